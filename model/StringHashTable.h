@@ -1,0 +1,82 @@
+#pragma once
+// TStringHashTable: a byte trie from texts to values (small integers or object pointers).
+// A lookup answers with the value of the node at which matching stops, so a key that runs on
+// past the stored keys finds its longest matched prefix ("BIRTX" finds "BIRT"). Record
+// identifiers use LookupExact, which answers only for a fully consumed, stored key.
+#include "model/AnsiString.h"
+
+#include <cstdint>
+#include <memory>
+
+class TStringHashTable {
+ public:
+  using Value = std::uintptr_t;
+
+  TStringHashTable();
+  ~TStringHashTable();
+  TStringHashTable(const TStringHashTable&) = delete;
+  TStringHashTable& operator=(const TStringHashTable&) = delete;
+
+  // Reserves one block of `count` nodes that later nodes are taken from, in order. Call at
+  // most once, before the first Add.
+  void AllocPool(std::int32_t count);
+
+  void Add(AnsiView key, Value value);
+  template <class T>
+  void AddObject(AnsiView key, T* object) {
+    Add(key, reinterpret_cast<Value>(object));
+  }
+
+  Value Lookup(AnsiView key) const;
+  // The key ends at the first zero character.
+  Value LookupPChar(const char* key) const;
+  // Only a key that was stored whole: never a prefix answer.
+  Value LookupExact(AnsiView key) const;
+
+  template <class T>
+  T* LookupObject(AnsiView key) const {
+    return reinterpret_cast<T*>(Lookup(key));
+  }
+  template <class T>
+  T* LookupObjectExact(AnsiView key) const {
+    return reinterpret_cast<T*>(LookupExact(key));
+  }
+
+  // Calls `visit(value)` for every node holding a non-zero value, depth first, in chain order.
+  template <class Visit>
+  void ForEach(Visit&& visit) const {
+    ForEachNode(root_.child, visit);
+  }
+
+  std::int32_t NodeCount() const { return nodeCount_; }
+  std::int32_t PoolSize() const { return poolSize_; }
+  std::int32_t PoolFree() const { return poolFree_; }
+  // Nodes allocated one by one (outside the pool).
+  std::int32_t SingleNodeCount() const { return nodeCount_ - 1 - (poolSize_ - poolFree_); }
+
+ private:
+  struct Node {
+    Node* sibling = nullptr;
+    Node* child = nullptr;
+    Value value = 0;
+    unsigned char character = 0;
+    bool pooled = false;
+  };
+
+  Node* MakeNode(unsigned char character);
+  static void FreeChain(Node* node);
+  template <class Visit>
+  static void ForEachNode(const Node* node, Visit& visit) {
+    // Siblings iteratively, children recursively: depth is bounded by the key length.
+    for (; node; node = node->sibling) {
+      if (node->value) visit(node->value);
+      ForEachNode(node->child, visit);
+    }
+  }
+
+  Node root_;
+  std::int32_t nodeCount_ = 1;
+  std::unique_ptr<Node[]> pool_;
+  std::int32_t poolSize_ = 0;
+  std::int32_t poolFree_ = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Case changes through fixed Windows-1252 tables, independent of any locale.
+#include "model/AnsiString.h"
+
+#include <array>
+
+extern const std::array<unsigned char, 256> UpperCaseTable;
+extern const std::array<unsigned char, 256> LowerCaseTable;
+
+inline char UpperCaseChar(char c) { return static_cast<char>(UpperCaseTable[AnsiByte(c)]); }
+inline char LowerCaseChar(char c) { return static_cast<char>(LowerCaseTable[AnsiByte(c)]); }
+
+AnsiString UpperCaseText(AnsiView text);
+AnsiString LowerCaseText(AnsiView text);
+
+// True for the bytes that end a word in title case: 0-64, 91-96, 123-137, 139, 141-153,
+// 155 and 157-191.
+bool IsWordSeparator(unsigned char byte);
+
+// Title case: the first character and every character after a word separator upper-cased,
+// every other character lower-cased ("o'BRIEN-smith 2nd" becomes "O'Brien-Smith 2Nd").
+AnsiString CapitalizeWords(AnsiView text);
