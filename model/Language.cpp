@@ -159,8 +159,9 @@ std::vector<std::int32_t> CodeTextNumbers() {
   std::vector<std::int32_t> numbers = {LanguageOwnName, LanguageEnglishName, LanguageAuthor,
                                        LanguageContact, LanguageVersion,     DateAndWord,
                                        DateToWord,      DateBeforeChrist,    DateDayLetter,
-                                       DateMonthLetter, DateYearLetter,      DateFieldHint,
-                                       EndOfTable};
+                                       DateMonthLetter, DateYearLetter,      EndOfTable};
+  // DateFieldHint (5411) is asked for too, but by design has no text: the field's hint is
+  // then only the input pattern.
   for (int qualifier = 0; qualifier < 10; ++qualifier) {
     numbers.push_back(DateQualifierBase + 10 * qualifier + DateWordBefore);
     numbers.push_back(DateQualifierBase + 10 * qualifier + DateWordAfter);
