@@ -39,11 +39,6 @@ TextIndex& LoadedRows() {
   return rows;
 }
 
-std::filesystem::path& ProgramFolderPath() {
-  static std::filesystem::path folder;
-  return folder;
-}
-
 const AnsiString* Find(const TextIndex& index, std::int32_t number) {
   auto found = index.find(number);
   return found == index.end() ? nullptr : &found->second;
@@ -118,10 +113,6 @@ AnsiString WrapHintText(AnsiView text) {
   result += rest;
   return result;
 }
-
-void SetProgramFolder(const std::filesystem::path& folder) { ProgramFolderPath() = folder; }
-
-const std::filesystem::path& ProgramFolder() { return ProgramFolderPath(); }
 
 AnsiString LanguageSettingWord(std::uint8_t language) {
   switch (language) {
