@@ -47,3 +47,29 @@ TEST(StringSimplify, SplitWords) {
   ASSERT_EQ(words.size(), 1u);
   EXPECT_LE(words[0].size(), 5000u);
 }
+
+// RemoveMatchedWords needs MatchesWildcard of the foundation.
+#if __has_include("model/RegistryFuncs.h")
+TEST(StringSimplify, RemoveMatchedWords) {
+  struct Case {
+    int precision;
+    bool accepted;
+  };
+  // The user's word Mey* against the name Meyer.
+  for (Case c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{3, false}}) {
+    std::vector<AnsiString> words;
+    std::vector<AnsiString> patterns;
+    SplitWords("Meyer", words, c.precision);
+    SplitWords("Mey*", patterns, c.precision);
+    RemoveMatchedWords(words, patterns);
+    EXPECT_EQ(patterns.empty(), c.accepted) << "precision " << c.precision;
+  }
+  std::vector<AnsiString> words = {"M\xFCller", "Hans"};
+  std::vector<AnsiString> patterns = {"hans", "m?ller", "Otto", "M\xDC.R"};
+  RemoveMatchedWords(words, patterns);
+  EXPECT_EQ(patterns, (std::vector<AnsiString>{"Otto"}));
+  std::vector<AnsiString> none;
+  RemoveMatchedWords(none, patterns);
+  EXPECT_EQ(patterns.size(), 1u);
+}
+#endif
