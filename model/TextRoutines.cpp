@@ -1,5 +1,7 @@
 #include "model/TextRoutines.h"
 
+#include <vector>
+
 namespace {
 
 constexpr std::array<unsigned char, 256> MakeUpperTable() {
@@ -54,4 +56,60 @@ AnsiString CapitalizeWords(AnsiView text) {
     upperNext = IsWordSeparator(AnsiByte(c));
   }
   return out;
+}
+
+namespace {
+
+// The wildcard match is a recursion over the "*" of the pattern. Each (pattern position, text
+// position) pair at which the rest of the pattern failed is remembered, so that no pair is
+// tried twice: without this, patterns like "*a*a*a*b" take exponential time on long texts.
+class WildcardMatcher {
+ public:
+  WildcardMatcher(AnsiView text, AnsiView pattern) : text_(text), pattern_(pattern) {}
+
+  bool Match(std::size_t pi, std::size_t t) {
+    const std::size_t length = text_.size();
+    while (pi < pattern_.size()) {
+      char c = pattern_[pi];
+      if (c == '?') {
+        ++t;
+        ++pi;
+      } else if (c == '*' || c == '.') {
+        if (pi + 1 == pattern_.size()) return true;
+        for (std::size_t s = t; s < length; ++s) {
+          if (HasFailed(pi + 1, s)) continue;
+          if (Match(pi + 1, s)) return true;
+          MarkFailed(pi + 1, s);
+        }
+        return false;
+      } else {
+        if (t >= length || text_[t] != c) return false;
+        ++t;
+        ++pi;
+      }
+    }
+    return t >= length;
+  }
+
+ private:
+  std::size_t Index(std::size_t pi, std::size_t t) const { return pi * text_.size() + t; }
+  bool HasFailed(std::size_t pi, std::size_t t) const { return !failed_.empty() && failed_[Index(pi, t)]; }
+  void MarkFailed(std::size_t pi, std::size_t t) {
+    if (failed_.empty()) failed_.assign((pattern_.size() + 1) * text_.size(), false);
+    failed_[Index(pi, t)] = true;
+  }
+
+  AnsiView text_;
+  AnsiView pattern_;
+  std::vector<bool> failed_;
+};
+
+}  // namespace
+
+bool MatchesWildcard(AnsiView text, AnsiView pattern) {
+  if (pattern == "*") return true;
+  if (pattern.empty()) return false;
+  AnsiString upperText = UpperCaseText(text);
+  AnsiString upperPattern = UpperCaseText(pattern);
+  return WildcardMatcher(upperText, upperPattern).Match(0, 0);
 }

@@ -25,3 +25,55 @@ TEST(TextRoutines, CapitalizeWords) {
   EXPECT_EQ(CapitalizeWords("a\x8E" "b"), "A\x8E" "B");  // Z caron separates words
   EXPECT_EQ(CapitalizeWords(""), "");
 }
+
+TEST(TextRoutines, MatchesWildcard) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"", "*", true},
+      {"anything", "*", true},
+      {"", "", false},
+      {"abc", "", false},
+      {"M\xDCLLER", "m*r", true},
+      {"M\xDCLLER", "M?ller", true},
+      {"M\xDCLLER", "M\xFC.er", true},  // "." is a wildcard too, and case is folded
+      {"M\xDCLLER", "M\xDCLL?R", true},
+      {"M\xDCLLER", "M?ller?x", false},
+      {"\x9A" "koda", "\x8A" "KODA", true},
+      {"AB", "AB?", true},  // "?" past the end matches nothing
+      {"", "?", true},
+      {"AB", "AB??", true},
+      {"AB", "AB?C", false},
+      {"AB", "A*B", true},
+      {"AXXB", "A*B", true},
+      {"AXXB", "A.B", true},
+      {"", "*X", false},  // a "*" inside the pattern needs a character left
+      {"X", "*X", true},
+      {"A", "A*?", false},
+      {"A", "A*", true},  // a last "*" swallows the rest, even nothing
+      {"AB", "AB*", true},
+      {"", "**", false},
+      {"ab", "**", true},
+      {"ABC", "AB", false},
+      {"AB", "ABC", false},
+      {"SMITHSON", "*SON", true},
+      {"SMITHSON", "S*S*N", true},
+      {"SMITHSON", "S*X*N", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesWildcard(c.text, c.pattern), c.matches) << "\"" << c.text << "\" ~ \"" << c.pattern << "\"";
+  }
+}
+
+TEST(TextRoutines, MatchesWildcardManyStarsStayFast) {
+  // Without remembering failed positions this takes exponential time.
+  AnsiString text(200, 'a');
+  AnsiString pattern;
+  for (int i = 0; i < 60; ++i) pattern += "*a";
+  EXPECT_FALSE(MatchesWildcard(text, pattern + "*b"));
+  EXPECT_TRUE(MatchesWildcard(text, pattern + "*"));
+  EXPECT_FALSE(MatchesWildcard(text + "c", pattern + ".b?"));
+}
