@@ -1,5 +1,7 @@
 #include "model/FileIO.h"
 
+#include "model/Windows1252.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -106,3 +108,9 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.Get() >= 0) ::fsync(dir.Get());
 }
+
+AnsiString PathToAnsi(const std::filesystem::path& path, std::size_t* replaced) {
+  return Windows1252::FromUtf8(path.native(), replaced);
+}
+
+std::filesystem::path AnsiToPath(AnsiView text) { return std::filesystem::path(Windows1252::ToUtf8(text)); }

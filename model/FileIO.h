@@ -1,6 +1,8 @@
 #pragma once
 // Plain file access for the model: whole-file reads, and writes that never leave a
 // half-written file behind. Errors are EInOutError exceptions.
+#include "model/AnsiString.h"
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -27,3 +29,8 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 
 // "<what> <path>: <system message>" for error texts.
 std::string DescribeFileError(std::string_view what, const std::filesystem::path& path, int code);
+
+// File names and the program's 8-bit text: the bytes of a file name are UTF-8 on Linux.
+// Characters that Windows-1252 lacks become "?" (counted in *replaced when given).
+AnsiString PathToAnsi(const std::filesystem::path& path, std::size_t* replaced = nullptr);
+std::filesystem::path AnsiToPath(AnsiView text);

@@ -216,17 +216,20 @@ AnsiString TIniFile::ReadString(AnsiView section, AnsiView name, AnsiView fallba
   return value ? *value : AnsiString(fallback);
 }
 
-std::int32_t TIniFile::ReadInteger(AnsiView section, AnsiView name, std::int32_t fallback) const {
-  std::optional<AnsiString> value = Find(section, name);
-  if (!value) return fallback;
-  AnsiView text = *value;
+std::optional<std::int32_t> ParseIniInteger(AnsiView text) {
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     std::uint32_t number = 0;
     auto [end, error] = std::from_chars(text.data() + 2, text.data() + text.size(), number, 16);
-    if (error != std::errc() || end != text.data() + text.size()) return fallback;
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return static_cast<std::int32_t>(number);
   }
-  return StrToIntDef(text, fallback);
+  return ParseInt32(text);
+}
+
+std::int32_t TIniFile::ReadInteger(AnsiView section, AnsiView name, std::int32_t fallback) const {
+  std::optional<AnsiString> value = Find(section, name);
+  if (!value) return fallback;
+  return ParseIniInteger(*value).value_or(fallback);
 }
 
 bool TIniFile::ReadBool(AnsiView section, AnsiView name, bool fallback) const {

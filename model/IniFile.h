@@ -20,6 +20,10 @@
 #include <utility>
 #include <vector>
 
+// An ini number: decimal with an optional sign, or "0x" and hexadecimal digits (up to 32 bits,
+// so "0xFFFFFFFF" is -1); nullopt for anything else.
+std::optional<std::int32_t> ParseIniInteger(AnsiView text);
+
 class TIniFile {
  public:
   TIniFile() = default;
