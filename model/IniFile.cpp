@@ -237,12 +237,12 @@ bool TIniFile::ReadBool(AnsiView section, AnsiView name, bool fallback) const {
 }
 
 void TIniFile::WriteString(AnsiView section, AnsiView name, AnsiView value) {
-  AnsiString cleanSection = WithoutLineBreaks(Trim(section));
-  AnsiString cleanName = WithoutLineBreaks(Trim(name));
-  if (cleanSection.empty() || cleanName.empty()) return;
+  section = Trim(section);
+  name = Trim(name);
+  if (section.empty() || name.empty()) return;
   AnsiString encoded = EncodeValue(WithoutLineBreaks(value));
 
-  std::size_t existing = FindEntry(cleanSection, cleanName);
+  std::size_t existing = FindEntry(section, name);
   if (existing != npos) {
     Line& line = lines_[existing];
     AnsiString text = line.text.substr(0, line.valueStart) + encoded;
@@ -254,7 +254,7 @@ void TIniFile::WriteString(AnsiView section, AnsiView name, AnsiView value) {
   }
 
   modified_ = true;
-  Line entry = ParseLine(cleanName + "=" + encoded);
+  Line entry = ParseLine(WithoutLineBreaks(name) + "=" + encoded);
   // Behind the last entry of the first section of that name, or right behind its header.
   std::size_t insertAt = npos;
   bool inside = false;
@@ -262,7 +262,7 @@ void TIniFile::WriteString(AnsiView section, AnsiView name, AnsiView value) {
     const Line& line = lines_[i];
     if (line.kind == LineKind::Section) {
       if (inside) break;
-      if (SameName(line.name, cleanSection)) {
+      if (SameName(line.name, section)) {
         inside = true;
         insertAt = i + 1;
       }
@@ -275,7 +275,7 @@ void TIniFile::WriteString(AnsiView section, AnsiView name, AnsiView value) {
     return;
   }
   if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back(ParseLine(""));
-  lines_.push_back(ParseLine("[" + cleanSection + "]"));
+  lines_.push_back(ParseLine("[" + WithoutLineBreaks(section) + "]"));
   lines_.push_back(std::move(entry));
 }
 
