@@ -1,5 +1,6 @@
 #include "model/TextRoutines.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -60,56 +61,81 @@ AnsiString CapitalizeWords(AnsiView text) {
 
 namespace {
 
-// The wildcard match is a recursion over the "*" of the pattern. Each (pattern position, text
-// position) pair at which the rest of the pattern failed is remembered, so that no pair is
-// tried twice: without this, patterns like "*a*a*a*b" take exponential time on long texts.
-class WildcardMatcher {
- public:
-  WildcardMatcher(AnsiView text, AnsiView pattern) : text_(text), pattern_(pattern) {}
+bool IsWildcardRun(char c) { return c == '*' || c == '.'; }
 
-  bool Match(std::size_t pi, std::size_t t) {
-    const std::size_t length = text_.size();
-    while (pi < pattern_.size()) {
-      char c = pattern_[pi];
-      if (c == '?') {
-        ++t;
-        ++pi;
-      } else if (c == '*' || c == '.') {
-        if (pi + 1 == pattern_.size()) return true;
-        for (std::size_t s = t; s < length; ++s) {
-          if (HasFailed(pi + 1, s)) continue;
-          if (Match(pi + 1, s)) return true;
-          MarkFailed(pi + 1, s);
-        }
-        return false;
-      } else {
-        if (t >= length || text_[t] != c) return false;
-        ++t;
-        ++pi;
-      }
+// A run of "*" and "." inside the pattern matches what one of them matches; a run at the end
+// matches what two of them match (a last single one also matches after the end of the text).
+// Shortening the runs keeps the result and bounds the work.
+AnsiView ShortenWildcardRuns(AnsiView pattern, AnsiString& storage) {
+  bool needed = false;
+  for (std::size_t i = 0; i + 1 < pattern.size() && !needed; ++i) {
+    // Two in a row, other than a pair that ends the pattern.
+    needed = IsWildcardRun(pattern[i]) && IsWildcardRun(pattern[i + 1]) && i + 2 < pattern.size();
+  }
+  if (!needed) return pattern;
+  storage.clear();
+  for (std::size_t i = 0; i < pattern.size();) {
+    if (!IsWildcardRun(pattern[i])) {
+      storage += pattern[i++];
+      continue;
     }
-    return t >= length;
+    std::size_t end = i;
+    while (end < pattern.size() && IsWildcardRun(pattern[end])) ++end;
+    storage += '*';
+    if (end == pattern.size() && end - i >= 2) storage += '*';
+    i = end;
   }
-
- private:
-  std::size_t Index(std::size_t pi, std::size_t t) const { return pi * text_.size() + t; }
-  bool HasFailed(std::size_t pi, std::size_t t) const { return !failed_.empty() && failed_[Index(pi, t)]; }
-  void MarkFailed(std::size_t pi, std::size_t t) {
-    if (failed_.empty()) failed_.assign((pattern_.size() + 1) * text_.size(), false);
-    failed_[Index(pi, t)] = true;
-  }
-
-  AnsiView text_;
-  AnsiView pattern_;
-  std::vector<bool> failed_;
-};
+  return storage;
+}
 
 }  // namespace
 
 bool MatchesWildcard(AnsiView text, AnsiView pattern) {
   if (pattern == "*") return true;
   if (pattern.empty()) return false;
-  AnsiString upperText = UpperCaseText(text);
-  AnsiString upperPattern = UpperCaseText(pattern);
-  return WildcardMatcher(upperText, upperPattern).Match(0, 0);
+  AnsiString shortened;
+  pattern = ShortenWildcardRuns(pattern, shortened);
+  // The match is the recursion "does the pattern from position p match the text from position
+  // t", with every (p, t) pair computed once: row by row from the end of the pattern, so the
+  // time is (pattern length) x (text length) and neither exponential time nor deep recursion
+  // can come from patterns with many "*". A text position past the end behaves like the end
+  // itself, so positions are clamped to the text length.
+  const std::size_t length = text.size();
+  constexpr std::size_t SmallRow = 256;
+  unsigned char small[2 * SmallRow];
+  std::vector<unsigned char> large;
+  unsigned char* next = small;
+  if (length + 1 > SmallRow) {
+    large.resize(2 * (length + 1));
+    next = large.data();
+  }
+  unsigned char* current = next + length + 1;
+
+  // The whole pattern used: a match when the whole text is consumed.
+  for (std::size_t t = 0; t <= length; ++t) next[t] = t == length;
+  for (std::size_t p = pattern.size(); p-- > 0;) {
+    char c = UpperCaseChar(pattern[p]);
+    if (c == '?') {
+      // Any one character, or nothing past the end.
+      for (std::size_t t = 0; t <= length; ++t) current[t] = next[std::min(t + 1, length)];
+    } else if (c == '*' || c == '.') {
+      if (p + 1 == pattern.size()) {
+        // Last: swallows the rest of the text, also when nothing is left.
+        std::fill(current, current + length + 1, 1);
+      } else {
+        // The rest of the pattern from t, t+1, ... up to the last character; never from the end.
+        bool any = false;
+        current[length] = 0;
+        for (std::size_t t = length; t-- > 0;) {
+          any = any || next[t];
+          current[t] = any;
+        }
+      }
+    } else {
+      for (std::size_t t = 0; t < length; ++t) current[t] = UpperCaseChar(text[t]) == c && next[t + 1];
+      current[length] = 0;
+    }
+    std::swap(current, next);
+  }
+  return next[0] != 0;
 }

@@ -57,6 +57,12 @@ TEST(TextRoutines, MatchesWildcard) {
       {"AB", "AB*", true},
       {"", "**", false},
       {"ab", "**", true},
+      {"A", "A**", false},  // runs of wildcards behave as the recursion makes them
+      {"A", "A.*", false},
+      {"AB", "A***", true},
+      {"AB", "A**B", true},
+      {"AXB", "A*.*B", true},
+      {"AXB", "A*.*X*.B", true},
       {"ABC", "AB", false},
       {"AB", "ABC", false},
       {"SMITHSON", "*SON", true},
@@ -76,4 +82,9 @@ TEST(TextRoutines, MatchesWildcardManyStarsStayFast) {
   EXPECT_FALSE(MatchesWildcard(text, pattern + "*b"));
   EXPECT_TRUE(MatchesWildcard(text, pattern + "*"));
   EXPECT_FALSE(MatchesWildcard(text + "c", pattern + ".b?"));
+  // Long patterns and texts: no deep recursion either.
+  AnsiString longText(100000, 'x');
+  EXPECT_TRUE(MatchesWildcard(longText, AnsiString(100000, '*')));
+  EXPECT_FALSE(MatchesWildcard(longText, AnsiString(50000, '*') + "y"));
+  EXPECT_TRUE(MatchesWildcard(longText, "*." + AnsiString(300, '?') + "*.*"));
 }
