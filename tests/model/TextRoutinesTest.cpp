@@ -88,3 +88,45 @@ TEST(TextRoutines, MatchesWildcardManyStarsStayFast) {
   EXPECT_FALSE(MatchesWildcard(longText, AnsiString(50000, '*') + "y"));
   EXPECT_TRUE(MatchesWildcard(longText, "*." + AnsiString(300, '?') + "*.*"));
 }
+
+namespace {
+
+// The match exactly as the plain recursion does it, for short texts.
+bool ReferenceMatch(AnsiView text, AnsiView pattern, std::size_t p, std::size_t t) {
+  while (p < pattern.size()) {
+    char c = pattern[p];
+    if (c == '?') {
+      ++t;
+      ++p;
+    } else if (c == '*' || c == '.') {
+      if (p + 1 == pattern.size()) return true;
+      for (std::size_t s = t; s < text.size(); ++s) {
+        if (ReferenceMatch(text, pattern, p + 1, s)) return true;
+      }
+      return false;
+    } else {
+      if (t >= text.size() || text[t] != c) return false;
+      ++t;
+      ++p;
+    }
+  }
+  return t >= text.size();
+}
+
+}  // namespace
+
+TEST(TextRoutines, MatchesWildcardAgreesWithThePlainRecursion) {
+  const char patternLetters[] = {'a', 'b', '*', '.', '?'};
+  unsigned state = 12345;
+  auto next = [&state](unsigned range) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % range;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    AnsiString text, pattern;
+    for (unsigned n = next(7); n > 0; --n) text += next(2) ? 'a' : 'b';
+    for (unsigned n = 1 + next(8); n > 0; --n) pattern += patternLetters[next(5)];
+    bool expected = pattern == "*" || (!pattern.empty() && ReferenceMatch(text, pattern, 0, 0));
+    ASSERT_EQ(MatchesWildcard(text, pattern), expected) << "\"" << text << "\" ~ \"" << pattern << "\"";
+  }
+}
