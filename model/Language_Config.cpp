@@ -1,7 +1,4 @@
 // Switching the language and reading the start-up language from the settings.
-// Needs the settings store and the ini codec of the foundation; until they are in the tree
-// this file compiles to nothing.
-#if __has_include("model/RegistryFuncs.h")
 #include "model/DateFormat.h"
 #include "model/FileIO.h"
 #include "model/IniFile.h"
@@ -127,5 +124,3 @@ void LoadLanguageConfig() {
   }
   ReadSystemDateFormat();
 }
-
-#endif

@@ -1,6 +1,3 @@
-// Needs the settings store and the ini codec of the foundation; until they are in the tree
-// this file compiles to nothing.
-#if __has_include("model/RegistryFuncs.h")
 #include "model/DateFormat.h"
 #include "model/Language.h"
 #include "model/Platform.h"
@@ -138,5 +135,3 @@ TEST_F(LanguageConfigTest, LanguageFileWithEnglishBehindIt) {
   LoadLanguageConfig();
   EXPECT_EQ(LanguageState().language, LanguageEnglish);
 }
-
-#endif

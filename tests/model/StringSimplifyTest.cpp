@@ -48,8 +48,6 @@ TEST(StringSimplify, SplitWords) {
   EXPECT_LE(words[0].size(), 5000u);
 }
 
-// RemoveMatchedWords needs MatchesWildcard of the foundation.
-#if __has_include("model/RegistryFuncs.h")
 TEST(StringSimplify, RemoveMatchedWords) {
   struct Case {
     int precision;
@@ -72,4 +70,3 @@ TEST(StringSimplify, RemoveMatchedWords) {
   RemoveMatchedWords(none, patterns);
   EXPECT_EQ(patterns.size(), 1u);
 }
-#endif
