@@ -1,0 +1,541 @@
+#include "model/DateFormat.h"
+
+#include "model/GEDCOMclasses.h"
+#include "model/Language.h"
+#include "model/Numbers.h"
+#include "model/Platform.h"
+#include "model/TextNumbers.h"
+#include "model/TextRoutines.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<const char*, 13> FrenchMonthNames = {
+    "Vendemiaire", "Brumaire", "Frimaire", "Nivose",    "Pluviose",  "Ventose",
+    "Germinal",    "Floreal",  "Prairial", "Messidor",  "Thermidor", "Fructidor",
+    "Jour_Complementairs"};
+constexpr std::array<const char*, 13> HebrewMonthNames = {
+    "Tishri", "Cheshvan", "Kislev", "Tevet",  "Shevat", "Adar", "Adar Sheni",
+    "Nisan",  "Iyar",     "Sivan",  "Tammuz", "Av",     "Elul"};
+
+AnsiString Trim(AnsiView text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && AnsiByte(text[begin]) <= ' ') ++begin;
+  while (end > begin && AnsiByte(text[end - 1]) <= ' ') --end;
+  return AnsiString(text.substr(begin, end - begin));
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Letters and digits as the date parser sees them: A-Z, a-z, 0-9 and the bytes from 192.
+bool IsAlphanumeric(char c) {
+  unsigned char b = AnsiByte(c);
+  return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b >= 192;
+}
+
+AnsiString UpperText(std::int32_t number) { return UpperCaseText(LangText(number)); }
+
+AnsiString QualifierText(int qualifier, std::int32_t which) {
+  return LangText(TextNumber::DateQualifierBase + 10 * qualifier + which);
+}
+
+bool Contains(AnsiView text, AnsiView part) {
+  return !part.empty() && text.find(part) != AnsiView::npos;
+}
+
+// Position of `word` in `text` as a whole word (no letter right before or after it).
+std::size_t FindWholeWord(AnsiView text, AnsiView word) {
+  if (word.empty()) return AnsiView::npos;
+  for (std::size_t at = text.find(word); at != AnsiView::npos; at = text.find(word, at + 1)) {
+    bool startOk = at == 0 || IsWordSeparator(AnsiByte(text[at - 1])) || IsDigit(text[at - 1]);
+    std::size_t end = at + word.size();
+    bool endOk = end >= text.size() || IsWordSeparator(AnsiByte(text[end])) || IsDigit(text[end]);
+    if (startOk && endOk) return at;
+  }
+  return AnsiView::npos;
+}
+
+// A day number: decimal digits only; 0 when none.
+int ReadDay(AnsiView text) {
+  auto value = ParseInt32(Trim(text));
+  if (!value || *value < 0 || *value > 65535) return 0;
+  return *value;
+}
+
+AnsiString TwoDigits(int value) {
+  AnsiString text = std::to_string(value);
+  if (text.size() < 2) text.insert(0, 1, '0');
+  return text;
+}
+
+}  // namespace
+
+TDateFormatSettings& DateFormatSettings() {
+  static TDateFormatSettings settings;
+  return settings;
+}
+
+void SetDateFormat(AnsiView pattern) {
+  TDateFormatSettings& f = DateFormatSettings();
+  f.pattern = AnsiString(pattern);
+  const std::size_t m = pattern.find('M');
+  const std::size_t d = pattern.find('d');
+  const std::size_t y = pattern.find('y');
+  if (m < d && m < y) {
+    f.order = d < y ? OrderMonthDayYear : OrderMonthYearDay;
+  } else if (!(d < m && d < y)) {
+    f.order = m < d ? OrderYearMonthDay : OrderYearDayMonth;
+  } else {
+    f.order = m > y ? OrderDayYearMonth : OrderDayMonthYear;
+  }
+  if (Contains(pattern, "MMMM")) {
+    f.monthForm = MonthLongName;
+  } else if (Contains(pattern, "MMM")) {
+    f.monthForm = MonthShortName;
+  } else if (Contains(pattern, "MM")) {
+    f.monthForm = MonthTwoDigits;
+  } else {
+    f.monthForm = MonthNumber;
+  }
+  f.twoDigitDay = Contains(pattern, "dd");
+
+  auto isPatternLetter = [](char c) { return c == 'd' || c == 'M' || c == 'y'; };
+  std::size_t at = 0;
+  auto skipLetters = [&] {
+    while (at < pattern.size() && isPatternLetter(pattern[at])) ++at;
+  };
+  auto takeSeparator = [&] {
+    std::size_t start = at;
+    while (at < pattern.size() && !isPatternLetter(pattern[at])) ++at;
+    AnsiString separator(pattern.substr(start, at - start));
+    return separator.empty() ? AnsiString(".") : separator;
+  };
+  skipLetters();
+  f.separator1 = takeSeparator();
+  skipLetters();
+  f.separator2 = takeSeparator();
+
+  AnsiString dayLetters = LangText(TextNumber::DateDayLetter);
+  if (f.twoDigitDay) dayLetters += dayLetters;
+  AnsiString monthLetters;
+  for (int i = 0; i < f.monthForm; ++i) monthLetters += LangText(TextNumber::DateMonthLetter);
+  AnsiString yearLetter = LangText(TextNumber::DateYearLetter);
+  AnsiString yearLetters = yearLetter + yearLetter + yearLetter + yearLetter;
+  const AnsiString* parts[3];
+  switch (f.order) {
+    case OrderDayYearMonth: parts[0] = &dayLetters, parts[1] = &yearLetters, parts[2] = &monthLetters; break;
+    case OrderMonthDayYear: parts[0] = &monthLetters, parts[1] = &dayLetters, parts[2] = &yearLetters; break;
+    case OrderMonthYearDay: parts[0] = &monthLetters, parts[1] = &yearLetters, parts[2] = &dayLetters; break;
+    case OrderYearMonthDay: parts[0] = &yearLetters, parts[1] = &monthLetters, parts[2] = &dayLetters; break;
+    case OrderYearDayMonth: parts[0] = &yearLetters, parts[1] = &dayLetters, parts[2] = &monthLetters; break;
+    default: parts[0] = &dayLetters, parts[1] = &monthLetters, parts[2] = &yearLetters; break;
+  }
+  f.inputPattern = *parts[0] + f.separator1 + *parts[1] + f.separator2 + *parts[2];
+}
+
+void ReadSystemDateFormat() {
+  const ILocale& locale = CurrentLocale();
+  DateFormatSettings().twoDigitYearMax = locale.TwoDigitYearMax();
+  AnsiString pattern = locale.ShortDatePattern();
+  SetDateFormat(pattern.empty() ? AnsiString("d.M.yyyy") : pattern);
+}
+
+AnsiString FormatDatePart(int day, int month, int year, bool bc, bool dualYear, int calendar) {
+  const TDateFormatSettings& f = DateFormatSettings();
+  AnsiString dayText = day == 0 ? AnsiString("?")
+                                : (f.twoDigitDay ? TwoDigits(day) : std::to_string(day));
+  AnsiString monthText = "?";
+  if (month != 0) {
+    if (calendar == CalendarFrench || calendar == CalendarHebrew) {
+      monthText.clear();
+      if (month <= 13) {
+        monthText = calendar == CalendarFrench ? FrenchMonthNames[month - 1]
+                                               : HebrewMonthNames[month - 1];
+      }
+    } else if (month > 12 || f.monthForm == MonthNumber) {
+      monthText = std::to_string(month);
+    } else if (f.monthForm == MonthTwoDigits) {
+      monthText = TwoDigits(month);
+    } else if (f.monthForm == MonthShortName) {
+      monthText = ShortMonthName(month);
+    } else {
+      monthText = LongMonthName(month);
+    }
+  }
+  AnsiString yearText = "?";
+  if (year != 0) {
+    yearText = std::to_string(year);
+    if (dualYear) yearText += "/" + TwoDigits((year + 1) % 100);
+  }
+  const AnsiString& s1 = f.separator1;
+  const AnsiString& s2 = f.separator2;
+  const bool anyPart = day != 0 || month != 0 || year != 0;
+  AnsiString text;
+  switch (f.order) {
+    case OrderDayMonthYear:
+      if (day != 0) text = dayText + s1 + monthText + s2 + yearText;
+      else if (month != 0) text = monthText + s2 + yearText;
+      else if (year != 0) text = yearText;
+      break;
+    case OrderDayYearMonth:
+      if (anyPart) text = dayText + s1 + yearText + s2 + monthText;
+      break;
+    case OrderMonthDayYear:
+      if (month != 0 || day != 0) text = monthText + s1 + dayText + s2 + yearText;
+      else if (year != 0) text = yearText;
+      break;
+    case OrderMonthYearDay:
+      if (anyPart) text = monthText + s1 + yearText + s2 + dayText;
+      break;
+    case OrderYearMonthDay:
+      if (day != 0) text = yearText + s1 + monthText + s2 + dayText;
+      else if (month != 0) text = yearText + s1 + monthText;
+      else if (year != 0) text = yearText;
+      break;
+    default:  // OrderYearDayMonth
+      if (month != 0 || day != 0) text = yearText + s1 + dayText + s2 + monthText;
+      else if (year != 0) text = yearText;
+      break;
+  }
+  if (bc) text += " " + LangText(TextNumber::DateBeforeChrist);
+  return text;
+}
+
+AnsiString FormatDisplayDate(const TDate& date) {
+  const bool noDates = date.IsEmpty() && date.day2 == 0 && date.month2 == 0 && date.year2 == 0;
+  if (noDates && !date.phrase.empty()) return "(" + date.phrase + ")";
+  const int q = date.qualifier < DateQualifierCount ? int{date.qualifier} : int{DateExact};
+  AnsiString text;
+  auto add = [&text](const AnsiString& part) {
+    if (!part.empty()) text += part + " ";
+  };
+  add(QualifierText(q, TextNumber::DateWordBefore));
+  add(FormatDatePart(date.day, date.month, date.year, date.bc, date.dualYear, date.calendar));
+  if (q == DateBetween || q == DateFromTo) {
+    add(QualifierText(q, TextNumber::DateWordBetween));
+    add(FormatDatePart(date.day2, date.month2, date.year2, date.bc2, date.dualYear2,
+                       date.calendar));
+  }
+  add(QualifierText(q, TextNumber::DateWordAfter));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+int MonthFromText(AnsiView input, int fallback) {
+  AnsiString text(input);
+  for (char& c : text) {
+    if (!IsAlphanumeric(c)) c = ' ';
+  }
+  text = Trim(UpperCaseText(text));
+  if (text.empty()) return fallback;
+  if (text.size() == 1 && text[0] >= '1' && text[0] <= '9') return text[0] - '0';
+  if (text.size() == 2 && text[0] == '0' && text[1] >= '1' && text[1] <= '9') return text[1] - '0';
+  if (text == "10" || text == "11" || text == "12") return 10 + (text[1] - '0');
+  for (int month = 1; month <= 12; ++month) {
+    if (text == UpperCaseText(LongMonthName(month)) ||
+        text == UpperCaseText(ShortMonthName(month))) {
+      return month;
+    }
+  }
+  int month = 0;
+  int calendar = 0;
+  MonthFromGedcomWord(text, month, calendar);
+  return month == 0 ? fallback : month;
+}
+
+void ParseYearText(AnsiView input, int fallback, int& year, bool& dualYear) {
+  AnsiView text = input;
+  dualYear = false;
+  if (auto slash = text.find('/'); slash != AnsiView::npos) {
+    text = text.substr(0, slash);
+    dualYear = true;
+  }
+  auto value = ParseInt32(Trim(text));
+  year = value && *value >= 0 && *value <= 2999 ? *value : fallback;
+}
+
+bool ParseFormattedDate(AnsiView input, int& day, int& month, bool& bc, bool& dualYear,
+                        int& year) {
+  const TDateFormatSettings& f = DateFormatSettings();
+  const AnsiString& s1 = f.separator1;
+  const AnsiString& s2 = f.separator2;
+  AnsiString text = Trim(input);
+  bc = false;
+  dualYear = false;
+  const AnsiString bcWord = Trim(UpperText(TextNumber::DateBeforeChrist));
+  if (!bcWord.empty()) {
+    if (auto at = UpperCaseText(text).find(bcWord); at != AnsiString::npos) {
+      bc = true;
+      text.erase(at, bcWord.size());
+      text = Trim(text);
+    }
+  }
+  auto hasSeparator = [&] { return Contains(text, s1) || Contains(text, s2); };
+
+  // Digits typed without separators: 8 or 6 characters are cut by the order.
+  if (!hasSeparator() && text.size() > 4) {
+    bool plain = true;
+    for (char c : text) plain = plain && IsAlphanumeric(c);
+    if (plain && (text.size() == 8 || text.size() == 6)) {
+      std::size_t first = 2;
+      std::size_t second = 4;
+      if (text.size() == 8) {
+        if (f.order == OrderDayYearMonth || f.order == OrderMonthYearDay) {
+          second = 6;
+        } else if (f.order == OrderYearMonthDay || f.order == OrderYearDayMonth) {
+          first = 4;
+          second = 6;
+        }
+      }
+      text = text.substr(0, first) + s1 + text.substr(first, second - first) + s2 +
+             text.substr(second);
+    }
+  }
+  // Other characters between the parts stand for the separators.
+  if (!hasSeparator()) {
+    AnsiString replaced;
+    bool firstRun = true;
+    for (std::size_t i = 0; i < text.size();) {
+      if (i + 1 < text.size() && !IsAlphanumeric(text[i])) {
+        std::size_t end = i;
+        while (end < text.size() && !IsAlphanumeric(text[end])) ++end;
+        replaced += firstRun ? s1 : s2;
+        firstRun = false;
+        i = end;
+      } else {
+        replaced += text[i++];
+      }
+    }
+    text = replaced;
+  }
+
+  day = 0;
+  month = 0;
+  constexpr int NoYear = -1;
+  year = NoYear;
+  text = Trim(text);
+  bool valid = true;
+  if (hasSeparator()) {
+    AnsiString part[3];
+    AnsiString rest = text;
+    bool foundFirst = false;
+    if (auto at = s1.empty() ? AnsiString::npos : text.find(s1); at != AnsiString::npos) {
+      part[0] = text.substr(0, at);
+      rest = text.substr(at + s1.size());
+      foundFirst = true;
+    }
+    bool foundSecond = false;
+    if (auto at = s2.empty() ? AnsiString::npos : rest.find(s2); at != AnsiString::npos) {
+      part[1] = rest.substr(0, at);
+      part[2] = rest.substr(at + s2.size());
+      foundSecond = true;
+    } else {
+      part[2] = rest;
+    }
+    if (s1 == s2 && foundFirst && !foundSecond && !part[2].empty()) {
+      // Two parts: the day is the one missing.
+      if (f.order == OrderDayMonthYear || f.order == OrderDayYearMonth) {
+        part[1] = part[0];
+        part[0].clear();
+      } else if (f.order == OrderMonthYearDay || f.order == OrderYearMonthDay) {
+        part[1] = part[2];
+        part[2].clear();
+      }
+    } else if (foundFirst && !foundSecond && part[2].empty() &&
+               (f.order == OrderDayMonthYear || f.order == OrderDayYearMonth)) {
+      part[1] = part[0];
+      part[0].clear();
+    }
+    int dayIndex = 0;
+    int monthIndex = 1;
+    int yearIndex = 2;
+    switch (f.order) {
+      case OrderDayYearMonth: dayIndex = 0, yearIndex = 1, monthIndex = 2; break;
+      case OrderMonthDayYear: monthIndex = 0, dayIndex = 1, yearIndex = 2; break;
+      case OrderMonthYearDay: monthIndex = 0, yearIndex = 1, dayIndex = 2; break;
+      case OrderYearMonthDay: yearIndex = 0, monthIndex = 1, dayIndex = 2; break;
+      case OrderYearDayMonth: yearIndex = 0, dayIndex = 1, monthIndex = 2; break;
+      default: break;
+    }
+    day = ReadDay(part[dayIndex]);
+    month = MonthFromText(part[monthIndex], 0);
+    ParseYearText(part[yearIndex], NoYear, year, dualYear);
+  } else {
+    ParseYearText(AnsiView(text).substr(0, 4), NoYear, year, dualYear);
+  }
+  if (month > 12) {
+    month = 0;
+    valid = false;
+  }
+  if (year == NoYear) {
+    year = 0;
+  } else if (year < 100 && f.twoDigitYearConversion && !bc) {
+    const int maximum = f.twoDigitYearMax;
+    if (maximum >= 0 && maximum < 100000) {
+      while (year <= maximum) year += 100;
+      year -= 100;
+    }
+  }
+  const bool leap = year == 0 || IsGregorianLeapYear(year);
+  if (day >= 32 || (day == 31 && (month == 2 || month == 4 || month == 6 || month == 9 ||
+                                  month == 11)) ||
+      (day == 30 && month == 2) || (day == 29 && month == 2 && !leap)) {
+    day = 0;
+    valid = false;
+  }
+  return valid;
+}
+
+bool ParseDateInput(TDate& date, AnsiView input) {
+  const TDate old = date;
+  AnsiString text = Trim(input);
+  bool recognised = true;
+
+  // A phrase in parentheses at the end is kept as the date's phrase.
+  AnsiString phrase;
+  bool hasPhrase = false;
+  if (!text.empty() && text.back() == ')') {
+    if (auto open = text.find('('); open != AnsiString::npos) {
+      phrase = text.substr(open + 1, text.size() - open - 2);
+      text = Trim(AnsiView(text).substr(0, open));
+      hasPhrase = true;
+    }
+  }
+
+  int qualifier = DateExact;
+  int day = 0, month = 0, year = 0, day2 = 0, month2 = 0, year2 = 0;
+  bool bc = false, dual = false, bc2 = false, dual2 = false;
+
+  // The leading word ends at a digit or as soon as it is a month name.
+  std::size_t wordEnd = 0;
+  while (wordEnd < text.size() && !IsDigit(text[wordEnd]) &&
+         MonthFromText(AnsiView(text).substr(0, wordEnd), 0) == 0) {
+    ++wordEnd;
+  }
+  AnsiString word = UpperCaseText(Trim(AnsiView(text).substr(0, wordEnd)));
+  text = Trim(AnsiView(text).substr(wordEnd));
+
+  using TextNumber::DateQualifierBase;
+  using TextNumber::DateWordBefore;
+  auto wordIs = [&word](std::int32_t number) {
+    AnsiString candidate = UpperText(number);
+    return !candidate.empty() && word == candidate;
+  };
+  auto qualifierWord = [](int q, std::int32_t which) {
+    return DateQualifierBase + 10 * q + which;
+  };
+  if (word.empty() || wordIs(qualifierWord(DateExact, DateWordBefore))) {
+    qualifier = DateExact;
+  } else if (word == "?" || wordIs(qualifierWord(DateAbout, DateWordBefore)) || word == "CA" ||
+             word == "CA.") {
+    qualifier = DateAbout;
+  } else if (word == "<" || wordIs(qualifierWord(DateBefore, DateWordBefore))) {
+    qualifier = DateBefore;
+  } else if (word == ">" || wordIs(qualifierWord(DateAfter, DateWordBefore))) {
+    qualifier = DateAfter;
+  } else if (wordIs(qualifierWord(DateFrom, DateWordBefore))) {
+    qualifier = DateFrom;
+  } else if (word == "-" || wordIs(qualifierWord(DateTo, DateWordBefore))) {
+    qualifier = DateTo;
+  } else if (word == "~" || wordIs(qualifierWord(DateEstimated, DateWordBefore))) {
+    qualifier = DateEstimated;
+  } else if (word == "=" || wordIs(qualifierWord(DateCalculated, DateWordBefore))) {
+    qualifier = DateCalculated;
+  } else if (wordIs(qualifierWord(DateBetween, DateWordBefore))) {
+    qualifier = DateBetween;
+  } else if (wordIs(qualifierWord(DateFromTo, DateWordBefore))) {
+    qualifier = DateFromTo;
+  } else {
+    recognised = false;
+  }
+
+  // Where the first date ends: its first blank (behind a B.C. word that follows it), or the
+  // "to" or "and" word, matched as whole words.
+  const AnsiString upper = UpperCaseText(text);
+  const AnsiString bcWord = Trim(UpperText(TextNumber::DateBeforeChrist));
+  std::size_t split = text.find(' ');
+  if (split != AnsiString::npos && !bcWord.empty() &&
+      AnsiView(upper).substr(split + 1).starts_with(bcWord)) {
+    split += 1 + bcWord.size();
+  }
+  if (auto at = FindWholeWord(upper, Trim(UpperText(TextNumber::DateToWord))); at != AnsiString::npos) split = at;
+  if (auto at = FindWholeWord(upper, Trim(UpperText(TextNumber::DateAndWord))); at != AnsiString::npos) split = at;
+  AnsiString first = text;
+  AnsiString rest;
+  if (split != AnsiString::npos && split < text.size()) {
+    first = text.substr(0, split);
+    rest = Trim(AnsiView(text).substr(split));
+  }
+
+  recognised = ParseFormattedDate(first, day, month, bc, dual, year) && recognised;
+
+  if (!rest.empty()) {
+    std::size_t digit = 0;
+    while (digit < rest.size() && !IsDigit(rest[digit])) ++digit;
+    AnsiString secondWord = UpperCaseText(Trim(AnsiView(rest).substr(0, digit)));
+    rest = Trim(AnsiView(rest).substr(digit));
+    auto secondIs = [&secondWord](std::int32_t number) {
+      AnsiString candidate = Trim(UpperText(number));
+      return !candidate.empty() && secondWord == candidate;
+    };
+    if (!rest.empty() && secondIs(TextNumber::DateToWord)) {
+      qualifier = DateFromTo;
+    } else if (!rest.empty() && secondIs(TextNumber::DateAndWord)) {
+      qualifier = DateBetween;
+    } else if (rest.empty() && secondWord.find('-') != AnsiString::npos &&
+               qualifier == DateExact) {
+      qualifier = DateFrom;  // a trailing "-" means "from"
+    } else {
+      recognised = false;
+    }
+    if (!rest.empty()) {
+      std::size_t blank = rest.find(' ');
+      AnsiString secondDate = rest.substr(0, blank);
+      rest = blank == AnsiString::npos ? AnsiString() : Trim(AnsiView(rest).substr(blank));
+      recognised = ParseFormattedDate(secondDate, day2, month2, bc2, dual2, year2) && recognised;
+      if (qualifier == DateExact) {
+        qualifier = DateBetween;
+        recognised = false;
+      }
+      if (!rest.empty()) recognised = false;  // text left over
+    }
+  }
+
+  date.qualifier = static_cast<std::uint8_t>(qualifier);
+  date.day = static_cast<std::uint16_t>(day);
+  date.month = static_cast<std::uint16_t>(month);
+  date.year = static_cast<std::uint16_t>(year);
+  date.bc = bc;
+  date.dualYear = dual;
+  date.day2 = static_cast<std::uint16_t>(day2);
+  date.month2 = static_cast<std::uint16_t>(month2);
+  date.year2 = static_cast<std::uint16_t>(year2);
+  date.bc2 = bc2;
+  date.dualYear2 = dual2;
+
+  const bool sameNumbers = old.day == date.day && old.month == date.month &&
+                           old.year == date.year && old.day2 == date.day2 &&
+                           old.month2 == date.month2 && old.year2 == date.year2;
+  const bool onlyPhrase = hasPhrase && first.empty() && word.empty() && date.IsEmpty();
+  if (hasPhrase) {
+    date.phrase = phrase;
+    date.interpreted = !onlyPhrase;
+    if (onlyPhrase) recognised = true;
+  } else if (!(sameNumbers && old.qualifier == date.qualifier)) {
+    // A different date: the phrase of the old one no longer applies.
+    date.phrase.clear();
+    date.interpreted = false;
+  }
+  // Typed dates are read with plain months; a French or Hebrew date that changes becomes a
+  // plain date, one that stays the same keeps its calendar.
+  if (!sameNumbers && (old.calendar == CalendarFrench || old.calendar == CalendarHebrew)) {
+    date.calendar = CalendarGregorian;
+  }
+
+  if (!date.noModify && (!sameNumbers || old.phrase != date.phrase)) MarkTreeModified();
+  return recognised;
+}
+
+void TDate::SetText(AnsiView text) { ParseDateInput(*this, text); }

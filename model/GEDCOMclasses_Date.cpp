@@ -1,0 +1,568 @@
+#include "model/GEDCOMclasses_Date.h"
+
+#include "model/GEDCOMclasses.h"
+#include "model/Numbers.h"
+#include "model/StringHashTable.h"
+#include "model/TextRoutines.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr std::array<const char*, 12> PlainMonthCodes = {
+    "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr std::array<const char*, 13> HebrewMonthCodes = {
+    "TSH", "CSH", "KSL", "TVT", "SHV", "ADR", "ADS", "NSN", "IYR", "SVN", "TMZ", "AAV", "ELL"};
+constexpr std::array<const char*, 13> FrenchMonthCodes = {
+    "VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM",
+    "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP"};
+
+struct CalendarEscape {
+  const char* name;  // between "@#D" and "@"
+  std::uint8_t calendar;
+};
+constexpr std::array<CalendarEscape, 6> CalendarEscapes = {{
+    {"GREGORIAN", CalendarGregorian},
+    {"JULIAN", CalendarJulian},
+    {"FRENCH R", CalendarFrench},
+    {"HEBREW", CalendarHebrew},
+    {"ROMAN", CalendarRoman},
+    {"UNKNOWN", CalendarUnknown},
+}};
+
+const TStringHashTable& MonthTable() {
+  static const TStringHashTable* table = [] {
+    auto* t = new TStringHashTable;
+    for (std::size_t i = 0; i < PlainMonthCodes.size(); ++i) t->Add(PlainMonthCodes[i], i + 1);
+    t->Add("M\xC4R", 3);
+    t->Add("MAI", 5);
+    t->Add("OKT", 10);
+    t->Add("DEZ", 12);
+    t->Add("FEBR", 2);
+    for (std::size_t i = 0; i < HebrewMonthCodes.size(); ++i) t->Add(HebrewMonthCodes[i], 101 + i);
+    for (std::size_t i = 0; i < FrenchMonthCodes.size(); ++i) t->Add(FrenchMonthCodes[i], 201 + i);
+    return t;
+  }();
+  return *table;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+AnsiString Trim(AnsiView text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && AnsiByte(text[begin]) <= ' ') ++begin;
+  while (end > begin && AnsiByte(text[end - 1]) <= ' ') --end;
+  return AnsiString(text.substr(begin, end - begin));
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A day, month or year number of a date text: decimal digits only, within 16 bits; else 0.
+int ReadDateNumber(AnsiView text) {
+  auto value = ParseInt32(text);
+  if (!value || *value < 0 || *value > 65535) return 0;
+  return *value;
+}
+
+struct DatePart {
+  int day = 0;
+  int month = 0;
+  int year = 0;
+  int calendar = CalendarGregorian;
+  bool bc = false;
+  bool dualYear = false;
+};
+
+// One date of a GEDCOM date value, already upper-cased and with single blanks.
+DatePart ParseGedcomDatePart(AnsiView input) {
+  DatePart part;
+  AnsiString text = Trim(input);
+  if (auto bcAt = text.find("B.C."); bcAt != AnsiString::npos) {
+    part.bc = true;
+    text = Trim(AnsiView(text).substr(0, bcAt));
+  }
+  AnsiString dayWord;
+  AnsiString monthWord;
+  AnsiString yearWord;
+  auto classify = [&](const AnsiString& word) {
+    if (!word.empty() && !IsDigit(word[0])) {
+      monthWord = word;
+    } else {
+      dayWord = word;
+    }
+  };
+  bool monthIsNumber = false;
+  if (auto blank = text.find(' '); blank != AnsiString::npos) {
+    classify(text.substr(0, blank));
+    AnsiString rest = Trim(AnsiView(text).substr(blank + 1));
+    if (auto blank2 = rest.find(' '); blank2 != AnsiString::npos) {
+      classify(rest.substr(0, blank2));
+      yearWord = Trim(AnsiView(rest).substr(blank2 + 1));
+    } else if (!rest.empty() && !IsDigit(rest[0])) {
+      monthWord = rest;
+    } else {
+      yearWord = rest;
+    }
+  } else if (auto sep = text.find_first_of(".-"); sep != AnsiString::npos) {
+    dayWord = text.substr(0, sep);
+    AnsiString rest = text.substr(sep + 1);
+    if (auto sep2 = rest.find_first_of(".-"); sep2 != AnsiString::npos) {
+      monthWord = rest.substr(0, sep2);
+      yearWord = rest.substr(sep2 + 1);
+    } else {
+      monthWord = dayWord;
+      dayWord.clear();
+      yearWord = rest;
+    }
+    if (int number = ReadDateNumber(monthWord); number != 0) {
+      part.month = number;
+      monthIsNumber = true;
+    }
+  } else if (!text.empty() && !IsDigit(text[0])) {
+    monthWord = text;
+  } else {
+    yearWord = text;
+  }
+
+  if (auto slash = yearWord.find('/');
+      slash != AnsiString::npos && yearWord.find(' ') == AnsiString::npos) {
+    part.year = ReadDateNumber(AnsiView(yearWord).substr(0, slash));
+    part.dualYear = true;
+  } else {
+    part.year = ReadDateNumber(yearWord);
+  }
+  if (!monthIsNumber) MonthFromGedcomWord(monthWord, part.month, part.calendar);
+  part.day = ReadDateNumber(dayWord);
+  return part;
+}
+
+// Removes every calendar escape "@#D...@" from the text; answers the calendar of the first
+// one, or -1 when there is none. An escape of an unknown name counts as the unknown calendar.
+int StripCalendarEscapes(AnsiString& text) {
+  int calendar = -1;
+  for (;;) {
+    AnsiString upper = UpperCaseText(text);
+    std::size_t at = upper.find("@#D");
+    if (at == AnsiString::npos) break;
+    std::size_t close = upper.find('@', at + 3);
+    std::size_t nameEnd = close;
+    std::size_t eraseEnd = close + 1;
+    if (close == AnsiString::npos) {
+      // Unterminated: the escape runs to the next blank.
+      nameEnd = upper.find(' ', at);
+      if (nameEnd == AnsiString::npos) nameEnd = upper.size();
+      eraseEnd = nameEnd;
+    }
+    AnsiView name = AnsiView(upper).substr(at + 3, nameEnd - (at + 3));
+    if (calendar < 0) {
+      calendar = CalendarUnknown;
+      for (const auto& escape : CalendarEscapes) {
+        if (name == escape.name) calendar = escape.calendar;
+      }
+    }
+    text.replace(at, eraseEnd - at, " ");
+  }
+  return calendar;
+}
+
+AnsiString CollapseBlanks(AnsiView text) {
+  AnsiString result;
+  result.reserve(text.size());
+  for (char c : text) {
+    if (IsBlank(c)) {
+      if (!result.empty() && result.back() != ' ') result += ' ';
+    } else {
+      result += c;
+    }
+  }
+  while (!result.empty() && result.back() == ' ') result.pop_back();
+  return result;
+}
+
+AnsiString FormatDateOfCalendar(int day, int month, int year, bool dualYear, bool bc,
+                                int calendar) {
+  AnsiString text;
+  if (day != 0) {
+    text += std::to_string(day);
+    text += ' ';
+  }
+  if (month != 0) {
+    AnsiString code = GedcomMonthCode(month, calendar);
+    if (!code.empty()) {
+      text += code;
+      text += ' ';
+    }
+  }
+  if (year != 0) {
+    text += std::to_string(year);
+    if (dualYear) {
+      int next = (year + 1) % 100;
+      text += '/';
+      text += static_cast<char>('0' + next / 10);
+      text += static_cast<char>('0' + next % 10);
+    }
+    if (bc) text += " B.C.";
+  }
+  return text;
+}
+
+AnsiString CalendarEscapeText(int calendar) {
+  for (const auto& escape : CalendarEscapes) {
+    if (escape.calendar == calendar && calendar != CalendarGregorian) {
+      return AnsiString("@#D") + escape.name + "@ ";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+void MonthFromGedcomWord(AnsiView word, int& month, int& calendar) {
+  AnsiString key = UpperCaseText(word);
+  if (key.size() > 3 && key[3] == '.') key.erase(3, 1);
+  calendar = CalendarGregorian;
+  month = 0;
+  if (key.empty()) return;
+  auto value = static_cast<int>(MonthTable().Lookup(key));
+  if (value >= 1 && value <= 12) {
+    month = value;
+  } else if (value >= 101 && value <= 113) {
+    month = value - 100;
+    calendar = CalendarHebrew;
+  } else if (value >= 201 && value <= 213) {
+    month = value - 200;
+    calendar = CalendarFrench;
+  } else {
+    month = value;
+  }
+}
+
+AnsiString GedcomMonthCode(int month, int calendar) {
+  if (calendar == CalendarFrench || calendar == CalendarHebrew) {
+    if (month < 1 || month > 13) return {};
+    return calendar == CalendarFrench ? FrenchMonthCodes[month - 1] : HebrewMonthCodes[month - 1];
+  }
+  if (month < 1 || month > 12) return {};
+  return PlainMonthCodes[month - 1];
+}
+
+void ParseGedcomDate(TDate& date, AnsiView input) {
+  const TDate old = date;
+  AnsiString text = Trim(input);
+
+  // The phrase in parentheses is kept as it stands and never read as date parts.
+  AnsiString phrase;
+  bool hasPhrase = false;
+  if (auto open = text.find('('); open != AnsiString::npos) {
+    auto close = text.rfind(')');
+    hasPhrase = true;
+    if (close != AnsiString::npos && close > open) {
+      phrase = text.substr(open + 1, close - open - 1);
+      text = text.substr(0, open) + " " + text.substr(close + 1);
+    } else {
+      phrase = text.substr(open + 1);
+      text = text.substr(0, open);
+    }
+  }
+  int escapeCalendar = StripCalendarEscapes(text);
+  text = UpperCaseText(CollapseBlanks(text));
+
+  int qualifier = DateExact;
+  bool interpreted = false;
+  if (auto bar = text.find(" / B "); bar != AnsiString::npos) {
+    text = "FROM " + text.substr(0, bar) + " TO " + text.substr(bar + 5);
+  }
+  if (auto question = text.find('?'); question != AnsiString::npos) {
+    text.erase(question, 1);
+    text = Trim(text);
+    qualifier = DateAbout;
+  }
+  for (char& c : text) {
+    if (c == ',') c = '.';
+  }
+
+  auto candidateWord = [&text]() -> AnsiString {
+    auto blank = text.find(' ');
+    if (blank == AnsiString::npos || text.empty() || IsDigit(text[0])) return {};
+    return text.substr(0, blank);
+  };
+  auto dropFirstWord = [&text]() { text = Trim(AnsiView(text).substr(text.find(' ') + 1)); };
+  AnsiString word = candidateWord();
+  if (word == "INT") {
+    interpreted = true;
+    dropFirstWord();
+    word = candidateWord();
+  }
+  if (!word.empty()) {
+    int month = 0;
+    int calendar = 0;
+    MonthFromGedcomWord(word, month, calendar);
+    if (month == 0) {
+      dropFirstWord();
+      static constexpr struct {
+        const char* word;
+        int qualifier;
+      } Words[] = {{"ABT", DateAbout},   {"BEF", DateBefore},      {"AFT", DateAfter},
+                   {"FROM", DateFrom},   {"TO", DateTo},           {"EST", DateEstimated},
+                   {"CAL", DateCalculated}, {"BET", DateBetween},  {"BET.", DateBetween},
+                   {"UM", DateAbout},    {"NACH", DateAfter},      {"VOR", DateBefore},
+                   {"CIRCA", DateAbout}, {"CA.", DateAbout}};
+      for (const auto& entry : Words) {
+        if (word == entry.word) qualifier = entry.qualifier;
+      }
+      if (word == "INT") interpreted = true;
+    }
+  }
+
+  AnsiString first = text;
+  AnsiString second;
+  bool hasSecond = false;
+  for (const char* separator : {" TO ", " AND ", " - "}) {
+    AnsiView sep(separator);
+    if (auto at = text.find(sep); at != AnsiString::npos) {
+      first = text.substr(0, at);
+      second = text.substr(at + sep.size());
+      hasSecond = true;
+      if (sep == " TO ") qualifier = DateFromTo;
+      break;
+    }
+  }
+
+  DatePart part1 = ParseGedcomDatePart(first);
+  DatePart part2 = hasSecond ? ParseGedcomDatePart(second) : DatePart{};
+  date.qualifier = static_cast<std::uint8_t>(qualifier);
+  date.calendar = static_cast<std::uint8_t>(
+      escapeCalendar > CalendarGregorian ? escapeCalendar : part1.calendar);
+  date.day = static_cast<std::uint16_t>(part1.day);
+  date.month = static_cast<std::uint16_t>(part1.month);
+  date.year = static_cast<std::uint16_t>(part1.year);
+  date.bc = part1.bc;
+  date.dualYear = part1.dualYear;
+  date.day2 = static_cast<std::uint16_t>(part2.day);
+  date.month2 = static_cast<std::uint16_t>(part2.month);
+  date.year2 = static_cast<std::uint16_t>(part2.year);
+  date.bc2 = part2.bc;
+  date.dualYear2 = part2.dualYear;
+  date.phrase = hasPhrase ? phrase : AnsiString();
+  date.interpreted = interpreted;
+
+  if (!date.noModify &&
+      (old.day != date.day || old.month != date.month || old.year != date.year ||
+       old.day2 != date.day2 || old.month2 != date.month2 || old.year2 != date.year2 ||
+       old.phrase != date.phrase)) {
+    MarkTreeModified();
+  }
+}
+
+AnsiString FormatGedcomDate(const TDate& date) {
+  auto one = [&date](int day, int month, int year, bool dualYear, bool bc) {
+    AnsiString text = FormatDateOfCalendar(day, month, year, dualYear, bc, date.calendar);
+    if (text.empty()) return text;
+    return CalendarEscapeText(date.calendar) + text;
+  };
+  AnsiString first = one(date.day, date.month, date.year, date.dualYear, date.bc);
+  AnsiString text;
+  switch (date.qualifier) {
+    case DateBefore: text = "BEF " + first; break;
+    case DateAfter: text = "AFT " + first; break;
+    case DateBetween:
+      text = "BET " + first + " AND " +
+             one(date.day2, date.month2, date.year2, date.dualYear2, date.bc2);
+      break;
+    case DateAbout: text = "ABT " + first; break;
+    case DateEstimated: text = "EST " + first; break;
+    case DateCalculated: text = "CAL " + first; break;
+    case DateFrom: text = "FROM " + first; break;
+    case DateTo: text = "TO  " + first; break;
+    case DateFromTo:
+      text = "FROM " + first + " TO " +
+             one(date.day2, date.month2, date.year2, date.dualYear2, date.bc2);
+      break;
+    default: text = first; break;
+  }
+  if (date.interpreted) text = "INT " + text;
+  if (!date.phrase.empty() || date.interpreted) {
+    if (!date.phrase.empty()) {
+      if (!text.empty() && text.back() != ' ') text += ' ';
+      text += "(" + date.phrase + ")";
+    }
+  }
+  return text;
+}
+
+AnsiString FormatPaddedNumber(int number, int width) {
+  AnsiString text = number == 0 ? AnsiString() : std::to_string(number);
+  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+AnsiString TDate::GetSortText() const {
+  return FormatPaddedNumber(year, 4) + FormatPaddedNumber(month, 2) + FormatPaddedNumber(day, 2) +
+         FormatPaddedNumber(year2, 4) + FormatPaddedNumber(month2, 2) +
+         FormatPaddedNumber(day2, 2);
+}
+
+AnsiString TDate::GetSerialText() const {
+  if (!IsValidGregorianDate(year, month, day)) return {};
+  return std::to_string(static_cast<long long>(EncodeDate(year, month, day)));
+}
+
+TDate& TDate::MakePeriod() {
+  switch (qualifier) {
+    case DateBefore: qualifier = DateTo; break;
+    case DateAfter: qualifier = DateFrom; break;
+    case DateBetween: qualifier = DateFromTo; break;
+    case DateAbout:
+    case DateEstimated:
+    case DateCalculated: qualifier = DateExact; break;
+    default: break;
+  }
+  return *this;
+}
+
+namespace {
+
+int CompareParts(int a, int b) {
+  if (a == 0 || b == 0) return 0;
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+int CompareYmd(int y1, int m1, int d1, int y2, int m2, int d2) {
+  if (y1 == 0 || y2 == 0) return 0;
+  if (y1 != y2) return y1 < y2 ? -1 : 1;
+  if (m1 == 0 || m2 == 0) return 0;
+  if (m1 != m2) return m1 < m2 ? -1 : 1;
+  return CompareParts(d1, d2);
+}
+
+}  // namespace
+
+int CompareDates(const TDate& date, const TDate& other) {
+  return CompareYmd(date.year, date.month, date.day, other.year, other.month, other.day);
+}
+
+bool DateCanPrecede(const TDate& date, const TDate& other) {
+  if (date.IsEmpty() || other.IsEmpty()) return true;
+  int earliestYear = date.year;
+  if (date.qualifier == DateBefore || date.qualifier == DateTo) earliestYear = 1;
+  int latestYear = other.year;
+  int latestMonth = other.month;
+  int latestDay = other.day;
+  if (other.qualifier == DateAfter || other.qualifier == DateFrom) {
+    latestYear = 9999;
+  } else if (other.qualifier == DateBetween || other.qualifier == DateFromTo) {
+    latestYear = other.year2;
+    latestMonth = other.month2;
+    latestDay = other.day2;
+  }
+  return CompareYmd(earliestYear, date.month, date.day, latestYear, latestMonth, latestDay) <= 0;
+}
+
+bool IsGregorianLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int Lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  if (month == 2 && IsGregorianLeapYear(year)) return 29;
+  return Lengths[month - 1];
+}
+
+bool IsValidGregorianDate(int year, int month, int day) {
+  return year >= 1 && year <= 9999 && day >= 1 && day <= DaysInMonth(year, month);
+}
+
+AnsiString DateTimeToGedcomDate(TDateTime value) {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  DecodeDate(value, year, month, day);
+  return std::to_string(day) + " " + GedcomMonthCode(month, CalendarGregorian) + " " +
+         std::to_string(year);
+}
+
+TDateTime GedcomDateToDateTime(AnsiView text) {
+  AnsiString words[3];
+  std::size_t start = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (i < 2) {
+      auto blank = text.find(' ', start);
+      if (blank == AnsiView::npos) {
+        words[i] = AnsiString(text.substr(start));
+        start = text.size();
+        break;
+      }
+      words[i] = AnsiString(text.substr(start, blank - start));
+      start = blank + 1;
+    } else {
+      words[i] = AnsiString(text.substr(start));
+    }
+  }
+  int day = ReadDateNumber(Trim(words[0]));
+  int month = 0;
+  int calendar = 0;
+  MonthFromGedcomWord(Trim(words[1]), month, calendar);
+  int year = ReadDateNumber(Trim(words[2]));
+  if (calendar != CalendarGregorian || !IsValidGregorianDate(year, month, day)) return 0;
+  return EncodeDate(year, month, day);
+}
+
+TDateTime GedcomTimeToDateTime(AnsiView text) {
+  AnsiString words[3];
+  std::size_t start = 0;
+  for (int i = 0; i < 3 && start <= text.size(); ++i) {
+    auto colon = i < 2 ? text.find(':', start) : AnsiView::npos;
+    if (colon == AnsiView::npos) {
+      words[i] = AnsiString(text.substr(start));
+      start = text.size() + 1;
+    } else {
+      words[i] = AnsiString(text.substr(start, colon - start));
+      start = colon + 1;
+    }
+  }
+  int hours = ReadDateNumber(Trim(words[0]));
+  int minutes = ReadDateNumber(Trim(words[1]));
+  // Seconds may carry a decimal fraction (hh:mm:ss.fs).
+  double seconds = ParseFileNumber(Trim(words[2])).value_or(0.0);
+  if (!(seconds >= 0.0 && seconds < 60.0)) seconds = 0.0;
+  if (hours > 23 || minutes > 59) return 0;
+  return (hours * 3600 + minutes * 60 + seconds) / 86400.0;
+}
+
+namespace {
+
+// Whole milliseconds of the time of day of a stamp.
+long long StampMilliseconds(double stamp) {
+  double fraction = std::fabs(stamp - std::trunc(stamp));
+  auto ms = static_cast<long long>(RoundHalfEven(fraction * 86400000.0));
+  if (ms >= 86400000) ms = 86400000 - 1;
+  return ms;
+}
+
+}  // namespace
+
+AnsiString StampToGedcomDate(double stamp) {
+  if (!std::isfinite(stamp) || std::fabs(stamp) > 3.0e6) return {};
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  DecodeDate(stamp, year, month, day);
+  AnsiString text;
+  if (day != 0) text += std::to_string(day) + " ";
+  if (month != 0) text += GedcomMonthCode(month, CalendarGregorian) + " ";
+  if (year != 0) text += std::to_string(year);
+  return text;
+}
+
+AnsiString StampToTimeText(double stamp) {
+  if (!std::isfinite(stamp)) return "0:0:0";
+  long long ms = StampMilliseconds(stamp);
+  long long seconds = ms / 1000;
+  return std::to_string(seconds / 3600) + ":" + std::to_string(seconds / 60 % 60) + ":" +
+         std::to_string(seconds % 60);
+}

@@ -1,0 +1,246 @@
+#include "model/GEDCOMclasses.h"
+#include "model/GEDCOMclasses_Date.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TDate Parse(AnsiView text) {
+  TDate date = TDate::Temporary();
+  ParseGedcomDate(date, text);
+  return date;
+}
+
+}  // namespace
+
+TEST(Date, QualifiersAndRanges) {
+  struct Case {
+    const char* text;
+    int qualifier;
+    int year;
+    int year2;
+  };
+  const Case cases[] = {
+      {"ABT 1850", DateAbout, 1850, 0},      {"abt 1850", DateAbout, 1850, 0},
+      {"UM 1850", DateAbout, 1850, 0},       {"?1850", DateAbout, 1850, 0},
+      {"CA. 1850", DateAbout, 1850, 0},      {"circa 1850", DateAbout, 1850, 0},
+      {"VOR 1850", DateBefore, 1850, 0},     {"NACH 1850", DateAfter, 1850, 0},
+      {"BEF 1850", DateBefore, 1850, 0},     {"AFT 1850", DateAfter, 1850, 0},
+      {"EST 1850", DateEstimated, 1850, 0},  {"CAL 1850", DateCalculated, 1850, 0},
+      {"FROM 1850", DateFrom, 1850, 0},      {"TO  1850", DateTo, 1850, 0},
+      {"BET 1850 AND 1860", DateBetween, 1850, 1860},
+      {"BET. 1850 AND 1860", DateBetween, 1850, 1860},
+      {"FROM 1850 TO 1860", DateFromTo, 1850, 1860},
+      {"BET 1850 TO 1860", DateFromTo, 1850, 1860},  // " TO " wins over the qualifier word
+      {"1850 - 1860", DateExact, 1850, 1860},
+      {"1850 / B 1860", DateFromTo, 1850, 1860},
+      {"WHENEVER 1850", DateExact, 1850, 0},  // an unknown word is dropped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TDate date = Parse(c.text);
+    EXPECT_EQ(date.qualifier, c.qualifier);
+    EXPECT_EQ(date.year, c.year);
+    EXPECT_EQ(date.year2, c.year2);
+  }
+}
+
+TEST(Date, PartsMonthsAndCalendars) {
+  struct Case {
+    const char* text;
+    int day, month, year, calendar;
+    bool dual, bc;
+  };
+  const Case cases[] = {
+      {"1 JAN 1900", 1, 1, 1900, CalendarGregorian, false, false},
+      {"JANUARY 1900", 0, 1, 1900, CalendarGregorian, false, false},
+      {"5 M\xC4RZ 1900", 5, 3, 1900, CalendarGregorian, false, false},
+      {"3 Dez. 1900", 3, 12, 1900, CalendarGregorian, false, false},
+      {"SEPT. 1900", 0, 9, 1900, CalendarGregorian, false, false},
+      {"5.3.1900", 5, 3, 1900, CalendarGregorian, false, false},
+      {"5-MAR-1900", 5, 3, 1900, CalendarGregorian, false, false},
+      {"3.1900", 0, 3, 1900, CalendarGregorian, false, false},
+      {"5 MAR", 5, 3, 0, CalendarGregorian, false, false},
+      {"1699/00", 0, 0, 1699, CalendarGregorian, true, false},
+      {"1900 B.C.", 0, 0, 1900, CalendarGregorian, false, true},
+      {"1 tsh 5700", 1, 1, 5700, CalendarHebrew, false, false},
+      {"@#DHEBREW@ 1 TSH 5700", 1, 1, 5700, CalendarHebrew, false, false},
+      {"ABT @#DHEBREW@ 1 TSH 5700", 1, 1, 5700, CalendarHebrew, false, false},
+      {"@#DHEBREW@ 5700", 0, 0, 5700, CalendarHebrew, false, false},
+      {"@#DFRENCH R@ 3 VEND 12", 3, 1, 12, CalendarFrench, false, false},
+      {"@#DJULIAN@ 10 FEB 1700", 10, 2, 1700, CalendarJulian, false, false},
+      {"@#DROMAN@ 753 B.C.", 0, 0, 753, CalendarRoman, false, true},
+      {"@#DUNKNOWN@ 7 MAY 12", 7, 5, 12, CalendarUnknown, false, false},
+      {"@#DGREGORIAN@ 1 JAN 1900", 1, 1, 1900, CalendarGregorian, false, false},
+      {"@#DHEBREW 1 TSH 5700", 1, 1, 5700, CalendarHebrew, false, false},  // unterminated
+      {"@#DMAYAN@ 1 JAN 5700", 1, 1, 5700, CalendarUnknown, false, false},
+      {"1 FOO 1900", 1, 0, 1900, CalendarGregorian, false, false},
+      {"99999", 0, 0, 0, CalendarGregorian, false, false},  // beyond 16 bits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TDate date = Parse(c.text);
+    EXPECT_EQ(date.day, c.day);
+    EXPECT_EQ(date.month, c.month);
+    EXPECT_EQ(date.year, c.year);
+    EXPECT_EQ(date.calendar, c.calendar);
+    EXPECT_EQ(date.dualYear, c.dual);
+    EXPECT_EQ(date.bc, c.bc);
+  }
+}
+
+TEST(Date, PhrasesAreKeptAndNeverReadAsParts) {
+  TDate interpreted = Parse("INT 1 JAN 1850 (New Year's Day, 1850?)");
+  EXPECT_TRUE(interpreted.interpreted);
+  EXPECT_EQ(interpreted.phrase, "New Year's Day, 1850?");
+  EXPECT_EQ(interpreted.qualifier, DateExact);  // the "?" inside the phrase does not count
+  EXPECT_EQ(interpreted.day, 1);
+  EXPECT_EQ(interpreted.year, 1850);
+
+  TDate only = Parse("(during the war)");
+  EXPECT_TRUE(only.IsEmpty());
+  EXPECT_FALSE(only.interpreted);
+  EXPECT_EQ(only.phrase, "during the war");
+  EXPECT_EQ(only.day, 0);
+
+  TDate again = Parse("1900");
+  EXPECT_TRUE(again.phrase.empty());
+}
+
+TEST(Date, WriterFormSurvivesRoundTrip) {
+  const char* texts[] = {
+      "1 JAN 1900",
+      "JAN 1900",
+      "5 MAR ",
+      "1900",
+      "1699/00",
+      "1900 B.C.",
+      "BEF 1900",
+      "AFT 12 DEC 1900",
+      "ABT 1850",
+      "EST 1850",
+      "CAL 1850",
+      "FROM 1850",
+      "TO  1860",
+      "BET 1850 AND 1860",
+      "FROM 1 MAY 1850 TO 3 JUN 1860",
+      "BET 1699/00 AND 1700/01",
+      "@#DHEBREW@ 1 TSH 5700",
+      "ABT @#DHEBREW@ 13 ELL 5701",
+      "@#DFRENCH R@ 3 COMP 12",
+      "BET @#DJULIAN@ 1700 AND @#DJULIAN@ 1710",
+      "FROM @#DJULIAN@ 1 MAR 1700 TO @#DJULIAN@ 24 MAR 1700",
+      "@#DROMAN@ 753 B.C.",
+      "@#DUNKNOWN@ 1200",
+      "INT 1 JAN 1850 (New Year)",
+      "INT ABT 1850 (about then)",
+      "(in the war)",
+      "",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(FormatGedcomDate(Parse(text)), text);
+  }
+  // Other spellings come back in the writer's form.
+  EXPECT_EQ(FormatGedcomDate(Parse("@#DGREGORIAN@ 1 jan 1900")), "1 JAN 1900");
+  EXPECT_EQ(FormatGedcomDate(Parse("um 1850")), "ABT 1850");
+  EXPECT_EQ(FormatGedcomDate(Parse("5 MAR")), "5 MAR ");
+}
+
+TEST(Date, ParsingMarksTheTreeModifiedOnlyForRealChanges) {
+  TFamTree tree;
+  TCurrentTreeScope scope(&tree);
+
+  TDate temporary = TDate::Temporary();
+  ParseGedcomDate(temporary, "1 JAN 1900");
+  EXPECT_FALSE(tree.Modified());
+
+  TDate date;
+  ParseGedcomDate(date, "");
+  EXPECT_FALSE(tree.Modified());  // empty to empty
+  ParseGedcomDate(date, "1 JAN 1900");
+  EXPECT_TRUE(tree.Modified());
+
+  tree.SetModified(false);
+  ParseGedcomDate(date, "1 JAN 1900");
+  EXPECT_FALSE(tree.Modified());
+  ParseGedcomDate(date, "ABT 1 JAN 1900");  // the qualifier alone does not count
+  EXPECT_FALSE(tree.Modified());
+  ParseGedcomDate(date, "ABT 2 JAN 1900");
+  EXPECT_TRUE(tree.Modified());
+
+  tree.SetModified(false);
+  ParseGedcomDate(date, "BET 2 JAN 1900 AND 1901");
+  EXPECT_TRUE(tree.Modified());  // the second date counts too
+
+  tree.SetModified(false);
+  ParseGedcomDate(date, "(a phrase)");
+  tree.SetModified(false);
+  ParseGedcomDate(date, "(another phrase)");
+  EXPECT_TRUE(tree.Modified());
+}
+
+TEST(Date, SortAndSerialTexts) {
+  TDate date = Parse("5 MAR 1900");
+  EXPECT_EQ(date.GetSortText(), "1900 3 5        ");
+  EXPECT_EQ(Parse("BET 1850 AND 3 1860").GetSortText().size(), 16u);
+  EXPECT_EQ(Parse("").GetSortText(), AnsiString(16, ' '));
+  EXPECT_EQ(Parse("1 JAN 1900").GetSerialText(), "2");
+  EXPECT_EQ(Parse("30 DEC 1899").GetSerialText(), "0");
+  EXPECT_EQ(Parse("29 DEC 1899").GetSerialText(), "-1");
+  EXPECT_EQ(Parse("29 FEB 1900").GetSerialText(), "");
+  EXPECT_EQ(Parse("MAR 1900").GetSerialText(), "");
+  EXPECT_EQ(FormatPaddedNumber(0, 3), "   ");
+  EXPECT_EQ(FormatPaddedNumber(12345, 3), "12345");
+}
+
+TEST(Date, ComparisonsAndPeriods) {
+  EXPECT_EQ(CompareDates(Parse("1900"), Parse("5 MAR 1900")), 0);
+  EXPECT_EQ(CompareDates(Parse("MAR 1900"), Parse("APR 1900")), -1);
+  EXPECT_EQ(CompareDates(Parse("APR 1901"), Parse("MAR 1900")), 1);
+  EXPECT_EQ(CompareDates(Parse("5 MAR 1900"), Parse("4 MAR 1900")), 1);
+  EXPECT_EQ(CompareDates(Parse("1900 B.C."), Parse("1900")), 0);
+  EXPECT_EQ(CompareDates(Parse(""), Parse("1900")), 0);
+
+  EXPECT_TRUE(DateCanPrecede(Parse(""), Parse("1900")));
+  EXPECT_TRUE(DateCanPrecede(Parse("1899"), Parse("1900")));
+  EXPECT_FALSE(DateCanPrecede(Parse("1901"), Parse("1900")));
+  EXPECT_TRUE(DateCanPrecede(Parse("BEF 1950"), Parse("1900")));
+  EXPECT_TRUE(DateCanPrecede(Parse("1950"), Parse("AFT 1900")));
+  EXPECT_TRUE(DateCanPrecede(Parse("1905"), Parse("BET 1900 AND 1910")));
+  EXPECT_FALSE(DateCanPrecede(Parse("1911"), Parse("FROM 1900 TO 1910")));
+
+  struct Case {
+    const char* text;
+    int period;
+  };
+  for (Case c : {Case{"BEF 1900", DateTo}, Case{"AFT 1900", DateFrom},
+                 Case{"BET 1900 AND 1910", DateFromTo}, Case{"ABT 1900", DateExact},
+                 Case{"EST 1900", DateExact}, Case{"CAL 1900", DateExact},
+                 Case{"FROM 1900", DateFrom}, Case{"TO 1900", DateTo}}) {
+    TDate date = Parse(c.text);
+    EXPECT_EQ(date.MakePeriod().qualifier, c.period) << c.text;
+  }
+}
+
+TEST(Date, HeaderDatesAndStamps) {
+  const TDateTime day = EncodeDate(2026, 12, 14);
+  EXPECT_EQ(DateTimeToGedcomDate(day + 0.75), "14 DEC 2026");
+  EXPECT_EQ(GedcomDateToDateTime("14 DEC 2026"), day);
+  EXPECT_EQ(GedcomDateToDateTime("14 Dez 2026"), day);
+  EXPECT_EQ(GedcomDateToDateTime("31 FEB 2026"), 0);
+  EXPECT_EQ(GedcomDateToDateTime("DEC 2026"), 0);
+  EXPECT_EQ(GedcomDateToDateTime(""), 0);
+  EXPECT_DOUBLE_EQ(GedcomTimeToDateTime("12:00:00"), 0.5);
+  EXPECT_DOUBLE_EQ(GedcomTimeToDateTime("6:30"), 0.25 + 30.0 / 1440);
+  EXPECT_DOUBLE_EQ(GedcomTimeToDateTime("12:00:30.5"), 0.5 + 30.5 / 86400);
+  EXPECT_EQ(GedcomTimeToDateTime("25:00:00"), 0);
+  EXPECT_EQ(GedcomTimeToDateTime("x"), 0);
+
+  // Stamps in double keep the second at today's day numbers.
+  const double stamp = day + (9 * 3600 + 5 * 60 + 3) / 86400.0;
+  EXPECT_EQ(StampToGedcomDate(stamp), "14 DEC 2026");
+  EXPECT_EQ(StampToTimeText(stamp), "9:5:3");
+  EXPECT_EQ(StampToTimeText(day + 86399.9999 / 86400.0), "23:59:59");
+  EXPECT_EQ(StampToTimeText(day + 0.5 + 1 / 86400.0), "12:0:1");
+}
