@@ -21,9 +21,10 @@ AnsiString EventKindName(int kind) { return Text(EventNameTextBase + kind); }
 namespace {
 
 const TStringHashTable& EventTagTable() {
-  static const TStringHashTable* table = [] {
-    auto* built = new TStringHashTable;
-    for (int i = 0; i < EventKindCount; ++i) built->Add(EventTags[static_cast<std::size_t>(i)].tag, static_cast<TStringHashTable::Value>(i));
+  static const std::unique_ptr<TStringHashTable> table = [] {
+    auto built = std::make_unique<TStringHashTable>();
+    for (int i = 0; i < EventKindCount; ++i)
+      built->Add(EventTags[static_cast<std::size_t>(i)].tag, static_cast<TStringHashTable::Value>(i));
     return built;
   }();
   return *table;

@@ -127,7 +127,8 @@ TLocation* TLocations::FindOrAdd(AnsiView name) {
 }
 
 AnsiString FormatCoordinate(float degrees) {
-  if (degrees == NoCoordinate) return AnsiString();
+  // Nothing sensible to show beyond the range of a whole number of degrees either.
+  if (degrees == NoCoordinate || !std::isfinite(degrees) || std::fabs(degrees) > 1e9f) return AnsiString();
   long whole = static_cast<long>(std::trunc(degrees));
   float fraction = (degrees - static_cast<float>(whole)) * 60.0f;
   long minutes = static_cast<long>(std::trunc(fraction));
@@ -168,7 +169,7 @@ double ParseCoordinate(AnsiView text) {
   std::size_t degreeSign = trimmed.find('\xB0');
   if (degreeSign == AnsiString::npos) {
     std::optional<double> value = ParseUserNumber(trimmed);
-    if (!value || !std::isfinite(*value)) return NoCoordinate;
+    if (!value || !std::isfinite(*value) || std::fabs(*value) > 1e9) return NoCoordinate;
     return RoundToFiveDecimals(*value);
   }
   std::optional<std::int32_t> degrees = ParseInt32(Trim(AnsiView(trimmed).substr(0, degreeSign)));
@@ -183,7 +184,7 @@ double ParseCoordinate(AnsiView text) {
       std::size_t quote = secondsText.find('"');
       if (quote != AnsiString::npos) secondsText = Trim(AnsiView(secondsText).substr(0, quote));
       std::optional<double> value = ParseUserNumber(secondsText);
-      seconds = value && std::isfinite(*value) ? *value : 0;
+      seconds = value && std::isfinite(*value) && std::fabs(*value) < 1e9 ? *value : 0;
     }
   }
   double value = std::fabs(static_cast<double>(*degrees)) + minutes / 60.0 + seconds / 3600.0;

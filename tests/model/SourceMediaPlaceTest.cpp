@@ -164,6 +164,7 @@ TEST(Coordinates, Format) {
   EXPECT_EQ(FormatCoordinate(12.5f), "12\xB0 30' 0\"");
   EXPECT_EQ(FormatCoordinate(0.999999f), "1\xB0 0' 0\"");
   EXPECT_EQ(FormatCoordinate(NoCoordinate), "");
+  EXPECT_EQ(FormatCoordinate(1e30f), "");
 }
 
 TEST(Coordinates, Parse) {
@@ -182,6 +183,7 @@ TEST(Coordinates, Parse) {
       {"abc", -1000},
       {"x\xB0 30'", -1000},
       {"10\xB0", 10},
+      {"1e300", -1000},
   };
   for (const Case& c : cases) EXPECT_NEAR(ParseCoordinate(c.text), c.degrees, 1e-9) << c.text;
   FixedLocale german;
