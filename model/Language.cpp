@@ -39,11 +39,6 @@ TextIndex& LoadedRows() {
   return rows;
 }
 
-std::filesystem::path& ProgramFolderPath() {
-  static std::filesystem::path folder;
-  return folder;
-}
-
 const AnsiString* Find(const TextIndex& index, std::int32_t number) {
   auto found = index.find(number);
   return found == index.end() ? nullptr : &found->second;
@@ -119,10 +114,6 @@ AnsiString WrapHintText(AnsiView text) {
   return result;
 }
 
-void SetProgramFolder(const std::filesystem::path& folder) { ProgramFolderPath() = folder; }
-
-const std::filesystem::path& ProgramFolder() { return ProgramFolderPath(); }
-
 AnsiString LanguageSettingWord(std::uint8_t language) {
   switch (language) {
     case LanguageGerman: return "deutsch";
@@ -159,8 +150,9 @@ std::vector<std::int32_t> CodeTextNumbers() {
   std::vector<std::int32_t> numbers = {LanguageOwnName, LanguageEnglishName, LanguageAuthor,
                                        LanguageContact, LanguageVersion,     DateAndWord,
                                        DateToWord,      DateBeforeChrist,    DateDayLetter,
-                                       DateMonthLetter, DateYearLetter,      DateFieldHint,
-                                       EndOfTable};
+                                       DateMonthLetter, DateYearLetter,      EndOfTable};
+  // DateFieldHint (5411) is asked for too, but by design has no text: the field's hint is
+  // then only the input pattern.
   for (int qualifier = 0; qualifier < 10; ++qualifier) {
     numbers.push_back(DateQualifierBase + 10 * qualifier + DateWordBefore);
     numbers.push_back(DateQualifierBase + 10 * qualifier + DateWordAfter);

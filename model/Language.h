@@ -36,11 +36,6 @@ AnsiString ShortMonthName(int month);
 // than that stays whole on its line.
 AnsiString WrapHintText(AnsiView text);
 
-// The program's folder, where language files lie and the layouts folder defaults to. Set
-// once at start (tests set a temporary folder).
-void SetProgramFolder(const std::filesystem::path& folder);
-const std::filesystem::path& ProgramFolder();
-
 // Switches the language. For LanguageFromFile the file (a name relative to the program's
 // folder, or a full path) is read: section "Customizer" holds number=text rows. False, with
 // the language unchanged, when the file cannot be read. Afterwards the date format is set

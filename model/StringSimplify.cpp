@@ -3,7 +3,6 @@
 #include "model/StringHashTable.h"
 #include "model/TextRoutines.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -105,9 +104,6 @@ bool IsSplitSeparator(char c) {
 
 }  // namespace
 
-// MatchesWildcard comes with the text routines.
-bool MatchesWildcard(AnsiView text, AnsiView pattern);
-
 AnsiString SimplifyName(AnsiView word, int precision) {
   AnsiString upper = UpperCaseText(word);
   if (precision <= 0) return upper;
@@ -133,15 +129,5 @@ void SplitWords(AnsiView text, std::vector<AnsiString>& words, int precision) {
       AnsiView word = text.substr(start, i - start);
       words.push_back(precision > 0 ? SimplifyName(word, precision) : AnsiString(word));
     }
-  }
-}
-
-void RemoveMatchedWords(const std::vector<AnsiString>& words, std::vector<AnsiString>& patterns) {
-  for (std::size_t k = patterns.size(); k-- > 0;) {
-    const AnsiString& pattern = patterns[k];
-    bool matched = std::any_of(words.begin(), words.end(), [&pattern](const AnsiString& word) {
-      return MatchesWildcard(word, pattern);
-    });
-    if (matched) patterns.erase(patterns.begin() + static_cast<std::ptrdiff_t>(k));
   }
 }

@@ -30,7 +30,8 @@ constexpr std::int32_t DateYearLetter = 8099;
 constexpr std::int32_t LongMonthBase = 8800;
 constexpr std::int32_t ShortMonthBase = 8820;
 
-// Date fields and their hints, which get the input pattern appended.
+// Date fields and their hints, which get the input pattern appended. 5411 has no text of its
+// own: its hint is the input pattern alone.
 constexpr std::int32_t DateFieldHint = 5411;
 constexpr std::int32_t DateFieldFirst = 6041;
 constexpr std::int32_t DateFieldLast = 6046;
