@@ -207,3 +207,14 @@ TEST_F(RecordsTest, APersonWitnessingItsOwnEventIsFreedSafely) {
   tree_.DeleteIndividual(person);
   EXPECT_EQ(tree_.individuals.Count(), 0);
 }
+
+TEST_F(RecordsTest, EnglishRecordTexts) {
+  TIndividual* person = Person("John", "Smith", SexMale);
+  TEvent* birth = AddEvent(person->events, EventBirth, "12 MAR 1801");
+  birth->place = "Hamburg";
+  EXPECT_EQ(birth->GetDisplayText(), "12.03.1801: Birth in Hamburg");
+  EXPECT_EQ(person->AddMoreName(NameMarried, "Anna /Miller/")->GetDisplayText(), "married Miller");
+  TFamily* family = Couple(person, nullptr);
+  EXPECT_EQ(family->GetCoupleNameWithYears(), "John Smith (1801-)  &  unknown");
+  EXPECT_EQ(NewSource()->GetDisplayTitle(), "no title");
+}
