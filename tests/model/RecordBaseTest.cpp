@@ -1,0 +1,163 @@
+#include "RecordsTestSupport.h"
+
+#include "model/MergeSort.h"
+
+#include <array>
+
+TEST_F(RecordsTest, NoteLinksCountEachRecordOnce) {
+  TNote* note = NewNote("@N1@");
+  TIndividual* person = NewIndividual();
+  person->AddNote(note);
+  person->AddNote(note);
+  person->AddNote(nullptr);
+  EXPECT_EQ(note->UseCount(), 1);
+  EXPECT_EQ(person->NoteCount(), 1);
+  EXPECT_EQ(person->GetNote(1), nullptr);
+  EXPECT_THROW(person->GetNote(-1), EListIndexError);
+  person->RemoveNote(note);
+  EXPECT_EQ(note->UseCount(), 0);
+  EXPECT_TRUE(person->IsEmpty());
+}
+
+TEST_F(RecordsTest, EmptinessOfTheBaseChain) {
+  TIndividual* person = NewIndividual();
+  EXPECT_TRUE(person->IsEmpty());
+  person->AddRefNumber("17", "AFN");
+  EXPECT_FALSE(person->IsEmpty());
+  TFamily* family = NewFamily();
+  family->NewGUID();
+  EXPECT_FALSE(family->IsEmpty());
+}
+
+TEST_F(RecordsTest, RecordsMarkTheTreeAndJoinOnlyThroughFactories) {
+  tree_.SetModified(false);
+  NewIndividual();
+  EXPECT_TRUE(tree_.Modified());
+  EXPECT_EQ(tree_.individuals.Count(), 1);
+  {
+    TCurrentTreeScope none(nullptr);
+    EXPECT_THROW(NewIndividual(), std::logic_error);
+    auto loose = std::make_unique<TIndividual>();  // no tree: joins nothing, marks nothing
+  }
+  tree_.SetModified(false);
+  tree_.DeleteIndividual(tree_.individuals.GetItem(0));
+  EXPECT_TRUE(tree_.Modified());
+  EXPECT_EQ(tree_.individuals.Count(), 0);
+}
+
+TEST_F(RecordsTest, GUIDTexts) {
+  TIndividual* person = NewIndividual();
+  EXPECT_EQ(person->GetGUIDText(0), "");
+  AnsiString first = person->GetFirstGUIDText();
+  ASSERT_EQ(first.size(), 36u);
+  EXPECT_EQ(first.substr(32), "0000");
+  EXPECT_EQ(person->GetFirstGUIDText(), first);
+  EXPECT_EQ(person->GetGUIDCount(), 1);
+  person->AddGUIDText(first);
+  person->AddGUIDText("");
+  EXPECT_EQ(person->GetGUIDCount(), 1);
+  person->AddGUIDText(AnsiString(30, 'a'));
+  ASSERT_EQ(person->GetGUIDCount(), 2);
+  EXPECT_EQ(person->GetGUIDText(1), AnsiString(30, 'A') + "000000");
+  EXPECT_EQ(tree_.individuals.FindByUID(person->GetGUID(1)), person);
+  EXPECT_EQ(person->GetGUID(5), TGUIDBlock{});
+}
+
+TEST(HexToBytes, IsLenient) {
+  struct Case {
+    const char* hex;
+    std::array<std::uint8_t, 3> bytes;
+  } cases[] = {
+      {"0aFf10", {0x0A, 0xFF, 0x10}},
+      {"zz1", {0x00, 0x00, 0x00}},   // non-hex counts as 0; the odd last digit is dropped
+      {"1G2", {0x10, 0x00, 0x00}},
+      {"123456789", {0x12, 0x34, 0x56}},  // the maximum runs out
+  };
+  for (const Case& c : cases) {
+    std::array<std::uint8_t, 3> buffer{9, 9, 9};
+    HexToBytes(c.hex, buffer.data(), 3);
+    EXPECT_EQ(buffer, c.bytes) << c.hex;
+  }
+}
+
+TEST_F(RecordsTest, ListIndexErrorsCarryTheIndex) {
+  try {
+    tree_.individuals.GetItem(3);
+    FAIL();
+  } catch (const EListIndexError& error) {
+    EXPECT_EQ(error.Index(), 3);
+  }
+  TIndividual* person = NewIndividual();
+  EXPECT_THROW(person->GetFamily(0), EListIndexError);
+  EXPECT_THROW(person->GetMoreName(0), EListIndexError);
+  EXPECT_EQ(person->GetSpouse(0), nullptr);
+}
+
+TEST_F(RecordsTest, IdentifierIndexesMatchExactKeysOnly) {
+  TIndividual* i12 = NewIndividual();
+  i12->loadRecord = std::make_unique<TXrefRecord>();
+  i12->loadRecord->identifier = "I12";
+  TIndividual* i1 = NewIndividual();
+  i1->loadRecord = std::make_unique<TXrefRecord>();
+  i1->loadRecord->identifier = "I1";
+  NewIndividual();  // no load record: not indexed
+  EXPECT_EQ(tree_.individuals.FindByID("I12"), nullptr);  // no index yet
+  tree_.individuals.BuildIndex();
+  EXPECT_EQ(tree_.individuals.FindByID("I12"), i12);
+  EXPECT_EQ(tree_.individuals.FindByID("I1"), i1);
+  EXPECT_EQ(tree_.individuals.FindByID("I123"), nullptr);
+  EXPECT_EQ(tree_.individuals.FindByID("I"), nullptr);
+
+  TNote* note = NewNote("N7");
+  tree_.notes.BuildIndex();
+  EXPECT_EQ(tree_.notes.FindByID("N7"), note);
+  EXPECT_EQ(note->identifier, "");
+
+  TSource* source = NewSource();
+  source->loadRecord = std::make_unique<TXrefRecord>();
+  source->loadRecord->identifier = "S3";
+  EXPECT_EQ(tree_.sources.FindByID("S3"), source);  // linear without index
+  EXPECT_EQ(tree_.sources.FindByID("S"), nullptr);
+
+  NewSubmitter("SUBM1");
+  EXPECT_NE(tree_.submitters.FindByID(" SUBM1 "), nullptr);
+}
+
+TEST(StableMergeSort, KeepsOrderOfEqualsAndCopesWithAnyComparison) {
+  std::vector<std::pair<int, int>> items{{2, 0}, {1, 1}, {2, 2}, {0, 3}, {1, 4}};
+  StableMergeSort(items, [](auto& a, auto& b) { return a.first - b.first; });
+  EXPECT_EQ(items, (std::vector<std::pair<int, int>>{{0, 3}, {1, 1}, {1, 4}, {2, 0}, {2, 2}}));
+  // A comparison that is no ordering at all still ends with every element kept.
+  std::vector<int> values;
+  for (int i = 0; i < 1000; ++i) values.push_back((i * 7919) % 1000);
+  StableMergeSort(values, [](int a, int b) { return (a * 31 + b) % 3 - 1; });
+  std::sort(values.begin(), values.end());
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(values[static_cast<std::size_t>(i)], i);
+}
+
+TEST_F(RecordsTest, FillListsSortLinksAndFitTexts) {
+  TIndividual* person = NewIndividual();
+  TNote* b = NewNote();
+  b->text = {"beta"};
+  TNote* a = NewNote();
+  a->text = {"alpha and more", "second line"};
+  person->AddNote(b);
+  person->AddNote(a);
+  TTextWidth width = [](AnsiView text) { return static_cast<int>(text.size()) * 10; };
+  auto items = person->FillNotesList("  ", 1000, width);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].text, "alpha and more ...");
+  EXPECT_EQ(items[0].ref.note, a);
+  EXPECT_EQ(person->GetNote(0), a);  // the links keep the sorted order
+  // "N: " is 30 wide, so 140 - 30 - 15 leaves 95: "alpha ..." (90) fits, "alpha a ..." not.
+  items = person->FillNotesList("N:", 140, width);
+  EXPECT_EQ(items[0].text, "N: alpha ...");
+  EXPECT_EQ(items[1].text, "N: beta");
+
+  TMultimedia* medium = NewMultimedia();
+  medium->title = "Portrait";
+  person->AddMedium(medium);
+  auto media = person->FillMediaList("");
+  ASSERT_EQ(media.size(), 1u);
+  EXPECT_EQ(media[0].text, " Portrait");
+}
