@@ -179,6 +179,7 @@ AnsiString FormatNumberSection(double value, AnsiView section) {
         }
       }
       out += FormatPattern(scaled, pattern);
+      if (out.size() > kMaxFormulaText) throw TCalculationFault{};
       i = j;
     } else {
       out += 'x';

@@ -320,6 +320,7 @@ TEST(FormulaFunctions, CapsFailFast) {
             "#ERROR function SUBSTITUTE() could not be calculated.");
   EXPECT_EQ(Evaluate("CONCATENATE(T, T, T, T, T, T, T, T, T, T, T)", resolver),
             "#ERROR function CONCATENATE() could not be calculated.");
+  EXPECT_EQ(Evaluate("TEXT(10^300, REPT(\"0 \", 30000))"), "#ERROR function TEXT() could not be calculated.");
   // Searching is linear even for texts of one repeated character.
   EXPECT_EQ(Evaluate("FIND(REPT(REPT(\"a\", 1000), 500)&\"b\", REPT(REPT(\"a\", 1000), 1000))"), "0");
   EXPECT_EQ(Evaluate("SEARCH(REPT(\"a\", 30000)&\"B\", REPT(REPT(\"a\", 1000), 1000)&\"b\")"), "970001");
