@@ -79,7 +79,8 @@ void TPrintPDF::FillGradientRect(TPDFColor firstColor, TPDFColor secondColor, fl
   const double w = static_cast<double>(x2) - x1;
   const double d = static_cast<double>(y2) - y1;
   const double length = std::sqrt(w * w + d * d);
-  const double r = length > 0 ? std::acos(d / length) : 0;
+  // The diagonals lie at the angles r and pi - r from the x axis.
+  const double r = length > 0 ? std::acos(w / length) : 0;
   const double t = (270 - angle) * pi / 180;
   const double v = std::max(std::fabs(length * std::cos(t - (pi - r))),
                             std::fabs(length * std::cos(t - r)));
