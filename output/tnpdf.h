@@ -8,6 +8,7 @@
 // Page coordinates are points from the top left corner, y growing downward; the writer turns
 // them into PDF's upward coordinates itself.
 #include "model/AnsiString.h"
+#include "output/Bitmap.h"
 #include "output/FontFuncs.h"
 
 #include <cstdint>
@@ -74,6 +75,39 @@ struct TPDFImageData {
                       // pixel in the highest bit; Gray8: 1 byte a pixel
 };
 
+// A picture that is not a bitmap (a vector picture, a JPEG picture), which the writer
+// rasterises before it writes it.
+class TPDFGraphic {
+ public:
+  virtual ~TPDFGraphic() = default;
+  // A vector picture is rasterised at 300 dots per inch of its placed size (at most 8,000,000
+  // pixels and 5000 pixels a side); any other at its own pixel size.
+  virtual bool IsVector() const = 0;
+  // The own size in pixels; false when the picture cannot tell it.
+  virtual bool PixelSize(int& width, int& height) const = 0;
+  // Draws the picture stretched over the whole of `target`, an Argb32 bitmap that comes fully
+  // transparent. Raises when the picture cannot be drawn.
+  virtual void Render(Bitmap& target) const = 0;
+};
+
+// A JPEG picture, decoded with libjpeg.
+class TPDFJpegGraphic final : public TPDFGraphic {
+ public:
+  explicit TPDFJpegGraphic(std::string data) : data_(std::move(data)) {}
+  bool IsVector() const override { return false; }
+  bool PixelSize(int& width, int& height) const override;
+  void Render(Bitmap& target) const override;
+  // The picture at its own size, opaque. Raises EPDFError for data that is no JPEG picture
+  // or a picture above 64 million pixels.
+  Bitmap Decode() const;
+
+ private:
+  std::string data_;
+};
+
+// The pixel size at which a vector picture placed at width by height points is rasterised.
+void VectorRasterSize(float width, float height, int& pixelWidth, int& pixelHeight);
+
 class TPDFobject;
 
 class TPrintPDF {
@@ -122,12 +156,41 @@ class TPrintPDF {
   // Windows-1252 text in the current Font; (x, y) is the left end of the baseline.
   void TextOut(AnsiView text, TPDFColor color, float x, float y);
 
-  // Writes an image XObject and returns its object number (the writer's own step behind the
-  // picture operations). kind 0 is a colour image, 1 an image mask, 2 a grey image;
-  // maskObject and softMaskObject name masks already written (0 for none).
+  // Pictures, placed over the rectangle at (x, y) of width by height points. A picture with
+  // a name is written once and used again wherever it is drawn under that name: a bitmap
+  // always, another picture when it was first placed at least as large. With `recolor` the
+  // picture's red, green and blue channels become the three colours (see RecolorBitmap).
+  // The caller's bitmap is never changed.
+  void DrawGraphic(const Bitmap& bitmap, AnsiView name, float x, float y, float width,
+                   float height, bool recolor = false, TPDFColor colorForRed = 0,
+                   TPDFColor colorForGreen = 0, TPDFColor colorForBlue = 0);
+  void DrawGraphic(const TPDFGraphic& graphic, AnsiView name, float x, float y, float width,
+                   float height, bool recolor = false, TPDFColor colorForRed = 0,
+                   TPDFColor colorForGreen = 0, TPDFColor colorForBlue = 0);
+  // Paints a soft-edged shape in one colour (soft shadows): `mask` is an 8-bit bitmap whose
+  // palette index 0 is fully covered and 255 clear; opacity 0..1 (clamped).
+  void DrawColorMask(const Bitmap& mask, AnsiView name, float x, float y, float width,
+                     float height, TPDFColor color, double opacity);
+
+  // The writer's own steps behind the picture operations, each returning the object number of
+  // the image written. kind 0 is a colour image, 1 an image mask, 2 a grey image; maskObject
+  // and softMaskObject name masks already written (0 for none). A bitmap goes by its format:
+  // Argb32 as RGB, Mono1 as 1 bit a pixel (the palette index), Indexed8 as grey
+  // Round((255 - index) x opacity).
   std::uint32_t WriteImageXObject(const TPDFImageData& image, int kind,
                                   std::uint32_t maskObject = 0,
                                   std::uint32_t softMaskObject = 0);
+  std::uint32_t WriteImageXObject(const Bitmap& bitmap, int kind, std::uint32_t maskObject,
+                                  double opacity, std::uint32_t softMaskObject);
+  std::uint32_t WriteImage(const Bitmap& bitmap, int kind, std::uint32_t maskObject,
+                           double opacity, std::uint32_t softMaskObject, bool recolor,
+                           TPDFColor colorForRed, TPDFColor colorForGreen,
+                           TPDFColor colorForBlue);
+  std::uint32_t WriteImage(const TPDFGraphic& graphic, bool recolor, TPDFColor colorForRed,
+                           TPDFColor colorForGreen, TPDFColor colorForBlue, float width,
+                           float height);
+  // The image number of the image written last.
+  int ImageCount() const { return imageCount_; }
   // Places a written image: "/Im" imageNumber scaled over the rectangle.
   void PlaceImage(int imageNumber, float x, float y, float width, float height);
   // Records a written image for reuse by name.
