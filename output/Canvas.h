@@ -11,6 +11,7 @@
 //   (CharWidths) unless explicit advances are given; with a solid brush the text cells are
 //   filled with the brush colour first.
 // Measuring uses unhinted outlines with kerning off, so screen, printer and PDF agree.
+#include "output/Bitmap.h"
 #include "output/CanvasTypes.h"
 
 #include <memory>
@@ -85,6 +86,16 @@ class Canvas {
   // A vector picture (SVG data) stretched into the rectangle; nothing for unreadable data.
   virtual void DrawSvg(const CanvasRect& target, std::string_view svg) = 0;
 
+  // A bitmap stretched into the rectangle by nearest pixel (as StretchBlt). Its transparent
+  // pixels (top byte 255) leave what lies below, partly transparent ones mix with it.
+  virtual void StretchDraw(const CanvasRect& target, const Bitmap& bitmap) = 0;
+  // Blends a source stretched into the rectangle with a constant opacity (clamped to 0..1, as
+  // AlphaBlend). With perPixelAlpha the source is an Argb32 bitmap with premultiplied colours
+  // whose top byte is a coverage (255 covers fully), as the shadow masks and the selection
+  // mark hold it: each pixel becomes source x o + below x (1 - a x o / 255). Without it (and for
+  // indexed bitmaps) the source covers fully and only the opacity mixes.
+  virtual void AlphaBlend(const CanvasRect& target, const Bitmap& source, double opacity, bool perPixelAlpha = true) = 0;
+
  protected:
   // A line in the current pen. For a 1-pixel pen both points are covered (LineTo has already
   // stepped back from the end pixel); a wider pen draws the geometric line with round caps.
@@ -114,12 +125,15 @@ class Canvas {
 CanvasPoint LineEndPixel(CanvasPoint a, CanvasPoint b);
 
 // Canvases that the lower layers make for themselves: one only for measuring (the writers of
-// PDF, SVG and HTML measure on it) and, once the bitmap type is there, one that draws into a
-// bitmap. The program sets the Qt factory at start; tests use the recording one.
+// PDF, SVG and HTML measure on it) and one that draws into a bitmap (shadow masks, pictures).
+// The program sets the Qt factory at start; until then, and in tests, the recording one serves.
 class CanvasFactory {
  public:
   virtual ~CanvasFactory() = default;
   virtual std::unique_ptr<Canvas> CreateMeasuringCanvas(double pixelsPerInch) const = 0;
+  // Draws into the bitmap, which receives the drawing (as an Argb32 bitmap, or in its own
+  // indexed format) when the canvas is destroyed; the bitmap must outlive the canvas.
+  virtual std::unique_ptr<Canvas> CreateBitmapCanvas(Bitmap& target, double pixelsPerInch) const = 0;
 };
 
 const CanvasFactory& CurrentCanvasFactory();

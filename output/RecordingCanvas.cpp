@@ -45,9 +45,11 @@ std::string CanvasRecord::Describe() const {
   if (!points.empty()) {
     for (CanvasPoint p : points) out += " " + PointText(p);
   }
-  if (op == "Rectangle" || op == "FillRect" || op == "Ellipse" || op == "Arc" || op == "Svg") {
+  if (op == "Rectangle" || op == "FillRect" || op == "Ellipse" || op == "Arc" || op == "Svg" || op == "StretchDraw" ||
+      op == "AlphaBlend") {
     out += " [" + RectText(rect) + "]";
   }
+  if (op == "StretchDraw" || op == "AlphaBlend") out += " " + Number(bitmapWidth) + "x" + Number(bitmapHeight);
   return out;
 }
 
@@ -164,6 +166,26 @@ void RecordingCanvas::DrawSvg(const CanvasRect& target, std::string_view svg) {
   CanvasRecord& r = Add("Svg", target);
   r.rect = target;
   r.text = AnsiString(svg.substr(0, 64));
+}
+
+void RecordingCanvas::StretchDraw(const CanvasRect& target, const Bitmap& bitmap) {
+  CanvasRecord& r = Add("StretchDraw", target);
+  r.rect = target;
+  r.bitmapWidth = bitmap.Width();
+  r.bitmapHeight = bitmap.Height();
+}
+
+void RecordingCanvas::AlphaBlend(const CanvasRect& target, const Bitmap& source, double opacity, bool perPixelAlpha) {
+  CanvasRecord& r = Add("AlphaBlend", target);
+  r.rect = target;
+  r.bitmapWidth = source.Width();
+  r.bitmapHeight = source.Height();
+  r.opacity = ClampOpacity(opacity);
+  r.perPixelAlpha = perPixelAlpha;
+}
+
+std::unique_ptr<Canvas> RecordingCanvasFactory::CreateBitmapCanvas(Bitmap& target, double pixelsPerInch) const {
+  return std::make_unique<RecordingCanvas>(pixelsPerInch, CanvasRect{0, 0, target.Width(), target.Height()});
 }
 
 std::unique_ptr<Canvas> RecordingCanvasFactory::CreateMeasuringCanvas(double pixelsPerInch) const {

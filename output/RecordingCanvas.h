@@ -9,7 +9,7 @@
 
 struct CanvasRecord {
   std::string op;  // "Line", "Polyline", "PolyBezier", "Polygon", "Rectangle", "FillRect",
-                   // "Ellipse", "Arc", "Text", "Svg"
+                   // "Ellipse", "Arc", "Text", "Svg", "StretchDraw", "AlphaBlend"
   // A line's first and last covered pixel (1-pixel pen) or its geometric ends (wider pen);
   // polyline, Bézier and polygon points as given; an arc's start and end.
   std::vector<CanvasPoint> points;
@@ -19,6 +19,10 @@ struct CanvasRecord {
   AnsiString text;          // text of a text output
   std::vector<int> advances;  // the advance of each character
   int baseline = 0;         // baseline of a text output
+  int bitmapWidth = 0;      // size of a drawn bitmap
+  int bitmapHeight = 0;
+  double opacity = 1;       // of a blend
+  bool perPixelAlpha = true;
   CanvasPen pen;
   CanvasBrush brush;
   CanvasFont font;
@@ -54,6 +58,8 @@ class RecordingCanvas final : public Canvas {
   void Arc(const CanvasRect& box, CanvasPoint start, CanvasPoint end) override;
   CanvasTextMetrics TextMetrics() override;
   void DrawSvg(const CanvasRect& target, std::string_view svg) override;
+  void StretchDraw(const CanvasRect& target, const Bitmap& bitmap) override;
+  void AlphaBlend(const CanvasRect& target, const Bitmap& source, double opacity, bool perPixelAlpha = true) override;
 
  protected:
   void DrawLine(CanvasPoint from, CanvasPoint to) override;
@@ -76,4 +82,6 @@ class RecordingCanvas final : public Canvas {
 class RecordingCanvasFactory final : public CanvasFactory {
  public:
   std::unique_ptr<Canvas> CreateMeasuringCanvas(double pixelsPerInch) const override;
+  // Records only: the bitmap is left as it is.
+  std::unique_ptr<Canvas> CreateBitmapCanvas(Bitmap& target, double pixelsPerInch) const override;
 };

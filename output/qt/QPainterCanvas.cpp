@@ -2,6 +2,7 @@
 
 #include "model/Numbers.h"
 #include "model/qt/AnsiQString.h"
+#include "output/qt/BitmapQImage.h"
 
 #include <QFont>
 #include <QGlyphRun>
@@ -309,27 +310,108 @@ void QPainterCanvas::DrawSvg(const CanvasRect& given, std::string_view svg) {
   painter_.restore();
 }
 
+void QPainterCanvas::StretchDraw(const CanvasRect& given, const Bitmap& bitmap) {
+  const CanvasRect r = Normalized(given);
+  if (r.IsEmpty() || bitmap.IsEmpty()) return;
+  const QImage image = BitmapToQImageOpaque(bitmap);
+  if (image.isNull()) return;
+  painter_.save();
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter_.drawImage(QRect(r.left, r.top, r.Width(), r.Height()), image);
+  painter_.restore();
+}
+
+void QPainterCanvas::AlphaBlend(const CanvasRect& given, const Bitmap& source, double opacity, bool perPixelAlpha) {
+  const CanvasRect r = Normalized(given);
+  if (r.IsEmpty() || source.IsEmpty()) return;
+  QImage image;
+  if (perPixelAlpha && source.Format() == PixelFormat::Argb32) {
+    // The top byte is a coverage and the colours are premultiplied by it; a colour above its
+    // coverage is limited so that the image stays a valid premultiplied one.
+    image = QImage(source.Width(), source.Height(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return;
+    for (int y = 0; y < source.Height(); ++y) {
+      const std::uint32_t* from = source.Row32(y);
+      QRgb* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < source.Width(); ++x) {
+        const std::uint32_t p = from[x];
+        const int a = ColorTransparency(p);
+        to[x] = qRgba(std::min<int>(ColorRed(p), a), std::min<int>(ColorGreen(p), a), std::min<int>(ColorBlue(p), a), a);
+      }
+    }
+  } else {
+    image = BitmapToQImage(source).convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) return;
+  }
+  painter_.save();
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter_.setOpacity(OpacityToByte(opacity) / 255.0);
+  painter_.drawImage(QRect(r.left, r.top, r.Width(), r.Height()), image);
+  painter_.restore();
+}
+
+QImageCanvas::Holder QImageCanvas::MakeHolder(QImage image, double pixelsPerInch) {
+  Holder h;
+  h.image = std::make_unique<QImage>(std::move(image));
+  const int dotsPerMeter = Rounded((pixelsPerInch > 0 ? pixelsPerInch : 96) / 0.0254);
+  h.image->setDotsPerMeterX(dotsPerMeter);
+  h.image->setDotsPerMeterY(dotsPerMeter);
+  h.painter = std::make_unique<QPainter>(h.image.get());
+  return h;
+}
+
 QImageCanvas::QImageCanvas(int width, int height, double pixelsPerInch)
-    : QImageCanvas(
-          [&] {
-            Holder h;
-            h.image = std::make_unique<QImage>(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
-            const int dotsPerMeter = Rounded((pixelsPerInch > 0 ? pixelsPerInch : 96) / 0.0254);
-            h.image->setDotsPerMeterX(dotsPerMeter);
-            h.image->setDotsPerMeterY(dotsPerMeter);
-            h.image->fill(Qt::white);
-            h.painter = std::make_unique<QPainter>(h.image.get());
-            return h;
-          }(),
-          pixelsPerInch) {}
+    : QImageCanvas(MakeHolder(
+                       [&] {
+                         QImage image(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
+                         image.fill(Qt::white);
+                         return image;
+                       }(),
+                       pixelsPerInch),
+                   pixelsPerInch) {}
+
+QImageCanvas::QImageCanvas(Bitmap& target, double pixelsPerInch)
+    : QImageCanvas(MakeHolder(
+                       [&] {
+                         QImage image = BitmapToQImage(target);
+                         if (image.isNull()) {
+                           image = QImage(std::max(1, target.Width()), std::max(1, target.Height()),
+                                          QImage::Format_ARGB32_Premultiplied);
+                           image.fill(Qt::black);
+                         }
+                         return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                       }(),
+                       pixelsPerInch),
+                   pixelsPerInch) {
+  writeBack_ = &target;
+}
 
 QImageCanvas::QImageCanvas(Holder holder, double pixelsPerInch)
     : QPainterCanvas(*holder.painter, pixelsPerInch, pixelsPerInch),
       image_(std::move(holder.image)),
       painter_(std::move(holder.painter)) {}
 
-QImageCanvas::~QImageCanvas() { painter_->end(); }
+QImageCanvas::~QImageCanvas() {
+  painter_->end();
+  if (!writeBack_ || writeBack_->IsEmpty()) return;
+  try {
+    Bitmap drawn = QImageToBitmap(image_->convertToFormat(QImage::Format_ARGB32));
+    if (writeBack_->Format() == PixelFormat::Argb32) {
+      *writeBack_ = std::move(drawn);
+    } else {
+      *writeBack_ = drawn.ConvertedTo(writeBack_->Format(), &writeBack_->Palette());
+    }
+  } catch (const std::exception&) {
+    // Out of memory: the bitmap keeps what it held.
+  }
+}
 
 std::unique_ptr<Canvas> QtCanvasFactory::CreateMeasuringCanvas(double pixelsPerInch) const {
   return std::make_unique<QImageCanvas>(10, 10, pixelsPerInch);
+}
+
+std::unique_ptr<Canvas> QtCanvasFactory::CreateBitmapCanvas(Bitmap& target, double pixelsPerInch) const {
+  return std::make_unique<QImageCanvas>(target, pixelsPerInch);
 }

@@ -33,6 +33,8 @@ class QPainterCanvas : public Canvas {
   void Arc(const CanvasRect& box, CanvasPoint start, CanvasPoint end) override;
   CanvasTextMetrics TextMetrics() override;
   void DrawSvg(const CanvasRect& target, std::string_view svg) override;
+  void StretchDraw(const CanvasRect& target, const Bitmap& bitmap) override;
+  void AlphaBlend(const CanvasRect& target, const Bitmap& source, double opacity, bool perPixelAlpha = true) override;
 
   QPainter& Painter() { return painter_; }
   // The Qt font the current canvas font resolves to (family as fontconfig found it).
@@ -74,6 +76,8 @@ class QImageCanvas final : public QPainterCanvas {
  public:
   // A white image of the given size at the given resolution.
   QImageCanvas(int width, int height, double pixelsPerInch);
+  // Draws onto a copy of the bitmap and hands the drawing back into it when destroyed.
+  QImageCanvas(Bitmap& target, double pixelsPerInch);
   ~QImageCanvas() override;
   // The picture drawn so far (ends no painting).
   const QImage& Image() const { return *image_; }
@@ -84,6 +88,8 @@ class QImageCanvas final : public QPainterCanvas {
     std::unique_ptr<QPainter> painter;
   };
   QImageCanvas(Holder holder, double pixelsPerInch);
+  static Holder MakeHolder(QImage image, double pixelsPerInch);
+  Bitmap* writeBack_ = nullptr;
   std::unique_ptr<QImage> image_;
   std::unique_ptr<QPainter> painter_;
 };
@@ -92,4 +98,5 @@ class QImageCanvas final : public QPainterCanvas {
 class QtCanvasFactory final : public CanvasFactory {
  public:
   std::unique_ptr<Canvas> CreateMeasuringCanvas(double pixelsPerInch) const override;
+  std::unique_ptr<Canvas> CreateBitmapCanvas(Bitmap& target, double pixelsPerInch) const override;
 };
