@@ -9,6 +9,8 @@ function(zelm_library name)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
+  # The fuzz targets link every library there is.
+  set_property(GLOBAL APPEND PROPERTY ZELM_LIBRARIES ${name})
 endfunction()
 
 # zelm_test(NAME FOLDER DEPENDS...): one GoogleTest program of every .cpp in tests/FOLDER.

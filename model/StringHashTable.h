@@ -5,8 +5,16 @@
 // identifiers use LookupExact, which answers only for a fully consumed, stored key.
 #include "model/AnsiString.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+
+// Case-insensitive sort weights of the Windows-1252 bytes, used by TStringHashTable::Sort:
+// the byte 0 lowest, then the other control bytes, then 30 and 31, the blank, punctuation and
+// symbols, digits, letters (accented letters right after their base letter, capital and small
+// letters of one weight), and 255 last. List charts build sort keys that rely on these places.
+extern const std::array<unsigned char, 256> SortWeightTable;
+inline unsigned char SortWeight(unsigned char byte) { return SortWeightTable[byte]; }
 
 class TStringHashTable {
  public:
@@ -41,6 +49,12 @@ class TStringHashTable {
   T* LookupObjectExact(AnsiView key) const {
     return reinterpret_cast<T*>(LookupExact(key));
   }
+
+  // Orders every sibling chain of the trie by SortWeight, so that ForEach then visits the
+  // values in ascending key order, a key before every longer key that begins with it.
+  // Characters of equal weight (a and A) keep no defined order between them: the order is the
+  // one the exchange sort in the .cpp produces, which the list charts' output depends on.
+  void Sort();
 
   // Calls `visit(value)` for every node holding a non-zero value, depth first, in chain order.
   template <class Visit>

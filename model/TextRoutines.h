@@ -20,3 +20,16 @@ bool IsWordSeparator(unsigned char byte);
 // Title case: the first character and every character after a word separator upper-cased,
 // every other character lower-cased ("o'BRIEN-smith 2nd" becomes "O'Brien-Smith 2Nd").
 AnsiString CapitalizeWords(AnsiView text);
+
+// Compares a text with a pattern, ignoring case through the tables above. "*" and "." match
+// any run of characters, "?" any one character. The quirks are kept as users know them:
+// - the pattern "*" matches every text, the empty one included; an empty pattern matches
+//   nothing;
+// - "?" does not test for a character, so past the end of the text it matches nothing
+//   ("AB?" matches "AB");
+// - a "*" that is not the last pattern character needs at least one character left: the rest
+//   of the pattern is never tried against the empty rest of the text ("*X" does not match "",
+//   "A*?" does not match "A");
+// - the whole pattern must be used and the whole text consumed ("AB" does not match "ABC").
+// The time is polynomial in the lengths, whatever the number of "*".
+bool MatchesWildcard(AnsiView text, AnsiView pattern);

@@ -25,3 +25,108 @@ TEST(TextRoutines, CapitalizeWords) {
   EXPECT_EQ(CapitalizeWords("a\x8E" "b"), "A\x8E" "B");  // Z caron separates words
   EXPECT_EQ(CapitalizeWords(""), "");
 }
+
+TEST(TextRoutines, MatchesWildcard) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"", "*", true},
+      {"anything", "*", true},
+      {"", "", false},
+      {"abc", "", false},
+      {"M\xDCLLER", "m*r", true},
+      {"M\xDCLLER", "M?ller", true},
+      {"M\xDCLLER", "M\xFC.er", true},  // "." is a wildcard too, and case is folded
+      {"M\xDCLLER", "M\xDCLL?R", true},
+      {"M\xDCLLER", "M?ller?x", false},
+      {"\x9A" "koda", "\x8A" "KODA", true},
+      {"AB", "AB?", true},  // "?" past the end matches nothing
+      {"", "?", true},
+      {"AB", "AB??", true},
+      {"AB", "AB?C", false},
+      {"AB", "A*B", true},
+      {"AXXB", "A*B", true},
+      {"AXXB", "A.B", true},
+      {"", "*X", false},  // a "*" inside the pattern needs a character left
+      {"X", "*X", true},
+      {"A", "A*?", false},
+      {"A", "A*", true},  // a last "*" swallows the rest, even nothing
+      {"AB", "AB*", true},
+      {"", "**", false},
+      {"ab", "**", true},
+      {"A", "A**", false},  // runs of wildcards behave as the recursion makes them
+      {"A", "A.*", false},
+      {"AB", "A***", true},
+      {"AB", "A**B", true},
+      {"AXB", "A*.*B", true},
+      {"AXB", "A*.*X*.B", true},
+      {"ABC", "AB", false},
+      {"AB", "ABC", false},
+      {"SMITHSON", "*SON", true},
+      {"SMITHSON", "S*S*N", true},
+      {"SMITHSON", "S*X*N", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesWildcard(c.text, c.pattern), c.matches) << "\"" << c.text << "\" ~ \"" << c.pattern << "\"";
+  }
+}
+
+TEST(TextRoutines, MatchesWildcardManyStarsStayFast) {
+  // Without remembering failed positions this takes exponential time.
+  AnsiString text(200, 'a');
+  AnsiString pattern;
+  for (int i = 0; i < 60; ++i) pattern += "*a";
+  EXPECT_FALSE(MatchesWildcard(text, pattern + "*b"));
+  EXPECT_TRUE(MatchesWildcard(text, pattern + "*"));
+  EXPECT_FALSE(MatchesWildcard(text + "c", pattern + ".b?"));
+  // Long patterns and texts: no deep recursion either.
+  AnsiString longText(100000, 'x');
+  EXPECT_TRUE(MatchesWildcard(longText, AnsiString(100000, '*')));
+  EXPECT_FALSE(MatchesWildcard(longText, AnsiString(50000, '*') + "y"));
+  EXPECT_TRUE(MatchesWildcard(longText, "*." + AnsiString(300, '?') + "*.*"));
+}
+
+namespace {
+
+// The match exactly as the plain recursion does it, for short texts.
+bool ReferenceMatch(AnsiView text, AnsiView pattern, std::size_t p, std::size_t t) {
+  while (p < pattern.size()) {
+    char c = pattern[p];
+    if (c == '?') {
+      ++t;
+      ++p;
+    } else if (c == '*' || c == '.') {
+      if (p + 1 == pattern.size()) return true;
+      for (std::size_t s = t; s < text.size(); ++s) {
+        if (ReferenceMatch(text, pattern, p + 1, s)) return true;
+      }
+      return false;
+    } else {
+      if (t >= text.size() || text[t] != c) return false;
+      ++t;
+      ++p;
+    }
+  }
+  return t >= text.size();
+}
+
+}  // namespace
+
+TEST(TextRoutines, MatchesWildcardAgreesWithThePlainRecursion) {
+  const char patternLetters[] = {'a', 'b', '*', '.', '?'};
+  unsigned state = 12345;
+  auto next = [&state](unsigned range) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % range;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    AnsiString text, pattern;
+    for (unsigned n = next(7); n > 0; --n) text += next(2) ? 'a' : 'b';
+    for (unsigned n = 1 + next(8); n > 0; --n) pattern += patternLetters[next(5)];
+    bool expected = pattern == "*" || (!pattern.empty() && ReferenceMatch(text, pattern, 0, 0));
+    ASSERT_EQ(MatchesWildcard(text, pattern), expected) << "\"" << text << "\" ~ \"" << pattern << "\"";
+  }
+}

@@ -1,0 +1,162 @@
+#include "model/GEDCOMLines.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool SplitGedcomLine(char* line, std::size_t length, int& level, AnsiView& tag, AnsiView& value) {
+  char* const end = line + length;
+  level = NoGedcomLevel;
+  tag = AnsiView(end, 0);
+  value = AnsiView(end, 0);
+  if (length == 0) return false;
+
+  char* p = line;
+  while (p < end && *p == ' ') ++p;
+  char* digits = p;
+  while (p < end && p - digits <= 2 && *p >= '0' && *p <= '9') ++p;
+  std::size_t digitCount = static_cast<std::size_t>(p - digits);
+  if (digitCount == 0 || digitCount > 2) {
+    value = AnsiView(digits, static_cast<std::size_t>(end - digits));
+    return true;
+  }
+  level = digits[0] - '0';
+  if (digitCount == 2) level = level * 10 + (digits[1] - '0');
+
+  while (p < end && *p == ' ') ++p;
+  char* tagStart = p;
+  while (p < end && *p != ' ') ++p;
+  tag = AnsiView(tagStart, static_cast<std::size_t>(p - tagStart));
+  if (p < end) {
+    *p = '\0';
+    ++p;
+  }
+  value = AnsiView(p, static_cast<std::size_t>(end - p));
+
+  if (level == 0 && !tag.empty() && tag.front() == '@') std::swap(tag, value);
+  return true;
+}
+
+TFileByteSource::TFileByteSource(const std::filesystem::path& path) : owned_(true), path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw EInOutError(DescribeFileError("Cannot open", path, errno), errno);
+  TakeSizeAndPosition();
+}
+
+TFileByteSource::TFileByteSource(int fd, const std::filesystem::path& nameForMessages)
+    : fd_(fd), owned_(false), path_(nameForMessages) {
+  TakeSizeAndPosition();
+}
+
+TFileByteSource::~TFileByteSource() {
+  if (owned_ && fd_ >= 0) ::close(fd_);
+}
+
+void TFileByteSource::TakeSizeAndPosition() {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) {
+    int code = errno;
+    if (owned_) ::close(fd_);
+    fd_ = -1;
+    throw EInOutError(DescribeFileError("Cannot read", path_, code), code);
+  }
+  size_ = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  off_t offset = ::lseek(fd_, 0, SEEK_CUR);
+  position_ = offset > 0 ? static_cast<std::uint64_t>(offset) : 0;
+}
+
+std::size_t TFileByteSource::Read(char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) {
+      position_ += static_cast<std::uint64_t>(n);
+      return static_cast<std::size_t>(n);
+    }
+    if (errno != EINTR) throw EInOutError(DescribeFileError("Cannot read", path_, errno), errno);
+  }
+}
+
+std::size_t TMemoryByteSource::Read(char* buffer, std::size_t size) {
+  std::size_t n = std::min(size, bytes_.size() - position_);
+  if (n) std::memcpy(buffer, bytes_.data() + position_, n);
+  position_ += n;
+  return n;
+}
+
+TLineReaderState::TLineReaderState(IByteSource& source)
+    : Source(&source), EndOfFile(source.Size() == 0), Block(new char[LineReaderBlockSize]) {
+  if (EndOfFile) PercentRead = 100;
+}
+
+namespace {
+
+// position x 100 / size to the nearest integer, halves to the even neighbour, at most 100.
+std::uint8_t Percentage(std::uint64_t position, std::uint64_t size) {
+  if (size == 0 || position >= size) return 100;
+  std::uint64_t scaled = position * 100;
+  std::uint64_t quotient = scaled / size;
+  std::uint64_t twiceRemainder = (scaled % size) * 2;
+  if (twiceRemainder > size || (twiceRemainder == size && (quotient & 1))) ++quotient;
+  return static_cast<std::uint8_t>(quotient);
+}
+
+inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Makes a byte available at the read position; false at the end of the input.
+inline bool FillBlock(TLineReaderState& state) {
+  if (state.ReadPosition < state.BlockBytes) return true;
+  if (state.EndOfFile) return false;
+  ReadLineBlock(state);
+  return !state.EndOfFile;
+}
+
+}  // namespace
+
+void ReadLineBlock(TLineReaderState& state) {
+  std::size_t n = state.Source->Read(state.Block.get(), LineReaderBlockSize);
+  state.BlockBytes = static_cast<std::uint32_t>(n);
+  state.ReadPosition = 0;
+  if (n == 0) {
+    state.EndOfFile = true;
+    state.PercentRead = 100;
+  } else {
+    state.PercentRead = Percentage(state.Source->Position(), state.Source->Size());
+  }
+}
+
+bool ReadBufferedByte(TLineReaderState& state, unsigned char& byte) {
+  if (!FillBlock(state)) return false;
+  byte = AnsiByte(state.Block[state.ReadPosition++]);
+  return true;
+}
+
+bool ReadBufferedLine(TLineReaderState& state, AnsiString& line) {
+  line.clear();
+  if (state.EndOfFile) return false;
+  // Line ends before the line: an empty line is no line.
+  for (;;) {
+    if (!FillBlock(state)) return false;
+    if (!IsLineEnd(state.Block[state.ReadPosition])) break;
+    ++state.ReadPosition;
+  }
+  // The line, block by block.
+  for (;;) {
+    if (!FillBlock(state)) break;
+    const char* begin = state.Block.get() + state.ReadPosition;
+    const char* blockEnd = state.Block.get() + state.BlockBytes;
+    const char* stop = begin;
+    while (stop < blockEnd && !IsLineEnd(*stop)) ++stop;
+    std::size_t start = line.size();
+    line.append(begin, stop);
+    std::replace(line.begin() + static_cast<std::ptrdiff_t>(start), line.end(), '\0', ' ');
+    state.ReadPosition += static_cast<std::size_t>(stop - begin);
+    if (stop < blockEnd) break;
+  }
+  // The line end, however it is split over blocks.
+  while (FillBlock(state) && IsLineEnd(state.Block[state.ReadPosition])) ++state.ReadPosition;
+  return true;
+}

@@ -1,0 +1,305 @@
+#include "model/RegistryFuncs.h"
+
+#include "model/FileIO.h"
+#include "model/TextRoutines.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr AnsiView ProductSection = "Zelm";
+constexpr AnsiView EarlierProductSection = "Pellimorant";
+
+void LogSettingsProblem(const std::string& message) {
+  std::string line = "zelm: settings: " + message + "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+AnsiView OwnSection(TSettingsFile file) {
+  return file == TSettingsFile::EarlierUser || file == TSettingsFile::EarlierMachine ? EarlierProductSection
+                                                                                   : ProductSection;
+}
+
+std::filesystem::path FromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return {};
+  std::filesystem::path path(value);
+  return path.is_absolute() ? path : std::filesystem::path();
+}
+
+std::filesystem::path HomeFolder() {
+  std::filesystem::path home = FromEnvironment("HOME");
+  if (!home.empty()) return home;
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir) {
+    return std::filesystem::path(found->pw_dir);
+  }
+  return {};
+}
+
+std::filesystem::path RunningProgramPath() {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : path;
+}
+
+ISettingsBackend* currentBackend = nullptr;
+std::unique_ptr<ISettingsBackend> installedBackend;
+
+}  // namespace
+
+TSettingsLocations TSettingsLocations::FromEnvironment(const std::filesystem::path& programPath) {
+  TSettingsLocations locations;
+  locations.userFolder = ::FromEnvironment("XDG_CONFIG_HOME");
+  if (locations.userFolder.empty()) {
+    std::filesystem::path home = HomeFolder();
+    if (!home.empty()) locations.userFolder = home / ".config";
+  }
+  if (const char* dirs = std::getenv("XDG_CONFIG_DIRS")) {
+    std::string list(dirs);
+    std::size_t end = list.find(':');
+    std::filesystem::path first(list.substr(0, end));
+    if (first.is_absolute()) locations.machineFolder = first;
+  }
+  if (locations.machineFolder.empty()) locations.machineFolder = "/etc/xdg";
+  locations.programPath = programPath;
+  return locations;
+}
+
+std::filesystem::path MountPointOf(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path current = std::filesystem::weakly_canonical(path, error);
+  if (error || current.empty() || !current.is_absolute()) return "/";
+  struct stat info {};
+  // Start from the deepest part that exists.
+  while (::stat(current.c_str(), &info) != 0) {
+    if (current == current.root_path()) return "/";
+    current = current.parent_path();
+  }
+  for (;;) {
+    std::filesystem::path parent = current.parent_path();
+    if (parent == current) return current;
+    struct stat parentInfo {};
+    if (::stat(parent.c_str(), &parentInfo) != 0 || parentInfo.st_dev != info.st_dev) return current;
+    current = parent;
+  }
+}
+
+TFileSettingsBackend::TFileSettingsBackend(TSettingsLocations locations) : locations_(std::move(locations)) {
+  if (locations_.programMountPoint) {
+    mountPoint_ = *locations_.programMountPoint;
+  } else if (!locations_.programPath.empty()) {
+    mountPoint_ = MountPointOf(locations_.programPath.parent_path());
+  } else {
+    mountPoint_ = "/";
+  }
+}
+
+std::filesystem::path TFileSettingsBackend::PathOf(TSettingsFile file) const {
+  auto inFolder = [](const std::filesystem::path& folder, const char* name) {
+    return folder.empty() ? std::filesystem::path() : folder / "Korp" / name;
+  };
+  switch (file) {
+    case TSettingsFile::User:
+      return inFolder(locations_.userFolder, "Zelm.conf");
+    case TSettingsFile::EarlierUser:
+      return inFolder(locations_.userFolder, "Pellimorant.conf");
+    case TSettingsFile::Machine:
+      return inFolder(locations_.machineFolder, "Zelm.conf");
+    case TSettingsFile::EarlierMachine:
+      return inFolder(locations_.machineFolder, "Pellimorant.conf");
+    case TSettingsFile::Portable:
+      if (locations_.programPath.empty()) return {};
+      return locations_.programPath.parent_path() / "Zelm.MobileSettings";
+  }
+  return {};
+}
+
+bool TFileSettingsBackend::Exists(TSettingsFile file) const {
+  std::filesystem::path path = PathOf(file);
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+std::optional<TIniFile> TFileSettingsBackend::Load(TSettingsFile file) const {
+  if (!Exists(file)) return std::nullopt;
+  try {
+    return TIniFile::Load(PathOf(file));
+  } catch (const EInOutError& error) {
+    LogSettingsProblem(error.what());
+    return std::nullopt;
+  }
+}
+
+void TFileSettingsBackend::Save(TSettingsFile file, const TIniFile& contents) {
+  std::filesystem::path path = PathOf(file);
+  if (file != TSettingsFile::User && file != TSettingsFile::Portable) {
+    throw EInOutError("The settings file " + path.string() + " is read only");
+  }
+  if (path.empty()) throw EInOutError("No folder for the settings file is known");
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (error) throw EInOutError(DescribeFileError("Cannot create the folder", path.parent_path(), error.value()));
+  contents.Save(path);
+}
+
+ISettingsBackend& CurrentSettingsBackend() {
+  if (!currentBackend) {
+    installedBackend = std::make_unique<TFileSettingsBackend>(TSettingsLocations::FromEnvironment(RunningProgramPath()));
+    currentBackend = installedBackend.get();
+  }
+  return *currentBackend;
+}
+
+void SetSettingsBackend(std::unique_ptr<ISettingsBackend> backend) {
+  installedBackend = std::move(backend);
+  currentBackend = installedBackend.get();
+}
+
+ScopedSettingsBackend::ScopedSettingsBackend(ISettingsBackend& backend) : previous_(currentBackend) {
+  currentBackend = &backend;
+}
+
+ScopedSettingsBackend::~ScopedSettingsBackend() { currentBackend = previous_; }
+
+bool IsPortableSettings() { return CurrentSettingsBackend().Exists(TSettingsFile::Portable); }
+
+namespace {
+
+std::optional<AnsiString> ReadValue(AnsiView section, AnsiView name) {
+  ISettingsBackend& backend = CurrentSettingsBackend();
+  if (backend.Exists(TSettingsFile::Portable)) {
+    std::optional<TIniFile> ini = backend.Load(TSettingsFile::Portable);
+    if (!ini) return std::nullopt;
+    return ini->Find(section.empty() ? ProductSection : section, name);
+  }
+  // The product's key, else the earlier product's: a key "opens" when its file (for the own
+  // settings) or its section exists, whether or not it holds the value.
+  for (TSettingsFile file : {TSettingsFile::User, TSettingsFile::EarlierUser}) {
+    std::optional<TIniFile> ini = backend.Load(file);
+    if (!ini) continue;
+    if (section.empty()) return ini->Find(OwnSection(file), name);
+    if (ini->SectionExists(section)) return ini->Find(section, name);
+  }
+  return std::nullopt;
+}
+
+void WriteValue(AnsiView section, AnsiView name, AnsiView value) {
+  ISettingsBackend& backend = CurrentSettingsBackend();
+  TSettingsFile target = backend.Exists(TSettingsFile::Portable) ? TSettingsFile::Portable : TSettingsFile::User;
+  std::optional<TIniFile> ini = backend.Exists(target) ? backend.Load(target) : std::optional<TIniFile>(TIniFile());
+  if (!ini) {
+    // Never replace a file that could not be read: it would lose every other setting.
+    LogSettingsProblem("cannot read " + backend.Describe(target).string() + "; \"" + AnsiString(name) +
+                       "\" was not stored");
+    return;
+  }
+  ini->WriteString(section.empty() ? ProductSection : section, name, value);
+  if (!ini->Modified()) return;
+  try {
+    backend.Save(target, *ini);
+  } catch (const EInOutError& error) {
+    LogSettingsProblem(error.what());
+  }
+}
+
+}  // namespace
+
+AnsiString ReadSettingString(AnsiView section, AnsiView name, AnsiView fallback) {
+  std::optional<AnsiString> value = ReadValue(section, name);
+  return value ? *value : AnsiString(fallback);
+}
+
+std::int32_t ReadSettingInt(AnsiView section, AnsiView name, std::int32_t fallback) {
+  std::optional<AnsiString> value = ReadValue(section, name);
+  if (!value) return fallback;
+  return ParseIniInteger(*value).value_or(fallback);
+}
+
+void WriteSettingString(AnsiView section, AnsiView name, AnsiView value) { WriteValue(section, name, value); }
+
+void WriteSettingInt(AnsiView section, AnsiView name, std::int32_t value) {
+  WriteValue(section, name, std::to_string(value));
+}
+
+void WriteSettingPath(AnsiView section, AnsiView name, const std::filesystem::path& path) {
+  ISettingsBackend& backend = CurrentSettingsBackend();
+  std::size_t replaced = 0;
+  AnsiString text = PathToAnsi(path, &replaced);
+  if (replaced) {
+    LogSettingsProblem("the path " + path.string() + " has characters that the settings cannot hold; \"" +
+                       AnsiString(name) + "\" is stored with \"?\" in their place");
+  }
+  std::filesystem::path mount = backend.ProgramMountPoint();
+  if (backend.Exists(TSettingsFile::Portable) && path.is_absolute() && !mount.empty() && mount != mount.root_path()) {
+    std::filesystem::path normal = path.lexically_normal();
+    auto [mountEnd, pathPart] = std::mismatch(mount.begin(), mount.end(), normal.begin(), normal.end());
+    if (mountEnd == mount.end() || (std::next(mountEnd) == mount.end() && mountEnd->empty())) {
+      std::filesystem::path rest = normal.lexically_relative(mount);
+      AnsiString restText = rest.empty() || rest == "." ? AnsiString() : PathToAnsi(rest);
+      text = "*:/" + restText;
+    }
+  }
+  WriteValue(section, name, text);
+}
+
+void DeleteSettingsKey(AnsiView section, AnsiView subKey) {
+  if (subKey.empty()) return;
+  AnsiString key = section.empty() ? AnsiString(subKey) : AnsiString(section) + "\\" + AnsiString(subKey);
+  AnsiString below = UpperCaseText(key) + "\\";
+  ISettingsBackend& backend = CurrentSettingsBackend();
+  std::optional<TIniFile> ini = backend.Load(TSettingsFile::User);
+  if (!ini) return;
+  ini->EraseSection(key);
+  for (const AnsiString& name : ini->SectionNames()) {
+    if (UpperCaseText(name).starts_with(below)) ini->EraseSection(name);
+  }
+  if (!ini->Modified()) return;
+  try {
+    backend.Save(TSettingsFile::User, *ini);
+  } catch (const EInOutError& error) {
+    LogSettingsProblem(error.what());
+  }
+}
+
+std::filesystem::path ExpandSettingPath(AnsiView stored) {
+  if (!stored.starts_with("*:")) return AnsiToPath(stored);
+  AnsiString rest(stored.substr(2));
+  std::replace(rest.begin(), rest.end(), '\\', '/');
+  std::size_t start = rest.find_first_not_of('/');
+  std::filesystem::path mount = CurrentSettingsBackend().ProgramMountPoint();
+  if (mount.empty()) mount = "/";
+  if (start == AnsiString::npos) return mount;
+  return mount / AnsiToPath(AnsiView(rest).substr(start));
+}
+
+std::filesystem::path ReadSettingPath(AnsiView section, AnsiView name, const std::filesystem::path& fallback) {
+  std::optional<AnsiString> value = ReadValue(section, name);
+  return value ? ExpandSettingPath(*value) : fallback;
+}
+
+std::vector<std::pair<AnsiString, AnsiString>> ReadSettingSectionValues(AnsiView section) {
+  ISettingsBackend& backend = CurrentSettingsBackend();
+  TSettingsFile file = backend.Exists(TSettingsFile::Portable) ? TSettingsFile::Portable : TSettingsFile::User;
+  std::optional<TIniFile> ini = backend.Load(file);
+  if (!ini) return {};
+  return ini->SectionValues(section.empty() ? ProductSection : section);
+}
+
+std::optional<AnsiString> ReadSettingFrom(TSettingsFile file, AnsiView section, AnsiView name) {
+  std::optional<TIniFile> ini = CurrentSettingsBackend().Load(file);
+  if (!ini) return std::nullopt;
+  return ini->Find(section.empty() ? OwnSection(file) : section, name);
+}
+
+bool SettingsFileExists(TSettingsFile file) { return CurrentSettingsBackend().Exists(file); }

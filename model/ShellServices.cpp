@@ -1,0 +1,88 @@
+#include "model/ShellServices.h"
+
+#include "model/FileIO.h"
+#include "model/TextRoutines.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace {
+
+IQuestionService* currentQuestions = nullptr;
+IApplicationShell* currentShell = nullptr;
+
+bool SameName(AnsiView a, AnsiView b) { return UpperCaseText(a) == UpperCaseText(b); }
+
+}  // namespace
+
+bool TFixedQuestionService::Confirm(int textNumber, bool offerStopAsking, bool& stop) {
+  asked.push_back(textNumber);
+  stop = offerStopAsking && stopAsking;
+  return answer;
+}
+
+IQuestionService& CurrentQuestionService() {
+  static TFixedQuestionService no(false);
+  return currentQuestions ? *currentQuestions : no;
+}
+
+void SetQuestionService(IQuestionService* service) { currentQuestions = service; }
+
+ScopedQuestionService::ScopedQuestionService(IQuestionService& service) : previous_(currentQuestions) {
+  currentQuestions = &service;
+}
+
+ScopedQuestionService::~ScopedQuestionService() { currentQuestions = previous_; }
+
+bool ConfirmAction(int textNumber, bool* optionBox) {
+  if (optionBox && *optionBox) return true;
+  bool stopAsking = false;
+  bool yes = CurrentQuestionService().Confirm(textNumber, optionBox != nullptr, stopAsking);
+  if (optionBox && stopAsking) *optionBox = true;
+  return yes;
+}
+
+bool IFramePictureList::Contains(AnsiView name) const {
+  std::vector<AnsiString> names = Names();
+  return std::any_of(names.begin(), names.end(), [&](const AnsiString& n) { return SameName(n, name); });
+}
+
+const std::vector<AnsiString>& BuiltInFramePictureNames() {
+  static const std::vector<AnsiString> names = [] {
+    std::vector<AnsiString> list{"HAMBURGBYNIGHT"};
+    for (const char* prefix : {"FRAME0", "CFRAME0"}) {
+      for (char digit = '0'; digit <= '7'; ++digit) list.push_back(AnsiString(prefix) + digit);
+    }
+    return list;
+  }();
+  return names;
+}
+
+IApplicationShell& CurrentShell() {
+  static TPlainShell plain = [] {
+    TPlainShell shell;
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) shell.layoutDir = program.parent_path();
+    return shell;
+  }();
+  return currentShell ? *currentShell : plain;
+}
+
+void SetShell(IApplicationShell* shell) { currentShell = shell; }
+
+ScopedShell::ScopedShell(IApplicationShell& shell) : previous_(currentShell) { currentShell = &shell; }
+
+ScopedShell::~ScopedShell() { currentShell = previous_; }
+
+std::filesystem::path GetLayoutDir() { return CurrentShell().LayoutDir(); }
+
+void SetProgressPosition(int percent) {
+  if (IProgressWindow* window = CurrentShell().ProgressWindow()) window->SetPosition(std::clamp(percent, 0, 100));
+}
+
+std::optional<std::filesystem::path> LayoutFilePath(const std::filesystem::path& folder, AnsiView name) {
+  if (name.empty() || name.find("..") != AnsiView::npos) return std::nullopt;
+  if (name.find_first_of(AnsiView("/\\\r\n\0", 5)) != AnsiView::npos) return std::nullopt;
+  return folder / AnsiToPath(AnsiString(name) + ".layout");
+}

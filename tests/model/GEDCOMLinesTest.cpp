@@ -1,0 +1,213 @@
+#include "model/GEDCOMLines.h"
+#include "model/StringHashTable.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+TEST(GEDCOMLines, SplitGedcomLine) {
+  struct Case {
+    AnsiString line;
+    int level;
+    const char* tag;
+    const char* value;
+  };
+  const int none = NoGedcomLevel;
+  const Case cases[] = {
+      {"0 HEAD", 0, "HEAD", ""},
+      {"0 @I12@ INDI", 0, "INDI", "@I12@"},
+      {"0 @N1@ NOTE Some text", 0, "NOTE Some text", "@N1@"},
+      {"0 @I1@", 0, "", "@I1@"},
+      {"1 @X@ Y", 1, "@X@", "Y"},  // the identifier rule holds only at level 0
+      {"1 NAME John /Smith/", 1, "NAME", "John /Smith/"},
+      {"2 DATE  1 JAN 1900", 2, "DATE", " 1 JAN 1900"},  // only one blank is consumed
+      {"1 CONC ", 1, "CONC", ""},
+      {"   3 PLAC", 3, "PLAC", ""},
+      {"3   PLAC x", 3, "PLAC", "x"},
+      {"12 NAME Anna", 12, "NAME", "Anna"},
+      {"05 TAG", 5, "TAG", ""},
+      {"99 X", 99, "X", ""},
+      {"1NAME x", 1, "NAME", "x"},
+      {"0", 0, "", ""},
+      {"100 X", none, "", "100 X"},
+      {"Hello world", none, "", "Hello world"},
+      {"   !x y", none, "", "!x y"},
+      {"    ", none, "", ""},
+      {"@I1@ INDI", none, "", "@I1@ INDI"},
+  };
+  for (const Case& c : cases) {
+    AnsiString line = c.line;
+    int level = -1;
+    AnsiView tag, value;
+    EXPECT_TRUE(SplitGedcomLine(line, level, tag, value));
+    EXPECT_EQ(level, c.level) << c.line;
+    EXPECT_EQ(tag, c.tag) << c.line;
+    EXPECT_EQ(value, c.value) << c.line;
+    // Both parts end with a zero byte, so the tag goes to the trie as it stands.
+    EXPECT_EQ(tag.data()[tag.size()], '\0') << c.line;
+    EXPECT_EQ(value.data()[value.size()], '\0') << c.line;
+  }
+  AnsiString empty;
+  int level = 0;
+  AnsiView tag = "x", value = "y";
+  EXPECT_FALSE(SplitGedcomLine(empty, level, tag, value));
+  EXPECT_EQ(level, NoGedcomLevel);
+  EXPECT_TRUE(tag.empty());
+  EXPECT_TRUE(value.empty());
+  EXPECT_GT(NoGedcomLevel, MaxGedcomLevel);
+}
+
+TEST(GEDCOMLines, TagOfASplitLineFindsItsCode) {
+  TStringHashTable tags;
+  tags.Add("NOTE", 7);
+  AnsiString line = "0 @N1@ NOTE Some text";
+  int level;
+  AnsiView tag, value;
+  SplitGedcomLine(line, level, tag, value);
+  EXPECT_EQ(tags.LookupPChar(tag.data()), 7u);  // the prefix rule finds NOTE
+  line = "1 NOTEX";
+  SplitGedcomLine(line, level, tag, value);
+  EXPECT_EQ(tags.LookupPChar(tag.data()), 7u);
+}
+
+namespace {
+
+std::vector<AnsiString> ReadAllLines(AnsiView bytes) {
+  TMemoryByteSource source(bytes);
+  TLineReaderState state(source);
+  std::vector<AnsiString> lines;
+  AnsiString line;
+  while (ReadBufferedLine(state, line)) {
+    EXPECT_FALSE(line.empty());
+    lines.push_back(line);
+  }
+  EXPECT_TRUE(state.EndOfFile);
+  EXPECT_EQ(state.PercentRead, 100);
+  EXPECT_TRUE(line.empty());
+  return lines;
+}
+
+using Lines = std::vector<AnsiString>;
+
+}  // namespace
+
+TEST(GEDCOMLines, LineEnds) {
+  struct Case {
+    AnsiString bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"0 HEAD\r\n1 CHAR ANSI\r\n0 TRLR\r\n", {"0 HEAD", "1 CHAR ANSI", "0 TRLR"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\n\rb\n\r", {"a", "b"}},
+      {"a\r\n\r\n\n\rb", {"a", "b"}},  // empty lines vanish; the last line needs no line end
+      {"\r\n\r\na", {"a"}},            // also at the start
+      {"\r\n\n", {}},
+      {"", {}},
+      {AnsiString("1 NOTE a\0b\0\n", 12), {"1 NOTE a b "}},  // a zero byte reads as a blank
+      {AnsiString("\0", 1), {" "}},
+      {"  \n", {"  "}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadAllLines(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(GEDCOMLines, LongLinesAndBlockBoundaries) {
+  // A line of 300 characters and one that spans several blocks come back whole.
+  AnsiString shortLong(300, 'x');
+  AnsiString huge(3 * LineReaderBlockSize + 17, 'y');
+  EXPECT_EQ(ReadAllLines(shortLong + "\r\n" + huge + "\nz"), (Lines{shortLong, huge, "z"}));
+
+  // A CR LF pair split by the block boundary is one line end.
+  AnsiString first(LineReaderBlockSize - 1, 'a');
+  EXPECT_EQ(ReadAllLines(first + "\r\nb\r\n"), (Lines{first, "b"}));
+  // A line that ends exactly at the boundary, and one that begins there.
+  AnsiString exact(LineReaderBlockSize - 2, 'c');
+  EXPECT_EQ(ReadAllLines(exact + "\r\nd"), (Lines{exact, "d"}));
+  AnsiString full(LineReaderBlockSize, 'e');
+  EXPECT_EQ(ReadAllLines(full + "\nf"), (Lines{full, "f"}));
+}
+
+TEST(GEDCOMLines, LastLineAndEndOfFileFlag) {
+  for (AnsiString bytes : {"0 HEAD\r\n0 TRLR", "0 HEAD\r\n0 TRLR\r\n"}) {
+    TMemoryByteSource source(bytes);
+    TLineReaderState state(source);
+    AnsiString line;
+    ASSERT_TRUE(ReadBufferedLine(state, line));
+    EXPECT_FALSE(state.EndOfFile);
+    ASSERT_TRUE(ReadBufferedLine(state, line));
+    EXPECT_EQ(line, "0 TRLR");
+    EXPECT_TRUE(state.EndOfFile);  // set together with the last line
+    EXPECT_FALSE(ReadBufferedLine(state, line));
+    EXPECT_TRUE(line.empty());
+  }
+  TMemoryByteSource empty("");
+  TLineReaderState state(empty);
+  EXPECT_TRUE(state.EndOfFile);  // an empty input is at its end before the first line
+}
+
+TEST(GEDCOMLines, PercentRoundsHalvesToEven) {
+  // 2 MiB of 1024-byte lines: after the first block 12.5 % (12), after the third 37.5 % (38).
+  AnsiString bytes;
+  for (int i = 0; i < 2048; ++i) bytes += AnsiString(1023, 'x') + "\n";
+  ASSERT_EQ(bytes.size(), 8 * LineReaderBlockSize);
+  TMemoryByteSource source(bytes);
+  TLineReaderState state(source);
+  AnsiString line;
+  ASSERT_TRUE(ReadBufferedLine(state, line));
+  EXPECT_EQ(state.PercentRead, 12);
+  for (int i = 1; i <= 600; ++i) ASSERT_TRUE(ReadBufferedLine(state, line));
+  EXPECT_EQ(state.PercentRead, 38);
+  int count = 601;
+  while (ReadBufferedLine(state, line)) ++count;
+  EXPECT_EQ(count, 2048);
+  EXPECT_EQ(state.PercentRead, 100);
+}
+
+TEST(GEDCOMLines, ReadErrorsAreExceptions) {
+  class FailingSource final : public IByteSource {
+   public:
+    std::size_t Read(char* buffer, std::size_t size) override {
+      if (reads_++ > 0) throw EInOutError("Cannot read test input", 5);
+      std::size_t n = std::min<std::size_t>(size, LineReaderBlockSize);
+      std::fill(buffer, buffer + n, 'q');
+      buffer[0] = '\n';
+      position_ += n;
+      return n;
+    }
+    std::uint64_t Position() const override { return position_; }
+    std::uint64_t Size() const override { return 4 * LineReaderBlockSize; }
+
+   private:
+    int reads_ = 0;
+    std::uint64_t position_ = 0;
+  };
+  FailingSource source;
+  TLineReaderState state(source);
+  AnsiString line;
+  EXPECT_THROW(ReadBufferedLine(state, line), EInOutError);
+}
+
+TEST(GEDCOMLines, FileSource) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("zelm-lines-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::path file = folder / "a.ged";
+  WriteFileAtomically(file, "0 HEAD\r\n1 SOUR X\r\n0 TRLR\r\n");
+  {
+    TFileByteSource source(file);
+    EXPECT_EQ(source.Size(), 26u);
+    TLineReaderState state(source);
+    AnsiString line;
+    Lines lines;
+    while (ReadBufferedLine(state, line)) lines.push_back(line);
+    EXPECT_EQ(lines, (Lines{"0 HEAD", "1 SOUR X", "0 TRLR"}));
+    EXPECT_EQ(source.Position(), 26u);
+  }
+  EXPECT_THROW(TFileByteSource(folder / "missing.ged"), EInOutError);
+  std::filesystem::remove_all(folder);
+}
