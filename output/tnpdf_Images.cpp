@@ -1,0 +1,249 @@
+// The PDF writer's image XObjects and their placing on the page.
+#include "output/tnpdf.h"
+
+#include "model/Numbers.h"
+#include "output/ShadowFuncs.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+AnsiString Decimal(std::int64_t value) {
+  char buffer[24];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return AnsiString(buffer, result.ptr);
+}
+
+void AddLine(std::string& buffer, AnsiView text) {
+  buffer.append(text);
+  buffer.append("\r\n");
+}
+
+}  // namespace
+
+std::uint32_t TPrintPDF::WriteImageXObject(const TPDFImageData& image, int kind,
+                                           std::uint32_t maskObject,
+                                           std::uint32_t softMaskObject) {
+  const int number = ++imageCount_;
+  std::string data = StreamData(image.Bytes);
+  std::string buffer = BeginObject(2);
+  AddLine(buffer, "<< /Type /XObject");
+  AddLine(buffer, "/Subtype /Image");
+  AddLine(buffer, "/Width " + Decimal(image.Width));
+  AddLine(buffer, "/Height " + Decimal(image.Height));
+  AddLine(buffer, "/Length " + Decimal(static_cast<std::int64_t>(data.size())));
+  AddLine(buffer, "/Name /Im" + Decimal(number));
+  if (kind == 1) AddLine(buffer, "/ImageMask true");
+  if (maskObject > 0) AddLine(buffer, "/Mask " + Decimal(maskObject) + " 0 R");
+  if (softMaskObject > 0) AddLine(buffer, "/SMask " + Decimal(softMaskObject) + " 0 R");
+  switch (image.PixelFormat) {
+    case TPDFImageData::Format::Rgb8:
+      AddLine(buffer, "/BitsPerComponent 8");
+      AddLine(buffer, "/ColorSpace /DeviceRGB");
+      break;
+    case TPDFImageData::Format::Gray1:
+      AddLine(buffer, "/BitsPerComponent 1");
+      if (kind != 1) AddLine(buffer, "/ColorSpace /DeviceGray");
+      break;
+    case TPDFImageData::Format::Gray8:
+      AddLine(buffer, "/BitsPerComponent 8");
+      AddLine(buffer, "/ColorSpace /DeviceGray");
+      break;
+  }
+  if (Compress) AddLine(buffer, "/Filter [/FlateDecode]");
+  AddLine(buffer, ">>");
+  AddLine(buffer, "stream");
+  buffer.append(data);
+  // This stream alone has a line break before "endstream", outside its length.
+  AddLine(buffer, "");
+  AddLine(buffer, "endstream");
+  EndObject(buffer, 2);
+  return objectCount_;
+}
+
+void TPrintPDF::PlaceImage(int imageNumber, float x, float y, float width, float height) {
+  Line("q");
+  Line(FormatPDFNumber(width) + " 0 0 " + FormatPDFNumber(height) + " " + FormatPDFNumber(x) +
+       " " + FormatPDFNumber(PageHeight - static_cast<double>(y) - height) + " cm");
+  Line("/Im" + Decimal(imageNumber) + " Do");
+  Line("Q");
+}
+
+const TPDFImage* TPrintPDF::FindImage(AnsiView name, bool sizeMatters, float width,
+                                      float height) const {
+  if (name.empty()) return nullptr;
+  const TPDFImage* found = nullptr;
+  for (const auto& image : images_)
+    if (image.Name == name && (!sizeMatters || (image.Width >= width && image.Height >= height)))
+      found = &image;
+  return found;
+}
+
+namespace {
+
+TPDFImageData ImageDataOf(const Bitmap& bitmap, double opacity) {
+  TPDFImageData image;
+  image.Width = bitmap.Width();
+  image.Height = bitmap.Height();
+  const std::size_t width = static_cast<std::size_t>(bitmap.Width());
+  switch (bitmap.Format()) {
+    case PixelFormat::Argb32:
+      image.PixelFormat = TPDFImageData::Format::Rgb8;
+      image.Bytes.reserve(width * 3 * static_cast<std::size_t>(bitmap.Height()));
+      for (int y = 0; y < bitmap.Height(); ++y) {
+        const std::uint32_t* row = bitmap.Row32(y);
+        for (std::size_t x = 0; x < width; ++x) {
+          image.Bytes.push_back(static_cast<char>(ColorRed(row[x])));
+          image.Bytes.push_back(static_cast<char>(ColorGreen(row[x])));
+          image.Bytes.push_back(static_cast<char>(ColorBlue(row[x])));
+        }
+      }
+      break;
+    case PixelFormat::Mono1:
+      image.PixelFormat = TPDFImageData::Format::Gray1;
+      for (int y = 0; y < bitmap.Height(); ++y)
+        image.Bytes.append(reinterpret_cast<const char*>(bitmap.Row(y)), bitmap.BytesPerRow());
+      break;
+    case PixelFormat::Indexed8: {
+      image.PixelFormat = TPDFImageData::Format::Gray8;
+      const double o = ClampOpacity(opacity);
+      image.Bytes.reserve(width * static_cast<std::size_t>(bitmap.Height()));
+      for (int y = 0; y < bitmap.Height(); ++y) {
+        const std::uint8_t* row = bitmap.Row(y);
+        for (std::size_t x = 0; x < width; ++x)
+          image.Bytes.push_back(static_cast<char>(RoundHalfEvenToInt((255 - row[x]) * o)));
+      }
+      break;
+    }
+  }
+  return image;
+}
+
+int RoundToPixels(double value) {
+  return static_cast<int>(std::max<std::int64_t>(1, RoundHalfEvenToInt(value)));
+}
+
+}  // namespace
+
+void VectorRasterSize(float width, float height, int& pixelWidth, int& pixelHeight) {
+  constexpr double maxPixels = 8000000;
+  constexpr int maxSide = 5000;
+  int w = RoundToPixels(std::fabs(width) / 72.0 * 300);
+  int h = RoundToPixels(std::fabs(height) / 72.0 * 300);
+  double pixels = static_cast<double>(w) * h;
+  if (pixels > maxPixels) {
+    double scale = std::sqrt(maxPixels / pixels);
+    w = RoundToPixels(w * scale);
+    h = RoundToPixels(h * scale);
+  }
+  if (w > maxSide) {
+    h = RoundToPixels(h * static_cast<double>(maxSide) / w);
+    w = maxSide;
+  }
+  if (h > maxSide) {
+    w = RoundToPixels(w * static_cast<double>(maxSide) / h);
+    h = maxSide;
+  }
+  pixelWidth = w;
+  pixelHeight = h;
+}
+
+std::uint32_t TPrintPDF::WriteImageXObject(const Bitmap& bitmap, int kind,
+                                           std::uint32_t maskObject, double opacity,
+                                           std::uint32_t softMaskObject) {
+  return WriteImageXObject(ImageDataOf(bitmap, opacity), kind, maskObject, softMaskObject);
+}
+
+std::uint32_t TPrintPDF::WriteImage(const Bitmap& bitmap, int kind, std::uint32_t maskObject,
+                                    double opacity, std::uint32_t softMaskObject, bool recolor,
+                                    TPDFColor colorForRed, TPDFColor colorForGreen,
+                                    TPDFColor colorForBlue) {
+  if (!recolor) return WriteImageXObject(bitmap, kind, maskObject, opacity, softMaskObject);
+  Bitmap copy = bitmap.ConvertedTo(PixelFormat::Argb32);
+  RecolorBitmap(copy, colorForRed, colorForGreen, colorForBlue);
+  return WriteImageXObject(copy, 0, 0, 1.0, 0);
+}
+
+std::uint32_t TPrintPDF::WriteImage(const TPDFGraphic& graphic, bool recolor,
+                                    TPDFColor colorForRed, TPDFColor colorForGreen,
+                                    TPDFColor colorForBlue, float width, float height) {
+  int pixelWidth = 1, pixelHeight = 1;
+  if (graphic.IsVector()) {
+    VectorRasterSize(width, height, pixelWidth, pixelHeight);
+  } else if (!graphic.PixelSize(pixelWidth, pixelHeight) || pixelWidth <= 0 ||
+             pixelHeight <= 0) {
+    pixelWidth = pixelHeight = 1;
+  }
+  Bitmap picture(pixelWidth, pixelHeight, PixelFormat::Argb32);
+  picture.Fill(TransparentWhite);
+  graphic.Render(picture);
+
+  // The mask is black (painted) where the picture covers at least half of a pixel, white where
+  // the background shows; the picture itself is written as drawn onto black.
+  Bitmap mask(pixelWidth, pixelHeight, PixelFormat::Mono1);
+  Bitmap onBlack(pixelWidth, pixelHeight, PixelFormat::Argb32);
+  for (int y = 0; y < pixelHeight; ++y) {
+    const std::uint32_t* source = picture.Row32(y);
+    std::uint32_t* target = onBlack.Row32(y);
+    for (int x = 0; x < pixelWidth; ++x) {
+      const std::uint32_t pixel = source[x];
+      const unsigned cover = 255u - ColorTransparency(pixel);
+      auto over = [cover](unsigned channel) {
+        return static_cast<std::uint8_t>((channel * cover + 127) / 255);
+      };
+      target[x] = MakeColor(over(ColorRed(pixel)), over(ColorGreen(pixel)), over(ColorBlue(pixel)));
+      mask.SetPixel(x, y, cover < 128 ? 1 : 0);
+    }
+  }
+  const std::uint32_t maskObject = WriteImageXObject(mask, 1, 0, 1.0, 0);
+  if (recolor) RecolorBitmap(onBlack, colorForRed, colorForGreen, colorForBlue);
+  return WriteImageXObject(onBlack, 0, maskObject, 1.0, 0);
+}
+
+void TPrintPDF::DrawGraphic(const Bitmap& bitmap, AnsiView name, float x, float y, float width,
+                            float height, bool recolor, TPDFColor colorForRed,
+                            TPDFColor colorForGreen, TPDFColor colorForBlue) {
+  const TPDFImage* image = FindImage(name, false, width, height);
+  if (!image) {
+    // Bitmaps are written in 24 bits; the conversion works on a copy.
+    Bitmap copy = bitmap.ConvertedTo(PixelFormat::Argb32);
+    std::uint32_t object =
+        WriteImage(copy, 0, 0, 1.0, 0, recolor, colorForRed, colorForGreen, colorForBlue);
+    AddImage({object, imageCount_, AnsiString(name), width, height});
+    image = &images_.back();
+  }
+  PlaceImage(image->ImageNumber, x, y, width, height);
+}
+
+void TPrintPDF::DrawGraphic(const TPDFGraphic& graphic, AnsiView name, float x, float y,
+                            float width, float height, bool recolor, TPDFColor colorForRed,
+                            TPDFColor colorForGreen, TPDFColor colorForBlue) {
+  const TPDFImage* image = FindImage(name, true, width, height);
+  if (!image) {
+    std::uint32_t object =
+        WriteImage(graphic, recolor, colorForRed, colorForGreen, colorForBlue, width, height);
+    AddImage({object, imageCount_, AnsiString(name), width, height});
+    image = &images_.back();
+  }
+  PlaceImage(image->ImageNumber, x, y, width, height);
+}
+
+void TPrintPDF::DrawColorMask(const Bitmap& mask, AnsiView name, float x, float y, float width,
+                              float height, TPDFColor color, double opacity) {
+  const Bitmap* grey = &mask;
+  Bitmap converted;
+  if (mask.Format() != PixelFormat::Indexed8) {
+    converted = mask.ConvertedTo(PixelFormat::Indexed8);
+    grey = &converted;
+  }
+  const std::uint32_t maskObject = WriteImageXObject(*grey, 2, 0, ClampOpacity(opacity), 0);
+  AddImage({maskObject, imageCount_, AnsiString(name), width, height});
+
+  Bitmap pixel(1, 1, PixelFormat::Argb32);
+  pixel.Fill(MakeColor(WinColorRed(color), WinColorGreen(color), WinColorBlue(color)));
+  const std::uint32_t colorObject = WriteImageXObject(pixel, 0, 0, 1.0, maskObject);
+  AddImage({colorObject, imageCount_, AnsiString(name), width, height});
+  PlaceImage(imageCount_, x, y, width, height);
+}
