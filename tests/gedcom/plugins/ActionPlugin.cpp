@@ -103,8 +103,7 @@ ZELM_PLUGIN_EXPORT void ZelmActionPluginV1Free(void) { Log("free\n"); }
 #else
 
 // Static data of an exported inline function: g++ makes it a "unique" symbol unless
-// -fno-gnu-unique,
-// and then the library can no longer be unloaded.
+// -fno-gnu-unique, and then the library can no longer be unloaded.
 __attribute__((visibility("default"))) inline const std::string& VariantCaption() {
   static const std::string caption = ZELM_TEST_VARIANT == 1 ? "Plain v1" : "Plain v2";
   return caption;
