@@ -1,23 +1,12 @@
 #include "model/qt/UnderlineMarkedText.h"
 
-#include <QApplication>
+#include "tests/model_qt/QtTestApplication.h"
+
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
-namespace {
-
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = new QApplication(argc, argv);
-  return *application;
-}
-
-}  // namespace
-
 TEST(UnderlineMarkedText, ShowsAndReadsBackTheMarks) {
-  Application();
+  TestApplication();
   QTextEdit edit;
   const char* cases[] = {"Johann _Georg_ Friedrich", "_Anna_", "Ann _Marie", "", "plain \xE4" "rger"};
   const char* expected[] = {"Johann _Georg_ Friedrich", "_Anna_", "Ann _Marie_", "", "plain \xE4rger"};
