@@ -272,12 +272,14 @@ void Utf8ToAnsiLine(AnsiString& line, TCharacterLoss* loss) {
     int length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 && byte <= 0xDF ? 2 : 0;
     if (byte > 0xF4) length = 0;
     char32_t codePoint = length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
-    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= n;
-    for (int k = 1; valid && k < length; ++k) {
-      unsigned char next = AnsiByte(line[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      codePoint = (codePoint << 6) | (next & 0x3F);
+    // The continuation bytes that follow; a cut or broken sequence counts as one bad character.
+    int continuation = 0;
+    while (continuation + 1 < length && i + static_cast<std::size_t>(continuation) + 1 < n &&
+           (AnsiByte(line[i + static_cast<std::size_t>(continuation) + 1]) & 0xC0) == 0x80) {
+      codePoint = (codePoint << 6) | (AnsiByte(line[i + static_cast<std::size_t>(continuation) + 1]) & 0x3F);
+      ++continuation;
     }
+    bool valid = length > 0 && continuation + 1 == length;
     // Overlong forms, surrogates and values beyond Unicode are malformed too.
     if (valid && ((length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000) ||
                   (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF))
@@ -285,7 +287,7 @@ void Utf8ToAnsiLine(AnsiString& line, TCharacterLoss* loss) {
     if (!valid) {
       out += '?';
       if (loss) loss->Add(ByteExample("UTF-8", byte));
-      ++i;
+      i += 1 + static_cast<std::size_t>(continuation);
       continue;
     }
     AppendCodePoint(out, codePoint, loss);
