@@ -5,6 +5,7 @@
 #include "model/Numbers.h"
 #include "model/Windows1252.h"
 
+#include <charconv>
 #include <unordered_map>
 
 namespace {
@@ -75,8 +76,8 @@ class TDumper {
       Head(place);
       Field(1, "name", place->name);
       Field(1, "postal code", place->postalCode);
-      if (place->latitude != NoCoordinate) Field(1, "latitude", FormatShortestNumber(place->latitude));
-      if (place->longitude != NoCoordinate) Field(1, "longitude", FormatShortestNumber(place->longitude));
+      if (place->latitude != NoCoordinate) Field(1, "latitude", FloatText(place->latitude));
+      if (place->longitude != NoCoordinate) Field(1, "longitude", FloatText(place->longitude));
       MediaNotesCitations(1, *place);
       Versioning(1, *place);
     }
@@ -94,6 +95,13 @@ class TDumper {
     if (!record) return "-";
     auto found = names_.find(record);
     return found == names_.end() ? "?" : found->second;
+  }
+
+  // The shortest text that reads back to the same float.
+  static std::string FloatText(float value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
   }
 
   static std::string Escape(AnsiView text) {
