@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -219,6 +220,60 @@ TEST(GedcomLock, AMissingFileIsReportedAndChangesNothing) {
   EXPECT_FALSE(reader.ReadFile("/nonexistent/zelm/none.ged"));
   EXPECT_FALSE(reader.Summary().error.empty());
   EXPECT_FALSE(tree.Modified());
+}
+
+}  // namespace
+
+#include "gedcom/GEDCOMfile_Internal.h"
+
+namespace {
+
+// Gives the bytes in two reads, then fails like a disk that went away.
+class TFailingSource final : public IByteSource {
+ public:
+  explicit TFailingSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    if (calls_++ >= 1) throw EInOutError("Cannot read test.ged: Input/output error", 5);
+    std::size_t n = std::min(size, bytes_.size());
+    std::memcpy(buffer, bytes_.data(), n);
+    position_ += n;
+    return n;
+  }
+  std::uint64_t Position() const override { return position_; }
+  std::uint64_t Size() const override { return bytes_.size() * 2; }
+
+ private:
+  std::string bytes_;
+  int calls_ = 0;
+  std::uint64_t position_ = 0;
+};
+
+TEST(GedcomLines, AReadErrorStopsTheReadCleanly) {
+  // The first block ends inside the family record; the next read fails.
+  std::string bytes = GedcomFile("TEST", "0 @I1@ INDI\n1 NAME A /B/\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n");
+  bytes.resize(bytes.size() - 8);
+  TFamTree tree;
+  TGedcomReadOptions options;
+  options.keepUnknownAsNotes = false;
+  TGedcomReadSession session(tree, options);
+  TFailingSource source(bytes);
+  EXPECT_FALSE(session.Read(source, nullptr));
+  EXPECT_NE(session.summary.error.find("Input/output"), std::string::npos);
+  // What was read is resolved: the person is the family's husband, nothing keeps a load record.
+  ASSERT_EQ(tree.individuals.Count(), 1);
+  ASSERT_EQ(tree.families.Count(), 1);
+  EXPECT_EQ(tree.families.GetItem(0)->husband, tree.individuals.GetItem(0));
+  EXPECT_EQ(tree.individuals.GetItem(0)->loadRecord, nullptr);
+  EXPECT_FALSE(tree.Modified());
+  EXPECT_FALSE(tree.Loading());
+  EXPECT_EQ(session.log.HighestLevel(), 2);
+}
+
+TEST(GedcomLines, ADirectoryIsNoFile) {
+  TFamTree tree;
+  TGedcomReader reader(tree);
+  EXPECT_FALSE(reader.ReadFile(std::filesystem::temp_directory_path()));
+  EXPECT_FALSE(reader.Summary().error.empty());
 }
 
 }  // namespace
