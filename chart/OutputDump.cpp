@@ -40,7 +40,8 @@ std::string Place(std::int32_t generation, std::size_t index) {
 }
 
 std::string DumpTreePage(TGraphTree& tree, std::int32_t page) {
-  std::string out = "page " + std::to_string(page) + " of " + std::to_string(tree.pageCount) + " size " +
+  std::string out = "caption " + Quoted(tree.Caption(page)) + "\n";
+  out += "page " + std::to_string(page) + " of " + std::to_string(tree.pageCount) + " size " +
                     Millimetres(tree.chartWidth) + " x " + Millimetres(tree.chartHeight) + " generations " +
                     std::to_string(tree.LowestGeneration()) + ".." + std::to_string(tree.HighestGeneration()) +
                     " passes " + std::to_string(tree.BalancingPasses()) + "\n";
@@ -154,7 +155,7 @@ std::string DumpGraphOutputPage(TGraphOutput& output, std::int32_t page) {
 }
 
 std::string DumpGraphOutput(TGraphOutput& output) {
-  std::string out = "caption " + Quoted(output.Caption(0)) + "\n";
+  std::string out;
   for (std::int32_t page = 1; page <= output.pagesPrepared; ++page) out += DumpGraphOutputPage(output, page);
   return out;
 }

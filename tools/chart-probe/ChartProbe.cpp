@@ -5,26 +5,47 @@
 // loads the layout NAME for chart type N (1 to 28) as a chart output loads it (the built-in
 // layout, or the file NAME.layout in DIR, by default the program's layouts folder) and prints
 // the loaded layout as text. Exit 0 when the layout was read, 1 with the reason otherwise.
+//
+//   chart-probe build FILE.ged --type N [--persons K|K,L,...|all] [--events TAG,TAG,...]
+//     [--layout NAME] [--layouts DIR] [--kekule K] [--lang en|de] [--metrics fixed|fonts]
+//     [--dpi D] [--zoom Z] [--today YYYY-MM-DD] [--page P|all] [--book SPEC]
+//     [--format dump|txt|rtf|html|svg|pdf|png] [--out PATH] [--perpage N]
+//
+// reads the family file, creates the chart output of type N for the individuals of --persons
+// (positions in the individual list from 1; default 1), loads the layout (default
+// "Standard"), plays the chart window's calls headless, lays out every page and writes the
+// chosen format to --out or standard output (with --page all each page into its own file,
+// "-<page>" before the extension). --metrics fixed (the default) measures with fixed metrics,
+// fonts with the real fonts on an image canvas of D pixels per inch (96). Exit 0 when the chart
+// was written; 1 with the reason when the file could not be read, an argument is wrong or the
+// format is not there yet. The list charts write txt, rtf and html as the chart window writes
+// those documents (the RTF header and tables, the XHTML page); --events chooses the event
+// types of the events list (every type by default); --perpage sets the generations of an
+// ancestor page. A layout without paper gets A4 (200 x 287 mm printable).
 #include "chart/BoxWriters.h"
 #include "chart/ChartTypes.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/GraphFactory.h"
-#include "chart/OutputDump.h"
 #include "chart/LayoutDump.h"
+#include "chart/OutputDump.h"
 #include "chart/PictureCache.h"
 #include "chart/RenderSettings.h"
-#include "gedcom/GEDCOMfile.h"
-#include "model/DateFormat.h"
 #include "model/FileIO.h"
-#include "model/Platform.h"
-#include "output/FixedMetrics.h"
 #include "model/Language.h"
 #include "model/Numbers.h"
+#include "model/Platform.h"
 #include "model/Windows1252.h"
+#include "gedcom/GEDCOMfile.h"
+#include "output/FixedMetrics.h"
+#include "output/qt/QPainterCanvas.h"
 
-#include <cstdio>
+#include <QGuiApplication>
+
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -34,8 +55,10 @@ namespace {
 int Usage(const std::string& reason) {
   std::cerr << "chart-probe: " << reason << "\n"
             << "usage: chart-probe layout --layout NAME --type N [--layouts DIR] [--lang en|de]\n"
-            << "       chart-probe build --gedcom FILE --type N [--layout NAME] [--person N]... [--format "
-               "dump|txt|rtf|html] [--out FILE] [--lang en|de] [--today YYYY-MM-DD] [--perpage N]\n";
+            << "       chart-probe build FILE.ged --type N [--persons K|K,L,...|all] [--events TAG,...]\n"
+            << "         [--layout NAME] [--layouts DIR] [--kekule K] [--lang en|de] [--metrics fixed|fonts]\n"
+            << "         [--dpi D] [--zoom Z] [--today YYYY-MM-DD] [--page P|all] [--book SPEC]\n"
+            << "         [--format dump|txt|rtf|html|svg|pdf|png] [--out PATH] [--perpage N]\n";
   return 1;
 }
 
@@ -82,6 +105,13 @@ int LayoutCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The file of one page with --page all: "-<page>" before the extension.
+std::filesystem::path PageFile(const std::filesystem::path& out, std::int32_t page) {
+  std::filesystem::path file = out;
+  file.replace_filename(out.stem().string() + "-" + std::to_string(page) + out.extension().string());
+  return file;
+}
+
 // A4 with 5 mm that the printer cannot reach on every side, when the layout names no paper.
 void UseA4WhenUnset(TRenderSettings& layout) {
   if (layout.paperWidth > 0 && layout.paperHeight > 0) return;
@@ -91,9 +121,20 @@ void UseA4WhenUnset(TRenderSettings& layout) {
   layout.printableHeight = 287;
 }
 
-int BuildCommand(const std::vector<std::string>& args) {
-  std::string gedcom, type, layout = "Standard", format = "dump", outFile, language = "en", today, perPage;
-  std::vector<std::string> persons;
+bool WriteText(const std::string& text, const std::string& out) {
+  if (out.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return true;
+  }
+  std::ofstream file(out, std::ios::binary);
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  return static_cast<bool>(file);
+}
+
+int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
+  std::string gedcom, type, persons, events, layoutName = "Standard", folder, kekule = "1", language = "en",
+                      metrics = "fixed", dpi = "96", zoom = "1", today, page = "1", bookSpec, format = "dump", out,
+                      perPage;
   for (std::size_t i = 0; i < args.size(); ++i) {
     auto value = [&](std::string& into) {
       if (i + 1 >= args.size()) return false;
@@ -101,86 +142,162 @@ int BuildCommand(const std::vector<std::string>& args) {
       return true;
     };
     bool ok = true;
-    std::string person;
-    if (args[i] == "--gedcom") ok = value(gedcom);
-    else if (args[i] == "--type") ok = value(type);
-    else if (args[i] == "--layout") ok = value(layout);
-    else if (args[i] == "--format") ok = value(format);
-    else if (args[i] == "--out") ok = value(outFile);
+    if (args[i] == "--type") ok = value(type);
+    else if (args[i] == "--persons") ok = value(persons);
+    else if (args[i] == "--events") ok = value(events);
+    else if (args[i] == "--layout") ok = value(layoutName);
+    else if (args[i] == "--layouts") ok = value(folder);
+    else if (args[i] == "--kekule") ok = value(kekule);
     else if (args[i] == "--lang") ok = value(language);
+    else if (args[i] == "--metrics") ok = value(metrics);
+    else if (args[i] == "--dpi") ok = value(dpi);
+    else if (args[i] == "--zoom") ok = value(zoom);
     else if (args[i] == "--today") ok = value(today);
+    else if (args[i] == "--page") ok = value(page);
+    else if (args[i] == "--book") ok = value(bookSpec);
+    else if (args[i] == "--format") ok = value(format);
+    else if (args[i] == "--out") ok = value(out);
     else if (args[i] == "--perpage") ok = value(perPage);
-    else if (args[i] == "--person") {
-      ok = value(person);
-      persons.push_back(person);
-    } else return Usage("unknown option " + args[i]);
+    else if (!args[i].empty() && args[i][0] != '-' && gedcom.empty()) gedcom = args[i];
+    else return Usage("unknown option " + args[i]);
     if (!ok) return Usage(args[i] + " needs a value");
   }
-  if (gedcom.empty()) return Usage("--gedcom is missing");
-  std::optional<std::int32_t> chartType = ParseInt32(type);
+  if (gedcom.empty()) return Usage("no family file");
+  const std::optional<std::int32_t> chartType = ParseInt32(type);
   if (!chartType || *chartType < 1 || *chartType > ChartTypeCount) return Usage("--type must be 1 to 28");
-  if (format != "dump" && format != "txt" && format != "rtf" && format != "html")
-    return Usage("--format must be dump, txt, rtf or html");
   if (language != "en" && language != "de") return Usage("--lang must be en or de");
-  LoadLanguageFile(language == "de" ? LanguageGerman : LanguageEnglish, {});
-  SetDateFormat("dd.MM.yyyy");
-  TDateTime day = CurrentClock().Today();
+  if (metrics != "fixed" && metrics != "fonts") return Usage("--metrics must be fixed or fonts");
+  const std::optional<std::int32_t> pixelsPerInch = ParseInt32(dpi);
+  if (!pixelsPerInch || *pixelsPerInch < 10 || *pixelsPerInch > 2400) return Usage("--dpi must be 10 to 2400");
+  const std::optional<double> zoomValue = ParseFileNumber(zoom);
+  if (!zoomValue || !(*zoomValue > 0) || *zoomValue > 100) return Usage("--zoom must be above 0 and at most 100");
+  const std::optional<std::int32_t> kekuleValue = ParseInt32(kekule);
+  if (!kekuleValue || *kekuleValue < 0) return Usage("--kekule must be a number of 0 or more");
+  const bool allPages = page == "all";
+  const std::optional<std::int32_t> pageValue = allPages ? std::optional<std::int32_t>(1) : ParseInt32(page);
+  if (!pageValue || *pageValue < 1) return Usage("--page must be a page number or all");
+  std::optional<TDateTime> todayValue;
   if (!today.empty()) {
-    int year = 0, month = 0, dayOfMonth = 0;
-    if (std::sscanf(today.c_str(), "%d-%d-%d", &year, &month, &dayOfMonth) != 3) return Usage("--today is YYYY-MM-DD");
-    day = EncodeDate(year, month, dayOfMonth);
+    int year = 0, month = 0, day = 0;
+    if (today.size() != 10 || today[4] != '-' || today[7] != '-') return Usage("--today must be YYYY-MM-DD");
+    std::optional<std::int32_t> y = ParseInt32(today.substr(0, 4)), m = ParseInt32(today.substr(5, 2)),
+                                d = ParseInt32(today.substr(8, 2));
+    if (!y || !m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31 || *y < 1) return Usage("--today must be YYYY-MM-DD");
+    year = *y, month = *m, day = *d;
+    todayValue = EncodeDate(year, month, day);
   }
-  FixedClock clock(day);
-  ScopedClock clockScope(clock);
-  FixedLocale locale;
-  ScopedLocale localeScope(locale);
+  static const std::vector<std::string> formats = {"dump", "txt", "rtf", "html", "svg", "pdf", "png"};
+  if (std::find(formats.begin(), formats.end(), format) == formats.end()) return Usage("unknown format " + format);
+  if (!bookSpec.empty()) return Usage("--book: books are not there yet");
+  const AnsiString layout = Windows1252::FromUtf8(layoutName);
+  if (!IsValidLayoutName(layout)) return Usage("the layout name is not a file name: " + layoutName);
+  LoadLanguageFile(language == "de" ? LanguageGerman : LanguageEnglish, {});
 
   TFamTree tree;
-  TCurrentTreeScope treeScope(&tree);
   TGedcomReadOptions options;
   options.keepUnknownAsNotes = false;
   TGedcomReader reader(tree, options);
-  if (!reader.ReadFile(gedcom) && reader.Summary().linesRead == 0) return Usage("the family file could not be read");
+  const bool read = reader.ReadFile(gedcom);
+  if (!read && reader.Summary().linesRead == 0)
+    return Usage("the family file could not be read: " + gedcom);
+  TCurrentTreeScope current(&tree);
 
   std::vector<TIndividual*> individuals;
-  for (const std::string& text : persons) {
-    std::optional<std::int32_t> position = ParseInt32(text);
-    if (!position || *position < 1 || *position > tree.individuals.Count()) return Usage("no person " + text);
-    individuals.push_back(tree.individuals.GetItem(*position - 1));
+  if (persons.empty()) {
+    // The default: the first individual, none in a file without individuals.
+    if (tree.individuals.Count() > 0) individuals.push_back(tree.individuals.GetItem(0));
+  } else if (persons == "all") {
+    for (TIndividual* individual : tree.individuals) individuals.push_back(individual);
+  } else {
+    std::stringstream list(persons);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+      const std::optional<std::int32_t> position = ParseInt32(item);
+      if (!position || *position < 1 || *position > tree.individuals.Count())
+        return Usage("--persons: no individual " + item);
+      individuals.push_back(tree.individuals.GetItem(*position - 1));
+    }
   }
-  if (individuals.empty() && tree.individuals.Count() > 0) individuals.push_back(tree.individuals.GetItem(0));
-  TEventTypeSet events;
-  events.set();
+  if (!events.empty() && *chartType != 15) return Usage("--events is for the events list (type 15)");
+  TEventTypeSet eventTypes;
+  if (events.empty()) {
+    eventTypes.set();
+  } else {
+    std::stringstream tags(events);
+    std::string tag;
+    while (std::getline(tags, tag, ',')) {
+      const int kind = EventTagIndex(Windows1252::FromUtf8(tag));
+      if (kind <= 0 || static_cast<std::size_t>(kind) >= eventTypes.size() || EventTags[static_cast<std::size_t>(kind)].tag != tag)
+        return Usage("--events: no event type " + tag);
+      eventTypes.set(static_cast<std::size_t>(kind));
+    }
+  }
+
+  std::unique_ptr<QGuiApplication> application;
+  std::unique_ptr<Canvas> canvas;
+  if (metrics == "fonts") {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    application = std::make_unique<QGuiApplication>(argc, argv);
+    canvas = std::make_unique<QImageCanvas>(16, 16, *pixelsPerInch);
+  } else {
+    canvas = std::make_unique<FixedMetrics>(*pixelsPerInch);
+  }
+  std::unique_ptr<FixedClock> clock;
+  std::unique_ptr<ScopedClock> clockScope;
+  if (todayValue) {
+    clock = std::make_unique<FixedClock>(*todayValue + 0.5);
+    clockScope = std::make_unique<ScopedClock>(*clock);
+  }
+
   TPictureCache cache;
   TLayoutContext context;
   context.pictureCache = &cache;
-  context.log = [](AnsiView line) { std::cerr << "log: " << Windows1252::ToUtf8(line) << "\n"; };
-  std::shared_ptr<TGraphOutput> output = CreateGraphOutput(*chartType, individuals, events, {}, &context);
-  if (!output) return Usage("no chart of type " + type);
-  if (!output->LoadLayout(Windows1252::FromUtf8(layout))) return Usage("the layout was not read");
-  if (!perPage.empty()) output->Layout()->limitGenerationsPerPage = StrToIntDef(perPage, 0);
+  if (!folder.empty()) context.layoutsFolder = folder;
+  std::vector<std::string> log;
+  context.log = [&](AnsiView line) { log.push_back(Windows1252::ToUtf8(line)); };
+
+  std::shared_ptr<TGraphOutput> output = CreateGraphOutput(*chartType, individuals, eventTypes, {}, &context);
+  if (!output) return Usage("chart type " + type + " has no output yet");
+  output->startKekuleNumber = *kekuleValue;
+  if (!output->LoadLayout(layout)) return Usage("the layout was not read");
   UseA4WhenUnset(*output->Layout());
-
-  FixedMetrics canvas;
+  if (!perPage.empty()) {
+    const std::optional<std::int32_t> generations = ParseInt32(perPage);
+    if (!generations) return Usage("--perpage must be a number");
+    output->Layout()->limitGenerationsPerPage = *generations;
+  }
   TChartWindowRun run;
-  run.canvas = &canvas;
-  run.render = false;
-  BuildAndPaginate(*output, run);
+  run.canvas = canvas.get();
+  run.zoom = *zoomValue;
+  run.currentPage = *pageValue;
+  PlayChartWindowCalls(*output, run);
   output->PreparePage(TGraphOutput::AllPages);
-  output->currentPage = 1;
+  for (const std::string& line : log) std::cerr << "log: " << line << "\n";
 
-  std::ostringstream text;
-  if (format == "dump") text << DumpGraphOutput(*output);
-  else if (format == "txt") output->RenderTXT(text);
-  else if (format == "rtf") WriteRtfDocument(*output, text);
-  else WriteHtmlDocument(*output, text);
-  const std::string bytes = text.str();
-  if (outFile.empty()) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  } else {
-    std::ofstream file(outFile, std::ios::binary);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file) return Usage("cannot write " + outFile);
+  const bool tree_ = *chartType >= 1 && *chartType <= 5;
+  if (!tree_ && (format == "txt" || format == "rtf" || format == "html")) {
+    output->currentPage = 1;
+    std::ostringstream text;
+    if (format == "txt") output->RenderTXT(text);
+    else if (format == "rtf") WriteRtfDocument(*output, text);
+    else WriteHtmlDocument(*output, text);
+    return WriteText(text.str(), out) ? 0 : Usage("cannot write " + out);
+  }
+  if (format == "txt" || format == "rtf") {
+    // The trees write no text and no RTF.
+    return WriteText(std::string(), out) ? 0 : Usage("cannot write " + out);
+  }
+  if (format != "dump") return Usage("format " + format + " is not there yet");
+  if (*pageValue > std::max(output->pagesPrepared, 1) && !allPages)
+    return Usage("the chart has " + std::to_string(output->pagesPrepared) + " pages");
+  if (!allPages) {
+    const std::string text = DumpGraphOutputPage(*output, *pageValue);
+    return WriteText(text, out) ? 0 : Usage("cannot write " + out);
+  }
+  for (std::int32_t p = 1; p <= output->pagesPrepared; ++p) {
+    const std::string text = DumpGraphOutputPage(*output, p);
+    if (out.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
+    else if (!WriteText(text, PageFile(out, p).string())) return Usage("cannot write " + out);
   }
   return 0;
 }
@@ -193,6 +310,6 @@ int main(int argc, char** argv) {
   const std::string command = args.front();
   args.erase(args.begin());
   if (command == "layout") return LayoutCommand(args);
-  if (command == "build") return BuildCommand(args);
+  if (command == "build") return BuildCommand(args, argc, argv);
   return Usage("unknown command " + command);
 }
