@@ -719,10 +719,9 @@ void TFamilyGroupList::DoBuild() {
       made->partnership = partnership;
       wife = made.get();
       partnership->wifeRep = wife;
-      if (!family->husband) {
-        made->individualNumber = ++number;
-        built.push_back(made.release());
-      }
+      if (!family->husband) made->individualNumber = ++number;
+      made.release();  // goes into the list below
+      if (!family->husband) built.push_back(wife);
     }
     built.push_back(partnership);
     if (wife && family->husband) built.push_back(wife);
