@@ -139,7 +139,7 @@ class KitchenSinkTest : public ::testing::Test {
                    "A long line of a note that goes on and on, past the seventy characters of one "
                    "piece, and further still, so that a third piece is needed to hold all of it.",
                    "",
-                   "Two lines\r\nin one"};
+                   "Two\x07 lines\r\nin one"};
     note_->SetChanged(Stamp(2022, 2, 2, 22, 22, 22.5));
     note_->SetCreated(Stamp(2020, 1, 1, 0, 0, 0));
     temporaryNote_ = NewNote("@TEMPORARY@");
@@ -275,7 +275,7 @@ class KitchenSinkTest : public ::testing::Test {
     TEvent* death = johann_->events.AddNew(EventDeath);
     death->asserted = true;
     TEvent* military = johann_->events.AddNew(EventOther);
-    military->description = "Milit\xE4rdienst";
+    military->description = "Milit\xE4rdienst \"Garde\"";
     SetDate(military->date, "1821");
     military->place = "Nirgendwo anders";
     TEvent* residence = johann_->events.AddNew(34);
