@@ -23,6 +23,9 @@ class TSubmitter : public TRecordWithNotes {
   AnsiString name;
   TAddress address;
   AnsiString identifier;
+
+  // Field paths (FieldPaths.h): "<NEWLINE>", NAME.
+  AnsiString GetFieldText(AnsiView path) const;
 };
 
 class TTask : public TRecordWithNotes {
@@ -43,6 +46,16 @@ class TTask : public TRecordWithNotes {
   std::unique_ptr<TXrefRecord> loadRecord;
 
   bool IsDone() const { return progress == 100; }
+
+  // Load records (GEDCOMclasses_Xref.h).
+  TTaskXREF* CreateXref();
+  TTaskXREF* Xref() const;
+  void ResolveXrefs();
+  void FreeXref() { loadRecord.reset(); }
+
+  // Field paths (FieldPaths.h). Both raise EFieldPathError for a bad index.
+  AnsiString GetFieldText(AnsiView path) const;
+  std::int32_t GetFieldCount(AnsiView path) const;
 };
 
 // "No coordinate".
@@ -63,6 +76,16 @@ class TLocation : public TRecordWithMMandNotesAndSources {
 
   // No coordinates, no postal code and nothing of the base chain; the name does not count.
   bool IsEmpty() const override;
+
+  // Load records (GEDCOMclasses_Xref.h).
+  TLocationXREF* CreateXref(AnsiView identifier);
+  TLocationXREF* Xref() const;
+  void ResolveXrefs();
+  void FreeXref() { loadRecord.reset(); }
+
+  // Field paths (FieldPaths.h). Both raise EFieldPathError for a bad index.
+  AnsiString GetFieldText(AnsiView path) const;
+  std::int32_t GetFieldCount(AnsiView path) const;
 };
 
 // Degrees as D° M' S" (the degree sign is 0xB0); empty for -1000. Callers pass the absolute
@@ -88,6 +111,10 @@ class TIndexedList : public TOwnList<T> {
   T* FindByID(AnsiView identifier) const {
     return index_ ? index_->template LookupObjectExact<T>(identifier) : nullptr;
   }
+  // Makes the identifier name the record in the index (nothing without index or identifier).
+  void AddToIndex(AnsiView identifier, T* record) {
+    if (index_ && !identifier.empty()) index_->AddObject(identifier, record);
+  }
 
  protected:
   std::unique_ptr<TStringHashTable> index_;
@@ -97,6 +124,8 @@ class TIndividuals : public TIndexedList<TIndividual> {
  public:
   // The first individual whose GUIDs hold the block.
   TIndividual* FindByUID(const TGUIDBlock& block) const;
+  // The number of individuals whose export mark is set.
+  int GetMarkedCount() const;
 };
 class TFamilies : public TIndexedList<TFamily> {};
 class TNotes : public TIndexedList<TNote> {};

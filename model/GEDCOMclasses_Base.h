@@ -35,6 +35,16 @@ class TName;
 class TIndiRep;
 class TFamRep;
 
+// Load records of the record kinds (GEDCOMclasses_Xref.h).
+class TIndividualXREF;
+class TFamilyXREF;
+class TEventXREF;
+class TSourceXREF;
+class TSourceCitXREF;
+class TRepositoryXREF;
+class TTaskXREF;
+class TLocationXREF;
+
 // The base of the load records that the GEDCOM reader hangs on records while a file loads:
 // the identifiers read, resolved at the end of the load. The record owns its load record.
 class TXrefRecord {
@@ -256,6 +266,9 @@ class TNote : public TRecord {
   // The lines joined by ",": the key of SortNotesByText.
   AnsiString JoinedText() const;
 
+  // Field paths (FieldPaths.h): "<NEWLINE>" and TEXT.
+  AnsiString GetFieldText(AnsiView path) const;
+
  private:
   friend class TRecordWithNotes;
   std::int32_t useCount_ = 0;
@@ -307,6 +320,10 @@ class TMultimedia : public TKorpMedium {
   std::int32_t UseCount() const { return useCount_; }
   // True for the 26 picture formats (exact, case-sensitive).
   bool IsPicture() const;
+
+  // Field paths: "<NEWLINE>" gives itself; every other path "@" + file name + "@", the chart
+  // engine's picture reference.
+  AnsiString GetFieldText(AnsiView path) const;
 
  private:
   friend class TRecordWithMMandNotes;

@@ -55,6 +55,9 @@ struct TWitnessRecord {
   TRecordWithGUID* owner = nullptr;
   std::uint8_t roleKind = WitnessRoleText;
   AnsiString roleText;
+
+  // Field paths (FieldPaths.h): "<NEWLINE>", PERSON.R and ROLE.
+  AnsiString GetFieldText(AnsiView path) const;
 };
 
 class TWitnesses : public TOwnList<TWitnessRecord> {};
@@ -104,6 +107,18 @@ class TEvent : public TRecordWithMMandNotesAndSources {
   AnsiString GetDisplayText() const;
   // For kind 46: the role and the owner of the witnessed event.
   AnsiString GetWitnessLinkText() const;
+
+  // Load records (GEDCOMclasses_Xref.h).
+  TEventXREF* CreateXref(AnsiView identifier = {});
+  TEventXREF* Xref() const;
+  // Resolves and frees the load record; `owner` is the person or family of the event.
+  void ResolveXrefs(TRecordWithGUID* owner);
+  void FreeXref() { loadRecord.reset(); }
+
+  // Field paths (FieldPaths.h); `owner` is the person the event belongs to (null for family
+  // events), which CALCAGE needs. Both raise EFieldPathError for a bad index.
+  AnsiString GetFieldText(AnsiView path, TIndividual* owner);
+  std::int32_t GetFieldCount(AnsiView path);
 };
 
 // The events of a person or family; the list owns them.

@@ -164,6 +164,20 @@ class TIndividual : public TRecordWithGUID {
 
   void EditDone() {}
 
+  // Load records (GEDCOMclasses_Xref.h). CreateXref replaces the load record by an empty one
+  // holding the identifier; Xref is null without a load record of this kind.
+  TIndividualXREF* CreateXref(AnsiView identifier);
+  TIndividualXREF* Xref() const;
+  // Resolves the load record and frees it; nothing without one.
+  void ResolveXrefs();
+  // After every family of the load is resolved: the person becomes a child of its parent
+  // families and a partner of its own families where they do not list it.
+  void CheckFamilyLinks();
+
+  // Field paths (FieldPaths.h). Both raise EFieldPathError for a bad index.
+  AnsiString GetFieldText(AnsiView path);
+  std::int32_t GetFieldCount(AnsiView path);
+
  private:
   void RemoveParent(int parentFamilyIndex, bool father);
   void RemoveNamePart(AnsiView text, bool firstNamesPart);
@@ -249,6 +263,18 @@ class TFamily : public TRecordWithGUID {
   void AddRep(TFamRep* rep) { reps_.push_back(rep); }
   void RemoveRep(TFamRep* rep);
   const std::vector<TFamRep*>& Reps() const { return reps_; }
+
+  // Load records (GEDCOMclasses_Xref.h).
+  TFamilyXREF* CreateXref(AnsiView identifier);
+  TFamilyXREF* Xref() const;
+  // Resolves the load record, which stays until FreeXref (the end of the load sorts the
+  // families of each person by the position it keeps).
+  void ResolveXrefs();
+  void FreeXref() { loadRecord.reset(); }
+
+  // Field paths (FieldPaths.h). Both raise EFieldPathError for a bad index.
+  AnsiString GetFieldText(AnsiView path);
+  std::int32_t GetFieldCount(AnsiView path);
 
  private:
   std::vector<TFamRep*> reps_;

@@ -12,6 +12,9 @@ struct TSourceEvent {
   std::uint8_t kind = 0;
   TDate period;
   AnsiString place;
+
+  // Field paths (FieldPaths.h): quoted literal, "<NEWLINE>", EVENT, TIMERANGE, LOCATION.
+  AnsiString GetFieldText(AnsiView path) const;
 };
 
 class TSourceEvents : public TOwnList<TSourceEvent> {
@@ -32,6 +35,9 @@ int CallNumberMediaFromTag(AnsiView tag);
 struct TSourceCallNumber {
   AnsiString callNumber;
   std::uint8_t mediaType = 0;
+
+  // Field paths (FieldPaths.h): "<NEWLINE>", NUMBER, MEDIATYPE.
+  AnsiString GetFieldText(AnsiView path) const;
 };
 
 class TSourceCallNumbers : public TOwnList<TSourceCallNumber> {};
@@ -56,6 +62,16 @@ class TSource : public TRecordWithMMandNotes {
   // The abbreviation; else the first title line when it is not empty; else the media type
   // and number of the first call number; else "no title". Never empty.
   AnsiString GetDisplayTitle() const;
+
+  // Load records (GEDCOMclasses_Xref.h).
+  TSourceXREF* CreateXref(AnsiView identifier);
+  TSourceXREF* Xref() const;
+  void ResolveXrefs();
+  void FreeXref() { loadRecord.reset(); }
+
+  // Field paths (FieldPaths.h). Both raise EFieldPathError for a bad index.
+  AnsiString GetFieldText(AnsiView path) const;
+  std::int32_t GetFieldCount(AnsiView path) const;
 };
 
 // Role codes of a citation's person in the recorded event.
@@ -95,6 +111,16 @@ class TSourceCit : public TRecordWithMMandNotes {
   AnsiString GetDisplayText(const TTextWidth* measure, int maxWidth) const;
   // True when every field that RemoveDuplicateCitations compares is equal.
   bool SameContent(const TSourceCit& other) const;
+
+  // Load records (GEDCOMclasses_Xref.h). ResolveXrefs finds the cited source (a source is
+  // made for an identifier that names none) and frees the load record.
+  TSourceCitXREF* CreateXref();
+  TSourceCitXREF* Xref() const;
+  void ResolveXrefs(TRecord* owner);
+
+  // Field paths (FieldPaths.h). Both raise EFieldPathError for a bad index.
+  AnsiString GetFieldText(AnsiView path) const;
+  std::int32_t GetFieldCount(AnsiView path) const;
 };
 
 // Ascending by display text without width limit (the locale's case-sensitive comparison).
@@ -111,4 +137,13 @@ class TRepository : public TRecordWithNotes {
   std::unique_ptr<TAddress> address;
   std::unique_ptr<TXrefRecord> loadRecord;
   bool exportMark = false;
+
+  // Load records (GEDCOMclasses_Xref.h).
+  TRepositoryXREF* CreateXref(AnsiView identifier);
+  TRepositoryXREF* Xref() const;
+  void ResolveXrefs();
+  void FreeXref() { loadRecord.reset(); }
+
+  // Field paths (FieldPaths.h): "<NEWLINE>", NAME, ADDRESS, NOTES[n].R.
+  AnsiString GetFieldText(AnsiView path) const;
 };

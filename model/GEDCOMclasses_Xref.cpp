@@ -1,0 +1,591 @@
+// Load records and the end of a load.
+#include "model/GEDCOMclasses_Xref.h"
+
+#include "model/GEDCOMclasses_Internal.h"
+#include "model/Numbers.h"
+#include "model/TextRoutines.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+using namespace gedcom_classes;
+
+namespace {
+
+// Places have no identifier index of their own; while the end of a load runs, the places
+// with a load record are indexed here (the first of equal identifiers wins, as in the linear
+// search), and the places by name, so that resolving events stays linear.
+struct TPlaceLookup {
+  TStringHashTable byIdentifier;
+  std::unordered_map<AnsiString, TLocation*> byName;
+
+  explicit TPlaceLookup(const TLocations& places) {
+    for (TLocation* place : places) {
+      byName.try_emplace(place->name, place);
+      if (!place->loadRecord || place->loadRecord->identifier.empty()) continue;
+      if (!byIdentifier.LookupExact(place->loadRecord->identifier))
+        byIdentifier.AddObject(place->loadRecord->identifier, place);
+    }
+  }
+};
+
+TPlaceLookup* activePlaces = nullptr;
+
+TLocation* FindPlaceByID(TLocations& places, AnsiView identifier) {
+  if (identifier.empty()) return nullptr;
+  if (activePlaces) return activePlaces->byIdentifier.LookupObjectExact<TLocation>(identifier);
+  return places.FindByID(identifier);
+}
+
+TLocation* FindOrAddPlace(TLocations& places, AnsiView name) {
+  if (!activePlaces) return places.FindOrAdd(name);
+  AnsiString key(name);
+  auto found = activePlaces->byName.find(key);
+  if (found != activePlaces->byName.end()) return found->second;
+  TLocation* place = places.FindOrAdd(name);
+  activePlaces->byName.emplace(std::move(key), place);
+  return place;
+}
+
+template <class Xref>
+const Xref& XrefOf(const std::unique_ptr<TXrefRecord>& record) {
+  // A load record of the base kind (as the writer may leave) holds no identifiers.
+  static const Xref none;
+  auto* typed = dynamic_cast<const Xref*>(record.get());
+  return typed ? *typed : none;
+}
+
+template <class Xref>
+Xref* MakeXref(std::unique_ptr<TXrefRecord>& slot, AnsiView identifier) {
+  auto made = std::make_unique<Xref>();
+  made->identifier = AnsiString(identifier);
+  Xref* result = made.get();
+  slot = std::move(made);
+  return result;
+}
+
+void LinkNotes(TRecordWithNotes& record, const TIdentifierList& identifiers) {
+  if (identifiers.empty() || !FamTree) return;
+  for (const AnsiString& identifier : identifiers)
+    if (TNote* note = FamTree->notes.FindByID(identifier)) record.AddNote(note);
+}
+
+void LinkMedia(TRecordWithMMandNotes& record, const TIdentifierList& identifiers) {
+  if (identifiers.empty() || !FamTree) return;
+  for (const AnsiString& identifier : identifiers)
+    if (TMultimedia* medium = FamTree->media.FindByID(identifier)) record.AddMedium(medium);
+}
+
+void ResolveCitations(TSourceCits& citations, TRecord* owner) {
+  for (TSourceCit* citation : citations) citation->ResolveXrefs(owner);
+}
+
+const AnsiString& At(const TIdentifierList& list, std::size_t index) {
+  static const AnsiString empty;
+  return index < list.size() ? list[index] : empty;
+}
+
+// A relation code of a child as the file gave it: 0 to 5, anything else 0.
+int RelationCode(AnsiView text) {
+  int code = StrToIntDef(Trim(text), 0);
+  return code >= 0 && code <= 5 ? code : 0;
+}
+
+// Resolves the events of a person or family, frees those left empty (last first) and sorts
+// the rest by date.
+void ResolveEvents(TEvents& events, TRecordWithGUID* owner) {
+  if (events.Empty()) return;
+  // Link events appended while resolving (a person that witnesses its own event) have no
+  // load record; only the events there were before are resolved.
+  const int count = events.Count();
+  for (int i = 0; i < count; ++i) events.GetItem(i)->ResolveXrefs(owner);
+  for (int i = events.Count() - 1; i >= 0; --i) {
+    TEvent* event = events.GetItem(i);
+    if (event->IsEmpty()) events.DeleteEvent(event);
+  }
+  events.SortByDate();
+  events.NormalizePreferred();
+}
+
+TNote* NewOneLineNote(AnsiView line) {
+  TNote* note = NewNote();
+  note->text.emplace_back(line);
+  return note;
+}
+
+}  // namespace
+
+void TFamilyXREF::AddChild(AnsiView child, int fatherRelation, int motherRelation, AnsiView note) {
+  children.emplace_back(child);
+  childFatherRelations.push_back(std::to_string(fatherRelation));
+  childMotherRelations.push_back(std::to_string(motherRelation));
+  childNotes.emplace_back(note);
+}
+
+void TEventXREF::AddWitness(AnsiView witness, AnsiView role) {
+  witnesses.emplace_back(witness);
+  witnessRoles.emplace_back(role);
+}
+
+// ---------------------------------------------------------------------------------------
+// Making and reading load records
+
+TIndividualXREF* TIndividual::CreateXref(AnsiView identifier) { return MakeXref<TIndividualXREF>(loadRecord, identifier); }
+TIndividualXREF* TIndividual::Xref() const { return dynamic_cast<TIndividualXREF*>(loadRecord.get()); }
+TFamilyXREF* TFamily::CreateXref(AnsiView identifier) { return MakeXref<TFamilyXREF>(loadRecord, identifier); }
+TFamilyXREF* TFamily::Xref() const { return dynamic_cast<TFamilyXREF*>(loadRecord.get()); }
+TEventXREF* TEvent::CreateXref(AnsiView identifier) { return MakeXref<TEventXREF>(loadRecord, identifier); }
+TEventXREF* TEvent::Xref() const { return dynamic_cast<TEventXREF*>(loadRecord.get()); }
+TSourceXREF* TSource::CreateXref(AnsiView identifier) { return MakeXref<TSourceXREF>(loadRecord, identifier); }
+TSourceXREF* TSource::Xref() const { return dynamic_cast<TSourceXREF*>(loadRecord.get()); }
+TSourceCitXREF* TSourceCit::CreateXref() { return MakeXref<TSourceCitXREF>(loadRecord, {}); }
+TSourceCitXREF* TSourceCit::Xref() const { return dynamic_cast<TSourceCitXREF*>(loadRecord.get()); }
+TRepositoryXREF* TRepository::CreateXref(AnsiView identifier) { return MakeXref<TRepositoryXREF>(loadRecord, identifier); }
+TRepositoryXREF* TRepository::Xref() const { return dynamic_cast<TRepositoryXREF*>(loadRecord.get()); }
+TTaskXREF* TTask::CreateXref() { return MakeXref<TTaskXREF>(loadRecord, {}); }
+TTaskXREF* TTask::Xref() const { return dynamic_cast<TTaskXREF*>(loadRecord.get()); }
+TLocationXREF* TLocation::CreateXref(AnsiView identifier) { return MakeXref<TLocationXREF>(loadRecord, identifier); }
+TLocationXREF* TLocation::Xref() const { return dynamic_cast<TLocationXREF*>(loadRecord.get()); }
+
+// ---------------------------------------------------------------------------------------
+// Resolution of each kind
+
+void TSource::ResolveXrefs() {
+  if (!loadRecord || !FamTree) return;
+  const auto& xref = XrefOf<TSourceXREF>(loadRecord);
+  if (!xref.repository.empty()) {
+    // An identifier that names nothing leaves a repository the reader made in place.
+    if (TRepository* found = FamTree->repositories.FindByID(xref.repository)) repository = found;
+  } else if (!repository && !callNumbers.Empty()) {
+    // Call numbers need a repository to be written under; one the reader made stays.
+    repository = NewRepository();
+  }
+  LinkNotes(*this, xref.notes);
+  LinkMedia(*this, xref.media);
+  if (abbreviation.empty()) {
+    AnsiString joined;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+      if (i > 0) joined += "\r\n";
+      joined += title[i];
+    }
+    abbreviation = std::move(joined);
+  }
+}
+
+void TRepository::ResolveXrefs() {
+  if (!loadRecord) return;
+  LinkNotes(*this, XrefOf<TRepositoryXREF>(loadRecord).notes);
+}
+
+void TLocation::ResolveXrefs() {
+  if (!loadRecord) return;
+  const auto& xref = XrefOf<TLocationXREF>(loadRecord);
+  ResolveCitations(Citations(), this);
+  RemoveDuplicateCitations(Citations());
+  LinkNotes(*this, xref.notes);
+  LinkMedia(*this, xref.media);
+}
+
+void TSourceCit::ResolveXrefs(TRecord* /*owner*/) {
+  if (!loadRecord || !FamTree) return;
+  const auto& xref = XrefOf<TSourceCitXREF>(loadRecord);
+  if (!xref.source.empty()) {
+    if (TSource* found = FamTree->sources.FindByID(xref.source)) source = found;
+  }
+  if (!source) {
+    // The cited source is missing from the file: an empty one stands in for it. It keeps the
+    // identifier and is indexed under it, so that every citation of it finds the same one.
+    TSource* placeholder = NewSource();
+    placeholder->CreateXref(xref.source);
+    FamTree->sources.AddToIndex(xref.source, placeholder);
+    source = placeholder;
+  }
+  LinkNotes(*this, xref.notes);
+  LinkMedia(*this, xref.media);
+  loadRecord.reset();
+}
+
+void TTask::ResolveXrefs() {
+  if (!loadRecord || !FamTree) return;
+  const auto& xref = XrefOf<TTaskXREF>(loadRecord);
+  if (!xref.repository.empty()) repository = FamTree->repositories.FindByID(xref.repository);
+  TRecordWithGUID* found = nullptr;
+  if (!xref.subject.empty()) {
+    found = FamTree->individuals.FindByID(xref.subject);
+    if (!found) found = FamTree->families.FindByID(xref.subject);
+  }
+  subject = found;
+  if (!found) automatic = false;
+  LinkNotes(*this, xref.notes);
+}
+
+void TEvent::ResolveXrefs(TRecordWithGUID* owner) {
+  if (!loadRecord || !FamTree) return;
+  const auto& xref = XrefOf<TEventXREF>(loadRecord);
+  ResolveCitations(Citations(), this);
+  RemoveDuplicateCitations(Citations());
+  LinkNotes(*this, xref.notes);
+  LinkMedia(*this, xref.media);
+
+  for (std::size_t i = 0; i < xref.witnesses.size(); ++i) {
+    TIndividual* witness = FamTree->individuals.FindByID(xref.witnesses[i]);
+    if (!witness) continue;
+    const AnsiString& role = At(xref.witnessRoles, i);
+    auto record = std::make_unique<TWitnessRecord>();
+    record->witness = witness;
+    record->owner = owner;
+    if (role == "GODPARENT") {
+      record->roleKind = WitnessGodparent;
+    } else if (role == "WITNESS_OF_MARRIAGE") {
+      record->roleKind = WitnessOfMarriage;
+    } else {
+      record->roleKind = WitnessRoleText;
+      record->roleText = role;
+    }
+    TEvent* link = witness->events.AddNew(EventWitnessLink);
+    link->linkedEvent = this;
+    record->linkEvent = link;
+    NeedWitnesses();
+    witnesses->Add(std::move(record));
+  }
+
+  if (!xref.place.empty() || xref.latitude > NoLoadCoordinate || xref.longitude > NoLoadCoordinate ||
+      !xref.postalCode.empty()) {
+    TLocation* found = FindPlaceByID(FamTree->places, xref.place);
+    if (found) {
+      if (place.empty()) place = found->name;
+    } else {
+      found = FindOrAddPlace(FamTree->places, place);
+    }
+    if (xref.latitude > NoLoadCoordinate) found->latitude = static_cast<float>(xref.latitude);
+    if (xref.longitude > NoLoadCoordinate) found->longitude = static_cast<float>(xref.longitude);
+    if (!xref.postalCode.empty()) found->postalCode = xref.postalCode;
+  }
+  FreeXref();
+}
+
+void TIndividual::ResolveXrefs() {
+  if (!loadRecord || !FamTree) return;
+  TFamTree& tree = *FamTree;
+  const auto& xref = XrefOf<TIndividualXREF>(loadRecord);
+
+  auto addParentFamily = [&](const AnsiString& identifier) {
+    if (TFamily* family = tree.families.FindByID(identifier)) parentFamilies.AddUnique(family);
+  };
+  if (!xref.firstParentFamily.empty()) addParentFamily(xref.firstParentFamily);
+  for (const AnsiString& identifier : xref.parentFamilies) addParentFamily(identifier);
+  for (const AnsiString& identifier : xref.ownFamilies)
+    if (TFamily* family = tree.families.FindByID(identifier)) families_.AddUnique(family);
+
+  ResolveCitations(Citations(), this);
+  for (TName* name : names_) ResolveCitations(name->citations, this);
+  ResolveCitations(names_.mainNameCitations, this);
+  RemoveDuplicateCitations(Citations());
+
+  for (std::size_t i = 0; i < xref.associations.size(); ++i) {
+    TIndividual* other = tree.individuals.FindByID(xref.associations[i]);
+    if (!other) continue;
+    const AnsiString& relation = At(xref.associationRelations, i);
+    if (relation == "DISTINCT_FROM") {
+      // A person is never distinct from itself.
+      if (other == this) continue;
+      AddDistinctFrom(other);
+      other->AddDistinctFrom(this);
+    } else if (UpperCaseText(relation) == "GODFATHER") {
+      TEvent* christening = events.FindByType(EventChristening);
+      if (!christening) christening = events.AddNew(EventChristening);
+      auto record = std::make_unique<TWitnessRecord>();
+      record->witness = other;
+      record->owner = this;
+      record->roleKind = WitnessGodparent;
+      TEvent* link = other->events.AddNew(EventWitnessLink);
+      link->linkedEvent = christening;
+      record->linkEvent = link;
+      christening->NeedWitnesses();
+      christening->witnesses->Add(std::move(record));
+    } else {
+      AddNote(NewOneLineNote("unknown relation: " + relation + " to " + other->GetListName()));
+    }
+  }
+
+  LinkNotes(*this, xref.notes);
+  LinkMedia(*this, xref.media);
+  ResolveEvents(events, this);
+  loadRecord.reset();
+}
+
+void TFamily::ResolveXrefs() {
+  if (!loadRecord || !FamTree) return;
+  TFamTree& tree = *FamTree;
+  const auto& xref = XrefOf<TFamilyXREF>(loadRecord);
+
+  if (!xref.husband.empty()) husband = tree.individuals.FindByID(xref.husband);
+  if (!xref.wife.empty()) wife = tree.individuals.FindByID(xref.wife);
+  if (husband) husband->Families().AddUnique(this);
+  if (wife) wife->Families().AddUnique(this);
+  OrderPartnersBySex();
+
+  for (std::size_t i = 0; i < xref.children.size(); ++i) {
+    TIndividual* child = tree.individuals.FindByID(xref.children[i]);
+    if (!child) continue;
+    children.Add(child, RelationCode(At(xref.childFatherRelations, i)), RelationCode(At(xref.childMotherRelations, i)));
+    child->parentFamilies.AddUnique(this);
+    const AnsiString& note = At(xref.childNotes, i);
+    if (!note.empty()) child->AddNote(NewOneLineNote(note));
+  }
+
+  ResolveCitations(Citations(), this);
+  RemoveDuplicateCitations(Citations());
+  LinkNotes(*this, xref.notes);
+  LinkMedia(*this, xref.media);
+
+  if (!events.Empty()) {
+    ResolveEvents(events, this);
+    if (status == StatusUnknown && events.FindByType(EventMarriage)) status = StatusMarried;
+    if ((status == StatusUnknown || status == StatusMarried) && events.FindByType(EventDivorce))
+      status = StatusDivorced;
+  }
+}
+
+void TIndividual::CheckFamilyLinks() {
+  for (TFamily* family : parentFamilies)
+    if (family->children.IndexOf(this) < 0) family->children.Add(this, 0, 0);
+  for (int i = 0; i < families_.Count();) {
+    TFamily* family = families_.GetItem(i);
+    if (family->husband != this && family->wife != this) {
+      if (!family->husband) {
+        family->husband = this;
+      } else if (!family->wife) {
+        family->wife = this;
+      } else {
+        // Both places are held by others: the person does not belong to this family.
+        families_.Delete(i);
+        continue;
+      }
+    }
+    ++i;
+  }
+  if (families_.Count() > 1) SortFamiliesByDate(families_);
+}
+
+// ---------------------------------------------------------------------------------------
+// The start and the end of a load
+
+void ClearLoadRecords(TFamTree& tree) {
+  auto clearCitations = [](TSourceCits& citations) {
+    for (TSourceCit* citation : citations) citation->loadRecord.reset();
+  };
+  auto clearEvents = [&](TEvents& events) {
+    for (TEvent* event : events) {
+      event->loadRecord.reset();
+      clearCitations(event->Citations());
+    }
+  };
+  for (TIndividual* individual : tree.individuals) {
+    individual->loadRecord.reset();
+    clearCitations(individual->Citations());
+    individual->ForEachNameCitationList(clearCitations);
+    clearEvents(individual->events);
+  }
+  for (TFamily* family : tree.families) {
+    family->loadRecord.reset();
+    clearCitations(family->Citations());
+    clearEvents(family->events);
+  }
+  for (TSource* source : tree.sources) source->loadRecord.reset();
+  for (TRepository* repository : tree.repositories) repository->loadRecord.reset();
+  for (TTask* task : tree.tasks) task->loadRecord.reset();
+  for (TLocation* place : tree.places) {
+    place->loadRecord.reset();
+    clearCitations(place->Citations());
+  }
+}
+
+TLoadStart BeginLoadXrefs(TFamTree& tree) {
+  ClearLoadRecords(tree);
+  for (TMultimedia* medium : tree.media)
+    if (medium->identifier != TemporaryMediumIdentifier) medium->identifier.clear();
+  return TLoadStart{tree.individuals.Count(), tree.families.Count()};
+}
+
+namespace {
+
+AnsiString AddressKey(const TRepository* repository) {
+  AnsiString key = repository->name;
+  key += '\0';
+  for (const AnsiString& line : repository->address->lines) {
+    key += line;
+    key += "\r\n";
+  }
+  return key;
+}
+
+// Repositories of equal name and equal address lines (both with an address) become one: the
+// first in list order takes the sources, tasks and notes of the later ones, which are freed.
+void MergeDuplicateRepositories(TFamTree& tree) {
+  std::unordered_map<AnsiString, TRepository*> first;
+  std::unordered_map<const TRepository*, TRepository*> mergedInto;
+  for (TRepository* repository : tree.repositories) {
+    if (!repository->address) continue;
+    auto [entry, inserted] = first.try_emplace(AddressKey(repository), repository);
+    if (inserted) continue;
+    TRepository* kept = entry->second;
+    mergedInto.emplace(repository, kept);
+    for (int i = 0; i < repository->NoteCount(); ++i) kept->AddNote(repository->GetNote(i));
+    while (repository->NoteCount() > 0) repository->RemoveNote(repository->GetNote(0));
+    // Identifiers that named the merged one name the kept one from now on (tasks are
+    // resolved later).
+    if (repository->loadRecord) {
+      const AnsiString& identifier = repository->loadRecord->identifier;
+      if (tree.repositories.FindByID(identifier) == repository) tree.repositories.AddToIndex(identifier, kept);
+    }
+  }
+  if (mergedInto.empty()) return;
+  auto survivor = [&](TRepository* repository) {
+    auto found = mergedInto.find(repository);
+    return found == mergedInto.end() ? repository : found->second;
+  };
+  for (TSource* source : tree.sources) source->repository = survivor(source->repository);
+  for (TTask* task : tree.tasks) task->repository = survivor(task->repository);
+  TRepositories::Items items = tree.repositories.ExtractAll();
+  for (auto& item : items)
+    if (!mergedInto.count(item.get())) tree.repositories.Add(std::move(item));
+  items.clear();  // frees the merged ones
+}
+
+// Every later repository of exactly the same name as an earlier one gets " (2)", " (3)" ...
+// appended, counted anew for each earlier one.
+void NumberEqualRepositoryNames(TFamTree& tree) {
+  std::vector<TRepository*> list(tree.repositories.begin(), tree.repositories.end());
+  // Positions of the repositories by their current name.
+  std::unordered_map<AnsiString, std::vector<std::size_t>> byName;
+  for (std::size_t i = 0; i < list.size(); ++i) byName[list[i]->name].push_back(i);
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    auto bucket = byName.find(list[k]->name);
+    if (bucket == byName.end()) continue;
+    std::vector<std::size_t>& positions = bucket->second;
+    std::vector<std::size_t> later, kept;
+    for (std::size_t position : positions) (position > k ? later : kept).push_back(position);
+    if (later.empty()) continue;
+    positions = std::move(kept);
+    int number = 2;
+    for (std::size_t position : later) {
+      TRepository* renamed = list[position];
+      renamed->name += " (" + std::to_string(number++) + ")";
+      std::vector<std::size_t>& target = byName[renamed->name];
+      target.insert(std::upper_bound(target.begin(), target.end(), position), position);
+    }
+  }
+}
+
+}  // namespace
+
+void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCallback& progress) {
+  TCurrentTreeScope current(&tree);
+  const bool wasLoading = tree.Loading();
+  tree.SetLoading(true);
+  auto report = [&](int percent) {
+    if (progress) progress(percent);
+  };
+  // Also when a step fails, no index is left behind.
+  struct TRestore {
+    TFamTree& tree;
+    bool loading;
+    void DropIndexes() {
+      activePlaces = nullptr;
+      tree.individuals.DropIndex();
+      tree.families.DropIndex();
+      tree.notes.DropIndex();
+      tree.media.DropIndex();
+      tree.sources.DropIndex();
+      tree.repositories.DropIndex();
+    }
+    ~TRestore() {
+      DropIndexes();
+      tree.SetLoading(loading);
+    }
+  } restore{tree, wasLoading};
+
+  // 1. The load-time indexes.
+  tree.families.BuildIndex();
+  tree.individuals.BuildIndex();
+  tree.notes.BuildIndex();
+  tree.media.BuildIndex();
+  tree.sources.BuildIndex();
+  tree.repositories.BuildIndex();
+  TPlaceLookup places(tree.places);
+  activePlaces = &places;
+  report(91);
+
+  // 2. Sources. Placeholders made for missing sources are appended meanwhile; they need
+  // nothing resolved.
+  const int sourceCount = tree.sources.Count();
+  for (int i = 0; i < sourceCount; ++i) {
+    TSource* source = tree.sources.GetItem(i);
+    source->ResolveXrefs();
+    source->FreeXref();
+  }
+  report(92);
+
+  // 3. Repositories. Their load records are freed after the merge, which re-points their
+  // identifiers in the index.
+  for (TRepository* repository : tree.repositories) {
+    if (!repository->loadRecord) continue;
+    repository->ResolveXrefs();
+    if (repository->loadRecord->identifier == FTWRepositoryIdentifier && repository->name.empty() &&
+        repository->NoteCount() == 1 && repository->GetNote(0)->text.size() == 1) {
+      TNote* note = repository->GetNote(0);
+      repository->name = note->text.front();
+      repository->RemoveNote(note);
+    }
+  }
+  // 4. and 5. Duplicates.
+  MergeDuplicateRepositories(tree);
+  for (TRepository* repository : tree.repositories) repository->FreeXref();
+  NumberEqualRepositoryNames(tree);
+  report(93);
+
+  // 6. Places (places made meanwhile for event places have no load record).
+  const int placeCount = tree.places.Count();
+  for (int i = 0; i < placeCount; ++i) tree.places.GetItem(i)->ResolveXrefs();
+  report(94);
+
+  // 7. Individuals of this load.
+  const int individualCount = tree.individuals.Count();
+  for (int i = start.firstIndividual; i < individualCount; ++i) tree.individuals.GetItem(i)->ResolveXrefs();
+  report(95);
+
+  // 8. Families of this load, with their positions for the sort of step 9; then tasks.
+  const int familyCount = tree.families.Count();
+  for (int i = start.firstFamily; i < familyCount; ++i) {
+    TFamily* family = tree.families.GetItem(i);
+    family->ResolveXrefs();
+    if (family->loadRecord) family->loadRecord->listPosition = i;
+  }
+  for (TTask* task : tree.tasks) {
+    task->ResolveXrefs();
+    task->FreeXref();
+  }
+  report(96);
+
+  // 9. Family links, then the remaining load records.
+  for (int i = start.firstIndividual; i < individualCount; ++i) tree.individuals.GetItem(i)->CheckFamilyLinks();
+  report(97);
+  for (TFamily* family : tree.families) family->FreeXref();
+  for (TLocation* place : tree.places) place->FreeXref();
+  report(98);
+
+  // 10. The header submitter.
+  if (!tree.headerSubmitter) {
+    if (!tree.headerSubmitterId.empty())
+      tree.headerSubmitter = tree.submitters.FindByID(tree.headerSubmitterId);
+    else if (tree.submitters.Count() == 1)
+      tree.headerSubmitter = tree.submitters.GetItem(0);
+  }
+  report(99);
+
+  // 11. The indexes go; the tree counts as unchanged.
+  restore.DropIndexes();
+  tree.SetModified(false);
+  report(100);
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Load records: the identifiers that the GEDCOM reader collects on each record while a file
+// loads (a file may point forward), and the end of a load, which turns them into links,
+// adds the missing back links, repairs what the file left inconsistent, merges duplicate
+// repositories and drops empty events.
+//
+// A load or merge runs:
+//   TLoadStart start = BeginLoadXrefs(tree);   // before the first record is read
+//   ... the reader makes records and their load records with CreateXref ...
+//   ResolveLoadXrefs(tree, start, progress);   // after the last line
+#include "model/GEDCOMclasses.h"
+#include "model/ShellServices.h"
+
+#include <vector>
+
+using TIdentifierList = std::vector<AnsiString>;
+
+// Coordinates of a load record that the file did not give.
+constexpr double NoLoadCoordinate = -1000.0;
+
+class TIndividualXREF : public TXrefRecord {
+ public:
+  AnsiString firstParentFamily;         // the first FAMC
+  TIdentifierList parentFamilies;       // further FAMC
+  TIdentifierList ownFamilies;          // FAMS
+  TIdentifierList notes;
+  TIdentifierList media;
+  TIdentifierList associations;         // ASSO persons
+  TIdentifierList associationRelations; // parallel to associations
+};
+
+class TFamilyXREF : public TXrefRecord {
+ public:
+  // Four lists parallel to the child identifiers: relation codes as decimal texts and one
+  // note text per child (possibly empty). The family's position in the tree's family list is
+  // the base's listPosition, stored at the end of the load.
+  TIdentifierList childFatherRelations;
+  TIdentifierList childMotherRelations;
+  TIdentifierList childNotes;
+  TIdentifierList children;
+  AnsiString husband;
+  AnsiString wife;
+  TIdentifierList notes;
+  TIdentifierList media;
+
+  // Appends one child with its codes and note text, keeping the four lists parallel.
+  void AddChild(AnsiView child, int fatherRelation = 0, int motherRelation = 0, AnsiView note = {});
+};
+
+class TEventXREF : public TXrefRecord {
+ public:
+  TIdentifierList notes;
+  TIdentifierList media;
+  TIdentifierList witnesses;
+  AnsiString place;
+  double latitude = NoLoadCoordinate;
+  double longitude = NoLoadCoordinate;
+  AnsiString postalCode;
+  TIdentifierList witnessRoles;  // parallel to witnesses
+
+  void AddWitness(AnsiView witness, AnsiView role);
+};
+
+class TSourceXREF : public TXrefRecord {
+ public:
+  TIdentifierList notes;
+  TIdentifierList media;
+  AnsiString repository;
+};
+
+// A citation has no identifier of its own; `identifier` stays empty.
+class TSourceCitXREF : public TXrefRecord {
+ public:
+  TIdentifierList notes;
+  TIdentifierList media;
+  AnsiString source;
+};
+
+class TRepositoryXREF : public TXrefRecord {
+ public:
+  TIdentifierList notes;
+};
+
+// A task has no identifier of its own; `identifier` stays empty.
+class TTaskXREF : public TXrefRecord {
+ public:
+  TIdentifierList notes;
+  AnsiString repository;
+  AnsiString subject;  // a person or a family
+};
+
+class TLocationXREF : public TXrefRecord {
+ public:
+  TIdentifierList notes;
+  TIdentifierList media;
+};
+
+// The identifier of the repositories that one producer writes inside source records; such a
+// repository takes its name from its one-line note.
+inline constexpr const char* FTWRepositoryIdentifier = "FTWREPOSITORY";
+
+// What the end of a load needs to know of the tree as it was before the load.
+struct TLoadStart {
+  int firstIndividual = 0;  // individuals and families from these positions on are new
+  int firstFamily = 0;
+};
+
+// Frees every load record of the tree (left from an earlier load or save) and the file
+// identifiers of media other than "@TEMPORARY@", so that nothing of the file about to be
+// read can bind to an old record. Answers where the new individuals and families will start.
+TLoadStart BeginLoadXrefs(TFamTree& tree);
+// Frees every load record of every record of the tree.
+void ClearLoadRecords(TFamTree& tree);
+
+// The end of a load or merge: resolves every identifier in a fixed order and reports the
+// progress positions 91 to 100. The tree must be current. Afterwards no list has an index,
+// no record has a load record except the sources made for missing source identifiers, and
+// the tree's modified flag is clear.
+void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCallback& progress = {});
