@@ -1,0 +1,826 @@
+// The GEDCOM reader: the tag table, the main loop over the level-0 records, the header with
+// the producer identification, the schema and submitter records, and the helpers that every
+// record reader uses.
+#include "gedcom/GEDCOMfile_Internal.h"
+
+#include "model/Numbers.h"
+#include "model/TextRoutines.h"
+
+#include <algorithm>
+
+const TGedcomTagRow GedcomTagRows[GedcomTagCount] = {
+    {"never-hit-this-code", nullptr},
+    {"ABBR", nullptr},
+    {"ADDR", "ADDRESS"},
+    {"ADR1", "ADDRESS1"},
+    {"ADR2", nullptr},
+    {"ADR3", nullptr},
+    {"ADR4", nullptr},
+    {"_ADR", nullptr},
+    {"ADOP", "ADOPTION"},
+    {"AFN", nullptr},
+    {"AGE", nullptr},
+    {"AGNC", nullptr},
+    {"_AKA", nullptr},
+    {"_AKAN", nullptr},
+    {"ALIA", "ALIAS"},
+    {"_ALIA", nullptr},
+    {"ANCE", nullptr},
+    {"ANUL", nullptr},
+    {"ASSO", nullptr},
+    {"AUDIO", nullptr},
+    {"AUTH", "AUTHOR"},
+    {"_AUTO", nullptr},
+    {"BAPL", nullptr},
+    {"BAPM", "BAPTISM"},
+    {"BARM", nullptr},
+    {"BASM", nullptr},
+    {"BATM", nullptr},
+    {"BIRT", "BIRTH"},
+    {"BLES", nullptr},
+    {"BURI", "BURIAL"},
+    {"_BUCH", nullptr},
+    {"CAST", nullptr},
+    {"CAUS", "CAUSE"},
+    {"CENS", nullptr},
+    {"CHAN", nullptr},
+    {"CHAR", "CHARACTER"},
+    {"CHIL", "CHILD"},
+    {"CHR", "CHRISTENING"},
+    {"CHRA", nullptr},
+    {"_CHUR", nullptr},
+    {"CLAW", nullptr},
+    {"CSTA", nullptr},
+    {"_CWITN", nullptr},
+    {"CITY", nullptr},
+    {"COMM", nullptr},
+    {"_COMM", nullptr},
+    {"CONC", "CONCATENATION"},
+    {"CONF", "CONFIRMATION"},
+    {"CONL", nullptr},
+    {"CONT", "CONTINUED"},
+    {"COPR", nullptr},
+    {"CORP", "CORPORATE"},
+    {"_COR", nullptr},
+    {"_COU", nullptr},
+    {"CREA", nullptr},
+    {"_CREAT", nullptr},
+    {"CREM", nullptr},
+    {"CTRY", nullptr},
+    {"DATA", nullptr},
+    {"DATE", nullptr},
+    {"DEAT", "DEATH"},
+    {"DEST", "DESTINATION"},
+    {"_DEP", nullptr},
+    {"DIV", "DIVORCE"},
+    {"DIVF", nullptr},
+    {"DOC", nullptr},
+    {"DSCR", nullptr},
+    {"EDUC", "EDUCATION"},
+    {"ENGA", "ENGAGEMENT"},
+    {"EMA", nullptr},
+    {"EMAI", nullptr},
+    {"EMAIL", nullptr},
+    {"_EMAIL", nullptr},
+    {"EMIG", nullptr},
+    {"ENDL", nullptr},
+    {"EVEN", "EVENT"},
+    {"_EXP", nullptr},
+    {"FAMC", "FAMILY_CHILD"},
+    {"FAMS", "FAMILY_SPOUSE"},
+    {"FAM", "FAMILY"},
+    {"FAX", nullptr},
+    {"FCOM", "FIRST_COMMUNION"},
+    {"FILE", nullptr},
+    {"FORM", nullptr},
+    {"_FREL", nullptr},
+    {"GEDC", nullptr},
+    {"GIVN", nullptr},
+    {"GRAD", nullptr},
+    {"_GODF", nullptr},
+    {"_GODP", nullptr},
+    {"HEAD", "HEADER"},
+    {"HUSB", "HUSBAND"},
+    {"IDNO", nullptr},
+    {"INDI", "INDIVIDUAL"},
+    {"IMMI", nullptr},
+    {"LABL", nullptr},
+    {"_LAD", nullptr},
+    {"_LAM", nullptr},
+    {"LANG", "LANGUAGE"},
+    {"_LAS", nullptr},
+    {"LATI", nullptr},
+    {"Lineage-Linked", nullptr},
+    {"_LIV", nullptr},
+    {"_LOC", nullptr},
+    {"_LOD", nullptr},
+    {"_LOM", nullptr},
+    {"LONG", nullptr},
+    {"_LOS", nullptr},
+    {"MAP", nullptr},
+    {"MARB", nullptr},
+    {"MARC", nullptr},
+    {"MARL", nullptr},
+    {"MARR", "MARRIAGE"},
+    {"_MARR", nullptr},
+    {"MARS", nullptr},
+    {"MEDI", nullptr},
+    {"_MODIF", nullptr},
+    {"_MREL", nullptr},
+    {"_MSTAT", nullptr},
+    {"_MARNM", "_HEIRATNAME"},
+    {"_MWITN", nullptr},
+    {"NAME", nullptr},
+    {"NATI", nullptr},
+    {"NATU", nullptr},
+    {"NCHI", nullptr},
+    {"NICK", nullptr},
+    {"NMR", nullptr},
+    {"NOTE", nullptr},
+    {"OBJE", nullptr},
+    {"OCCU", "OCCUPATION"},
+    {"ORDI", nullptr},
+    {"ORDN", nullptr},
+    {"_ORI", nullptr},
+    {"PAGE", nullptr},
+    {"PEDI", nullptr},
+    {"_PERC", nullptr},
+    {"PHON", "PHONE"},
+    {"PHOTO", nullptr},
+    {"PLAC", "PLACE"},
+    {"_PLAC_DEFN", nullptr},
+    {"_PLZ", nullptr},
+    {"POST", nullptr},
+    {"_PREF", nullptr},
+    {"_PRI", "_PRIMARY"},
+    {"_PRIO", nullptr},
+    {"PROB", nullptr},
+    {"PROP", nullptr},
+    {"PUBL", nullptr},
+    {"QUAY", nullptr},
+    {"_REC", nullptr},
+    {"_REGNR", nullptr},
+    {"REFN", nullptr},
+    {"RELA", nullptr},
+    {"RELI", "RELIGION"},
+    {"REPO", "REPOSITORY"},
+    {"RESI", "RESIDENCE"},
+    {"RESN", nullptr},
+    {"_RESN", nullptr},
+    {"RETI", nullptr},
+    {"RIN", nullptr},
+    {"RFN", nullptr},
+    {"_RMARR", nullptr},
+    {"ROLE", nullptr},
+    {"_RWITN", nullptr},
+    {"SCHEMA", "_SCHEMA"},
+    {"SEX", nullptr},
+    {"_SIC", nullptr},
+    {"SLGC", nullptr},
+    {"SLGS", nullptr},
+    {"SOUR", "SOURCE"},
+    {"SPFX", nullptr},
+    {"SSN", nullptr},
+    {"STAE", nullptr},
+    {"_STAM", nullptr},
+    {"STAT", nullptr},
+    {"_STAT", nullptr},
+    {"_STR", nullptr},
+    {"SUBM", nullptr},
+    {"SUBN", nullptr},
+    {"SURB", nullptr},
+    {"SURN", nullptr},
+    {"_SURN", nullptr},
+    {"_TASK", nullptr},
+    {"TEMP", nullptr},
+    {"TEXT", nullptr},
+    {"TIME", nullptr},
+    {"TITL", "TITLE"},
+    {"_TITRE", nullptr},
+    {"_TODO", nullptr},
+    {"TRLR", "TRAILER"},
+    {"TYPE", nullptr},
+    {"_TYPE", nullptr},
+    {"_UID", nullptr},
+    {"URL", nullptr},
+    {"VER", nullptr},
+    {"VERS", nullptr},
+    {"WIFE", nullptr},
+    {"WILL", nullptr},
+    {"_WTN", nullptr},
+    {"_WITN", nullptr},
+    {"_WITNC", nullptr},
+    {"_WITNM", nullptr},
+    {"_WITNR", nullptr},
+    {"WWW", nullptr},
+    {"_ZUS", nullptr},
+};
+namespace {
+
+const TStringHashTable& GedcomTagTrie() {
+  static const std::unique_ptr<TStringHashTable> trie = [] {
+    auto built = std::make_unique<TStringHashTable>();
+    built->AllocPool(1024);
+    for (int code = 1; code < GedcomTagCount; ++code) {
+      built->Add(GedcomTagRows[code].tag, static_cast<TStringHashTable::Value>(code));
+      if (GedcomTagRows[code].alias) built->Add(GedcomTagRows[code].alias, static_cast<TStringHashTable::Value>(code));
+    }
+    return built;
+  }();
+  return *trie;
+}
+
+constexpr std::uint8_t EventTagCodes[] = {
+    TagX_ADR, TagADOP, TagANUL, TagBAPL, TagBAPM, TagBARM, TagBASM, TagBIRT, TagBLES, TagBURI, TagCAST,
+    TagCENS,  TagCHR,  TagCHRA, TagCONF, TagCONL, TagCREM, TagDEAT, TagDIV,  TagDIVF, TagDSCR, TagEDUC,
+    TagENGA,  TagEMIG, TagENDL, TagEVEN, TagFCOM, TagGRAD, TagIDNO, TagIMMI, TagMARB, TagMARC, TagMARL,
+    TagMARR,  TagMARS, TagNATI, TagNATU, TagNCHI, TagNMR,  TagOCCU, TagORDN, TagPROB, TagPROP, TagRELI,
+    TagRESI,  TagRETI, TagSLGC, TagSLGS, TagSSN,  TagTITL, TagWILL,
+};
+
+const std::array<bool, 256>& EventTagSet() {
+  static const std::array<bool, 256> set = [] {
+    std::array<bool, 256> built{};
+    for (std::uint8_t code : EventTagCodes) built[code] = true;
+    return built;
+  }();
+  return set;
+}
+
+}  // namespace
+
+int GedcomTagCode(AnsiView tag) { return static_cast<int>(GedcomTagTrie().Lookup(tag)); }
+
+const char* GedcomTagText(int code) { return code >= 0 && code < GedcomTagCount ? GedcomTagRows[code].tag : ""; }
+
+bool IsEventTagCode(int code) { return code > 0 && code < 256 && EventTagSet()[static_cast<std::size_t>(code)]; }
+
+// ---------------------------------------------------------------------------------------
+// Helpers
+
+AnsiString TrimText(AnsiView text) {
+  std::size_t start = 0, end = text.size();
+  while (start < end && AnsiByte(text[start]) <= ' ') ++start;
+  while (end > start && AnsiByte(text[end - 1]) <= ' ') --end;
+  return AnsiString(text.substr(start, end - start));
+}
+
+bool StartsWith(AnsiView text, AnsiView prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool EndsWith(AnsiView text, AnsiView suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+int IntegerOr(AnsiView text, int fallback) {
+  std::optional<std::int32_t> number = ParseInt32(TrimText(text));
+  return number ? *number : fallback;
+}
+
+AnsiString StripGedcomPointer(AnsiView text) {
+  if (!text.empty() && text.front() == '@') text.remove_prefix(1);
+  if (!text.empty() && text.back() == '@') text.remove_suffix(1);
+  return AnsiString(text);
+}
+
+AnsiString TrimGedcomPointer(AnsiView text) { return StripGedcomPointer(TrimText(text)); }
+
+double StrToFloatDot(AnsiView text) {
+  AnsiString trimmed = TrimText(text);
+  if (!trimmed.empty() && trimmed.front() == '+') trimmed.erase(0, 1);
+  std::optional<double> number = ParseFileNumber(trimmed);
+  return number ? *number : 0.0;
+}
+
+double ParseGedcomCoordinate(AnsiView text) {
+  AnsiString trimmed = TrimText(text);
+  if (trimmed.empty()) return -1000.0;
+  double sign = 1.0;
+  std::size_t i = 0;
+  char first = UpperCaseChar(trimmed[0]);
+  if (first == 'S' || first == 'W' || first == '-') {
+    sign = -1.0;
+    i = 1;
+  } else if (first == 'N' || first == 'E' || first == '+') {
+    i = 1;
+  }
+  double value = 0.0, scale = 0.0;
+  for (; i < trimmed.size(); ++i) {
+    char c = trimmed[i];
+    if (c >= '0' && c <= '9') {
+      if (scale == 0.0) {
+        value = value * 10 + (c - '0');
+      } else {
+        value += (c - '0') * scale;
+        scale /= 10;
+      }
+    } else if (c == '.' || c == ',') {
+      scale = 0.1;
+    }
+  }
+  return value * sign;
+}
+
+int EventTypeOfTag(AnsiView tag) {
+  int kind = EventTagIndex(tag);
+  if (kind != 0) return kind;
+  int code = GedcomTagCode(tag);
+  if (!IsEventTagCode(code)) return 0;
+  AnsiView shortTag = GedcomTagRows[code].tag;
+  for (int i = 0; i < 46; ++i)
+    if (shortTag == EventTags[static_cast<std::size_t>(i)].tag) return i;
+  return 0;
+}
+
+void TProducerDialect::Set(AnsiView producer) {
+  familiendatei = producer == "Familiendatei-V1.0";
+  genMaster30 = producer == "GEN-Master-3.0";
+  ahnenwin40 = producer == "AHNENWIN-4.0";
+  ftw = producer == "FTW";
+  birthNameNotes = producer == "Familienchronik" || producer == "Ahnen-Chronik-3" || producer == "Ahnen-Chronik-4";
+  proSAhn = StartsWith(producer, "Pro-S-Ahn");
+  proGen = StartsWith(producer, "PRO-GEN");
+  gesw = StartsWith(producer, "GESW");
+  genDaWin = StartsWith(producer, "GenDaWin(c)");
+}
+
+const AnsiString& TRecordPath::Enter(const TGedcomLine& line) {
+  std::size_t depth = static_cast<std::size_t>(std::max(1, line.level - headLevel_));
+  if (tags_.size() < depth) tags_.resize(depth);
+  AnsiString& slot = tags_[depth - 1];
+  if (line.code)
+    slot = GedcomTagRows[line.code].tag;
+  else
+    slot.assign(line.tag);
+  path_.clear();
+  for (std::size_t i = 0; i < depth; ++i) {
+    if (i) path_ += '.';
+    path_ += tags_[i];
+  }
+  return path_;
+}
+
+// ---------------------------------------------------------------------------------------
+// The reader object and ReadGEDCOM
+
+TGedcomReader::TGedcomReader(TFamTree& tree, TGedcomReadOptions options)
+    : session_(std::make_unique<TGedcomReadSession>(tree, std::move(options))) {}
+
+TGedcomReader::~TGedcomReader() = default;
+
+bool TGedcomReader::ReadFile(const std::filesystem::path& path) {
+  session_->log.Clear();
+  std::unique_ptr<TGedcomFileLock> lock;
+  std::unique_ptr<TFileByteSource> source;
+  try {
+    if (session_->options.keepLocked) lock = TGedcomFileLock::TryLock(path);
+    if (lock)
+      source = std::make_unique<TFileByteSource>(lock->Descriptor(), path);
+    else
+      source = std::make_unique<TFileByteSource>(path);
+  } catch (const EInOutError& error) {
+    session_->summary = {};
+    session_->summary.error = error.what();
+    return false;
+  }
+  return session_->Read(*source, std::move(lock));
+}
+
+bool TGedcomReader::ReadBytes(AnsiView bytes) {
+  session_->log.Clear();
+  TMemoryByteSource source(bytes);
+  return session_->Read(source, nullptr);
+}
+
+const TImportLog& TGedcomReader::Log() const { return session_->log; }
+const TGedcomReadSummary& TGedcomReader::Summary() const { return session_->summary; }
+
+namespace {
+TImportLog& LastImportLog() {
+  static TImportLog log;
+  return log;
+}
+}  // namespace
+
+const TImportLog& ImportLog() { return LastImportLog(); }
+int ImportLogLevel() { return LastImportLog().HighestLevel(); }
+
+bool ReadGEDCOM(const std::filesystem::path& fileName, const TProgressCallback& progress, bool keepLocked,
+                TSource* mergeSource) {
+  if (!FamTree) FamTree = new TFamTree();
+  TGedcomReadOptions options;
+  options.progress = progress;
+  options.keepLocked = keepLocked;
+  options.mergeSource = mergeSource;
+  TGedcomReader reader(*FamTree, options);
+  bool ok = reader.ReadFile(fileName);
+  LastImportLog() = reader.Log();
+  return ok;
+}
+
+// ---------------------------------------------------------------------------------------
+// The read
+
+TGedcomReadSession::TGedcomReadSession(TFamTree& tree, TGedcomReadOptions options)
+    : tree(tree), options(std::move(options)) {}
+
+namespace {
+// The tree is current and marked as loading while a read runs.
+class TLoadingScope {
+ public:
+  explicit TLoadingScope(TFamTree& tree) : tree_(tree), current_(&tree) { tree_.SetLoading(true); }
+  ~TLoadingScope() { tree_.SetLoading(false); }
+  TLoadingScope(const TLoadingScope&) = delete;
+  TLoadingScope& operator=(const TLoadingScope&) = delete;
+
+ private:
+  TFamTree& tree_;
+  TCurrentTreeScope current_;
+};
+}  // namespace
+
+bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLock> lock) {
+  TLoadingScope loading(tree);
+  log.Clear();
+  summary = {};
+  keepUnknownAnswer_ = 0;
+  linesSkipped_ = 0;
+  mergeSource = options.mergeSource;
+  schemaIndividualTags.clear();
+  schemaFamilyTags.clear();
+  childStatusNames = {};
+  inlineObjectCounter = 1;
+  inlineSourceCounter = 1;
+  dialect = {};
+  tree.sourceSystem.clear();
+  tree.corporation.clear();
+  tree.headerAddress.reset();
+  TSubmitter* headerSubmitterBefore = tree.headerSubmitter;
+  if (options.progress) options.progress(0);
+
+  TLoadStart start = BeginLoadXrefs(tree);
+  sourcesByAbbreviation_.clear();
+  sourcesById_.clear();
+  for (TSource* source : tree.sources)
+    if (!source->abbreviation.empty()) sourcesByAbbreviation_.emplace(source->abbreviation, source);
+  tree.SetModified(true);
+
+  bool readError = false;
+  try {
+    input_ = std::make_unique<TGedcomLineInput>(source);
+    input_->SetProgress(options.progress);
+    MainLoop();
+  } catch (const EInOutError& error) {
+    readError = true;
+    summary.error = error.what();
+    LogImportMessage(2, "Read error:", error.what(), "", nullptr, false);
+  }
+
+  if (input_) {
+    summary.charset = input_->Charset();
+    summary.linesRead = input_->LinesRead();
+    summary.loss = input_->Loss();
+  }
+  summary.linesSkipped = linesSkipped_;
+  summary.producer = tree.sourceSystem;
+  if (summary.loss.count > 0)
+    LogImportMessage(0, "Characters not in Windows-1252, replaced by ? or dropped:",
+                     std::to_string(summary.loss.count), "first: " + summary.loss.firstExample, nullptr, false);
+  if (linesSkipped_ > 0) {
+    LogImportMessage(0, "------------------", "", "", nullptr, false);
+    LogImportMessage(0, "total # lines" + std::to_string(summary.linesRead), "", "", nullptr, false);
+    LogImportMessage(0, "skipped#lines" + std::to_string(linesSkipped_), "", "", nullptr, false);
+  }
+
+  // The lock, when asked for and taken; otherwise the file closes with the source.
+  input_.reset();
+  if (lock && options.keepLocked && !readError) {
+    SetGEDCOMFileLock(std::move(lock));
+    summary.locked = true;
+  }
+  lock.reset();
+
+  ResolveLoadXrefs(tree, start, options.progress);
+
+  // A merge: the merged file's header submitter gives the merge source its author lines.
+  if (headerSubmitterBefore && mergeSource && !tree.secondHeaderSubmitterId.empty()) {
+    if (TSubmitter* submitter = tree.submitters.FindByID(tree.secondHeaderSubmitterId)) {
+      mergeSource->author.push_back(submitter->name);
+      for (const AnsiString& line : submitter->address.lines) mergeSource->author.push_back(line);
+      for (const AnsiString& phone : submitter->address.phones) mergeSource->author.push_back(phone);
+      tree.SetModified(false);
+    }
+  }
+  if (linesSkipped_ > 0) LogImportMessage(0, "done.", "", "", nullptr, false);
+  sourcesByAbbreviation_.clear();
+  sourcesById_.clear();
+  if (options.progress) options.progress(100);
+  summary.ok = !readError;
+  return summary.ok;
+}
+
+bool TGedcomReadSession::NextInBlock(int headLevel) {
+  input_->Next();
+  if (input_->Line().level > headLevel) return true;
+  input_->Unread();
+  return false;
+}
+
+void TGedcomReadSession::ProducerChanged() { dialect.Set(tree.sourceSystem); }
+
+void TGedcomReadSession::SetSourceAbbreviation(TSource& source, AnsiView abbreviation) {
+  if (source.abbreviation == abbreviation) return;
+  auto old = sourcesByAbbreviation_.find(source.abbreviation);
+  if (old != sourcesByAbbreviation_.end() && old->second == &source) sourcesByAbbreviation_.erase(old);
+  source.abbreviation = AnsiString(abbreviation);
+  if (!source.abbreviation.empty()) sourcesByAbbreviation_.emplace(source.abbreviation, &source);
+}
+
+TSource* TGedcomReadSession::FindSourceByAbbreviation(AnsiView abbreviation) const {
+  auto found = sourcesByAbbreviation_.find(AnsiString(abbreviation));
+  if (found == sourcesByAbbreviation_.end() || found->second->abbreviation != abbreviation) return nullptr;
+  return found->second;
+}
+
+void TGedcomReadSession::RegisterSourceIdentifier(AnsiView identifier, TSource& source) {
+  if (!identifier.empty()) sourcesById_.emplace(AnsiString(identifier), &source);
+}
+
+TSource* TGedcomReadSession::FindSourceByIdentifier(AnsiView identifier) const {
+  auto found = sourcesById_.find(AnsiString(identifier));
+  return found == sourcesById_.end() ? nullptr : found->second;
+}
+
+// ---------------------------------------------------------------------------------------
+// Main loop
+
+void TGedcomReadSession::MainLoop() {
+  for (;;) {
+    input_->Next();
+    const TGedcomLine& line = Line();
+    if (line.level != 0) {
+      LogCurrentLine(2, "indentation Fault", nullptr, false);
+      continue;
+    }
+    if (line.code == TagTRLR) {
+      SkipGEDCOMBlock(nullptr, nullptr);
+      return;
+    }
+    try {
+      switch (line.code) {
+        case TagFAM: ReadFamily(); break;
+        case TagHEAD: ReadHeader(); break;
+        case TagINDI: ReadIndividual(); break;
+        case TagX_LOC:
+        case TagPLAC:
+        case TagX_PLAC_DEFN: ReadPlace(); break;
+        case TagNOTE: ReadNote(nullptr, nullptr); break;
+        case TagOBJE: ReadMedia(); break;
+        case TagREPO: ReadRepository(); break;
+        case TagSOUR: ReadSource(); break;
+        case TagSUBM: ReadSubmitter(); break;
+        case TagSUBN: SkipGEDCOMBlock(nullptr, nullptr); break;
+        case TagX_TASK:
+        case TagX_TODO: ReadTask(nullptr); break;
+        default:
+          if (StartsWith(line.tag, "NOTE") || line.tag == "LABL")
+            ReadNote(nullptr, nullptr);
+          else if (line.tag == "_WITN")
+            ReadIndividual();
+          else if (line.tag == "CSTA")
+            ReadChildStatus();
+          else
+            LogCurrentLine(2, "unknown 0-Record:", nullptr, true);
+          break;
+      }
+    } catch (const EInOutError&) {
+      throw;
+    } catch (const std::exception& error) {
+      LogCurrentLine(2, AnsiString("Exception: ") + error.what(), nullptr, true);
+    }
+  }
+}
+
+void TGedcomReadSession::ReadChildStatus() {
+  AnsiString identifier(Line().value);
+  int number = 0;
+  if (identifier.size() >= 3) number = IntegerOr(AnsiView(identifier).substr(2, identifier.size() - 3), 0);
+  number = std::clamp(number, 0, 9);
+  const int head = Line().level;
+  bool named = false;
+  while (NextInBlock(head))
+    if (!named && Line().code == TagNAME) {
+      childStatusNames[static_cast<std::size_t>(number)] = AnsiString(Line().value);
+      named = true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Header
+
+void TGedcomReadSession::ReadHeader() {
+  const int head = Line().level;
+  TLevelCodes codes;
+  codes.Set(head, TagHEAD);
+  while (NextInBlock(head)) {
+    const TGedcomLine& line = Line();
+    const int level = line.level;
+    const std::uint8_t code = line.code;
+    const std::uint8_t parent = codes.Parent(level);
+    codes.Set(level, code);
+    switch (code) {
+      case TagADDR:
+      case TagWWW: {
+        std::unique_ptr<TAddress> address = ReadAddress();
+        if (parent == TagCORP)
+          tree.headerAddress = std::move(address);
+        else if (!address->IsEmpty() && !tree.headerAddress)
+          tree.headerAddress = std::move(address);
+        continue;
+      }
+      case TagCHAR: {
+        AnsiString value = TrimText(line.value);
+        AnsiString upper = UpperCaseText(value);
+        int charset = CharsetANSI;
+        if (value == "ASCII")
+          charset = CharsetASCII;
+        else if (upper == "MACINTOSH")
+          charset = CharsetMacintosh;
+        else if (upper == "IBMPC" || upper == "IBM PC")
+          charset = CharsetIBMPC;
+        else if (upper == "ANSEL")
+          charset = CharsetANSEL;
+        else if (upper == "UTF-8" || upper == "UTF8")
+          charset = CharsetUTF8;
+        int current = input_->Charset();
+        if (current == CharsetUTF16BE || current == CharsetUTF16LE) charset = current;
+        if (tree.sourceSystem == "Ahnenforscher-2000") charset = CharsetANSI;
+        // A UTF-8 byte-order mark tells what the bytes are, whatever the CHAR line says.
+        if (input_->SniffedCharset() == CharsetUTF8 && charset != CharsetUTF8) {
+          LogImportMessage(1, "UTF-8 byte-order mark; the character set of the CHAR line is not used:", "CHAR",
+                           value, nullptr, false);
+          charset = CharsetUTF8;
+        }
+        input_->SetCharset(charset);
+        break;
+      }
+      case TagCONT:
+        if (parent == TagCORP) {
+          tree.corporation += "\r\n";
+          tree.corporation += line.value;
+          break;
+        }
+        goto other;
+      case TagCOPR:
+        if (parent == TagDATA) {
+          if (mergeSource) mergeSource->publication.emplace_back(line.value);
+          break;
+        }
+        goto other;
+      case TagCORP: tree.corporation = AnsiString(line.value); break;
+      case TagDATA:
+        if (!mergeSource) {
+          mergeSource = NewSource();
+          mergeSource->CreateXref("");
+        }
+        mergeSource->title.emplace_back(line.value);
+        break;
+      case TagDATE:
+        if (parent == TagDATA && mergeSource) mergeSource->title.emplace_back(line.value);
+        break;  // the header's own DATE: the file's date, not kept
+      case TagDEST:
+      case TagFILE:
+      case TagFORM:
+      case TagGEDC:
+      case TagLANG:
+      case TagSUBN:
+      case TagTIME:
+      case TagLineage_Linked: break;
+      case TagNAME:
+        if (parent == TagSOUR && tree.sourceSystem.empty()) {
+          tree.sourceSystem = AnsiString(line.value);
+          ProducerChanged();
+        }
+        if (line.value == "MacFamilyTree") {
+          schemaIndividualTags.emplace("DEED", "Deed");
+          schemaIndividualTags.emplace("MISE", "Military Service");
+        }
+        break;
+      case TagNOTE: ReadNote(nullptr, nullptr); continue;
+      case TagPHON:
+        if (parent == TagCORP) {
+          if (!tree.headerAddress) tree.headerAddress = std::make_unique<TAddress>();
+          tree.headerAddress->phones.emplace_back(line.value);
+          break;
+        }
+        goto other;
+      case TagSCHEMA: ReadSchema(); continue;
+      case TagSOUR: {
+        if (level != head + 1) goto other;
+        tree.sourceSystem = TrimText(line.value);
+        ProducerChanged();
+        if (tree.sourceSystem != "ZELM") log.RaiseLevel(2);
+        if (tree.sourceSystem == "GEN-Master") input_->SetCharset(CharsetIBMPC);
+        if (tree.sourceSystem == "FTW") {
+          static const std::pair<const char*, const char*> individualTags[] = {
+              {"_DEG", "Degree"},       {"_ELEC", "Election"},          {"_EXCM", "Excommunication"},
+              {"_ELEC", "Election"},    {"_MDCL", "Medical Information"}, {"_MILT", "Military Service"},
+              {"_MISN", "Mission"},     {"_NAMS", "Namesake"}};
+          for (const auto& [tag, label] : individualTags) schemaIndividualTags.emplace(tag, label);
+          schemaFamilyTags.emplace("_DETS", "Death of Spouse");
+          schemaFamilyTags.emplace("_SEPR", "Separation");
+        }
+        break;
+      }
+      case TagSUBM:
+        if (tree.headerSubmitterId.empty())
+          tree.headerSubmitterId = TrimText(line.value);
+        else
+          tree.secondHeaderSubmitterId = TrimText(line.value);
+        break;
+      case TagVER:
+      case TagVERS:
+        if (parent == TagCHAR) {
+          if (UpperCaseText(TrimText(line.value)) == "MACOS ROMAN") input_->SetCharset(CharsetMacintosh);
+        } else if (parent == TagGEDC) {
+        } else if (parent == TagSOUR) {
+          if (tree.sourceSystem != "FTW") {
+            tree.sourceSystem += "-";
+            tree.sourceSystem += line.value;
+            ProducerChanged();
+          }
+        } else {
+          SkipGEDCOMBlock(nullptr, nullptr);
+          continue;
+        }
+        break;
+      default:
+      other:
+        if (line.tag == "_EXTENDED_LOCATIONS" || (code == TagTYPE && line.value == "FULL")) break;
+        if (line.tag == "Char" && line.value == "ANSI") {
+          input_->SetCharset(CharsetANSI);
+          break;
+        }
+        LogCurrentLine(StartsWith(line.tag, "_") ? 0 : 1, "unknown tag in HEAD :", nullptr, true);
+        continue;
+    }
+  }
+}
+
+void TGedcomReadSession::ReadSchema() {
+  const int head = Line().level;
+  std::map<AnsiString, AnsiString>* list = nullptr;
+  while (NextInBlock(head)) {
+    const TGedcomLine& line = Line();
+    if (line.level == 2) {
+      if (line.tag == "INDI") {
+        list = &schemaIndividualTags;
+      } else if (line.tag == "FAM") {
+        list = &schemaFamilyTags;
+      } else {
+        list = nullptr;
+        LogCurrentLine(0, "unknown tag in SCHEMA :", nullptr, true);
+      }
+    } else if (line.level == 3 && list) {
+      AnsiString tag(line.tag);
+      list->emplace(UpperCaseText(tag), tag);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Submitter
+
+void TGedcomReadSession::ReadSubmitter() {
+  TSubmitter* submitter = NewSubmitter(TrimText(Line().value));
+  const int head = Line().level;
+  TRecordPath paths(head);
+  while (NextInBlock(head)) {
+    const TGedcomLine& line = Line();
+    const AnsiString& path = paths.Enter(line);
+    if (path == "COMM" || path == "NOTE") {
+      // The submitter keeps inline notes; links to note records have no place there.
+      ReadNote(submitter, nullptr);
+    } else if (path == "NAME") {
+      submitter->name = line.value == "unknown" ? AnsiString() : AnsiString(line.value);
+    } else if (path == "ADDR" || path == "ADDR.CONT" || path == "ADDR.ADR1" || path == "ADDR.ADR2" ||
+               path == "ADDR.ADR3" || path == "ADDR.CITY" || path == "ADDR.STAE" || path == "ADDR.POST" ||
+               path == "ADDR.CTRY" || path == "RESI" || path == "RESI.CONT") {
+      submitter->address.lines.emplace_back(line.value);
+    } else if (path == "ADDR.PHON" || path == "PHON") {
+      submitter->address.phones.emplace_back(line.value);
+    } else if (path == "EMAIL" || path == "_EMAIL" || path == "ADDR.EMAIL") {
+      submitter->address.email = AnsiString(line.value);
+    } else if (path == "FAX" || path == "ADDR.FAX") {
+      submitter->address.fax = AnsiString(line.value);
+    } else if (path == "WWW" || path == "ADDR.WWW") {
+      submitter->address.web = AnsiString(line.value);
+    } else if (path == "CHAN") {
+      ReadChangeInto(*submitter, false);
+    } else if (path == "CREA") {
+      ReadChangeInto(*submitter, true);
+    } else if (path == "LANG" || line.tag == "@S1@") {
+    } else {
+      LogImportMessage(1, "unknown tag in submitter (SUBM): ", path, line.value, nullptr, true);
+    }
+  }
+}

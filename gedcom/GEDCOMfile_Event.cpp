@@ -1,0 +1,408 @@
+// The reader of one event or attribute of a person or family, with the extra tags of other
+// programs and the church-book citations that German programs spread over several lines.
+#include "gedcom/GEDCOMfile_Internal.h"
+
+#include "model/Language.h"
+#include "model/TextRoutines.h"
+
+namespace {
+
+constexpr int KindReligion = 33;
+constexpr int KindResidence = 34;
+constexpr int KindRetirement = 22;
+constexpr int KindAnnulment = 37;
+constexpr int KindSealingToSpouse = 51;
+
+// The family events that keep their kind; the others become EVEN.
+bool FamilyKeepsKind(int kind) {
+  return kind == EventOther || kind == EventCensus || kind == KindResidence || kind == KindReligion ||
+         (kind >= 37 && kind <= 45) || kind == KindSealingToSpouse;
+}
+
+TAge& NeedAge(std::unique_ptr<TAge>& age) {
+  if (!age) age = std::make_unique<TAge>();
+  return *age;
+}
+
+TAddress& NeedAddress(TEvent& event) {
+  if (!event.address) event.address = std::make_unique<TAddress>();
+  return *event.address;
+}
+
+// Whole degrees, minutes or seconds of the _LAD.. lines (0 when no number).
+void AddCoordinatePart(double& coordinate, AnsiView value, double divisor, bool first) {
+  double part = IntegerOr(value, 0) / divisor;
+  if (first || coordinate == NoLoadCoordinate)
+    coordinate = part;
+  else
+    coordinate += part;
+}
+
+}  // namespace
+
+std::unique_ptr<TSourceCit> TGedcomReadSession::MakeChurchBookCitation(AnsiView title, AnsiView page) {
+  TSource* source = NewSource();
+  source->CreateXref("");
+  source->title.emplace_back(title);
+  auto citation = std::make_unique<TSourceCit>();
+  citation->SetSource(source);
+  citation->page = AnsiString(page);
+  return citation;
+}
+
+std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bool ownerIsFamily) {
+  auto event = std::make_unique<TEvent>();
+  TEventXREF* xref = event->CreateXref();
+  const int head = Line().level;
+  {
+    AnsiString tag(Line().tag);
+    AnsiString value = TrimText(Line().value);
+    int kind = EventTypeOfTag(tag);
+    if (kind == 0) {
+      event->kind = EventOther;
+      event->description = tag;
+    } else {
+      event->kind = static_cast<std::uint8_t>(kind);
+      if (kind != EventOther && value == "Y")
+        event->asserted = true;
+      else
+        event->description = value;
+    }
+  }
+  TEvents& ownerEvents = ownerIsFamily ? static_cast<TFamily&>(owner).events : static_cast<TIndividual&>(owner).events;
+
+  AnsiString churchFirst, churchSecond, churchPage;
+  bool firstPending = false, secondPending = false, pagePending = false;
+  TNote* godparentNote = nullptr;
+  TNote* depositionNote = nullptr;
+  auto flushChurchBook = [&](AnsiView title) {
+    event->AddCitation(MakeChurchBookCitation(title, churchPage));
+  };
+  auto joinedParts = [&] { return TrimText(churchFirst + " " + churchSecond); };
+  auto clearChurchBook = [&] {
+    churchFirst.clear();
+    churchSecond.clear();
+    churchPage.clear();
+    firstPending = secondPending = pagePending = false;
+  };
+  auto addNote = [&](AnsiString text) {
+    TNote* note = NewNote();
+    note->text.push_back(std::move(text));
+    event->AddNote(note);
+    return note;
+  };
+
+  TLevelCodes codes;
+  codes.Set(head, 0);
+  while (NextInBlock(head)) {
+    const TGedcomLine& line = Line();
+    const std::uint8_t code = line.code;
+    const std::uint8_t parent = codes.Parent(line.level);
+    const bool directlyBelow = line.level == head + 1;
+    codes.Set(line.level, code);
+    const int kind = event->kind;
+    switch (code) {
+      case TagTYPE:
+        if (parent == TagX_WTN) {
+          if (!xref->witnessRoles.empty()) xref->witnessRoles.back() = TrimText(line.value);
+        } else if (parent != TagASSO) {
+          AnsiString value = TrimText(line.value);
+          if (value != "Lebenslauf" || event->description.empty()) event->description = value;
+        }
+        break;
+      case TagDATE: {
+        AnsiString value = TrimText(line.value);
+        if (value == "NOT MARRIED")
+          event->description = value;
+        else
+          ParseGedcomDate(event->date, value);
+        break;
+      }
+      case TagSTAT:
+        if (parent == TagDATE) {
+          AnsiString value = TrimText(line.value);
+          if (value == "c" || value == "u")
+            event->date.qualifier = DateAbout;
+          else if (value == "n")
+            event->date.qualifier = DateAfter;
+          else if (value == "v")
+            event->date.qualifier = DateBefore;
+          else if (value == "?")
+            event->date.qualifier = DateEstimated;
+          else if (value == "R")
+            event->date.qualifier = DateCalculated;
+          else if (value != "!")
+            LogCurrentLine(1, "unknown value in EVENT: ", event.get(), true);
+        }
+        break;
+      case TagPLAC: {
+        AnsiString value = TrimText(line.value);
+        if (kind >= 24 && kind <= 36 && dialect.ftw)
+          event->description = value;
+        else if (StartsWith(value, "@P"))
+          xref->place = StripGedcomPointer(value);
+        else
+          event->place = value;
+        break;
+      }
+      case TagCONC:
+        if (parent == TagPLAC) {
+          if (kind >= 24 && kind <= 36 && dialect.ftw)
+            event->description += TrimText(line.value);
+          else
+            event->place += TrimText(line.value);
+        } else if (parent == TagX_GODP && godparentNote) {
+          godparentNote->text.back() += line.value;
+        } else if (parent == TagX_DEP && depositionNote) {
+          depositionNote->text.back() += line.value;
+        } else if (directlyBelow) {
+          event->description += line.value;
+        } else {
+          LogCurrentLine(2, "unknown tag in EVENT: ", event.get(), true);
+        }
+        break;
+      case TagCONT:
+        if (parent == TagX_GODP && godparentNote) {
+          godparentNote->text.emplace_back(line.value);
+        } else if (parent == TagX_DEP && depositionNote) {
+          depositionNote->text.emplace_back(line.value);
+        } else if (dialect.ahnenwin40) {
+          input_->Unread();
+          goto endOfEvent;
+        } else {
+          LogCurrentLine(2, "unknown tag in EVENT: ", event.get(), true);
+        }
+        break;
+      case TagNOTE:
+      case TagCOMM:
+        if (parent == TagPLAC && dialect.proSAhn) {
+          event->place += ", ";
+          event->place += line.value;
+        } else {
+          ReadNote(event.get(), &xref->notes);
+        }
+        break;
+      case TagLABL: ReadNote(event.get(), &xref->notes); break;
+      case TagX_COU:
+        event->place += ", ";
+        event->place += line.value;
+        break;
+      case TagX_SIC:
+        if (parent == TagPLAC) {
+          event->place += ' ';
+          event->place += line.value;
+        } else {
+          LogCurrentLine(2, "unknown tag in EVENT: ", event.get(), true);
+        }
+        break;
+      case TagX_LOC: xref->place = TrimGedcomPointer(line.value); break;
+      case TagPOST: xref->postalCode = TrimText(line.value); break;
+      case TagLATI: xref->latitude = ParseGedcomCoordinate(line.value); break;
+      case TagLONG: xref->longitude = ParseGedcomCoordinate(line.value); break;
+      case TagX_LAD: AddCoordinatePart(xref->latitude, line.value, 1, true); break;
+      case TagX_LAM: AddCoordinatePart(xref->latitude, line.value, 60, false); break;
+      case TagX_LAS: AddCoordinatePart(xref->latitude, line.value, 3600, false); break;
+      case TagX_LOD: AddCoordinatePart(xref->longitude, line.value, 1, true); break;
+      case TagX_LOM: AddCoordinatePart(xref->longitude, line.value, 60, false); break;
+      case TagX_LOS: AddCoordinatePart(xref->longitude, line.value, 3600, false); break;
+      case TagMAP:
+      case TagHUSB:
+      case TagWIFE:
+      case TagX_COR: break;
+      case TagAGE:
+        if (parent == TagHUSB)
+          ParseAge(NeedAge(event->husbandAge), TrimText(line.value));
+        else if (parent == TagWIFE)
+          ParseAge(NeedAge(event->wifeAge), TrimText(line.value));
+        else
+          ParseAge(NeedAge(event->age), TrimText(line.value));
+        break;
+      case TagCAUS:
+        if (kind == EventDeath || kind == KindRetirement || kind == KindAnnulment)
+          event->SetCause(line.value);
+        else if (kind == EventOccupation && line.tag == "CAUSE")
+          event->description = AnsiString(line.value);
+        else {
+          TNote* note = NewNote("EXCEPTION_CAUSE");
+          note->text.emplace_back(line.value);
+          event->AddNote(note);
+        }
+        break;
+      case TagAGNC: event->SetAgency(line.value); break;
+      case TagTEMP: event->temple = AnsiString(line.value); break;
+      case TagRESN: {
+        AnsiString value = UpperCaseText(TrimText(line.value));
+        if (value == "CONFIDENTIAL")
+          event->restriction = 1;
+        else if (value == "LOCKED")
+          event->restriction = 2;
+        else if (value == "PRIVACY")
+          event->restriction = 3;
+        else
+          LogCurrentLine(1, "unknown value in EVENT: ", event.get(), true);
+        break;
+      }
+      case TagQUAY: {
+        AnsiString value = TrimText(line.value);
+        if (dialect.gesw) {
+          if (value == "r")
+            event->date.qualifier = DateCalculated;
+          else if (value == "u")
+            event->date.qualifier = DateAbout;
+          else
+            LogCurrentLine(1, "unknown value in EVENT: ", event.get(), true);
+        } else if (value.size() == 1 && value[0] >= '1' && value[0] <= '4') {
+          addNote(LangText(5190 + (value[0] - '0')));
+        } else {
+          addNote("QUAY: " + value);
+        }
+        break;
+      }
+      case TagX_PRI: event->preferred = true; break;
+      case TagADDR: {
+        std::unique_ptr<TAddress> address = ReadAddress();
+        if (!event->address) {
+          event->address = std::move(address);
+        } else {
+          TAddress& target = *event->address;
+          target.lines.insert(target.lines.end(), address->lines.begin(), address->lines.end());
+          target.phones.insert(target.phones.end(), address->phones.begin(), address->phones.end());
+          if (!address->web.empty()) target.web = address->web;
+        }
+        break;
+      }
+      case TagEMAIL:
+      case TagX_EMAIL: NeedAddress(*event).email = AnsiString(line.value); break;
+      case TagFAX: NeedAddress(*event).fax = AnsiString(line.value); break;
+      case TagPHON: NeedAddress(*event).phones.emplace_back(line.value); break;
+      case TagX_TYPE:
+        if (parent == TagPHON && event->address && !event->address->phones.empty()) {
+          event->address->phones.back() += " (" + AnsiString(line.value) + ")";
+        } else {
+          LogCurrentLine(2, "unknown tag in EVENT: ", event.get(), true);
+        }
+        break;
+      case TagURL:
+      case TagWWW: NeedAddress(*event).web = AnsiString(line.value); break;
+      case TagASSO:
+      case TagX_WTN: xref->AddWitness(TrimGedcomPointer(line.value), ""); break;
+      case TagRELA:
+        if (parent == TagASSO && !xref->witnessRoles.empty()) {
+          xref->witnessRoles.back() = TrimText(line.value);
+        } else {
+          LogCurrentLine(2, "unknown tag in EVENT: ", event.get(), true);
+        }
+        break;
+      case TagX_GODP:
+        godparentNote = addNote(LangText(9201) + "/" + LangText(9202) + ": " + AnsiString(line.value));
+        break;
+      case TagX_DEP: depositionNote = addNote(LangText(9203) + ": " + AnsiString(line.value)); break;
+      case TagX_WITN: addNote(LangText(9203) + ": " + AnsiString(line.value)); break;
+      case TagDIV:
+        if (ownerIsFamily && TrimText(line.value) == "Y")
+          static_cast<TFamily&>(owner).status = StatusDivorced;
+        else
+          LogCurrentLine(2, "unknown tag in EVENT: ", event.get(), true);
+        break;
+      case TagRELI: {
+        AnsiString value(line.value);
+        bool present = false;
+        for (TEvent* other : ownerEvents)
+          if (other->kind == KindReligion || other->description == value) present = true;
+        if (!present) {
+          TEvent* religion = ownerEvents.AddNew(KindReligion);
+          religion->description = value;
+        }
+        break;
+      }
+      case TagOBJE: {
+        AnsiString medium = ReadMedia();
+        if (!medium.empty()) xref->media.push_back(medium);
+        break;
+      }
+      case TagX_CHUR:
+        if (firstPending) {
+          flushChurchBook(churchFirst);
+          churchFirst.clear();
+          churchPage.clear();
+          firstPending = pagePending = false;
+        }
+        if (dialect.proGen) {
+          event->SetAgency(line.value);
+        } else {
+          churchFirst = AnsiString(line.value);
+          firstPending = true;
+        }
+        break;
+      case TagX_STAM:
+        if (secondPending) {
+          flushChurchBook(churchSecond);
+          churchSecond.clear();
+          churchPage.clear();
+          secondPending = pagePending = false;
+        }
+        churchSecond = AnsiString(line.value);
+        secondPending = true;
+        break;
+      case TagX_REGNR:
+        if (pagePending) {
+          flushChurchBook(joinedParts());
+          clearChurchBook();
+        }
+        churchPage = AnsiString(line.value);
+        pagePending = true;
+        break;
+      case TagSOUR: {
+        std::unique_ptr<TSourceCit> citation = ReadCitation();
+        if (pagePending) citation->page = churchPage;
+        if (firstPending || secondPending) {
+          TSourceCitXREF* citationXref = citation->Xref();
+          TSource* source = citationXref ? FindSourceByIdentifier(citationXref->source) : nullptr;
+          if (source) {
+            AnsiString parts = joinedParts();
+            if (source->title.empty()) source->title.emplace_back();
+            source->title.back() = TrimText(source->title.back() + " " + parts);
+            SetSourceAbbreviation(*source, TrimText(source->abbreviation + " " + parts));
+          }
+        }
+        clearChurchBook();
+        event->AddCitation(std::move(citation));
+        break;
+      }
+      case TagCHAN: ReadChangeInto(*event, false); break;
+      case TagCREA: ReadChangeInto(*event, true); break;
+      default:
+        if (line.tag == "FROM") {
+          ParseGedcomDate(event->date, "FROM " + AnsiString(line.value));
+        } else if (line.tag == "TO") {
+          if (event->date.qualifier != DateExact) {
+            TDate second = TDate::Temporary();
+            ParseGedcomDate(second, line.value);
+            event->date.day2 = second.day;
+            event->date.month2 = second.month;
+            event->date.year2 = second.year;
+            event->date.bc2 = second.bc;
+            event->date.dualYear2 = second.dualYear;
+            event->date.qualifier = DateFromTo;
+          } else {
+            ParseGedcomDate(event->date, "TO " + AnsiString(line.value));
+          }
+        } else if (line.tag == "SITE") {
+          NeedAddress(*event).lines.emplace_back(line.value);
+        } else {
+          LogCurrentLine(2, "unknown tag in EVENT: ", event.get(), true);
+        }
+        break;
+    }
+  }
+endOfEvent:
+  if (firstPending || secondPending || pagePending) flushChurchBook(joinedParts());
+
+  int kind = event->kind;
+  bool becomesOther = ownerIsFamily ? !FamilyKeepsKind(kind) : kind > 36 && !(kind >= 47 && kind <= 50);
+  if (becomesOther) {
+    event->kind = EventOther;
+    event->description = EventKindName(kind);
+  }
+  return event;
+}

@@ -1,0 +1,451 @@
+// GEDCOM input: the character sets, the conversion of each line into Windows-1252, the line
+// input with push-back, and the lock on the open family file.
+#include "gedcom/GEDCOMfile_Internal.h"
+
+#include "model/Numbers.h"
+#include "model/Windows1252.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char* GedcomCharsetName(int charset) {
+  static const char* const names[] = {"undecided", "ASCII",    "ANSEL",    "ANSI", "Macintosh",
+                                      "IBM PC",    "UTF-16BE", "UTF-16LE", "UTF-8"};
+  return charset >= 0 && charset <= CharsetUTF8 ? names[charset] : "unknown";
+}
+
+int SniffGedcomCharset(AnsiView first, std::size_t& skip) {
+  skip = 0;
+  if (first.size() < 2) return CharsetUndecided;
+  unsigned char a = AnsiByte(first[0]), b = AnsiByte(first[1]);
+  if (a == 0x00 && b == 0x30) return CharsetUTF16BE;
+  if (a == 0x30 && b == 0x00) return CharsetUTF16LE;
+  if (a == 0xFE && b == 0xFF) return CharsetUTF16BE;
+  if (a == 0xFF && b == 0xFE) return CharsetUTF16LE;
+  if (a == 0xEF && b == 0xBB) {
+    skip = first.size() >= 3 && AnsiByte(first[2]) == 0xBF ? 3 : 2;
+    return CharsetUTF8;
+  }
+  return CharsetUndecided;
+}
+
+namespace {
+
+AnsiString ByteExample(const char* set, unsigned char byte) {
+  static const char digits[] = "0123456789ABCDEF";
+  AnsiString text(set);
+  text += " 0x";
+  text += digits[byte >> 4];
+  text += digits[byte & 15];
+  return text;
+}
+
+AnsiString CodePointExample(char32_t codePoint) {
+  static const char digits[] = "0123456789ABCDEF";
+  AnsiString hex;
+  for (char32_t rest = codePoint; rest || hex.size() < 4; rest >>= 4) hex.insert(hex.begin(), digits[rest & 15]);
+  return "U+" + hex;
+}
+
+// Appends the Windows-1252 byte of a code point, or "?" (counted).
+inline void AppendCodePoint(AnsiString& out, char32_t codePoint, TCharacterLoss* loss) {
+  if (codePoint < 0x80) {
+    out += static_cast<char>(codePoint);
+    return;
+  }
+  if (codePoint == 0xFEFF) return;  // a byte-order mark inside the text carries nothing
+  unsigned char byte = 0;
+  if (Windows1252::FromUnicode(codePoint, byte)) {
+    out += static_cast<char>(byte);
+    return;
+  }
+  out += '?';
+  if (loss) loss->Add(CodePointExample(codePoint));
+}
+
+// ---- ANSEL
+
+// Spacing characters 0xA0..0xCF; 0 drops the byte.
+constexpr unsigned char AnselSpacing[48] = {
+    // A0    A1    A2    A3    A4    A5    A6    A7    A8    A9    AA    AB    AC    AD    AE    AF
+    0, 'L', 0xD8, 0xD0, 0xDE, 0xC6, 0x8C, 0, 0xB7, 'b', 0xAE, 0xB1, 0, 0, '`', 0,
+    // B0  B1    B2    B3    B4    B5    B6    B7    B8    B9    BA    BB    BC    BD    BE    BF
+    0xB4, 'l', 0xF8, 0xF0, 0xFE, 0xE6, 0x9C, 0, 'i', 0xA3, 0xF0, 0, 0, 0, 0, 0,
+    // C0  C1    C2    C3    C4    C5    C6    C7    C8    C9    CA    CB    CC    CD    CE    CF
+    0xB0, 0, 0, 0xA9, 0, 0xBF, 0xA1, 0, 0, 0, 0, 0, 0, 0, 0, 0xDF,
+};
+
+// The combined letter of a diacritic byte and a base letter; 0 when there is none.
+unsigned char AnselCombine(unsigned char diacritic, unsigned char base) {
+  auto pick = [base](const char* letters, const unsigned char* results) -> unsigned char {
+    const char* at = std::strchr(letters, static_cast<char>(base));
+    return at && base ? results[at - letters] : 0;
+  };
+  switch (diacritic) {
+    case 0xE1: {  // grave
+      static const unsigned char r[] = {0xC0, 0xC8, 0xCC, 0xD2, 0xD9, 0xE0, 0xE8, 0xEC, 0xF2, 0xF9};
+      return pick("AEIOUaeiou", r);
+    }
+    case 0xE2:
+    case 0xFE: {  // acute
+      static const unsigned char r[] = {0xC1, 0xC9, 0xCD, 0xD3, 0xDA, 0xDD, 0xE1, 0xE9, 0xED, 0xF3, 0xFA, 0xFD};
+      return pick("AEIOUYaeiouy", r);
+    }
+    case 0xE3: {  // circumflex
+      static const unsigned char r[] = {0xC2, 0xCA, 0xCE, 0xD4, 0xDB, 0xE2, 0xEA, 0xEE, 0xF4, 0xFB};
+      return pick("AEIOUaeiou", r);
+    }
+    case 0xE4: {  // tilde
+      static const unsigned char r[] = {0xC3, 0xD1, 0xD5, 0xE3, 0xF1, 0xF5};
+      return pick("ANOano", r);
+    }
+    case 0xE8:
+    case 0xEE: {  // umlaut
+      static const unsigned char r[] = {0xC4, 0xCB, 0xCF, 0xD6, 0xDC, 0x9F, 0xE4, 0xEB, 0xEF, 0xF6, 0xFC, 0xFF};
+      return pick("AEIOUYaeiouy", r);
+    }
+    case 0xE9: {  // caron
+      static const unsigned char r[] = {0x8A, 0x8E, 0x9A, 0x9E};
+      return pick("SZsz", r);
+    }
+    case 0xEA: {  // ring
+      static const unsigned char r[] = {0xC5, 0xE5};
+      return pick("Aa", r);
+    }
+    case 0xF0: {  // cedilla
+      static const unsigned char r[] = {0xC7, 0xE7};
+      return pick("Cc", r);
+    }
+    default:
+      return 0;
+  }
+}
+
+// ---- Mac OS Roman and code page 437 as Unicode
+
+constexpr char16_t MacRomanHigh[128] = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5,
+    0x00E7, 0x00E9, 0x00E8, 0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3, 0x00F2, 0x00F4,
+    0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC, 0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6,
+    0x00DF, 0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8, 0x221E, 0x00B1, 0x2264, 0x2265,
+    0x00A5, 0x00B5, 0x2202, 0x2211, 0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8, 0x00BF,
+    0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB, 0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5,
+    0x0152, 0x0153, 0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA, 0x00FF, 0x0178, 0x2044,
+    0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02, 0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4, 0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9,
+    0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+};
+
+constexpr char16_t Cp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// The Mac characters that are read as plain ASCII look-alikes.
+char32_t MacRomanSimplified(char32_t codePoint) {
+  switch (codePoint) {
+    case 0x2022: return 0x00B7;  // bullet: middle dot
+    case 0x00A0: return ' ';
+    case 0x2013:
+    case 0x2014: return '-';
+    case 0x201C:
+    case 0x201D:
+    case 0x201E: return '"';
+    case 0x2018:
+    case 0x2019: return '\'';
+    case 0x2044: return '/';
+    case 0x2039: return '<';
+    case 0x203A: return '>';
+    case 0x0131: return 'i';
+    case 0x02C6: return '^';
+    case 0x02DA: return 0x00B0;  // ring above: degree sign
+    default: return codePoint;
+  }
+}
+
+// A 128-entry table from the high half of an 8-bit set to Windows-1252; 0 for "?".
+struct THighTable {
+  std::array<unsigned char, 128> bytes{};
+};
+
+THighTable MakeHighTable(const char16_t* unicode, bool mac) {
+  THighTable table;
+  for (int i = 0; i < 128; ++i) {
+    char32_t codePoint = unicode[i];
+    if (mac) codePoint = MacRomanSimplified(codePoint);
+    unsigned char byte = 0;
+    if (codePoint < 0x80)
+      byte = static_cast<unsigned char>(codePoint);
+    else if (!Windows1252::FromUnicode(codePoint, byte))
+      byte = 0;
+    table.bytes[static_cast<std::size_t>(i)] = byte;
+  }
+  return table;
+}
+
+void ConvertHighHalf(AnsiString& line, const THighTable& table, const char* setName, TCharacterLoss* loss) {
+  for (char& c : line) {
+    unsigned char byte = AnsiByte(c);
+    if (byte < 0x80) continue;
+    unsigned char mapped = table.bytes[byte - 0x80];
+    if (!mapped) {
+      c = '?';
+      if (loss) loss->Add(ByteExample(setName, byte));
+    } else {
+      c = static_cast<char>(mapped);
+    }
+  }
+}
+
+bool HasHighByte(const AnsiString& line) {
+  for (char c : line)
+    if (AnsiByte(c) >= 0x80) return true;
+  return false;
+}
+
+}  // namespace
+
+void AnselToAnsi(AnsiString& line, TCharacterLoss* loss) {
+  if (!HasHighByte(line)) return;
+  AnsiString out;
+  out.reserve(line.size());
+  const std::size_t n = line.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char byte = AnsiByte(line[i]);
+    if (byte < 0x80) {
+      out += static_cast<char>(byte);
+    } else if (byte >= 0xA0 && byte <= 0xCF && AnselSpacing[byte - 0xA0]) {
+      out += static_cast<char>(AnselSpacing[byte - 0xA0]);
+    } else if (byte >= 0xE0) {
+      // A combining diacritic stands before its base letter. Without a combined form it is
+      // dropped and the next byte is read on its own (it may be a diacritic itself).
+      unsigned char combined = i + 1 < n ? AnselCombine(byte, AnsiByte(line[i + 1])) : 0;
+      if (combined) {
+        out += static_cast<char>(combined);
+        ++i;
+      } else if (loss) {
+        loss->Add(ByteExample("ANSEL", byte));
+      }
+    } else if (loss) {
+      loss->Add(ByteExample("ANSEL", byte));
+    }
+  }
+  line.swap(out);
+}
+
+void MacRomanToAnsi(AnsiString& line, TCharacterLoss* loss) {
+  static const THighTable table = MakeHighTable(MacRomanHigh, true);
+  ConvertHighHalf(line, table, "Macintosh", loss);
+}
+
+void OemToAnsi(AnsiString& line, TCharacterLoss* loss) {
+  static const THighTable table = MakeHighTable(Cp437High, false);
+  ConvertHighHalf(line, table, "IBM PC", loss);
+}
+
+void Utf8ToAnsiLine(AnsiString& line, TCharacterLoss* loss) {
+  if (!HasHighByte(line)) return;
+  AnsiString out;
+  out.reserve(line.size());
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  while (i < n) {
+    unsigned char byte = AnsiByte(line[i]);
+    if (byte < 0x80) {
+      out += static_cast<char>(byte);
+      ++i;
+      continue;
+    }
+    int length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 && byte <= 0xDF ? 2 : 0;
+    if (byte > 0xF4) length = 0;
+    char32_t codePoint = length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
+    // The continuation bytes that follow; a cut or broken sequence counts as one bad character.
+    int continuation = 0;
+    while (continuation + 1 < length && i + static_cast<std::size_t>(continuation) + 1 < n &&
+           (AnsiByte(line[i + static_cast<std::size_t>(continuation) + 1]) & 0xC0) == 0x80) {
+      codePoint = (codePoint << 6) | (AnsiByte(line[i + static_cast<std::size_t>(continuation) + 1]) & 0x3F);
+      ++continuation;
+    }
+    bool valid = length > 0 && continuation + 1 == length;
+    // Overlong forms, surrogates and values beyond Unicode are malformed too.
+    if (valid && ((length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000) ||
+                  (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF))
+      valid = false;
+    if (!valid) {
+      out += '?';
+      if (loss) loss->Add(ByteExample("UTF-8", byte));
+      i += 1 + static_cast<std::size_t>(continuation);
+      continue;
+    }
+    AppendCodePoint(out, codePoint, loss);
+    i += static_cast<std::size_t>(length);
+  }
+  line.swap(out);
+}
+
+// ---------------------------------------------------------------------------------------
+// Line input
+
+TGedcomLineInput::TGedcomLineInput(IByteSource& source) : state_(source) {
+  buffer_.reserve(256);
+  // The character set from the first bytes of the first block.
+  if (!state_.EndOfFile) ReadLineBlock(state_);
+  if (!state_.EndOfFile) {
+    std::size_t skip = 0;
+    sniffed_ = SniffGedcomCharset(AnsiView(state_.Block.get(), state_.BlockBytes), skip);
+    state_.ReadPosition = skip;
+  }
+  charset_ = sniffed_;
+}
+
+void TGedcomLineInput::SetTrailer() {
+  buffer_ = "TRLR";
+  line_.level = 0;
+  line_.code = TagTRLR;
+  line_.tag = AnsiView(buffer_);
+  line_.value = AnsiView(buffer_);
+  atEnd_ = true;
+}
+
+bool TGedcomLineInput::ReadRawLine() {
+  if (!ReadBufferedLine(state_, buffer_)) return false;
+  switch (charset_) {
+    case CharsetANSEL: AnselToAnsi(buffer_, &loss_); break;
+    case CharsetMacintosh: MacRomanToAnsi(buffer_, &loss_); break;
+    case CharsetIBMPC: OemToAnsi(buffer_, &loss_); break;
+    case CharsetUTF8: Utf8ToAnsiLine(buffer_, &loss_); break;
+    default: break;
+  }
+  return true;
+}
+
+bool TGedcomLineInput::ReadUtf16Line() {
+  buffer_.clear();
+  const bool bigEndian = charset_ == CharsetUTF16BE;
+  char16_t highSurrogate = 0;
+  for (;;) {
+    unsigned char first = 0, second = 0;
+    if (!ReadBufferedByte(state_, first)) return !buffer_.empty();
+    if (!ReadBufferedByte(state_, second)) {
+      // An odd byte at the end is no character.
+      loss_.Add(ByteExample("UTF-16", first));
+      return !buffer_.empty();
+    }
+    char16_t unit = bigEndian ? static_cast<char16_t>(first << 8 | second) : static_cast<char16_t>(second << 8 | first);
+    if (highSurrogate) {
+      char16_t high = highSurrogate;
+      highSurrogate = 0;
+      if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        AppendCodePoint(buffer_, 0x10000 + ((char32_t(high) - 0xD800) << 10) + (unit - 0xDC00), &loss_);
+        continue;
+      }
+      buffer_ += '?';
+      loss_.Add(CodePointExample(high));
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      highSurrogate = unit;
+      continue;
+    }
+    if (unit == '\r' || unit == '\n') {
+      if (!buffer_.empty()) return true;
+      continue;
+    }
+    if (unit == 0) unit = ' ';
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      buffer_ += '?';
+      loss_.Add(CodePointExample(unit));
+      continue;
+    }
+    AppendCodePoint(buffer_, unit, &loss_);
+  }
+}
+
+void TGedcomLineInput::Next() {
+  if (pushedBack_) {
+    pushedBack_ = false;
+    return;
+  }
+  if (atEnd_) {
+    SetTrailer();
+    return;
+  }
+  for (;;) {
+    bool got = charset_ == CharsetUTF16BE || charset_ == CharsetUTF16LE ? ReadUtf16Line() : ReadRawLine();
+    if (!got) {
+      SetTrailer();
+      return;
+    }
+    if (!SplitGedcomLine(buffer_, line_.level, line_.tag, line_.value)) continue;  // empty line
+    break;
+  }
+  ++linesRead_;
+  if (progress_ && linesRead_ % 8192 == 0) progress_(static_cast<int>(RoundHalfEvenToInt(state_.PercentRead * 0.9)));
+  line_.code = static_cast<std::uint8_t>(GedcomTagCode(line_.tag));
+}
+
+// ---------------------------------------------------------------------------------------
+// The file lock
+
+std::unique_ptr<TGedcomFileLock> TGedcomFileLock::TryLock(const std::filesystem::path& path, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = DescribeFileError("Cannot open for writing", path, errno);
+    return nullptr;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int code = errno;
+    ::close(fd);
+    if (error)
+      *error = code == EWOULDBLOCK ? "The file " + path.string() + " is in use by another program."
+                                   : DescribeFileError("Cannot lock", path, code);
+    return nullptr;
+  }
+  return std::unique_ptr<TGedcomFileLock>(new TGedcomFileLock(fd, path));
+}
+
+TGedcomFileLock::~TGedcomFileLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the flock
+}
+
+namespace {
+std::unique_ptr<TGedcomFileLock>& TheLock() {
+  static std::unique_ptr<TGedcomFileLock> lock;
+  return lock;
+}
+}  // namespace
+
+bool IsGEDCOMFileLocked() { return TheLock() != nullptr; }
+
+const std::filesystem::path& LockedGEDCOMFileName() {
+  static const std::filesystem::path none;
+  return TheLock() ? TheLock()->Path() : none;
+}
+
+void UnlockGEDCOMFile() { TheLock().reset(); }
+
+bool LockGEDCOMFile(const std::filesystem::path& path) {
+  TheLock().reset();
+  TheLock() = TGedcomFileLock::TryLock(path);
+  return TheLock() != nullptr;
+}
+
+void SetGEDCOMFileLock(std::unique_ptr<TGedcomFileLock> lock) { TheLock() = std::move(lock); }
+
+bool IsFileReadOnly(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}

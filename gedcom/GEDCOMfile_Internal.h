@@ -1,0 +1,419 @@
+#pragma once
+// Inside the GEDCOM reader: the tag codes, the line input with its push-back, and the state
+// of one read with the readers of every record kind. Only the reader's .cpp files include it.
+#include "gedcom/GEDCOMfile.h"
+#include "model/GEDCOMLines.h"
+#include "model/GEDCOMclasses_Xref.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+// The rows of the tag table; a tag's code is its row.
+constexpr int GedcomTagCount = 205;
+enum TGedcomTag : std::uint8_t {
+  TagNone = 0,
+  TagABBR = 1,
+  TagADDR = 2,
+  TagADR1 = 3,
+  TagADR2 = 4,
+  TagADR3 = 5,
+  TagADR4 = 6,
+  TagX_ADR = 7,
+  TagADOP = 8,
+  TagAFN = 9,
+  TagAGE = 10,
+  TagAGNC = 11,
+  TagX_AKA = 12,
+  TagX_AKAN = 13,
+  TagALIA = 14,
+  TagX_ALIA = 15,
+  TagANCE = 16,
+  TagANUL = 17,
+  TagASSO = 18,
+  TagAUDIO = 19,
+  TagAUTH = 20,
+  TagX_AUTO = 21,
+  TagBAPL = 22,
+  TagBAPM = 23,
+  TagBARM = 24,
+  TagBASM = 25,
+  TagBATM = 26,
+  TagBIRT = 27,
+  TagBLES = 28,
+  TagBURI = 29,
+  TagX_BUCH = 30,
+  TagCAST = 31,
+  TagCAUS = 32,
+  TagCENS = 33,
+  TagCHAN = 34,
+  TagCHAR = 35,
+  TagCHIL = 36,
+  TagCHR = 37,
+  TagCHRA = 38,
+  TagX_CHUR = 39,
+  TagCLAW = 40,
+  TagCSTA = 41,
+  TagX_CWITN = 42,
+  TagCITY = 43,
+  TagCOMM = 44,
+  TagX_COMM = 45,
+  TagCONC = 46,
+  TagCONF = 47,
+  TagCONL = 48,
+  TagCONT = 49,
+  TagCOPR = 50,
+  TagCORP = 51,
+  TagX_COR = 52,
+  TagX_COU = 53,
+  TagCREA = 54,
+  TagX_CREAT = 55,
+  TagCREM = 56,
+  TagCTRY = 57,
+  TagDATA = 58,
+  TagDATE = 59,
+  TagDEAT = 60,
+  TagDEST = 61,
+  TagX_DEP = 62,
+  TagDIV = 63,
+  TagDIVF = 64,
+  TagDOC = 65,
+  TagDSCR = 66,
+  TagEDUC = 67,
+  TagENGA = 68,
+  TagEMA = 69,
+  TagEMAI = 70,
+  TagEMAIL = 71,
+  TagX_EMAIL = 72,
+  TagEMIG = 73,
+  TagENDL = 74,
+  TagEVEN = 75,
+  TagX_EXP = 76,
+  TagFAMC = 77,
+  TagFAMS = 78,
+  TagFAM = 79,
+  TagFAX = 80,
+  TagFCOM = 81,
+  TagFILE = 82,
+  TagFORM = 83,
+  TagX_FREL = 84,
+  TagGEDC = 85,
+  TagGIVN = 86,
+  TagGRAD = 87,
+  TagX_GODF = 88,
+  TagX_GODP = 89,
+  TagHEAD = 90,
+  TagHUSB = 91,
+  TagIDNO = 92,
+  TagINDI = 93,
+  TagIMMI = 94,
+  TagLABL = 95,
+  TagX_LAD = 96,
+  TagX_LAM = 97,
+  TagLANG = 98,
+  TagX_LAS = 99,
+  TagLATI = 100,
+  TagLineage_Linked = 101,
+  TagX_LIV = 102,
+  TagX_LOC = 103,
+  TagX_LOD = 104,
+  TagX_LOM = 105,
+  TagLONG = 106,
+  TagX_LOS = 107,
+  TagMAP = 108,
+  TagMARB = 109,
+  TagMARC = 110,
+  TagMARL = 111,
+  TagMARR = 112,
+  TagX_MARR = 113,
+  TagMARS = 114,
+  TagMEDI = 115,
+  TagX_MODIF = 116,
+  TagX_MREL = 117,
+  TagX_MSTAT = 118,
+  TagX_MARNM = 119,
+  TagX_MWITN = 120,
+  TagNAME = 121,
+  TagNATI = 122,
+  TagNATU = 123,
+  TagNCHI = 124,
+  TagNICK = 125,
+  TagNMR = 126,
+  TagNOTE = 127,
+  TagOBJE = 128,
+  TagOCCU = 129,
+  TagORDI = 130,
+  TagORDN = 131,
+  TagX_ORI = 132,
+  TagPAGE = 133,
+  TagPEDI = 134,
+  TagX_PERC = 135,
+  TagPHON = 136,
+  TagPHOTO = 137,
+  TagPLAC = 138,
+  TagX_PLAC_DEFN = 139,
+  TagX_PLZ = 140,
+  TagPOST = 141,
+  TagX_PREF = 142,
+  TagX_PRI = 143,
+  TagX_PRIO = 144,
+  TagPROB = 145,
+  TagPROP = 146,
+  TagPUBL = 147,
+  TagQUAY = 148,
+  TagX_REC = 149,
+  TagX_REGNR = 150,
+  TagREFN = 151,
+  TagRELA = 152,
+  TagRELI = 153,
+  TagREPO = 154,
+  TagRESI = 155,
+  TagRESN = 156,
+  TagX_RESN = 157,
+  TagRETI = 158,
+  TagRIN = 159,
+  TagRFN = 160,
+  TagX_RMARR = 161,
+  TagROLE = 162,
+  TagX_RWITN = 163,
+  TagSCHEMA = 164,
+  TagSEX = 165,
+  TagX_SIC = 166,
+  TagSLGC = 167,
+  TagSLGS = 168,
+  TagSOUR = 169,
+  TagSPFX = 170,
+  TagSSN = 171,
+  TagSTAE = 172,
+  TagX_STAM = 173,
+  TagSTAT = 174,
+  TagX_STAT = 175,
+  TagX_STR = 176,
+  TagSUBM = 177,
+  TagSUBN = 178,
+  TagSURB = 179,
+  TagSURN = 180,
+  TagX_SURN = 181,
+  TagX_TASK = 182,
+  TagTEMP = 183,
+  TagTEXT = 184,
+  TagTIME = 185,
+  TagTITL = 186,
+  TagX_TITRE = 187,
+  TagX_TODO = 188,
+  TagTRLR = 189,
+  TagTYPE = 190,
+  TagX_TYPE = 191,
+  TagX_UID = 192,
+  TagURL = 193,
+  TagVER = 194,
+  TagVERS = 195,
+  TagWIFE = 196,
+  TagWILL = 197,
+  TagX_WTN = 198,
+  TagX_WITN = 199,
+  TagX_WITNC = 200,
+  TagX_WITNM = 201,
+  TagX_WITNR = 202,
+  TagWWW = 203,
+  TagX_ZUS = 204,
+};
+
+struct TGedcomTagRow {
+  const char* tag;
+  const char* alias;
+};
+extern const TGedcomTagRow GedcomTagRows[GedcomTagCount];
+
+// True for the codes that start an event or attribute in an individual or family record.
+bool IsEventTagCode(int code);
+
+// One GEDCOM line as read: tag and value point into the input's line buffer and stay valid
+// until the next line is read (a pushed-back line keeps them).
+struct TGedcomLine {
+  int level = 0;
+  std::uint8_t code = 0;
+  AnsiView tag;
+  AnsiView value;
+};
+
+// The lines of one file in Windows-1252, with one line of push-back. After the last line of
+// the file it answers a trailer line (level 0, TRLR) as often as asked.
+class TGedcomLineInput {
+ public:
+  explicit TGedcomLineInput(IByteSource& source);
+
+  // Reads the next line (the pushed-back one first). Read errors throw EInOutError.
+  void Next();
+  // The next Next answers the current line once more (no counting).
+  void Unread() { pushedBack_ = true; }
+  const TGedcomLine& Line() const { return line_; }
+  bool AtEnd() const { return atEnd_; }
+
+  int Charset() const { return charset_; }
+  void SetCharset(int charset) { charset_ = charset; }
+  // The character set the first bytes showed (before any CHAR line).
+  int SniffedCharset() const { return sniffed_; }
+  std::uint64_t LinesRead() const { return linesRead_; }
+  int PercentRead() const { return state_.PercentRead; }
+  const TCharacterLoss& Loss() const { return loss_; }
+  void SetProgress(TProgressCallback progress) { progress_ = std::move(progress); }
+
+ private:
+  bool ReadRawLine();
+  bool ReadUtf16Line();
+  void SetTrailer();
+
+  TLineReaderState state_;
+  int charset_ = CharsetUndecided;
+  int sniffed_ = CharsetUndecided;
+  AnsiString buffer_;
+  TGedcomLine line_;
+  bool pushedBack_ = false;
+  bool atEnd_ = false;
+  std::uint64_t linesRead_ = 0;
+  TCharacterLoss loss_;
+  TProgressCallback progress_;
+};
+
+// The code of the last line on each level, to know a line's parent.
+class TLevelCodes {
+ public:
+  void Set(int level, std::uint8_t code) { codes_[Clamp(level)] = code; }
+  // The code of the line one level up (0 above level 1).
+  std::uint8_t Parent(int level) const { return level > 0 ? codes_[Clamp(level - 1)] : 0; }
+  std::uint8_t At(int level) const { return codes_[Clamp(level)]; }
+
+ private:
+  static std::size_t Clamp(int level) {
+    return static_cast<std::size_t>(level < 0 ? 0 : level > NoGedcomLevel ? NoGedcomLevel : level);
+  }
+  std::array<std::uint8_t, NoGedcomLevel + 1> codes_{};
+};
+
+// The dotted path of a line relative to its record ("TITL.CONT"), kept level by level.
+class TRecordPath {
+ public:
+  explicit TRecordPath(int headLevel) : headLevel_(headLevel) {}
+  // Sets the line's tag at its level and answers the path of the line.
+  const AnsiString& Enter(const TGedcomLine& line);
+
+ private:
+  int headLevel_;
+  std::vector<AnsiString> tags_;
+  AnsiString path_;
+};
+
+// The dialect rules of other programs, by the producer identifier of the header.
+struct TProducerDialect {
+  bool familiendatei = false;   // "Familiendatei-V1.0"
+  bool genMaster30 = false;     // "GEN-Master-3.0"
+  bool ahnenwin40 = false;      // "AHNENWIN-4.0"
+  bool ftw = false;             // "FTW"
+  bool birthNameNotes = false;  // "Familienchronik", "Ahnen-Chronik-3", "Ahnen-Chronik-4"
+  bool proSAhn = false;         // begins "Pro-S-Ahn"
+  bool proGen = false;          // begins "PRO-GEN"
+  bool gesw = false;            // begins "GESW"
+  bool genDaWin = false;        // begins "GenDaWin(c)"
+
+  void Set(AnsiView producer);
+};
+
+// The state of one read and the readers of every structure. Each reader is called with its
+// head line as the current line and leaves the line that ends its block as the next line.
+class TGedcomReadSession {
+ public:
+  TGedcomReadSession(TFamTree& tree, TGedcomReadOptions options);
+
+  // The whole read; `lock` (may be null) is the locked file the source reads from.
+  bool Read(IByteSource& source, std::unique_ptr<TGedcomFileLock> lock);
+
+  TImportLog log;
+  TGedcomReadSummary summary;
+
+  // ---- Import log and unrecognised data
+  void LogImportMessage(int level, AnsiView message, AnsiView tag, AnsiView value,
+                        TRecordWithNotes* owner, bool skip);
+  // The same with the current line's tag and value.
+  void LogCurrentLine(int level, AnsiView message, TRecordWithNotes* owner, bool skip);
+  void SkipGEDCOMBlock(TRecordWithNotes* owner, TNote* note);
+  bool KeepUnknownAsNotes();
+
+  // ---- Reading helpers
+  TGedcomLineInput& Input() { return *input_; }
+  const TGedcomLine& Line() const { return input_->Line(); }
+  // Reads the next line; true when it lies deeper than `headLevel`. Otherwise the line is
+  // handed back for the caller.
+  bool NextInBlock(int headLevel);
+
+  // ---- Main loop and header (GEDCOMfile.cpp)
+  void MainLoop();
+  void ReadHeader();
+  void ReadSchema();
+  void ReadSubmitter();
+  void ReadChildStatus();
+  void ProducerChanged();
+
+  // ---- Notes, citations, media, addresses, change (GEDCOMfile_Structures.cpp)
+  // `noteIds` is the owner's list of note identifiers for a pointer (null: none kept).
+  TNote* ReadNote(TRecordWithNotes* owner, TIdentifierList* noteIds);
+  std::unique_ptr<TSourceCit> ReadCitation();
+  // The identifier to link (empty for a line that names no medium).
+  AnsiString ReadMedia();
+  std::unique_ptr<TAddress> ReadAddress();
+  double ReadChange();
+  // Reads a CHAN or CREA line's block into the record.
+  void ReadChangeInto(TRecord& record, bool creation);
+
+  // ---- Events (GEDCOMfile_Event.cpp)
+  std::unique_ptr<TEvent> ReadEvent(TRecordWithGUID& owner, bool ownerIsFamily);
+  std::unique_ptr<TSourceCit> MakeChurchBookCitation(AnsiView title, AnsiView page);
+
+  // ---- Individuals and families (GEDCOMfile_Individual.cpp, GEDCOMfile_Family.cpp)
+  void ReadIndividual();
+  void ApplyNoteMarkers(TIndividual& individual, TNote*& note);
+  void ReadTitleBlock(TIndividual& individual);
+  void ReadFamily();
+
+  // ---- Sources, repositories, places, tasks (GEDCOMfile_Records.cpp)
+  void ReadSource();
+  void ReadRepository();
+  void ReadPlace();
+  void ReadTask(TIndividual* individual);
+
+  // ---- Inline sources by abbreviation
+  void SetSourceAbbreviation(TSource& source, AnsiView abbreviation);
+  TSource* FindSourceByAbbreviation(AnsiView abbreviation) const;
+  // Sources of this read by their identifier (the church-book rule looks them up).
+  void RegisterSourceIdentifier(AnsiView identifier, TSource& source);
+  TSource* FindSourceByIdentifier(AnsiView identifier) const;
+
+  TFamTree& tree;
+  TGedcomReadOptions options;
+  TProducerDialect dialect;
+  TSource* mergeSource = nullptr;
+  std::map<AnsiString, AnsiString> schemaIndividualTags;  // upper-cased tag -> label
+  std::map<AnsiString, AnsiString> schemaFamilyTags;
+  std::array<AnsiString, 10> childStatusNames;
+  int inlineObjectCounter = 1;
+  int inlineSourceCounter = 1;
+
+ private:
+  void Finish(bool readError);
+
+  std::unique_ptr<TGedcomLineInput> input_;
+  int keepUnknownAnswer_ = 0;  // 0 not asked, 1 keep as notes, 2 do not
+  std::uint64_t linesSkipped_ = 0;
+  std::unordered_map<AnsiString, TSource*> sourcesByAbbreviation_;
+  std::unordered_map<AnsiString, TSource*> sourcesById_;
+};
+
+// Small text helpers of the readers.
+AnsiString TrimText(AnsiView text);
+bool StartsWith(AnsiView text, AnsiView prefix);
+bool EndsWith(AnsiView text, AnsiView suffix);
+// A whole number, or the fallback when the text is none (after trimming).
+int IntegerOr(AnsiView text, int fallback);

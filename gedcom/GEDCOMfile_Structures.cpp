@@ -1,0 +1,317 @@
+// The readers of the structures inside many records: notes (also as records), source
+// citations, media links and media records, addresses, and change dates.
+#include "gedcom/GEDCOMfile_Internal.h"
+
+#include "model/TextRoutines.h"
+
+namespace {
+
+AnsiString JoinLines(const std::vector<AnsiString>& lines) {
+  AnsiString text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) text += "\r\n";
+    text += lines[i];
+  }
+  return text;
+}
+
+bool IsBlank(const AnsiString& line) {
+  for (char c : line)
+    if (AnsiByte(c) > ' ') return false;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Notes
+
+TNote* TGedcomReadSession::ReadNote(TRecordWithNotes* owner, TIdentifierList* noteIds) {
+  const int head = Line().level;
+  std::uint8_t headCode = Line().code;
+  if (headCode == TagNone && StartsWith(Line().tag, "NOTE")) headCode = TagNOTE;
+
+  TNote* note = nullptr;
+  if (head == 0 && (headCode == TagCOMM || headCode == TagX_COMM || headCode == TagLABL || headCode == TagNOTE)) {
+    note = NewNote(StripGedcomPointer(Line().value));
+    note->text.emplace_back();
+    if (Line().tag.size() > 5) note->text.emplace_back(Line().tag.substr(5));
+  } else {
+    AnsiString trimmed = TrimText(Line().value);
+    if (!trimmed.empty() && trimmed.front() == '@') {
+      if (noteIds)
+        noteIds->push_back(TrimText(StripGedcomPointer(trimmed)));
+      else
+        LogCurrentLine(1, "Note link dropped (no place for it here):", nullptr, false);
+    } else {
+      note = NewNote();
+      if (owner) owner->AddNote(note);
+      note->text.emplace_back(Line().value);
+    }
+  }
+
+  for (;;) {
+    input_->Next();
+    const TGedcomLine& line = Line();
+    std::uint8_t code = line.code;
+    if (dialect.familiendatei && (code == TagNOTE || (code == TagMEDI && headCode == TagMEDI))) code = TagCONT;
+    if (dialect.genMaster30 && code == TagCONT) code = TagCONC;
+    bool deeper = line.level > head;
+    if (!deeper && code != TagCONT) {
+      input_->Unread();
+      break;
+    }
+    bool handled = deeper || (line.level == head && note);
+    if (!handled || !note) continue;
+    switch (code) {
+      case TagCONC:
+        if (note->text.empty()) note->text.emplace_back();
+        note->text.back() += line.value;
+        break;
+      case TagCONT:
+      case TagNOTE: note->text.emplace_back(line.value); break;
+      case TagTITL: note->text.emplace(note->text.begin(), line.value); break;
+      case TagRIN: note->SetRIN(TrimText(line.value)); break;
+      case TagCHAN: ReadChangeInto(*note, false); break;
+      case TagCREA: ReadChangeInto(*note, true); break;
+      case TagSOUR:
+        if (auto* holder = dynamic_cast<TRecordWithMMandNotesAndSources*>(owner)) {
+          LogCurrentLine(1, "Source-to-Note Moved to Main Record", nullptr, false);
+          holder->AddCitation(ReadCitation());
+        } else {
+          LogCurrentLine(1, "NOTE-Tag unknown:", owner, true);
+        }
+        break;
+      default:
+        if (line.level == NoGedcomLevel)
+          note->text.emplace_back(line.value);
+        else if (line.tag != "COLR")
+          LogCurrentLine(1, "NOTE-Tag unknown:", owner, true);
+        break;
+    }
+  }
+  if (!note) return nullptr;
+
+  std::vector<AnsiString>& lines = note->text;
+  std::size_t first = 0;
+  while (first < lines.size() && IsBlank(lines[first])) ++first;
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
+  while (!lines.empty() && IsBlank(lines.back())) lines.pop_back();
+  if (!lines.empty() && !lines.front().empty() && lines.front().front() == '~') {
+    note->restriction = 1;
+    lines.front().erase(0, 1);
+  }
+  if (lines.empty()) {
+    if (owner) owner->RemoveNote(note);
+    tree.DeleteNote(note);
+    return nullptr;
+  }
+  return note;
+}
+
+// ---------------------------------------------------------------------------------------
+// Citations
+
+namespace {
+int CitationRoleCode(const AnsiString& upper) {
+  static const char* const roles[] = {"CHIL", "HUSB", "WIFE", "MOTH", "FATH", "SPOU"};
+  for (int i = 0; i < 6; ++i)
+    if (upper == roles[i]) return i + 1;
+  return RoleText;
+}
+}  // namespace
+
+std::unique_ptr<TSourceCit> TGedcomReadSession::ReadCitation() {
+  auto citation = std::make_unique<TSourceCit>();
+  TSourceCitXREF* xref = citation->CreateXref();
+  const int head = Line().level;
+  TSource* inlineSource = nullptr;
+  AnsiString value = TrimText(Line().value);
+  if (!value.empty() && value.front() == '@') {
+    xref->source = StripGedcomPointer(value);
+  } else if (!value.empty()) {
+    if (value.size() > 9) inlineSource = FindSourceByAbbreviation(value);
+    if (!inlineSource) {
+      inlineSource = NewSource();
+      inlineSource->CreateXref("INLINESOURCE" + std::to_string(inlineSourceCounter));
+      inlineSource->title.push_back(value);
+      SetSourceAbbreviation(*inlineSource, value);
+    }
+    if (!inlineSource->Xref()) inlineSource->CreateXref("");
+    citation->SetSource(inlineSource);
+    ++inlineSourceCounter;
+  }
+
+  TLevelCodes codes;
+  codes.Set(head, TagSOUR);
+  while (NextInBlock(head)) {
+    const TGedcomLine& line = Line();
+    const std::uint8_t code = line.code;
+    const std::uint8_t parent = codes.Parent(line.level);
+    codes.Set(line.level, code);
+    switch (code) {
+      case TagAGE: input_->Unread(); return citation;
+      case TagPAGE: citation->page = AnsiString(line.value); break;
+      case TagX_ZUS:
+        citation->page += ' ';
+        citation->page += line.value;
+        break;
+      case TagQUAY: citation->quality = IntegerOr(line.value, 0); break;
+      case TagDATE: ParseGedcomDate(citation->recordedDate, line.value); break;
+      case TagEVEN: citation->recordedEvent = static_cast<std::uint8_t>(EventTypeOfTag(TrimText(line.value))); break;
+      case TagROLE: {
+        AnsiString role = TrimText(line.value);
+        citation->roleCode = static_cast<std::uint8_t>(CitationRoleCode(UpperCaseText(role)));
+        if (citation->roleCode == RoleText) {
+          if (role.size() >= 2 && role.front() == '(' && role.back() == ')') role = TrimText(AnsiView(role).substr(1, role.size() - 2));
+          citation->roleText = role;
+        } else {
+          citation->roleText.clear();
+        }
+        break;
+      }
+      case TagTEXT:
+      case TagX_ORI:
+      case TagCONT: citation->text.emplace_back(line.value); break;
+      case TagCONC:
+        if (parent == TagTEXT || parent == TagX_ORI) {
+          if (citation->text.empty()) citation->text.emplace_back();
+          citation->text.back() += line.value;
+        } else if (line.level == head + 1 && inlineSource) {
+          if (inlineSource->title.empty()) inlineSource->title.emplace_back();
+          inlineSource->title.back() += line.value;
+          SetSourceAbbreviation(*inlineSource, JoinLines(inlineSource->title));
+        } else {
+          SkipGEDCOMBlock(citation.get(), nullptr);
+        }
+        break;
+      case TagSTAT:
+        if (inlineSource)
+          SetSourceAbbreviation(*inlineSource, inlineSource->abbreviation + " (" + TrimText(line.value) + ")");
+        else
+          LogCurrentLine(2, "SOURce Citation-Tag unknown:", citation.get(), true);
+        break;
+      case TagNOTE:
+        if (inlineSource) {
+          if (dialect.proSAhn && inlineSource->title.size() == 1 && inlineSource->title[0] == inlineSource->abbreviation)
+            inlineSource->title[0] = AnsiString(line.value);
+          else
+            ReadNote(inlineSource, &inlineSource->Xref()->notes);
+        } else {
+          ReadNote(citation.get(), &xref->notes);
+        }
+        break;
+      case TagOBJE: {
+        AnsiString medium = ReadMedia();
+        if (medium.empty()) break;
+        if (inlineSource)
+          inlineSource->Xref()->media.push_back(medium);
+        else
+          xref->media.push_back(medium);
+        break;
+      }
+      case TagCHAN: ReadChangeInto(*citation, false); break;
+      case TagCREA: ReadChangeInto(*citation, true); break;
+      case TagDATA: break;
+      default:
+        if (inlineSource)
+          LogCurrentLine(2, "SOURce Tag unknown:", inlineSource, true);
+        else
+          LogCurrentLine(2, "SOURce Citation Tag unknown:", citation.get(), true);
+        break;
+    }
+  }
+  return citation;
+}
+
+// ---------------------------------------------------------------------------------------
+// Media
+
+AnsiString TGedcomReadSession::ReadMedia() {
+  const int head = Line().level;
+  TMultimedia* medium = nullptr;
+  AnsiString identifier;
+  AnsiString value = TrimText(Line().value);
+  if (head == 0 && Line().code == TagOBJE) {
+    identifier = StripGedcomPointer(Line().value);
+    medium = NewMultimedia(identifier);
+  } else if (!value.empty() && value.front() == '@') {
+    identifier = StripGedcomPointer(value);
+  } else {
+    identifier = "INLINEOBJECT" + std::to_string(inlineObjectCounter++);
+    medium = NewMultimedia(identifier);
+  }
+  while (NextInBlock(head)) {
+    if (!medium) continue;  // below a link there is no medium to take the lines
+    const TGedcomLine& line = Line();
+    switch (line.code) {
+      case TagCHAN: medium->changed = ReadChange(); break;
+      case TagCREA: medium->created = ReadChange(); break;
+      case TagFILE: medium->fileName = AnsiString(line.value); break;
+      case TagFORM: medium->format = UpperCaseText(TrimText(line.value)); break;
+      case TagTITL: medium->title = AnsiString(line.value); break;
+      default:
+        if (line.code == TagX_TYPE && line.value == "PHOTO") break;
+        LogCurrentLine(2, "OBJE-Tag unknown:", nullptr, true);
+        break;
+    }
+  }
+  if (medium && medium->format.empty()) medium->format = MediumFormatFromFileName(medium->fileName);
+  return identifier;
+}
+
+// ---------------------------------------------------------------------------------------
+// Addresses and change dates
+
+std::unique_ptr<TAddress> TGedcomReadSession::ReadAddress() {
+  auto address = std::make_unique<TAddress>();
+  const int head = Line().level;
+  bool first = true;
+  while (first || NextInBlock(head)) {
+    first = false;
+    const TGedcomLine& line = Line();
+    switch (line.code) {
+      case TagADDR:
+      case TagADR1:
+      case TagADR2:
+      case TagADR3:
+      case TagCITY:
+      case TagCONT:
+      case TagCTRY:
+      case TagGIVN:
+      case TagPLAC:
+      case TagX_PLZ:
+      case TagPOST:
+      case TagSTAE:
+      case TagX_STR:
+      case TagSURN: address->lines.push_back(TrimText(line.value)); break;
+      case TagPHON: address->phones.push_back(TrimText(line.value)); break;
+      case TagWWW: address->web = AnsiString(line.value); break;
+      default: LogCurrentLine(2, "ADDR-Tag unknown:", nullptr, true); break;
+    }
+  }
+  return address;
+}
+
+double TGedcomReadSession::ReadChange() {
+  const int head = Line().level;
+  double stamp = 0;
+  while (NextInBlock(head)) {
+    const TGedcomLine& line = Line();
+    if (line.code == TagDATE)
+      stamp += GedcomDateToDateTime(TrimText(line.value));
+    else if (line.code == TagTIME)
+      stamp += GedcomTimeToDateTime(TrimText(line.value));
+    else
+      LogCurrentLine(1, "CHANge Tag unknown:", nullptr, true);
+  }
+  return stamp;
+}
+
+void TGedcomReadSession::ReadChangeInto(TRecord& record, bool creation) {
+  double stamp = ReadChange();
+  if (creation)
+    record.SetCreated(stamp);
+  else
+    record.SetChanged(stamp);
+}
