@@ -1,6 +1,7 @@
 // The save sequence of the GEDCOM writer: temporary file, sync, backup rotation, rename, lock.
 #include "gedcom/GEDCOMwrite_Internal.h"
 
+#include "gedcom/GEDCOMfile.h"
 #include "model/GEDCOMclasses.h"
 
 #include <atomic>
@@ -84,12 +85,19 @@ class TSystemFileSystem final : public IGedcomFileSystem {
   }
 };
 
-// Until the reader's family-file lock is wired in, no lock is held.
-class TNoFileLock final : public IGedcomFileLock {
+// The program's family-file lock of the reader.
+class TProgramFileLock final : public IGedcomFileLock {
  public:
-  bool IsHeldOn(const std::filesystem::path&) const override { return false; }
-  void Release() override {}
-  bool Take(const std::filesystem::path&) override { return false; }
+  bool IsHeldOn(const std::filesystem::path& file) const override {
+    if (!IsGEDCOMFileLocked()) return false;
+    std::error_code error;
+    auto held = std::filesystem::weakly_canonical(LockedGEDCOMFileName(), error);
+    if (error) return false;
+    auto wanted = std::filesystem::weakly_canonical(file, error);
+    return !error && held == wanted;
+  }
+  void Release() override { UnlockGEDCOMFile(); }
+  bool Take(const std::filesystem::path& file) override { return LockGEDCOMFile(file); }
 };
 
 // Renames back, for the way out of a failed rotation; a failure there cannot be mended.
@@ -108,7 +116,7 @@ IGedcomFileSystem& SystemGedcomFileSystem() {
 }
 
 IGedcomFileLock& DefaultGedcomFileLock() {
-  static TNoFileLock lock;
+  static TProgramFileLock lock;
   return lock;
 }
 

@@ -143,7 +143,7 @@ void TGedcomLineWriter::Text(int level, AnsiView tag, const std::vector<AnsiStri
         PiecedLine(level, tag, part);
         first = false;
       } else {
-        PiecedLine(level + 1, "CONT", part);
+        ContinuedLine(level + 1, part);
       }
     }
   }

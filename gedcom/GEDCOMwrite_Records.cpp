@@ -97,6 +97,7 @@ class TRecordWriter {
   void WriteStamps(int level, const TRecord& record) { WriteStamps(level, record.Changed(), record.Created()); }
   void WriteStamp(int level, AnsiView tag, double stamp);
   void EnsureGUID(TIndividual* person);
+  void WriteRefNumbers(const TRecord& record);
 
   TFamTree& tree_;
   const TGedcomWriteOptions& options_;
@@ -219,6 +220,7 @@ void TRecordWriter::WriteSubmitter(AnsiView identifier, const TSubmitter* submit
   }
   out_.Line(1, "NAME", submitter->name);
   WriteAddress(1, &submitter->address);
+  WriteNoteLinks(1, *submitter);
   WriteStamps(1, *submitter);
 }
 
@@ -263,17 +265,7 @@ void TRecordWriter::WriteIndividual(TIndividual* person) {
     }
   }
 
-  for (int i = 0; i < person->RefNumberCount(); ++i) {
-    const TRefNumber& number = person->GetRefNumberItem(i);
-    if (number.type == "AFN") {
-      out_.Line(1, "AFN", number.value);
-    } else if (number.type == "RFN") {
-      out_.Line(1, "RFN", number.value);
-    } else {
-      out_.Line(1, "REFN", number.value);
-      if (!number.type.empty()) out_.Line(2, "TYPE", number.type);
-    }
-  }
+  WriteRefNumbers(*person);
 
   if (details) {
     for (const TIndividual* other : person->DistinctFrom()) {
@@ -298,11 +290,26 @@ void TRecordWriter::WriteIndividual(TIndividual* person) {
   WriteStamps(1, *person);
 }
 
+void TRecordWriter::WriteRefNumbers(const TRecord& record) {
+  for (int i = 0; i < record.RefNumberCount(); ++i) {
+    const TRefNumber& number = record.GetRefNumberItem(i);
+    if (number.type == "AFN") {
+      out_.Line(1, "AFN", number.value);
+    } else if (number.type == "RFN") {
+      out_.Line(1, "RFN", number.value);
+    } else {
+      out_.Line(1, "REFN", number.value);
+      if (!number.type.empty()) out_.Line(2, "TYPE", number.type);
+    }
+  }
+}
+
 void TRecordWriter::WriteFamily(TFamily* family) {
   const AnsiString& id = LoadIdentifier(family->loadRecord);
   out_.SetRecord(id);
   out_.RecordLine(id, "FAM");
   if (AnsiString rin = family->GetRIN(); !rin.empty()) out_.Line(1, "RIN", rin);
+  WriteRefNumbers(*family);
   if (Written(family->husband)) out_.Line(1, "HUSB", LoadIdentifier(family->husband->loadRecord));
   if (Written(family->wife)) out_.Line(1, "WIFE", LoadIdentifier(family->wife->loadRecord));
   switch (family->status) {
@@ -321,20 +328,18 @@ void TRecordWriter::WriteFamily(TFamily* family) {
     if (entry.fatherRelation != RelationNatural) out_.Line(2, "_FREL", RelationName(entry.fatherRelation));
     if (entry.motherRelation != RelationNatural) out_.Line(2, "_MREL", RelationName(entry.motherRelation));
   }
+  // The status is written as _STAT; "MARR Y" and "DIV Y" lines for a status without its event
+  // would read back as events of their own.
   bool marriage = false;
-  bool divorce = false;
   for (TEvent* event : family->events) {
     if (!Written(event)) continue;
     if (event->kind == EventMarriage) marriage = true;
-    if (event->kind == EventDivorce) divorce = true;
     WriteEvent(1, event);
   }
   if (!marriage && family->status == StatusNotMarried) {
     out_.Line(1, "MARR");
     out_.Line(2, "DATE", "NOT MARRIED");
   }
-  if (!marriage && (family->status == StatusMarried || family->status == StatusDivorced)) out_.Line(1, "MARR", "Y");
-  if (!divorce && family->status == StatusDivorced) out_.Line(1, "DIV", "Y");
   WriteCitations(1, family->Citations());
   WriteNoteLinks(1, *family);
   WriteMediaLinks(1, *family);
@@ -543,11 +548,18 @@ void TRecordWriter::WriteCitation(int level, const TSourceCit* citation) {
   if (!citation->page.empty()) out_.Line(level + 1, "PAGE", citation->page);
   if (citation->quality != 0) out_.Line(level + 1, "QUAY", Number(citation->quality));
   WriteMediaLinks(level + 1, *citation);
-  if (citation->recordedEvent > 0 && citation->recordedEvent < EventKindCount) {
-    out_.Line(level + 1, "EVEN", EventTag(citation->recordedEvent));
-    if (citation->roleCode >= RoleChild && citation->roleCode <= RoleSpouse)
+  // The role stands below the recorded event; a role without one goes below an empty EVEN.
+  bool recorded = citation->recordedEvent > 0 && citation->recordedEvent < EventKindCount;
+  bool codedRole = citation->roleCode >= RoleChild && citation->roleCode <= RoleSpouse;
+  bool textRole = citation->roleCode == RoleText && !citation->roleText.empty();
+  if (recorded || codedRole || textRole) {
+    if (recorded)
+      out_.Line(level + 1, "EVEN", EventTag(citation->recordedEvent));
+    else
+      out_.Line(level + 1, "EVEN");
+    if (codedRole)
       out_.Line(level + 2, "ROLE", CitationRoleNames[citation->roleCode]);
-    else if (citation->roleCode == RoleText && !citation->roleText.empty())
+    else if (textRole)
       out_.Line(level + 2, "ROLE", "(" + citation->roleText + ")");
   }
   AnsiString date = DateValue(citation->recordedDate);

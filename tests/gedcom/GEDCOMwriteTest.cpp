@@ -58,9 +58,12 @@ TEST(GedcomWriteLines, PiecesNeverSplitNextToABlank) {
 TEST(GedcomWriteLines, TextGoesOnInConcAndContLines) {
   gedcom_write::TGedcomLineWriter out;
   std::string line(150, 'a');
-  out.Text(1, "TEXT", {line, "", "x\r\ny"});
-  EXPECT_EQ(out.Buffer(), "1 TEXT " + std::string(70, 'a') + "\r\n2 CONC " + std::string(70, 'a') + "\r\n2 CONC " +
-                              std::string(10, 'a') + "\r\n2 CONT \r\n2 CONT x\r\n2 CONT y\r\n");
+  out.Text(1, "TEXT", {line, "", "x\r\ny", line});
+  // CONC pieces of the first line stand below it; those of a CONT line beside it.
+  std::string a70(70, 'a');
+  EXPECT_EQ(out.Buffer(), "1 TEXT " + a70 + "\r\n2 CONC " + a70 + "\r\n2 CONC " + std::string(10, 'a') +
+                              "\r\n2 CONT \r\n2 CONT x\r\n2 CONT y\r\n2 CONT " + a70 + "\r\n2 CONC " + a70 +
+                              "\r\n2 CONC " + std::string(10, 'a') + "\r\n");
   gedcom_write::TGedcomLineWriter single;
   single.SetRecord("@S1@");
   single.Line(1, "ABBR", "one\r\ntwo\nthree");

@@ -171,7 +171,7 @@ class KitchenSinkTest : public ::testing::Test {
     source_->title = {AnsiString("Kirchenbuch der Gemeinde St. Marien zu Berlin, Taufen, Trauungen und Begr\xE4" "bnisse "
                                  "der Jahre 1800 bis 1850, mit Nachtr\xE4gen und einem Register der Namen "
                                  "aller Getauften")};
-    source_->text = {"Abschrift", "zweite Zeile"};
+    source_->text = {"Abschrift", AnsiString(100, 't') + " zweite Zeile"};
     source_->repository = repository_;
     auto* call = source_->callNumbers.Add(std::make_unique<TSourceCallNumber>());
     call->callNumber = "KB 17";
@@ -226,27 +226,34 @@ class KitchenSinkTest : public ::testing::Test {
     child_ = Person("Karl", "M\xFCller", SexMale);
     stranger_ = Person("Fremd", "Person", SexUnknown);
     johann_->AddDistinctFrom(stranger_);
+    johann_->AddDistinctFrom(child_);
+    stranger_->AddDistinctFrom(johann_);
     living_ = Person("Lena", "Jung", SexFemale);
     living_->AddMoreName(NameNickname, "Leni //");
     living_->AddNameCitation(-1, Citation(source_, "S. 9"));
     living_->AddDistinctFrom(johann_);
+    johann_->AddDistinctFrom(living_);
     TEvent* livingBirth = living_->events.AddNew(EventBirth);
     SetDate(livingBirth->date, "1 JAN 2000");
     child_->AddDistinctFrom(johann_);
 
+    TEvent* residence = johann_->events.AddNew(34);
+    residence->description = "Hof\r\nund Scheune";
+    SetDate(residence->date, "@#DJULIAN@ 1 JAN 1700");
+    TEvent* earlier = johann_->events.AddNew(EventBirth);
+    SetDate(earlier->date, "ABT 1800");
     TEvent* birth = johann_->events.AddNew(EventBirth);
     SetDate(birth->date, "12 MAR 1801");
     birth->place = "Berlin";
     birth->description = "im Pfarrhaus";
     birth->restriction = 1;
-    birth->cause = "Hausgeburt";
     birth->temple = "BERLI";
     birth->agency = "Hebamme";
     birth->address = std::make_unique<TAddress>();
     birth->address->lines = {"Pfarrhaus", "Marienkirchhof 1"};
     birth->address->phones = {"0"};
     birth->age = std::make_unique<TAge>();
-    ParseAge(*birth->age, "0d");
+    ParseAge(*birth->age, "3d");
     Witness(birth, johann_, anna_, WitnessGodparent);
     Witness(birth, johann_, child_, WitnessRoleText, "  Pate  ");
     Witness(birth, johann_, stranger_, WitnessRoleText, "   ");
@@ -272,15 +279,13 @@ class KitchenSinkTest : public ::testing::Test {
     occupation->description = "Bauer & Schmied <Meister>";
     SetDate(occupation->date, "BET 1820 AND 1830");
     occupation->place = "Kapstadt";
-    TEvent* death = johann_->events.AddNew(EventDeath);
-    death->asserted = true;
     TEvent* military = johann_->events.AddNew(EventOther);
     military->description = "Milit\xE4rdienst \"Garde\"";
     SetDate(military->date, "1821");
     military->place = "Nirgendwo anders";
-    TEvent* residence = johann_->events.AddNew(34);
-    residence->description = "Hof\r\nund Scheune";
-    SetDate(residence->date, "@#DJULIAN@ 1 JAN 1700");
+    TEvent* death = johann_->events.AddNew(EventDeath);
+    death->asserted = true;
+    death->cause = "Fieber";
     TEvent* burial = johann_->events.AddNew(EventBurial);
     SetDate(burial->date, "(nach dem Krieg)");
     burial->restriction = 3;
