@@ -2,6 +2,7 @@
 
 #include "model/Numbers.h"
 #include "model/qt/AnsiQString.h"
+#include "output/FontSubstitution.h"
 #include "output/qt/BitmapQImage.h"
 
 #include <QFont>
@@ -209,32 +210,37 @@ QPainterCanvas::FontEntry& QPainterCanvas::CurrentFont() {
   if (fonts_.size() >= 64) fonts_.clear();
 
   auto entry = std::make_unique<FontEntry>();
-  QFont qfont(AnsiToQString(font.face));
+  // Every face goes through the substitution table, so that measuring, drawing and the PDF
+  // writer use the same font file.
+  const TFontSubstitute substitute = SubstituteFont(font.face);
+  QFont qfont(AnsiToQString(substitute.family));
   qfont.setPixelSize(em);
   qfont.setBold(font.Bold());
-  qfont.setItalic(font.Italic());
+  qfont.setItalic(font.Italic() || substitute.italic);
   qfont.setKerning(false);
   qfont.setHintingPreference(QFont::PreferNoHinting);
   qfont.setStyleStrategy(QFont::PreferOutline);
   entry->raw = QRawFont::fromFont(qfont);
 
-  // The characters of the 256 bytes: Windows-1252, or for a symbol font the glyph code itself.
-  QString characters;
-  characters.reserve(256);
-  for (int b = 0; b < 256; ++b) {
-    if (font.charset == SymbolCharset) {
-      characters += QChar(static_cast<char16_t>(b));
-    } else {
-      const char byte = static_cast<char>(b);
-      const QString one = AnsiToQString(AnsiView(&byte, 1));
-      characters += one.isEmpty() ? QChar(u'?') : one.at(0);
-    }
-  }
+  // The glyphs of the 256 bytes: the characters of a symbol face's map, the glyph codes
+  // themselves for another font of the symbol character set, else Windows-1252.
   entry->advances.assign(256, 0);
   entry->glyphs.assign(256, 0);
   if (entry->raw.isValid()) {
-    const QList<quint32> glyphs = entry->raw.glyphIndexesForString(characters);
-    for (int b = 0; b < 256 && b < glyphs.size(); ++b) entry->glyphs[b] = glyphs[b];
+    QList<quint32> glyphs(256, 0);
+    for (int b = 0; b < 256; ++b) {
+      char32_t character = 0;
+      if (substitute.symbols != TSymbolEncoding::None) {
+        character = FaceCharacter(substitute.symbols, static_cast<unsigned char>(b));
+      } else if (font.charset == SymbolCharset) {
+        character = static_cast<char32_t>(b);
+      } else {
+        character = FaceCharacter(TSymbolEncoding::None, static_cast<unsigned char>(b));
+      }
+      const QList<quint32> one = entry->raw.glyphIndexesForString(QString::fromUcs4(&character, 1));
+      if (!one.isEmpty()) glyphs[b] = one.front();
+    }
+    for (int b = 0; b < 256; ++b) entry->glyphs[b] = glyphs[b];
     const QList<QPointF> advances = entry->raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
     for (int b = 0; b < 256 && b < advances.size(); ++b) entry->advances[b] = std::max(0, Rounded(advances[b].x()));
     CanvasTextMetrics& m = entry->metrics;
