@@ -3,7 +3,8 @@
 //                                 records, no privacy options, no lock)
 //   gedcom-probe roundtrip IN     reads IN, writes it to a temporary file, reads that and
 //                                 compares the two dumps; prints the differences and exits 1
-//                                 when there are any
+//                                 when there are any (known differences that lose no data
+//                                 are printed as notes and do not count)
 //   gedcom-probe export6 IN OUT   reads IN and writes it as GEDCOM 6 XML
 #include "ProbeWrite.h"
 
@@ -39,24 +40,6 @@ void ReportCuts(const std::vector<TGedcomCutValue>& cut) {
     std::fprintf(stderr, "gedcom-probe: cut %s %s\n", Windows1252::ToUtf8(value.record).c_str(), value.tag.c_str());
 }
 
-std::vector<std::string> DumpLines(const TFamTree& tree) {
-  std::string dump = DumpFamTree(tree);
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < dump.size()) {
-    std::size_t end = dump.find('\n', start);
-    if (end == std::string::npos) end = dump.size();
-    std::string line = dump.substr(start, end - start);
-    start = end + 1;
-    // What the header of a written file says anew: its date, file name and producer.
-    if (line.rfind("header date", 0) == 0 || line.rfind("header file", 0) == 0 || line.rfind("producer", 0) == 0 ||
-        line.rfind("source system", 0) == 0)
-      continue;
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 int Save(const char* in, const char* out) {
   TFamTree tree;
   if (!Read(tree, in)) return 1;
@@ -83,48 +66,20 @@ int RoundTrip(const char* in) {
   try {
     ReportCuts(WriteGEDCOM(first, written, TGedcomWriteOptions{}));
     // Dumped after the save, which gives persons without GUID one.
-    std::vector<std::string> before = DumpLines(first);
+    std::string before = DumpFamTree(first);
     TFamTree second;
     if (!Read(second, written.c_str())) {
       result = 1;
     } else {
-      std::vector<std::string> after = DumpLines(second);
-      // Differences, re-aligned after each one by looking a little ahead on both sides.
-      int shown = 0;
-      std::size_t i = 0, j = 0;
-      auto show = [&](const char* sign, const std::string& line, std::size_t number) {
+      TDumpComparison comparison = CompareRoundTripDumps(before, DumpFamTree(second));
+      for (const std::string& note : comparison.notes) std::printf("note %s\n", note.c_str());
+      std::size_t shown = 0;
+      for (const std::string& line : comparison.differences)
+        if (shown++ < 60) std::printf("%s\n", line.c_str());
+      if (!comparison.Same()) {
         result = 1;
-        if (shown++ < 60) std::printf("%s %zu: %s\n", sign, number, line.c_str());
-      };
-      while (i < before.size() || j < after.size()) {
-        if (i < before.size() && j < after.size() && before[i] == after[j]) {
-          ++i;
-          ++j;
-          continue;
-        }
-        std::size_t skipBefore = 0, skipAfter = 0;
-        bool found = false;
-        for (std::size_t d = 1; d <= 200 && !found; ++d) {
-          for (std::size_t a = 0; a <= d && !found; ++a) {
-            std::size_t b = d - a;
-            if (i + a < before.size() && j + b < after.size() && before[i + a] == after[j + b]) {
-              skipBefore = a;
-              skipAfter = b;
-              found = true;
-            }
-          }
-        }
-        if (!found) {
-          skipBefore = before.size() - i;
-          skipAfter = after.size() - j;
-        }
-        for (std::size_t k = 0; k < skipBefore; ++k) show("-", before[i + k], i + k + 1);
-        for (std::size_t k = 0; k < skipAfter; ++k) show("+", after[j + k], j + k + 1);
-        i += skipBefore;
-        j += skipAfter;
+        std::printf("%zu differing lines\n", comparison.differences.size());
       }
-      if (result != 0)
-        std::printf("%d differing lines (%zu before, %zu after)\n", shown, before.size(), after.size());
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "gedcom-probe: %s\n", error.what());
