@@ -20,6 +20,9 @@
 #include <vector>
 
 class TIniFile;
+class Canvas;
+class TRep;
+class TRenderList;
 
 // A layout colour: red in the lowest byte, then green, then blue. Layout files write it as
 // RRGGBB. It is a type of its own so that it does not mix with RRGGBB integers or with the
@@ -181,12 +184,17 @@ class TRenderFrame {
   // modes and sizes, the shadow, the shading, the keep-aspect and the selected flag.
   void Reset();
 
-  // The margins without a box (the integer margins); the forms that evaluate the expressions
-  // for a box come with the content engine.
+  // The margins without a box (the integer margins).
   int GetMarginTop() const { return marginTop.mm; }
   int GetMarginBottom() const { return marginBottom.mm; }
   int GetMarginLeft() const { return marginLeft.mm; }
   int GetMarginRight() const { return marginRight.mm; }
+  // The margins of a box: the integer margin without an expression or without a rep; else the
+  // expression's value for the rep as a 32-bit integer, 0 when it is none (RenderContent.cpp).
+  int GetMarginTop(TRep* rep) const;
+  int GetMarginBottom(TRep* rep) const;
+  int GetMarginLeft(TRep* rep) const;
+  int GetMarginRight(TRep* rep) const;
   // Set the integer margin and keep an expression.
   void SetMarginTop(int mm) { marginTop.mm = mm; }
   void SetMarginBottom(int mm) { marginBottom.mm = mm; }
@@ -279,6 +287,12 @@ class TRenderContent {
   TRenderFont* Font(int n);
   const TRenderFont* Font(int n) const;
   bool HasSexFonts() const { return font2 != nullptr; }
+  // font.1 for a rep that is not a person and for men, font.2 for women, font.3 otherwise;
+  // nullptr where the line has none (RenderContent.cpp).
+  TRenderFont* FontForRep(const TRep* rep);
+  const TRenderFont* FontForRep(const TRep* rep) const;
+  // The selected flag of the own frame, else that of FontForRep.
+  bool IsSelectedFor(const TRep* rep) const;
 
   // Face when not empty, size when not 0, colour when given, then style and upper-case flag,
   // on every font of the line.
@@ -352,6 +366,18 @@ class TRenderContents {
   TRenderFrame* Frame(int n);
   const TRenderFrame* Frame(int n) const;
   bool HasSexFrames() const { return frame2 != nullptr; }
+  // frame.1 without a rep, for a rep that is not a person and for men; frame.2 for women,
+  // frame.3 otherwise; nullptr where the kind has none (RenderContent.cpp).
+  TRenderFrame* FrameForRep(const TRep* rep);
+  const TRenderFrame* FrameForRep(const TRep* rep) const;
+  // Aligns each line of the runs and puts its runs on one baseline, then moves them by the
+  // frame's left and top margins.
+  void AlignRuns(TRenderList& list, TRep* rep) const;
+  // Builds, wraps and aligns the rep's runs into its box when it has none.
+  void EnsureRenderList(Canvas* canvas, TRep* rep, bool collapseBreaks, double yScale, double xScale);
+  // The content line of the first run that holds the point (mm on the page, edges
+  // included); nullptr when none does or the rep has no runs.
+  const TRenderContent* ContentAt(const TRep* rep, double x, double y) const;
 
   void LoadFromIni(const TLayoutIniReader* ini, AnsiView layoutName, AnsiView kindPrefix, AnsiView chartSection,
                    AnsiView familySection);

@@ -56,6 +56,14 @@ class TTask : public TRecordWithNotes {
   // Field paths (FieldPaths.h). Both raise EFieldPathError for a bad index.
   AnsiString GetFieldText(AnsiView path) const;
   std::int32_t GetFieldCount(AnsiView path) const;
+
+  // Chart representations (not owned; told when the task is freed).
+  void AddRep(TRecordRep* rep) { reps_.AddRep(rep); }
+  void RemoveRep(TRecordRep* rep) { reps_.RemoveRep(rep); }
+  const std::vector<TRecordRep*>& Reps() const { return reps_.Reps(); }
+
+ private:
+  TRecordReps reps_;
 };
 
 // "No coordinate".
@@ -86,6 +94,14 @@ class TLocation : public TRecordWithMMandNotesAndSources {
   // Field paths (FieldPaths.h). Both raise EFieldPathError for a bad index.
   AnsiString GetFieldText(AnsiView path) const;
   std::int32_t GetFieldCount(AnsiView path) const;
+
+  // Chart representations (not owned; told when the place is freed).
+  void AddRep(TRecordRep* rep) { reps_.AddRep(rep); }
+  void RemoveRep(TRecordRep* rep) { reps_.RemoveRep(rep); }
+  const std::vector<TRecordRep*>& Reps() const { return reps_.Reps(); }
+
+ private:
+  TRecordReps reps_;
 };
 
 // Degrees as D° M' S" (the degree sign is 0xB0); empty for -1000. Callers pass the absolute

@@ -4,6 +4,7 @@
 // GEDCOMclasses_*.h headers; GEDCOMclasses.h includes them all.
 #include "model/AnsiString.h"
 #include "model/GEDCOMclasses_Lists.h"
+#include "model/GEDCOMclasses_Reps.h"
 #include "model/StringHashTable.h"
 
 #include <array>
@@ -30,10 +31,6 @@ class TSubmitter;
 class TTask;
 class TLocation;
 class TName;
-
-// Chart representations of records; they belong to their chart, records only list them.
-class TIndiRep;
-class TFamRep;
 
 // Load records of the record kinds (GEDCOMclasses_Xref.h).
 class TIndividualXREF;

@@ -119,6 +119,14 @@ class TEvent : public TRecordWithMMandNotesAndSources {
   // events), which CALCAGE needs. Both raise EFieldPathError for a bad index.
   AnsiString GetFieldText(AnsiView path, TIndividual* owner);
   std::int32_t GetFieldCount(AnsiView path);
+
+  // Chart representations (not owned; told when the event is freed).
+  void AddRep(TRecordRep* rep) { reps_.AddRep(rep); }
+  void RemoveRep(TRecordRep* rep) { reps_.RemoveRep(rep); }
+  const std::vector<TRecordRep*>& Reps() const { return reps_.Reps(); }
+
+ private:
+  TRecordReps reps_;
 };
 
 // The events of a person or family; the list owns them.

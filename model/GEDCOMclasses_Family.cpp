@@ -111,7 +111,6 @@ AnsiString TFamily::GetCoupleNameWithYears() const {
   return partner(husband) + "  &  " + partner(wife);
 }
 
-void TFamily::RemoveRep(TFamRep* rep) { reps_.erase(std::remove(reps_.begin(), reps_.end(), rep), reps_.end()); }
 
 namespace {
 

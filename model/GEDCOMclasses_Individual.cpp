@@ -521,7 +521,6 @@ TIndividualRefs TIndividual::GetPaternalLine() const {
   return line;
 }
 
-void TIndividual::RemoveRep(TIndiRep* rep) { reps_.erase(std::remove(reps_.begin(), reps_.end(), rep), reps_.end()); }
 
 // ---------------------------------------------------------------------------------------
 // Birth-year estimate and the living test

@@ -157,10 +157,10 @@ class TIndividual : public TRecordWithGUID {
   int EstimateBirthYear(const TIndividual* asker);
   bool IsLiving();
 
-  // Chart representations (not owned).
-  void AddRep(TIndiRep* rep) { reps_.push_back(rep); }
-  void RemoveRep(TIndiRep* rep);
-  const std::vector<TIndiRep*>& Reps() const { return reps_; }
+  // Chart representations (not owned; told when the person is freed).
+  void AddRep(TRecordRep* rep) { reps_.AddRep(rep); }
+  void RemoveRep(TRecordRep* rep) { reps_.RemoveRep(rep); }
+  const std::vector<TRecordRep*>& Reps() const { return reps_.Reps(); }
 
   void EditDone() {}
 
@@ -184,10 +184,10 @@ class TIndividual : public TRecordWithGUID {
 
   AnsiString firstNames_;
   AnsiString lastName_;
-  std::vector<TIndiRep*> reps_;
   TNames names_;
   TFamilyRefs families_;
   TIndividualRefs distinctFrom_;
+  TRecordReps reps_;  // last: the reps are told first when the person is freed
 };
 
 // Relation codes of a child to a parent.
@@ -260,9 +260,10 @@ class TFamily : public TRecordWithGUID {
   AnsiString GetCoupleName() const;
   AnsiString GetCoupleNameWithYears() const;
 
-  void AddRep(TFamRep* rep) { reps_.push_back(rep); }
-  void RemoveRep(TFamRep* rep);
-  const std::vector<TFamRep*>& Reps() const { return reps_; }
+  // Chart representations (not owned; told when the family is freed).
+  void AddRep(TRecordRep* rep) { reps_.AddRep(rep); }
+  void RemoveRep(TRecordRep* rep) { reps_.RemoveRep(rep); }
+  const std::vector<TRecordRep*>& Reps() const { return reps_.Reps(); }
 
   // Load records (GEDCOMclasses_Xref.h).
   TFamilyXREF* CreateXref(AnsiView identifier);
@@ -277,7 +278,7 @@ class TFamily : public TRecordWithGUID {
   std::int32_t GetFieldCount(AnsiView path);
 
  private:
-  std::vector<TFamRep*> reps_;
+  TRecordReps reps_;
 };
 
 // Sorts families by the date of their marriage (else divorce), then by their place in the

@@ -72,6 +72,14 @@ class TSource : public TRecordWithMMandNotes {
   // Field paths (FieldPaths.h). Both raise EFieldPathError for a bad index.
   AnsiString GetFieldText(AnsiView path) const;
   std::int32_t GetFieldCount(AnsiView path) const;
+
+  // Chart representations (not owned; told when the source is freed).
+  void AddRep(TRecordRep* rep) { reps_.AddRep(rep); }
+  void RemoveRep(TRecordRep* rep) { reps_.RemoveRep(rep); }
+  const std::vector<TRecordRep*>& Reps() const { return reps_.Reps(); }
+
+ private:
+  TRecordReps reps_;
 };
 
 // Role codes of a citation's person in the recorded event.

@@ -1,0 +1,44 @@
+#pragma once
+// Chart representations of records, as the records see them. A chart draws a record through a
+// rep that belongs to the chart; the record only lists its reps, so that a chart can find the
+// rep of a relative, and tells them when it is freed, so that no rep keeps a freed record.
+#include <algorithm>
+#include <vector>
+
+class TRecordRep {
+ public:
+  // The record that the rep shows is being freed: the rep forgets it (and every other record
+  // it reached through it) and must not unregister from it any more.
+  virtual void RecordDeleted() = 0;
+
+ protected:
+  TRecordRep() = default;
+  ~TRecordRep() = default;
+  TRecordRep(const TRecordRep&) = default;
+  TRecordRep& operator=(const TRecordRep&) = default;
+};
+
+// The reps of one record in the order they registered. Freeing the record (through whatever
+// path frees it) detaches them first.
+class TRecordReps {
+ public:
+  TRecordReps() = default;
+  ~TRecordReps() { DetachAll(); }
+  TRecordReps(const TRecordReps&) = delete;
+  TRecordReps& operator=(const TRecordReps&) = delete;
+
+  void AddRep(TRecordRep* rep) {
+    if (rep) reps_.push_back(rep);
+  }
+  void RemoveRep(TRecordRep* rep) { reps_.erase(std::remove(reps_.begin(), reps_.end(), rep), reps_.end()); }
+  const std::vector<TRecordRep*>& Reps() const { return reps_; }
+  // Tells every rep that the record goes and forgets them.
+  void DetachAll() {
+    std::vector<TRecordRep*> reps;
+    reps.swap(reps_);
+    for (TRecordRep* rep : reps) rep->RecordDeleted();
+  }
+
+ private:
+  std::vector<TRecordRep*> reps_;
+};
