@@ -99,6 +99,29 @@ class TLayoutIniReader {
   std::unordered_map<AnsiString, std::size_t> sections_;  // upper-case name -> key count
 };
 
+// Writes a layout into an ini file. Replacing the keys under a prefix (the keys of a frame or
+// of a line's attributes) writes the new keys and then deletes those under the prefix that
+// were not written, compared without regard to case, as DeleteIniKeysWithPrefix before the
+// writes would; the family section's keys are indexed once, so a save stays fast however
+// many lines the file holds.
+class TLayoutIniWriter {
+ public:
+  TLayoutIniWriter(TIniFile& ini, AnsiView familySection);
+  TIniFile& Ini() { return ini_; }
+  void WriteString(AnsiView section, AnsiView key, AnsiView value);
+  void WriteInteger(AnsiView section, AnsiView key, std::int32_t value);
+  // Begin and end of the replacement of the family-section keys under a prefix; they nest.
+  void BeginReplace(AnsiView prefix);
+  void EndReplace();
+
+ private:
+  TIniFile& ini_;
+  AnsiString family_;
+  std::vector<AnsiString> keys_;  // upper-case family keys, sorted
+  std::vector<AnsiString> prefixes_;
+  std::vector<AnsiString> written_;  // upper-case keys written since the outermost BeginReplace
+};
+
 // ---- Fonts
 
 // The font of a content line: face, size in points, colour and style bits (FontBold,
@@ -141,6 +164,7 @@ class TRenderFont {
 // the prefix; writes them.
 void ReadRenderFont(const TLayoutIniReader& ini, TRenderFont& font, AnsiView section, AnsiView prefix);
 void WriteRenderFont(TIniFile& ini, const TRenderFont& font, AnsiView section, AnsiView prefix);
+void WriteRenderFont(TLayoutIniWriter& ini, const TRenderFont& font, AnsiView section, AnsiView prefix);
 
 // ---- Frames
 
@@ -196,6 +220,7 @@ class TRenderFrame {
 
   void LoadFromIni(const TLayoutIniReader* ini, AnsiView section, AnsiView prefix);
   void SaveToIni(TIniFile& ini, AnsiView section, AnsiView prefix) const;
+  void SaveToIni(TLayoutIniWriter& ini, AnsiView section, AnsiView prefix) const;
 
   TFrameMargin marginTop, marginBottom, marginLeft, marginRight;
   std::uint8_t widthMode = 0;   // 0 no constraint, 1 maximum, 2 constant
@@ -294,6 +319,7 @@ class TRenderContent {
   void LoadFromIni(const TLayoutIniReader* ini, AnsiView layoutName, AnsiView linePrefix, AnsiView familySection,
                    AnsiView keyInfo, const TLayoutContext* context);
   void SaveToIni(TIniFile& ini, AnsiView familySection, AnsiView linePrefix, AnsiView chartSection) const;
+  void SaveToIni(TLayoutIniWriter& ini, AnsiView familySection, AnsiView linePrefix, AnsiView chartSection) const;
 
   int lng1 = 0, lng2 = 0, lng3 = 0;
   TRenderFont font1;
@@ -356,6 +382,7 @@ class TRenderContents {
   void LoadFromIni(const TLayoutIniReader* ini, AnsiView layoutName, AnsiView kindPrefix, AnsiView chartSection,
                    AnsiView familySection);
   void SaveToIni(TIniFile& ini, AnsiView familySection, AnsiView kindPrefix, AnsiView chartSection) const;
+  void SaveToIni(TLayoutIniWriter& ini, AnsiView familySection, AnsiView kindPrefix, AnsiView chartSection) const;
 
   void EnumFontNames(std::vector<AnsiString>& names, bool withStyle) const;
   void EnumColors(std::vector<AnsiString>& colors) const;
@@ -432,6 +459,7 @@ class TSortList {
 
   void LoadFromIni(const TLayoutIniReader* ini, AnsiView prefix, AnsiView chartSection);
   void SaveToIni(TIniFile& ini, AnsiView prefix, AnsiView chartSection) const;
+  void SaveToIni(TLayoutIniWriter& ini, AnsiView prefix, AnsiView chartSection) const;
 
  private:
   std::vector<std::unique_ptr<TSortEntry>> entries_;

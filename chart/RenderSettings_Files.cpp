@@ -61,6 +61,48 @@ std::int32_t LimitedCount(const TLayoutIniReader& ini, AnsiView section, AnsiVie
 
 }  // namespace
 
+// ---- Writer
+
+TLayoutIniWriter::TLayoutIniWriter(TIniFile& ini, AnsiView familySection) : ini_(ini), family_(familySection) {
+  for (const AnsiString& key : ini.KeyNames(familySection)) keys_.push_back(UpperCaseText(key));
+  std::sort(keys_.begin(), keys_.end());
+  keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
+}
+
+void TLayoutIniWriter::WriteString(AnsiView section, AnsiView key, AnsiView value) {
+  ini_.WriteString(section, key, value);
+  if (UpperCaseText(section) != UpperCaseText(family_)) return;
+  AnsiString upper = UpperCaseText(key);
+  auto at = std::lower_bound(keys_.begin(), keys_.end(), upper);
+  if (at == keys_.end() || *at != upper) keys_.insert(at, upper);
+  if (!prefixes_.empty()) written_.push_back(std::move(upper));
+}
+
+void TLayoutIniWriter::WriteInteger(AnsiView section, AnsiView key, std::int32_t value) {
+  WriteString(section, key, IntText(value));
+}
+
+void TLayoutIniWriter::BeginReplace(AnsiView prefix) {
+  if (prefixes_.empty()) written_.clear();
+  prefixes_.push_back(UpperCaseText(prefix));
+}
+
+void TLayoutIniWriter::EndReplace() {
+  if (prefixes_.empty()) return;
+  const AnsiString prefix = std::move(prefixes_.back());
+  prefixes_.pop_back();
+  std::sort(written_.begin(), written_.end());
+  auto at = std::lower_bound(keys_.begin(), keys_.end(), prefix);
+  while (at != keys_.end() && at->compare(0, prefix.size(), prefix) == 0) {
+    if (std::binary_search(written_.begin(), written_.end(), *at)) {
+      ++at;
+    } else {
+      ini_.EraseKey(family_, *at);
+      at = keys_.erase(at);
+    }
+  }
+}
+
 // ---- Fonts
 
 void ReadRenderFont(const TLayoutIniReader& ini, TRenderFont& font, AnsiView section, AnsiView prefix) {
@@ -76,6 +118,11 @@ void ReadRenderFont(const TLayoutIniReader& ini, TRenderFont& font, AnsiView sec
 }
 
 void WriteRenderFont(TIniFile& ini, const TRenderFont& font, AnsiView section, AnsiView prefix) {
+  TLayoutIniWriter writer(ini, section);
+  WriteRenderFont(writer, font, section, prefix);
+}
+
+void WriteRenderFont(TLayoutIniWriter& ini, const TRenderFont& font, AnsiView section, AnsiView prefix) {
   const TLayoutFont& data = font.Font();
   ini.WriteString(section, Cat(prefix, "face"), data.face);
   ini.WriteInteger(section, Cat(prefix, "size"), data.size);
@@ -154,8 +201,13 @@ void TRenderFrame::LoadFromIni(const TLayoutIniReader* ini, AnsiView section, An
 }
 
 void TRenderFrame::SaveToIni(TIniFile& ini, AnsiView section, AnsiView prefix) const {
+  TLayoutIniWriter writer(ini, section);
+  SaveToIni(writer, section, prefix);
+}
+
+void TRenderFrame::SaveToIni(TLayoutIniWriter& ini, AnsiView section, AnsiView prefix) const {
   ini.WriteInteger(section, "dummy", 1);
-  DeleteIniKeysWithPrefix(ini, section, prefix);
+  ini.BeginReplace(prefix);
   auto writeMargin = [&](const TFrameMargin& margin, AnsiView key) {
     ini.WriteString(section, Cat(prefix, key),
                     margin.expression.empty() ? IntText(margin.mm) : EscapeLayoutValue(margin.expression));
@@ -192,6 +244,7 @@ void TRenderFrame::SaveToIni(TIniFile& ini, AnsiView section, AnsiView prefix) c
     ini.WriteString(section, Cat(prefix, "shadow.blurradius"), FloatText(shadowBlurRadius));
     ini.WriteString(section, Cat(prefix, "shadow.alpha"), FloatText(shadowAlpha));
   }
+  ini.EndReplace();
 }
 
 // ---- Content lines
@@ -261,10 +314,16 @@ void TRenderContent::LoadFromIni(const TLayoutIniReader* ini, AnsiView layoutNam
 
 void TRenderContent::SaveToIni(TIniFile& ini, AnsiView familySection, AnsiView linePrefix,
                                AnsiView chartSection) const {
+  TLayoutIniWriter writer(ini, familySection);
+  SaveToIni(writer, familySection, linePrefix, chartSection);
+}
+
+void TRenderContent::SaveToIni(TLayoutIniWriter& ini, AnsiView familySection, AnsiView linePrefix,
+                               AnsiView chartSection) const {
   const AnsiString escapedInfo = EscapeLayoutValue(info);
   const AnsiString attributes = AttributePrefix(linePrefix, escapedInfo);
   auto key = [&](AnsiView name) { return Cat(attributes, name); };
-  DeleteIniKeysWithPrefix(ini, familySection, attributes);
+  ini.BeginReplace(attributes);
 
   ini.WriteString(chartSection, Cat(linePrefix, "info"), escapedInfo);
   if (newline) {
@@ -291,6 +350,7 @@ void TRenderContent::SaveToIni(TIniFile& ini, AnsiView familySection, AnsiView l
     writeAffix(prefix, "prefix");
     writeAffix(suffix, "suffix");
   }
+  ini.EndReplace();
 }
 
 // ---- Content kinds
@@ -314,6 +374,12 @@ void TRenderContents::LoadFromIni(const TLayoutIniReader* ini, AnsiView layoutNa
 }
 
 void TRenderContents::SaveToIni(TIniFile& ini, AnsiView familySection, AnsiView kindPrefix,
+                                AnsiView chartSection) const {
+  TLayoutIniWriter writer(ini, familySection);
+  SaveToIni(writer, familySection, kindPrefix, chartSection);
+}
+
+void TRenderContents::SaveToIni(TLayoutIniWriter& ini, AnsiView familySection, AnsiView kindPrefix,
                                 AnsiView chartSection) const {
   frame1.SaveToIni(ini, familySection, Cat(kindPrefix, "frame.1."));
   if (frame2) frame2->SaveToIni(ini, familySection, Cat(kindPrefix, "frame.2."));
@@ -349,6 +415,11 @@ void TSortList::LoadFromIni(const TLayoutIniReader* ini, AnsiView prefix, AnsiVi
 }
 
 void TSortList::SaveToIni(TIniFile& ini, AnsiView prefix, AnsiView chartSection) const {
+  TLayoutIniWriter writer(ini, "");
+  SaveToIni(writer, prefix, chartSection);
+}
+
+void TSortList::SaveToIni(TLayoutIniWriter& ini, AnsiView prefix, AnsiView chartSection) const {
   ini.WriteInteger(chartSection, Cat(prefix, "count"), static_cast<std::int32_t>(entries_.size()));
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const TSortEntry& entry = *entries_[i];
@@ -492,8 +563,9 @@ void TRenderSettings::ReadFrom(const TLayoutIniReader* ini, AnsiView layoutName,
   }
 }
 
-void TRenderSettings::WriteLayout(TIniFile& ini, AnsiView familySection, AnsiView chartSection) const {
-  ini.EraseSection(chartSection);
+void TRenderSettings::WriteLayout(TIniFile& file, AnsiView familySection, AnsiView chartSection) const {
+  file.EraseSection(chartSection);
+  TLayoutIniWriter ini(file, familySection);
   for (std::size_t kind = 0; kind < KindCount; ++kind) {
     contents_[kind]->SaveToIni(ini, familySection, KindPrefixes[kind], chartSection);
   }

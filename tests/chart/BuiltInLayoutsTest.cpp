@@ -231,7 +231,8 @@ TEST_F(LayoutTest, OtherLayoutsFramesAndFonts) {
   EXPECT_EQ(partnership.GetItem(0)->font1.Font().color, TLayoutColor::FromRRGGBB(0x0000A0));
   EXPECT_EQ(partnership.GetItem(3)->font1.Font().color, TLayoutColor::FromRRGGBB(0xA00000));  // WIFE.LASTNAME
   EXPECT_EQ(partnership.GetItem(5)->font1.Font().size, 8);  // MARR[ALL]."oo"
-  const TRenderContent& birth = *Load("Color", IndividualList)->Contents(TRenderSettings::KindIndi).GetItem(2);
+  auto colorList = Load("Color", IndividualList);
+  const TRenderContent& birth = *colorList->Contents(TRenderSettings::KindIndi).GetItem(2);
   EXPECT_EQ(birth.font1.Font().color, TLayoutColor::FromRRGGBB(0x0000A0));
   EXPECT_EQ(birth.font2->Font().color, TLayoutColor::FromRRGGBB(0xA00000));
   EXPECT_EQ(birth.font3->Font().color, TLayoutColor::Black());
