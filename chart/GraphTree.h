@@ -59,6 +59,7 @@ class TGraphTree : public TGraphOutput {
   void BalanceTree();
   bool BalanceGeneration(std::int32_t generation);
   void CloseEmptyColumns();
+  void SeparatePartnershipBoxes();
   void ArrangeRows();
   void ComputeConnectorPoints();
   void ComputeExtents();

@@ -164,7 +164,26 @@ void TGraphTree::BalanceTree() {
   } while (moved && passes < limit);
   balancingPasses_ = passes;
   CloseEmptyColumns();
+  SeparatePartnershipBoxes();
   rowIndex_.clear();
+}
+
+// Each placement of a partnership box keeps it clear of the box before it in its row only;
+// where the pass limit ends the balancing early (or the columns close), a box can still cover
+// another one. Such a box moves right until it is clear; rows without overlaps keep every
+// place.
+void TGraphTree::SeparatePartnershipBoxes() {
+  const double spacing = Spacing();
+  std::vector<TRep*> boxes;
+  for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) {
+    const TRepList& row = PartnershipRow(g);
+    boxes.assign(row.begin(), row.end());
+    std::stable_sort(boxes.begin(), boxes.end(), [](const TRep* a, const TRep* b) { return a->left < b->left; });
+    for (std::size_t k = 1; k < boxes.size(); ++k) {
+      const TRep& before = *boxes[k - 1];
+      if (boxes[k]->left < before.left + before.width) boxes[k]->left = before.left + before.width + spacing;
+    }
+  }
 }
 
 double TGraphTree::PlacePartnership(TFamRep& partnership, TIndiRep& husband, TIndiRep& wife, TIndiRep& a, TIndiRep& b,

@@ -41,6 +41,7 @@ TEST_F(TreeTest, PageFieldsOfTheHeader) {
   ScopedShell shellScope(shell);
   FixedClock clock(EncodeDate(2024, 2, 29) + 0.5);
   ScopedClock clockScope(clock);
+  const TDateFormatSettings saved = DateFormatSettings();
   SetDateFormat("dd.MM.yyyy");
   NewSubmitter()->name = "Ann Archivist";
 
@@ -61,7 +62,7 @@ TEST_F(TreeTest, PageFieldsOfTheHeader) {
   header.page = 2;
   tree->pageOffset = 3;
   EXPECT_EQ(header.GetFieldText("PAGENO"), "5");
-  SetDateFormat("d.M.yyyy");
+  DateFormatSettings() = saved;
 }
 
 TEST(GraphOutputTest, SubHeadersOfAListPage) {

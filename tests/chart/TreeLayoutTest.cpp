@@ -3,6 +3,9 @@
 #include "TreeTestSupport.h"
 
 #include "chart/RepDump.h"
+#include "output/qt/QPainterCanvas.h"
+
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +59,34 @@ TEST_F(TreeTest, EveryFixtureLaysOutSoundlyUnderEveryBuiltInLayout) {
           ExpectSoundLayout(*tree, std::string(file) + " " + std::string(layoutName) + " type " +
                                        std::to_string(type) + " start " + std::to_string(start));
         }
+  }
+}
+
+TEST_F(TreeTest, RealFontsLayOutSoundlyOnTheFixturesAndTheCorpus) {
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "test_chart";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    (void)application;
+  }
+  QImageCanvas fonts(16, 16, 96);
+  std::vector<std::string> files;
+  for (const char* file : {"pedigree.ged", "families.ged", "siblings.ged", "lines.ged", "damaged.ged", "lanes.ged"})
+    files.push_back(FixturePath(file));
+  const std::string royal = std::string(ZELM_CORPUS_DIR) + "/gedcom/royal92.ged";
+  if (std::filesystem::exists(royal)) files.push_back(royal);
+  for (const std::string& file : files) {
+    Read(file);
+    for (std::string_view layoutName : BuiltInLayoutNames)
+      for (int type = 1; type <= 5; ++type) {
+        auto output = Make(type, Person(1), std::string(layoutName).c_str());
+        TChartWindowRun run;
+        run.canvas = &fonts;
+        PlayChartWindowCalls(*output, run);
+        ExpectSoundLayout(dynamic_cast<TGraphTree&>(*output),
+                          file + " " + std::string(layoutName) + " type " + std::to_string(type));
+      }
   }
 }
 
@@ -271,6 +302,7 @@ TEST(LineRouterTest, BlocksThatShareAPartnerMerge) {
 
 TEST_F(TreeTest, APartnerConnectorThatJumpsGetsAStubAndItsBoxStandsAtTheLeft) {
   // A grandfather who married his granddaughter: her partner line runs from row -1 to row 1.
+  scope.reset();
   tree = std::make_unique<TFamTree>();
   scope = std::make_unique<TCurrentTreeScope>(tree.get());
   auto person = [](const char* name, std::uint8_t sex) {

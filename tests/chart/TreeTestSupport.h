@@ -22,10 +22,14 @@ inline std::string FixturePath(const std::string& name) {
 
 class TreeTest : public ::testing::Test {
  protected:
-  void SetUp() override { LoadLanguageFile(LanguageEnglish, {}); }
+  void SetUp() override {
+    LoadLanguageFile(LanguageEnglish, {});
+  }
 
   // Reads a fixture (or any file) into the tree, which becomes current.
   void Read(const std::string& path) {
+    scope.reset();
+    tree.reset();
     tree = std::make_unique<TFamTree>();
     TGedcomReadOptions options;
     options.keepUnknownAsNotes = false;
