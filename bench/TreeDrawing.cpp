@@ -1,8 +1,10 @@
-// Draws a descendant tree of about 10,000 persons (each couple with three children, the
-// partners married in) on an image canvas of a window's size: at zoom 1 (a corner of the tree)
-// and at the zoom that fits the tree's width, as the chart window does it, and prints the times.
+// Draws the descendants tree of about 10,000 boxes of the tree layout benchmark (a founder of
+// the synthetic file of 100,000 persons) on an image canvas of a window's size: at zoom 1 (a
+// corner of the tree) and at the zoom that fits the tree's width, as the chart window does
+// it, and prints the times. Without the generator a tree of the same size is made in memory
+// (each couple with three children).
 //
-//   bench_TreeDrawing [persons] [window width] [window height] [layout]
+//   bench_TreeDrawing [layout] [window width] [window height] [generator]
 #include "chart/ChartWindowCalls.h"
 #include "chart/GraphFactory.h"
 #include "chart/GraphTree.h"
@@ -11,6 +13,7 @@
 #include "model/Language.h"
 #include "model/Platform.h"
 #include "output/qt/QPainterCanvas.h"
+#include "SyntheticTree.h"
 
 #include <QGuiApplication>
 
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -49,23 +53,8 @@ double Draw(TGraphOutput& output, QImageCanvas& window, double zoom) {
   return Seconds(start);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int target = argc > 1 ? std::atoi(argv[1]) : 10000;
-  const int windowWidth = argc > 2 ? std::atoi(argv[2]) : 1600;
-  const int windowHeight = argc > 3 ? std::atoi(argv[3]) : 1000;
-  const std::string layoutName = argc > 4 ? argv[4] : "Standard";
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication application(argc, argv);
-  LoadLanguageFile(LanguageEnglish, {});
-  FixedClock clock(EncodeDate(2026, 1, 1));
-  ScopedClock clockScope(clock);
-  TFamTree tree;
-  TCurrentTreeScope scope(&tree);
-  QtCanvasFactory factory;
-  ScopedCanvasFactory factoryScope(factory);
-
+// A descendants tree of `target` persons in memory; answers the founder.
+TIndividual* MakeTreeInMemory(int target) {
   int persons = 0;
   TIndividual* root = NewPerson(++persons, SexMale);
   std::deque<TIndividual*> open{root};
@@ -86,15 +75,17 @@ int main(int argc, char** argv) {
       open.push_back(child);
     }
   }
+  return root;
+}
 
+void DrawTree(TIndividual* founder, const std::string& layoutName, int windowWidth, int windowHeight) {
   TPictureCache cache;
   TLayoutContext context{nullptr, &cache, {}, [](AnsiView) {}};
-  std::shared_ptr<TGraphOutput> output = CreateGraphOutput(2, {root}, {}, {}, &context);
+  std::shared_ptr<TGraphOutput> output = CreateGraphOutput(2, {founder}, {}, {}, &context);
   if (!output || !output->LoadLayout(AnsiString(layoutName))) {
-    std::fprintf(stderr, "bench_TreeDrawing: no descendant tree with layout %s\n", layoutName.c_str());
-    return 1;
+    std::fprintf(stderr, "bench_TreeDrawing: no descendants tree with layout %s\n", layoutName.c_str());
+    return;
   }
-  output->Layout()->limitGenerationsDescendents = 100;
   QImageCanvas window(windowWidth, windowHeight, 96);
   TChartWindowRun run;
   run.canvas = &window;
@@ -102,18 +93,61 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   BuildAndPaginate(*output, run);
   const double layoutSeconds = Seconds(start);
-  std::printf("tree: %d persons, %.0f x %.0f mm, laid out in %.3f s (layout %s, window %d x %d)\n", persons,
-              output->chartWidth, output->chartHeight, layoutSeconds, layoutName.c_str(), windowWidth, windowHeight);
+  auto& tree = dynamic_cast<TGraphTree&>(*output);
+  long boxes = 0, connectors = 0;
+  for (std::int32_t g = tree.LowestGeneration(); g <= tree.HighestGeneration(); ++g) {
+    boxes += static_cast<long>(tree.PersonRow(g).size() + tree.PartnershipRow(g).size());
+    connectors += static_cast<long>(tree.ConnectorRow(g).size());
+  }
+  std::printf("layout %s: %ld boxes, %ld connectors, %.0f x %.0f mm, laid out in %.3f s; window %d x %d\n",
+              layoutName.c_str(), boxes, connectors, output->chartWidth, output->chartHeight, layoutSeconds,
+              windowWidth, windowHeight);
 
   const double first = Draw(*output, window, 1);
   double best = first;
   for (int i = 0; i < 4; ++i) best = std::min(best, Draw(*output, window, 1));
-  std::printf("zoom 1, a corner of the tree: first %.4f s, best of 5 %.4f s\n", first, best);
+  std::printf("  zoom 1, a corner of the tree: first %.4f s, best of 5 %.4f s\n", first, best);
 
   const double fitZoom = output->chartWidth > 0 ? windowWidth / (output->chartWidth * 96 / 25.4) : 1;
   const double fitFirst = Draw(*output, window, fitZoom);
   double fitBest = fitFirst;
   for (int i = 0; i < 4; ++i) fitBest = std::min(fitBest, Draw(*output, window, fitZoom));
-  std::printf("zoom %.5f, the whole width: first %.4f s, best of 5 %.4f s\n", fitZoom, fitFirst, fitBest);
+  std::printf("  zoom %.5f, the whole width: first %.4f s, best of 5 %.4f s\n", fitZoom, fitFirst, fitBest);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string layoutName = argc > 1 ? argv[1] : "Standard";
+  const int windowWidth = argc > 2 ? std::atoi(argv[2]) : 1600;
+  const int windowHeight = argc > 3 ? std::atoi(argv[3]) : 1000;
+  const std::string generator = argc > 4 ? argv[4] : DefaultGenerator().string();
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int qtArgc = 1;
+  QGuiApplication application(qtArgc, argv);
+  LoadLanguageFile(LanguageEnglish, {});
+  FixedClock clock(EncodeDate(2026, 1, 1));
+  ScopedClock clockScope(clock);
+  QtCanvasFactory factory;
+  ScopedCanvasFactory factoryScope(factory);
+
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zelm-bench-drawing-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "big.ged";
+  TFamTree tree;
+  TCurrentTreeScope current(&tree);
+  TIndividual* founder = nullptr;
+  if (GenerateSyntheticFile(generator, 100000, file) && ReadFamilyFile(tree, file)) {
+    long founderBoxes = 0;
+    founder = FindFounder(tree, 10000, founderBoxes);
+    std::printf("synthetic file: %d persons, founder with %ld boxes\n", tree.individuals.Count(), founderBoxes);
+  }
+  std::filesystem::remove_all(folder);
+  if (!founder) {
+    std::printf("no synthetic file: a tree of 10,000 persons made in memory\n");
+    founder = MakeTreeInMemory(10000);
+  }
+  DrawTree(founder, layoutName, windowWidth, windowHeight);
   return 0;
 }

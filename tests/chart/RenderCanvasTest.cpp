@@ -611,11 +611,14 @@ TEST_F(TreeDrawingTest, RepAtAndRepsIn) {
   ASSERT_EQ(whole.reps.size(), 1u);
   EXPECT_EQ(whole.reps[0], person);
   EXPECT_EQ(whole.fonts.size(), whole.contents.size());
-  std::size_t lines = 0;
+  // Every line's font for the person, each once.
+  std::vector<TRenderFont*> fonts;
   for (std::size_t i = 0; i < person->contents->Count(); ++i)
-    if (person->contents->GetItem(i)->FontForRep(person)) ++lines;
-  EXPECT_GE(whole.fonts.size(), 1u);
-  EXPECT_LE(whole.fonts.size(), lines);
+    if (TRenderFont* font = person->contents->GetItem(i)->FontForRep(person);
+        font && std::find(fonts.begin(), fonts.end(), font) == fonts.end())
+      fonts.push_back(font);
+  EXPECT_EQ(whole.fonts, fonts);
+  for (TRenderContents* contents : whole.contents) EXPECT_EQ(contents, person->contents);
 
   // Over the first run's line only: that line's font and no box.
   const TRenderListEntry& run = *person->RenderList()->GetItem(0);
