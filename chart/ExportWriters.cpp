@@ -1,6 +1,7 @@
 #include "chart/ExportWriters.h"
 
 #include "chart/BoxWriters.h"
+#include "chart/GraphOutput.h"
 #include "chart/GraphRep.h"
 #include "chart/RenderCanvas.h"
 #include "chart/RenderCanvasPictures.h"
@@ -577,4 +578,28 @@ void WriteConnectorSVG(const TRenderConnector& settings, std::ostream& out, cons
   }
   Write(out, "<path fill=\"none\" stroke=\"#" + Hex(connector.color) + "\" stroke-width=\"" +
                  SvgLength(settings.lineWidth / 10.0) + "\" d=\"" + d + "\" />");
+}
+
+// ---------------------------------------------------------------------------------------
+// Documents
+
+void WritePdfDocument(TGraphOutput& output, TPrintPDF& pdf) {
+  const std::int32_t pages = output.pageCount > 0 ? output.pageCount : std::max(output.pagesPrepared, 1);
+  auto points = [](double mm) {
+    const double value = Round(mm / 25.4 * 72);
+    return static_cast<int>(std::clamp(value, 1.0, 14400.0 * 100));
+  };
+  pdf.PageWidth = points(output.chartWidth);
+  pdf.PageHeight = points(output.chartHeight);
+  pdf.Title = output.Caption(1);
+  pdf.FontsList = output.EnumFontNames(true);
+  pdf.BeginDoc();
+  const std::int32_t current = output.currentPage;
+  for (std::int32_t page = 1; page <= pages; ++page) {
+    if (page > 1) pdf.NewPage();
+    output.currentPage = page;
+    output.RenderPDF(pdf);
+  }
+  output.currentPage = current;
+  pdf.EndDoc();
 }

@@ -45,3 +45,9 @@ void WriteFrameSVG(const TRenderFrame& frame, std::ostream& out, TRep* rep, doub
 void WritePictureRunSVG(const TRenderContents& contents, std::ostream& out, AnsiView pictureFileName,
                         const TRenderFrame* templateFrame, double height, double width, double top, double left);
 void WriteConnectorSVG(const TRenderConnector& settings, std::ostream& out, const TConnectorRep& connector);
+
+class TGraphOutput;
+// The whole chart as a PDF document into pdf.FileName: the title from the caption of page 1,
+// each page of the chart one PDF page of the chart's size, the fonts of EnumFontNames with
+// styles. Raises EPDFError when the file cannot be written.
+void WritePdfDocument(TGraphOutput& output, TPrintPDF& pdf);

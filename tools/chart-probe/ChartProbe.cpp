@@ -27,6 +27,7 @@
 #include "chart/BoxWriters.h"
 #include "chart/ChartTypes.h"
 #include "chart/ChartWindowCalls.h"
+#include "chart/ExportWriters.h"
 #include "chart/GraphFactory.h"
 #include "chart/LayoutDump.h"
 #include "chart/OutputDump.h"
@@ -39,12 +40,15 @@
 #include "model/Windows1252.h"
 #include "gedcom/GEDCOMfile.h"
 #include "output/FixedMetrics.h"
+#include "output/RecordingCanvas.h"
+#include "output/tnpdf.h"
 #include "output/qt/QPainterCanvas.h"
 #include "ProbePictures.h"
 
 #include <QGuiApplication>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -54,6 +58,17 @@
 #include <vector>
 
 namespace {
+
+// Under fixed metrics the writers measure with fixed metrics too; bitmaps are not drawn on.
+class FixedMetricsFactory final : public CanvasFactory {
+ public:
+  std::unique_ptr<Canvas> CreateMeasuringCanvas(double pixelsPerInch) const override {
+    return std::make_unique<FixedMetrics>(pixelsPerInch);
+  }
+  std::unique_ptr<Canvas> CreateBitmapCanvas(Bitmap& target, double pixelsPerInch) const override {
+    return RecordingCanvasFactory().CreateBitmapCanvas(target, pixelsPerInch);
+  }
+};
 
 int Usage(const std::string& reason) {
   std::cerr << "chart-probe: " << reason << "\n"
@@ -242,10 +257,16 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     application = std::make_unique<QGuiApplication>(argc, argv);
   }
+  // The exports measure on canvases of the same kind as the layout.
+  QtCanvasFactory qtFactory;
+  FixedMetricsFactory fixedFactory;
+  std::unique_ptr<ScopedCanvasFactory> factoryScope;
   if (metrics == "fonts") {
     canvas = std::make_unique<QImageCanvas>(16, 16, *pixelsPerInch);
+    factoryScope = std::make_unique<ScopedCanvasFactory>(qtFactory);
   } else {
     canvas = std::make_unique<FixedMetrics>(*pixelsPerInch);
+    factoryScope = std::make_unique<ScopedCanvasFactory>(fixedFactory);
   }
   std::unique_ptr<FixedClock> clock;
   std::unique_ptr<ScopedClock> clockScope;
@@ -285,6 +306,25 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
     std::ostringstream text;
     if (format == "txt") output->RenderTXT(text);
     else if (format == "rtf") WriteRtfDocument(*output, text);
+    else WriteHtmlDocument(*output, text);
+    return WriteText(text.str(), out) ? 0 : Usage("cannot write " + out);
+  }
+  if (format == "pdf") {
+    if (out.empty()) return Usage("--format pdf needs --out");
+    TPrintPDF pdf;
+    pdf.FileName = std::filesystem::path(out);
+    try {
+      WritePdfDocument(*output, pdf);
+    } catch (const std::exception& error) {
+      return Usage(std::string("cannot write the PDF: ") + error.what());
+    }
+    for (const AnsiString& warning : pdf.Warnings) std::cerr << "pdf: " << Windows1252::ToUtf8(warning) << "\n";
+    return 0;
+  }
+  if (tree_ && (format == "svg" || format == "html")) {
+    output->currentPage = 1;
+    std::ostringstream text;
+    if (format == "svg") output->RenderSVG(text);
     else WriteHtmlDocument(*output, text);
     return WriteText(text.str(), out) ? 0 : Usage("cannot write " + out);
   }
