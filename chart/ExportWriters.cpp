@@ -589,8 +589,9 @@ void WritePdfDocument(TGraphOutput& output, TPrintPDF& pdf) {
     const double value = Round(mm / 25.4 * 72);
     return static_cast<int>(std::clamp(value, 1.0, 14400.0 * 100));
   };
-  pdf.PageWidth = points(output.chartWidth);
-  pdf.PageHeight = points(output.chartHeight);
+  // A list's pages have the paper's size, a tree's page the chart's.
+  pdf.PageWidth = points(output.isList ? output.paperWidth : output.chartWidth);
+  pdf.PageHeight = points(output.isList ? output.paperHeight : output.chartHeight);
   pdf.Title = output.Caption(1);
   pdf.FontsList = output.EnumFontNames(true);
   pdf.BeginDoc();
