@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -294,4 +297,49 @@ TEST_F(ConnectorWriterTest, PdfCornersAreBeziersAndJumpMarksHaveCirclesNumbersAn
   EXPECT_EQ(CountOf(pdf, "/F1 9 Tf"), 2u);
   // Two corners and two circles of four curves each.
   EXPECT_EQ(CountOf(pdf, " c\r\n"), 10u);
+}
+
+namespace {
+
+// The pixel colour at (x, y) of the first page rendered by pdftoppm at 72 dpi (one pixel a
+// point); nothing when pdftoppm is not there.
+std::optional<std::array<int, 3>> RenderedPixel(const std::filesystem::path& pdf, int x, int y) {
+  const std::filesystem::path base = pdf.parent_path() / (pdf.stem().string() + "-page");
+  const std::string command = "pdftoppm -r 72 -f 1 -l 1 -singlefile \"" + pdf.string() + "\" \"" + base.string() +
+                              "\" 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return std::nullopt;
+  const std::filesystem::path ppm = base.string() + ".ppm";
+  std::ifstream in(ppm, std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, maximum = 0;
+  in >> magic >> width >> height >> maximum;
+  in.get();
+  std::string pixels(static_cast<std::size_t>(width) * height * 3, '\0');
+  in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+  std::filesystem::remove(ppm);
+  if (magic != "P6" || x >= width || y >= height) return std::nullopt;
+  const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
+  return std::array<int, 3>{static_cast<unsigned char>(pixels[at]), static_cast<unsigned char>(pixels[at + 1]),
+                            static_cast<unsigned char>(pixels[at + 2])};
+}
+
+}  // namespace
+
+TEST_F(FrameWriterTest, APdfGradientAtNinetyDegreesRunsFromRightToLeft) {
+  TRenderFrame frame = Frame();
+  frame.line = false;
+  frame.gradient = true;
+  frame.gradientAngle = 90;
+  frame.fillColor = TLayoutColor::FromRRGGBB(0xFF0000);
+  frame.gradientColor = TLayoutColor::FromRRGGBB(0x0000FF);
+  PdfFile file("gradient");
+  WriteFramePDF(frame, file.pdf, nullptr, PdfPointsPerMm, 20, 100, 0, 0);  // 283 x 57 points
+  file.Finish();
+  const std::filesystem::path path = file.pdf.FileName;
+  const std::optional<std::array<int, 3>> left = RenderedPixel(path, 8, 28), right = RenderedPixel(path, 275, 28);
+  if (!left || !right) GTEST_SKIP() << "pdftoppm is not there";
+  EXPECT_GT((*left)[2], 200);   // blue at the left
+  EXPECT_LT((*left)[0], 60);
+  EXPECT_GT((*right)[0], 200);  // red at the right
+  EXPECT_LT((*right)[2], 60);
 }
