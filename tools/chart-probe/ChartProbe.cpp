@@ -203,7 +203,7 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
       individuals.push_back(tree.individuals.GetItem(*position - 1));
     }
   }
-  if (!events.empty() && *chartType != 15) return Usage("--events is for the events list (type 15)");
+  // --events is read by the events list (type 15), which comes with the list charts.
 
   std::unique_ptr<QGuiApplication> application;
   std::unique_ptr<Canvas> canvas;
