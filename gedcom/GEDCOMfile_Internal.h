@@ -381,6 +381,8 @@ class TGedcomReadSession {
   void ApplyNoteMarkers(TIndividual& individual, TNote*& note);
   void ReadTitleBlock(TIndividual& individual);
   void ReadFamily();
+  // An AFN, RFN or REFN line (with its TYPE) of a person or family.
+  void ReadRefNumber(TRecordWithGUID& record, AnsiView unknownMessage);
 
   // ---- Sources, repositories, places, tasks (GEDCOMfile_Records.cpp)
   void ReadSource();
