@@ -24,6 +24,11 @@ TRep* Entry(const std::unique_ptr<TRepList>& list, std::int32_t n) {
 
 AnsiString Decimal(long long value) { return std::to_string(value); }
 
+// Empty for generation 0, else padded on the left with blanks to 4 characters.
+AnsiString GenerationText(std::int32_t generation) {
+  return generation == 0 ? AnsiString() : FormatPaddedNumber(generation, 4);
+}
+
 bool IsQuotedLiteral(AnsiView text) { return !text.empty() && text.front() == '"'; }
 
 AnsiString LiteralWithoutQuotes(AnsiView text) {
@@ -108,14 +113,15 @@ std::int32_t RepFieldCount(TRep* rep, AnsiView path) {
 // Numberings
 
 AnsiString FormatKekuleNumber(std::int64_t number) {
-  AnsiString digits = std::to_string(number < 0 ? -(number + 1) + 1ULL : static_cast<unsigned long long>(number));
+  const AnsiString decimal = std::to_string(number);
+  const bool negative = !decimal.empty() && decimal.front() == '-';
+  const AnsiView digits = AnsiView(decimal).substr(negative ? 1 : 0);
   const char separator = CurrentLocale().ThousandsSeparator();
-  AnsiString text;
+  AnsiString text = negative ? "-" : "";
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0 && separator != '\0') text += separator;
     text += digits[i];
   }
-  if (number < 0) text.insert(text.begin(), '-');
   if (text.size() < 25) text.insert(0, 25 - text.size(), ' ');
   return text;
 }
@@ -212,8 +218,8 @@ AnsiString TIndiRep::GetFieldText(AnsiView path) {
     if (pointTo && pointTo->individualNumber > 0) return Decimal(pointTo->individualNumber);
     return AnsiString();
   }
-  if (tag == "GENERATION") return FormatPaddedNumber(generation, 4);
-  if (tag == "GENERATION_DIRECT") return directLine ? FormatPaddedNumber(generation, 4) : AnsiString(4, ' ');
+  if (tag == "GENERATION") return GenerationText(generation);
+  if (tag == "GENERATION_DIRECT") return directLine ? GenerationText(generation) : AnsiString(4, ' ');
   if (tag == "SELFREFS") {
     const std::vector<TIndiRep*> reps = SelfRefs();
     if (n >= 1 && static_cast<std::size_t>(n) <= reps.size()) return reps[static_cast<std::size_t>(n - 1)]->GetFieldText(rest);
