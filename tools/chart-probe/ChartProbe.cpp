@@ -5,14 +5,41 @@
 // loads the layout NAME for chart type N (1 to 28) as a chart output loads it (the built-in
 // layout, or the file NAME.layout in DIR, by default the program's layouts folder) and prints
 // the loaded layout as text. Exit 0 when the layout was read, 1 with the reason otherwise.
+//
+//   chart-probe build FILE.ged --type N [--persons K|K,L,...|all] [--events TAG,TAG,...]
+//     [--layout NAME] [--layouts DIR] [--kekule K] [--lang en|de] [--metrics fixed|fonts]
+//     [--dpi D] [--zoom Z] [--today YYYY-MM-DD] [--page P|all] [--book SPEC]
+//     [--format dump|txt|rtf|html|svg|pdf|png] [--out PATH]
+//
+// reads the family file, creates the chart output of type N for the individuals of --persons
+// (positions in the individual list from 1; default 1), loads the layout (default
+// "Standard"), plays the chart window's calls headless, lays out every page and writes the
+// chosen format to --out or standard output (with --page all each page into its own file,
+// "-<page>" before the extension). --metrics fixed (the default) measures with fixed metrics,
+// fonts with the real fonts on an image canvas of D pixels per inch (96). Exit 0 when the chart
+// was written; 1 with the reason when the file could not be read, an argument is wrong or the
+// format is not there yet.
 #include "chart/ChartTypes.h"
+#include "chart/ChartWindowCalls.h"
+#include "chart/GraphFactory.h"
 #include "chart/LayoutDump.h"
+#include "chart/OutputDump.h"
 #include "chart/PictureCache.h"
 #include "chart/RenderSettings.h"
 #include "model/FileIO.h"
 #include "model/Language.h"
 #include "model/Numbers.h"
+#include "model/Platform.h"
 #include "model/Windows1252.h"
+#include "gedcom/GEDCOMfile.h"
+#include "output/FixedMetrics.h"
+#include "output/qt/QPainterCanvas.h"
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include <cstdio>
 #include <iostream>
@@ -23,7 +50,11 @@ namespace {
 
 int Usage(const std::string& reason) {
   std::cerr << "chart-probe: " << reason << "\n"
-            << "usage: chart-probe layout --layout NAME --type N [--layouts DIR] [--lang en|de]\n";
+            << "usage: chart-probe layout --layout NAME --type N [--layouts DIR] [--lang en|de]\n"
+            << "       chart-probe build FILE.ged --type N [--persons K|K,L,...|all] [--events TAG,...]\n"
+            << "         [--layout NAME] [--layouts DIR] [--kekule K] [--lang en|de] [--metrics fixed|fonts]\n"
+            << "         [--dpi D] [--zoom Z] [--today YYYY-MM-DD] [--page P|all] [--book SPEC]\n"
+            << "         [--format dump|txt|rtf|html|svg|pdf|png] [--out PATH]\n";
   return 1;
 }
 
@@ -70,6 +101,166 @@ int LayoutCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The file of one page with --page all: "-<page>" before the extension.
+std::filesystem::path PageFile(const std::filesystem::path& out, std::int32_t page) {
+  std::filesystem::path file = out;
+  file.replace_filename(out.stem().string() + "-" + std::to_string(page) + out.extension().string());
+  return file;
+}
+
+bool WriteText(const std::string& text, const std::string& out) {
+  if (out.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return true;
+  }
+  std::ofstream file(out, std::ios::binary);
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  return static_cast<bool>(file);
+}
+
+int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
+  std::string gedcom, type, persons, events, layoutName = "Standard", folder, kekule = "1", language = "en",
+                      metrics = "fixed", dpi = "96", zoom = "1", today, page = "1", bookSpec, format = "dump", out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    bool ok = true;
+    if (args[i] == "--type") ok = value(type);
+    else if (args[i] == "--persons") ok = value(persons);
+    else if (args[i] == "--events") ok = value(events);
+    else if (args[i] == "--layout") ok = value(layoutName);
+    else if (args[i] == "--layouts") ok = value(folder);
+    else if (args[i] == "--kekule") ok = value(kekule);
+    else if (args[i] == "--lang") ok = value(language);
+    else if (args[i] == "--metrics") ok = value(metrics);
+    else if (args[i] == "--dpi") ok = value(dpi);
+    else if (args[i] == "--zoom") ok = value(zoom);
+    else if (args[i] == "--today") ok = value(today);
+    else if (args[i] == "--page") ok = value(page);
+    else if (args[i] == "--book") ok = value(bookSpec);
+    else if (args[i] == "--format") ok = value(format);
+    else if (args[i] == "--out") ok = value(out);
+    else if (!args[i].empty() && args[i][0] != '-' && gedcom.empty()) gedcom = args[i];
+    else return Usage("unknown option " + args[i]);
+    if (!ok) return Usage(args[i] + " needs a value");
+  }
+  if (gedcom.empty()) return Usage("no family file");
+  const std::optional<std::int32_t> chartType = ParseInt32(type);
+  if (!chartType || *chartType < 1 || *chartType > ChartTypeCount) return Usage("--type must be 1 to 28");
+  if (language != "en" && language != "de") return Usage("--lang must be en or de");
+  if (metrics != "fixed" && metrics != "fonts") return Usage("--metrics must be fixed or fonts");
+  const std::optional<std::int32_t> pixelsPerInch = ParseInt32(dpi);
+  if (!pixelsPerInch || *pixelsPerInch < 10 || *pixelsPerInch > 2400) return Usage("--dpi must be 10 to 2400");
+  const std::optional<double> zoomValue = ParseFileNumber(zoom);
+  if (!zoomValue || !(*zoomValue > 0) || *zoomValue > 100) return Usage("--zoom must be above 0 and at most 100");
+  const std::optional<std::int32_t> kekuleValue = ParseInt32(kekule);
+  if (!kekuleValue || *kekuleValue < 0) return Usage("--kekule must be a number of 0 or more");
+  const bool allPages = page == "all";
+  const std::optional<std::int32_t> pageValue = allPages ? std::optional<std::int32_t>(1) : ParseInt32(page);
+  if (!pageValue || *pageValue < 1) return Usage("--page must be a page number or all");
+  std::optional<TDateTime> todayValue;
+  if (!today.empty()) {
+    int year = 0, month = 0, day = 0;
+    if (today.size() != 10 || today[4] != '-' || today[7] != '-') return Usage("--today must be YYYY-MM-DD");
+    std::optional<std::int32_t> y = ParseInt32(today.substr(0, 4)), m = ParseInt32(today.substr(5, 2)),
+                                d = ParseInt32(today.substr(8, 2));
+    if (!y || !m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31 || *y < 1) return Usage("--today must be YYYY-MM-DD");
+    year = *y, month = *m, day = *d;
+    todayValue = EncodeDate(year, month, day);
+  }
+  static const std::vector<std::string> formats = {"dump", "txt", "rtf", "html", "svg", "pdf", "png"};
+  if (std::find(formats.begin(), formats.end(), format) == formats.end()) return Usage("unknown format " + format);
+  if (!bookSpec.empty()) return Usage("--book: books are not there yet");
+  const AnsiString layout = Windows1252::FromUtf8(layoutName);
+  if (!IsValidLayoutName(layout)) return Usage("the layout name is not a file name: " + layoutName);
+  LoadLanguageFile(language == "de" ? LanguageGerman : LanguageEnglish, {});
+
+  TFamTree tree;
+  TGedcomReadOptions options;
+  options.keepUnknownAsNotes = false;
+  TGedcomReader reader(tree, options);
+  const bool read = reader.ReadFile(gedcom);
+  if (!read && reader.Summary().linesRead == 0)
+    return Usage("the family file could not be read: " + gedcom);
+  TCurrentTreeScope current(&tree);
+
+  std::vector<TIndividual*> individuals;
+  if (persons.empty()) {
+    // The default: the first individual, none in a file without individuals.
+    if (tree.individuals.Count() > 0) individuals.push_back(tree.individuals.GetItem(0));
+  } else if (persons == "all") {
+    for (TIndividual* individual : tree.individuals) individuals.push_back(individual);
+  } else {
+    std::stringstream list(persons);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+      const std::optional<std::int32_t> position = ParseInt32(item);
+      if (!position || *position < 1 || *position > tree.individuals.Count())
+        return Usage("--persons: no individual " + item);
+      individuals.push_back(tree.individuals.GetItem(*position - 1));
+    }
+  }
+  // --events is read by the events list (type 15), which comes with the list charts.
+
+  std::unique_ptr<QGuiApplication> application;
+  std::unique_ptr<Canvas> canvas;
+  if (metrics == "fonts") {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    application = std::make_unique<QGuiApplication>(argc, argv);
+    canvas = std::make_unique<QImageCanvas>(16, 16, *pixelsPerInch);
+  } else {
+    canvas = std::make_unique<FixedMetrics>(*pixelsPerInch);
+  }
+  std::unique_ptr<FixedClock> clock;
+  std::unique_ptr<ScopedClock> clockScope;
+  if (todayValue) {
+    clock = std::make_unique<FixedClock>(*todayValue + 0.5);
+    clockScope = std::make_unique<ScopedClock>(*clock);
+  }
+
+  TPictureCache cache;
+  TLayoutContext context;
+  context.pictureCache = &cache;
+  if (!folder.empty()) context.layoutsFolder = folder;
+  std::vector<std::string> log;
+  context.log = [&](AnsiView line) { log.push_back(Windows1252::ToUtf8(line)); };
+
+  std::shared_ptr<TGraphOutput> output = CreateGraphOutput(*chartType, individuals, {}, {}, &context);
+  if (!output) return Usage("chart type " + type + " has no output yet");
+  output->startKekuleNumber = *kekuleValue;
+  if (!output->LoadLayout(layout)) return Usage("the layout was not read");
+  TChartWindowRun run;
+  run.canvas = canvas.get();
+  run.zoom = *zoomValue;
+  run.currentPage = *pageValue;
+  PlayChartWindowCalls(*output, run);
+  output->PreparePage(TGraphOutput::AllPages);
+  for (const std::string& line : log) std::cerr << "log: " << line << "\n";
+
+  const bool tree_ = *chartType >= 1 && *chartType <= 5;
+  if (format == "txt" || format == "rtf") {
+    if (!tree_) return Usage("format " + format + " of list charts is not there yet");
+    // The trees write no text and no RTF.
+    return WriteText(std::string(), out) ? 0 : Usage("cannot write " + out);
+  }
+  if (format != "dump") return Usage("format " + format + " is not there yet");
+  if (*pageValue > std::max(output->pagesPrepared, 1) && !allPages)
+    return Usage("the chart has " + std::to_string(output->pagesPrepared) + " pages");
+  if (!allPages) {
+    const std::string text = DumpGraphOutputPage(*output, *pageValue);
+    return WriteText(text, out) ? 0 : Usage("cannot write " + out);
+  }
+  for (std::int32_t p = 1; p <= output->pagesPrepared; ++p) {
+    const std::string text = DumpGraphOutputPage(*output, p);
+    if (out.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
+    else if (!WriteText(text, PageFile(out, p).string())) return Usage("cannot write " + out);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,5 +269,6 @@ int main(int argc, char** argv) {
   const std::string command = args.front();
   args.erase(args.begin());
   if (command == "layout") return LayoutCommand(args);
+  if (command == "build") return BuildCommand(args, argc, argv);
   return Usage("unknown command " + command);
 }

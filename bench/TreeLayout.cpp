@@ -1,0 +1,189 @@
+// Builds and lays out tree charts with real fonts and prints the box count and the times of
+// Build and of the measuring, balancing and routing phases:
+// - the descendants tree of a founder of the synthetic file of 100,000 persons whose
+//   descendants with their partners make about 10,000 boxes (found by one walk over the
+//   family data, not by building trees);
+// - the ancestors tree and the full family tree of the first person of royal92.ged.
+//   bench_TreeLayout [generator] [persons] [boxes]
+#include "chart/ChartWindowCalls.h"
+#include "chart/GraphFactory.h"
+#include "chart/GraphTree.h"
+#include "chart/PictureCache.h"
+#include "gedcom/GEDCOMfile.h"
+#include "model/Language.h"
+#include "output/qt/QPainterCanvas.h"
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The boxes of each person's descendants tree, estimated bottom-up: the person, a partner per
+// family and the estimate of every child (a child of two lines counts twice).
+std::unordered_map<const TIndividual*, double> DescendantBoxes(const TFamTree& tree) {
+  std::unordered_map<const TIndividual*, double> boxes;
+  std::unordered_map<const TIndividual*, int> state;  // 1 open, 2 done
+  for (TIndividual* root : tree.individuals) {
+    if (state[root] == 2) continue;
+    std::vector<std::pair<TIndividual*, bool>> stack{{root, false}};
+    while (!stack.empty()) {
+      auto [person, childrenDone] = stack.back();
+      stack.pop_back();
+      if (childrenDone) {
+        double count = 1;
+        for (TFamily* family : person->Families()) {
+          if (!family) continue;
+          if (person->GetSpouse(person->Families().IndexOf(family))) count += 1;
+          for (int c = 0; c < family->children.GetCount(); ++c)
+            if (TIndividual* child = family->children.GetChild(c)) count += boxes[child];
+        }
+        boxes[person] = count;
+        state[person] = 2;
+        continue;
+      }
+      if (state[person] != 0) continue;  // done, or a cycle in damaged data
+      state[person] = 1;
+      stack.push_back({person, true});
+      for (TFamily* family : person->Families())
+        if (family)
+          for (int c = 0; c < family->children.GetCount(); ++c)
+            if (TIndividual* child = family->children.GetChild(c); child && state[child] == 0)
+              stack.push_back({child, false});
+    }
+  }
+  return boxes;
+}
+
+// The boxes of a person's descendants tree exactly: each descendant and partner once.
+long UniqueDescendantBoxes(TIndividual* founder) {
+  std::unordered_map<const TIndividual*, bool> seen{{founder, true}};
+  std::vector<TIndividual*> stack{founder};
+  while (!stack.empty()) {
+    TIndividual* person = stack.back();
+    stack.pop_back();
+    for (int i = 0; i < person->GetFamilyCount(); ++i) {
+      TFamily* family = person->GetFamily(i);
+      if (!family) continue;
+      if (TIndividual* spouse = person->GetSpouse(i)) seen.emplace(spouse, true);
+      for (int c = 0; c < family->children.GetCount(); ++c)
+        if (TIndividual* child = family->children.GetChild(c); child && seen.emplace(child, true).second)
+          stack.push_back(child);
+    }
+  }
+  return static_cast<long>(seen.size());
+}
+
+void Run(const char* what, int chartType, TIndividual* start, Canvas& canvas, TLayoutContext& context) {
+  std::shared_ptr<TGraphOutput> output = CreateGraphOutput(chartType, {start}, {}, {}, &context);
+  output->LoadLayout("Standard");
+  TChartWindowRun run;
+  run.canvas = &canvas;
+  output->SetContentCaptionFlags();
+  const auto started = std::chrono::steady_clock::now();
+  output->Throw();
+  output->Build();
+  const double build = Seconds(started);
+  const auto laying = std::chrono::steady_clock::now();
+  Paginate(*output, run);
+  const double layout = Seconds(laying);
+  auto& tree = dynamic_cast<TGraphTree&>(*output);
+  long boxes = 0, partnerships = 0, connectors = 0;
+  for (std::int32_t g = tree.LowestGeneration(); g <= tree.HighestGeneration(); ++g) {
+    boxes += static_cast<long>(tree.PersonRow(g).size());
+    partnerships += static_cast<long>(tree.PartnershipRow(g).size());
+    connectors += static_cast<long>(tree.ConnectorRow(g).size());
+  }
+  std::printf("%-40s boxes %6ld partnerships %6ld connectors %6ld generations %d..%d passes %d\n", what, boxes,
+              partnerships, connectors, tree.LowestGeneration(), tree.HighestGeneration(), tree.BalancingPasses());
+  std::printf("%-40s build %.3f s  measuring %.3f s  balancing %.3f s  routing %.3f s  (layout %.3f s)  %.0f x %.0f mm\n",
+              "", build, output->measuringSeconds, output->balancingSeconds, output->routingSeconds, layout,
+              output->chartWidth, output->chartHeight);
+}
+
+bool Read(TFamTree& tree, const std::filesystem::path& file) {
+  TGedcomReadOptions options;
+  options.keepUnknownAsNotes = false;
+  TGedcomReader reader(tree, options);
+  return reader.ReadFile(file) || reader.Summary().linesRead > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path shared = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared";
+  const std::string generator = argc > 1 ? argv[1] : (shared / "tools" / "gen_gedcom.py").string();
+  const int persons = argc > 2 ? std::atoi(argv[2]) : 100000;
+  const double wanted = argc > 3 ? std::atof(argv[3]) : 10000;
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int qtArgc = 1;
+  QGuiApplication application(qtArgc, argv);
+  LoadLanguageFile(LanguageEnglish, {});
+  QImageCanvas canvas(16, 16, 96);
+  TPictureCache cache;
+  TLayoutContext context;
+  context.pictureCache = &cache;
+  context.log = [](AnsiView) {};
+
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("zelm-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "big.ged";
+  const std::string command = "python3 '" + generator + "' " + std::to_string(persons) + " > '" + file.string() + "'";
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "cannot run the generator: %s\n", command.c_str());
+    std::filesystem::remove_all(folder);
+    return 1;
+  }
+  {
+    TFamTree tree;
+    if (!Read(tree, file)) {
+      std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
+      std::filesystem::remove_all(folder);
+      return 1;
+    }
+    TCurrentTreeScope current(&tree);
+    const auto walking = std::chrono::steady_clock::now();
+    const auto boxes = DescendantBoxes(tree);
+    // The estimate counts a child of two lines twice; the founders it puts near the size (up
+    // to four times above it) are counted exactly.
+    TIndividual* founder = nullptr;
+    long founderBoxes = 0;
+    double best = 1e300;
+    for (TIndividual* person : tree.individuals) {
+      if (!person->parentFamilies.Empty()) continue;
+      auto it = boxes.find(person);
+      if (it == boxes.end() || it->second < wanted * 0.8 || it->second > wanted * 4) continue;
+      const long exact = UniqueDescendantBoxes(person);
+      const double distance = std::abs(static_cast<double>(exact) - wanted);
+      if (distance < best) {
+        best = distance;
+        founder = person;
+        founderBoxes = exact;
+      }
+    }
+    std::printf("founder search over %d persons: %.3f s (%ld boxes)\n", tree.individuals.Count(), Seconds(walking),
+                founderBoxes);
+    if (founder) Run("synthetic: descendants tree", 2, founder, canvas, context);
+  }
+  std::filesystem::remove_all(folder);
+
+  const std::filesystem::path royal = shared / "corpus" / "gedcom" / "royal92.ged";
+  TFamTree tree;
+  if (std::filesystem::exists(royal) && Read(tree, royal) && tree.individuals.Count() > 0) {
+    TCurrentTreeScope current(&tree);
+    Run("royal92: ancestors tree", 1, tree.individuals.GetItem(0), canvas, context);
+    Run("royal92: full family tree", 5, tree.individuals.GetItem(0), canvas, context);
+  }
+  return 0;
+}

@@ -1,0 +1,58 @@
+#include "chart/ChartWindowCalls.h"
+
+#include "output/Canvas.h"
+
+void SetLayoutPassGeometry(TGraphOutput& output, Canvas* canvas) {
+  TLayoutGeometry geometry;
+  geometry.canvas = canvas;
+  geometry.xScale = canvas ? canvas->PixelsPerInchX() / 25.4 : 0;
+  geometry.yScale = canvas ? canvas->PixelsPerInchY() / 25.4 : 0;
+  if (const TRenderSettings* layout = output.Layout()) {
+    geometry.paperWidth = layout->paperWidth;
+    geometry.paperHeight = layout->paperHeight;
+    geometry.printableWidth = layout->printableWidth;
+    geometry.printableHeight = layout->printableHeight;
+    geometry.marginLeft = layout->pageMarginLeft;
+    geometry.marginTop = layout->pageMarginTop;
+    geometry.marginRight = layout->pageMarginRight;
+    geometry.marginBottom = layout->pageMarginBottom;
+  }
+  output.SetLayoutGeometry(geometry);
+}
+
+std::int32_t Paginate(TGraphOutput& output, const TChartWindowRun& run) {
+  SetLayoutPassGeometry(output, run.canvas);
+  output.ThrowDisplayLists();
+  output.pagesPrepared = 0;
+  output.pageCount = -1;
+  output.PreparePage(1);
+  if (output.pagesPrepared < run.currentPage) output.PreparePage(run.currentPage);
+  std::int32_t rounds = 0;
+  while (output.pageCount == -1 && rounds < run.maximumIdleRounds) {
+    const std::int32_t before = output.pagesPrepared;
+    output.PreparePage(output.pagesPrepared + 1);
+    ++rounds;
+    if (output.pagesPrepared == before && output.pageCount == -1) break;  // nothing more comes
+  }
+  return rounds;
+}
+
+std::int32_t BuildAndPaginate(TGraphOutput& output, const TChartWindowRun& run) {
+  output.SetContentCaptionFlags();
+  output.Throw();
+  output.Build();
+  return Paginate(output, run);
+}
+
+void PlayChartWindowCalls(TGraphOutput& output, const TChartWindowRun& run) {
+  BuildAndPaginate(output, run);
+  if (!run.render) return;
+  TDrawContext context;
+  context.canvas = run.canvas;
+  context.xScale = output.xScale;
+  context.yScale = output.yScale;
+  context.clip = {0, 0, output.chartWidth, output.chartHeight};
+  context.page = run.currentPage;
+  output.SetDrawContext(context);
+  output.Render(run.renderFlags, run.zoom);
+}

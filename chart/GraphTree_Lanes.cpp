@@ -1,0 +1,302 @@
+// Tree layout: the rows from top to bottom, the lanes of the connector lines between them,
+// the connector points and the page extent.
+#include "chart/GraphTree.h"
+#include "chart/RenderContent.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr double LanePitch = 3.0;
+constexpr float StubHalfWidth = 15.0f;
+
+float CentreSingle(const TRep& rep) { return static_cast<float>(rep.left + rep.width / 2); }
+
+void Cover(TRouterblock& block, float from, float to) {
+  block.from = std::min(block.from, from);
+  block.to = std::max(block.to, to);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// TLineRouter
+
+void TLineRouter::AddConnector(TConnectorRep* connector, TRep* keyRep, TRep* otherRep) {
+  const float keyFrom = static_cast<float>(keyRep->left);
+  const float keyTo = static_cast<float>(keyRep->left + keyRep->width);
+  auto found = byKey_.find(keyRep);
+  TRouterblock* block = nullptr;
+  if (found != byKey_.end()) {
+    block = found->second;
+    Cover(*block, keyFrom, keyTo);
+    if (otherRep) {
+      Cover(*block, static_cast<float>(otherRep->left), static_cast<float>(otherRep->left + otherRep->width));
+      block->otherReps.push_back(otherRep);
+    } else {
+      const float centre = CentreSingle(*keyRep);
+      Cover(*block, centre - StubHalfWidth, centre + StubHalfWidth);
+    }
+  } else {
+    auto made = std::make_unique<TRouterblock>();
+    block = made.get();
+    block->keyRep = keyRep;
+    block->from = keyFrom;
+    block->to = keyTo;
+    if (otherRep) {
+      Cover(*block, static_cast<float>(otherRep->left), static_cast<float>(otherRep->left + otherRep->width));
+      block->otherReps.push_back(otherRep);
+    } else {
+      const float centre = CentreSingle(*keyRep);
+      block->from = centre - StubHalfWidth;
+      block->to = centre + StubHalfWidth;
+    }
+    blocks_.push_back(std::move(made));
+    byKey_[keyRep] = block;
+  }
+  block->connectors.push_back(connector);
+  connector->routerBlock = block;
+}
+
+void TLineRouter::MergeBlocks() {
+  for (std::size_t pi = 0; pi + 1 < blocks_.size(); ++pi) {
+    TRouterblock& p = *blocks_[pi];
+    for (std::size_t qi = pi + 1; qi < blocks_.size();) {
+      TRouterblock& q = *blocks_[qi];
+      TRep* match = nullptr;
+      auto matches = [&](TRep* rep) {
+        for (std::size_t j = 0; j + 1 < q.otherReps.size(); ++j)
+          if (q.otherReps[j] == rep) return true;
+        return false;
+      };
+      if (p.commonRep) {
+        if (matches(p.commonRep)) match = p.commonRep;
+      } else {
+        for (TRep* rep : p.otherReps)
+          if (matches(rep)) {
+            match = rep;
+            break;
+          }
+      }
+      if (!match) {
+        ++qi;
+        continue;
+      }
+      Cover(p, q.from, q.to);
+      p.commonRep = match;
+      p.otherReps.insert(p.otherReps.end(), q.otherReps.begin(), q.otherReps.end());
+      for (TConnectorRep* connector : q.connectors) {
+        connector->routerBlock = &p;
+        p.connectors.push_back(connector);
+      }
+      if (byKey_[q.keyRep] == &q) byKey_.erase(q.keyRep);
+      blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(qi));
+    }
+  }
+}
+
+void TLineRouter::AssignLanes(std::uint8_t direction) {
+  counter_ = 0;
+  if (blocks_.empty()) return;
+  for (auto& block : blocks_) block->lane = 0;
+  auto within = [](const TRouterblock& of, const TRouterblock& span) {
+    int count = 0;
+    for (const TRep* rep : of.otherReps) {
+      const float centre = CentreSingle(*rep);
+      if (centre >= span.from && centre <= span.to) ++count;
+    }
+    return count;
+  };
+  auto extentPerConnector = [](const TRouterblock& block) {
+    const float connectors = static_cast<float>(std::max<std::size_t>(block.connectors.size(), 1));
+    return (block.to - block.from) / connectors;
+  };
+  int postponed = 0;
+  do {
+    counter_ += direction == 0 ? 1 : -1;
+    for (auto& block : blocks_) block->deferred = false;
+    for (std::size_t qi = 0; qi + 1 < blocks_.size(); ++qi) {
+      TRouterblock& q = *blocks_[qi];
+      for (std::size_t si = qi + 1; si < blocks_.size(); ++si) {
+        if (q.lane != 0 || q.deferred) break;
+        TRouterblock& s = *blocks_[si];
+        if (s.lane != 0 || s.deferred || s.to <= q.from) continue;
+        if (s.from < q.to) {
+          const int j = within(q, s);
+          const int k = within(s, q);
+          if (k < j) s.deferred = true;
+          else if (j < k) q.deferred = true;
+          else if (extentPerConnector(s) > extentPerConnector(q)) s.deferred = true;
+          else q.deferred = true;
+        }
+      }
+    }
+    postponed = 0;
+    for (auto& block : blocks_) {
+      if (block->lane != 0) continue;
+      if (block->deferred) {
+        block->deferred = false;
+        ++postponed;
+      } else {
+        block->lane = counter_;
+      }
+    }
+  } while (postponed > 0);
+  if (direction == 1) {
+    counter_ = -counter_;
+    for (auto& block : blocks_) block->lane += counter_;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Rows and lanes
+
+void TGraphTree::ArrangeRows() {
+  const TRenderSettings* layout = Layout();
+  if (!layout) return;
+  const TRenderFrame* backgroundFrame =
+      layout->Contents(TRenderSettings::KindBackground).FrameForRep(background_.get());
+  double y = (backgroundFrame ? backgroundFrame->GetMarginTop(background_.get()) : 0) + layout->pageMarginTop +
+             (header_ ? header_->height : 0);
+
+  std::vector<TConnectorRep*> jumps;
+  for (std::int32_t k = highestGeneration_; k >= lowestGeneration_; --k)
+    for (TRep* rep : ConnectorRow(k))
+      if (static_cast<TConnectorRep*>(rep)->jump) jumps.push_back(static_cast<TConnectorRep*>(rep));
+
+  for (std::int32_t i = highestGeneration_; i >= lowestGeneration_; --i) {
+    double c = y;
+    for (TRep* rep : PersonRow(i)) {
+      rep->top = y;
+      c = std::max(c, rep->top + rep->height);
+    }
+    TLineRouter upper(0), lower(1);
+    for (TRep* rep : ConnectorRow(i)) {
+      auto* connector = static_cast<TConnectorRep*>(rep);
+      connector->routerBlock = nullptr;
+      if (connector->jump || !connector->startRep || !connector->endRep) continue;
+      if (connector->connectorType == ConnectorHusband || connector->connectorType == ConnectorWife)
+        upper.AddConnector(connector, connector->endRep, connector->startRep);
+      else
+        lower.AddConnector(connector, connector->startRep, connector->endRep);
+    }
+    for (TConnectorRep* connector : jumps) {
+      connector->routerBlock = nullptr;
+      TRep* start = connector->startRep;
+      TRep* end = connector->endRep;
+      if (!start || !end) continue;
+      if (connector->connectorType == ConnectorHusband || connector->connectorType == ConnectorWife) {
+        if (RepGeneration(start) == i) upper.AddConnector(connector, start, nullptr);
+        else if (RepGeneration(end) == i) upper.AddConnector(connector, end, nullptr);
+      } else {
+        if (RepGeneration(start) == i) lower.AddConnector(connector, start, nullptr);
+        else if (RepGeneration(end) + 1 == i) lower.AddConnector(connector, end, nullptr);
+      }
+    }
+    upper.MergeBlocks();
+    upper.AssignLanes(0);
+    const double e = c + layout->spacingPartnershipTop;
+    for (std::size_t b = 0; b < upper.Count(); ++b) {
+      TRouterblock& block = upper.Block(b);
+      const double laneY = e + (block.lane - 1) * LanePitch;
+      for (TConnectorRep* connector : block.connectors) {
+        auto* endFamily = dynamic_cast<TFamRep*>(connector->endRep);
+        if (connector->jump && endFamily && endFamily->generation == i) connector->endLaneY = laneY;
+        else connector->laneY = laneY;
+        connector->routerBlock = nullptr;  // the block goes with the router
+      }
+    }
+    double g = e + std::max(0, upper.Counter() - 1) * LanePitch;
+    // Every partnership box of the row stands at one height below the upper band.
+    const double partnershipTop = g + layout->spacingPartnershipBottom;
+    for (TRep* rep : PartnershipRow(i)) {
+      rep->top = partnershipTop;
+      g = std::max(g, rep->top + rep->height + layout->spacingLinesTop);
+    }
+    lower.AssignLanes(1);
+    const double o = g + layout->spacingLinesTop;
+    for (std::size_t b = 0; b < lower.Count(); ++b) {
+      TRouterblock& block = lower.Block(b);
+      const double laneY = o + (block.lane - 1) * LanePitch;
+      for (TConnectorRep* connector : block.connectors) {
+        auto* endPerson = dynamic_cast<TIndiRep*>(connector->endRep);
+        if (connector->jump && endPerson && endPerson->generation == i - 1) connector->endLaneY = laneY;
+        else connector->laneY = laneY;
+        connector->routerBlock = nullptr;
+      }
+    }
+    y = o + std::max(0, lower.Counter() - 1) * LanePitch + layout->spacingLinesBottom;
+    ReportProgress(90 + 10 * (highestGeneration_ - i + 1) / std::max(highestGeneration_ - lowestGeneration_ + 1, 1));
+  }
+  ComputeConnectorPoints();
+  ComputeExtents();
+}
+
+void TGraphTree::ComputeConnectorPoints() {
+  if (!Layout()) return;
+  for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g)
+    for (TRep* rep : ConnectorRow(g)) ::ComputeConnectorPoints(Layout()->connector, *static_cast<TConnectorRep*>(rep));
+}
+
+void TGraphTree::ComputeExtents() {
+  TRenderSettings* layout = Layout();
+  if (!layout || !header_ || !footer_ || !background_) return;
+  const TRenderFrame* frame = layout->Contents(TRenderSettings::KindBackground).FrameForRep(background_.get());
+  const double marginRight = frame ? frame->GetMarginRight(background_.get()) : 0;
+  const double marginBottom = frame ? frame->GetMarginBottom(background_.get()) : 0;
+
+  float w = 0;
+  for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) {
+    const TRepList& persons = PersonRow(g);
+    if (!persons.empty())
+      w = std::max(w, static_cast<float>(persons.back()->left + persons.back()->width + marginRight));
+    for (TRep* rep : PartnershipRow(g)) w = std::max(w, static_cast<float>(rep->left + rep->width + marginRight));
+  }
+  float h = 0;
+  for (TRep* rep : PersonRow(lowestGeneration_))
+    h = std::max(h, static_cast<float>(rep->top + rep->height + marginBottom));
+  for (TRep* rep : PartnershipRow(lowestGeneration_))
+    h = std::max(h, static_cast<float>(rep->top + rep->height + layout->spacingPartnershipBottom + marginBottom));
+
+  double width = w;
+  const double marginLeft = layout->pageMarginLeft;
+  const double headerWidth = header_->width + marginLeft;
+  const double footerWidth = footer_->width + marginLeft;
+  if (headerWidth > width || footerWidth > width) {
+    double shift = 0;
+    if (headerWidth > width) {
+      shift = (headerWidth - width) / 2;
+      width = headerWidth;
+    }
+    if (footerWidth > width) {
+      shift += (footerWidth - width) / 2;
+      width = footerWidth;
+    }
+    // The tree stays centred under a wide header or footer.
+    for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) {
+      for (const TRepList* row : {&PersonRow(g), &PartnershipRow(g)})
+        for (TRep* rep : *row) rep->left += shift;
+      for (TRep* rep : ConnectorRow(g)) {
+        auto* connector = static_cast<TConnectorRep*>(rep);
+        for (TConnectorPoint& point : connector->points) point.x += shift;
+        if (!connector->points.empty()) connector->left += shift;
+      }
+    }
+  }
+  header_->width = footer_->width = background_->width = width - marginLeft;
+  background_->height = h - background_->top;
+  footer_->top = h;
+  for (TOutputRep* part : {header_.get(), footer_.get()}) {
+    TRenderList* runs = part->RenderList();
+    if (!runs || !part->contents) continue;
+    const TRenderFrame* partFrame = part->contents->FrameForRep(part);
+    const double available =
+        part->width - (partFrame ? partFrame->marginLeft.mm + partFrame->marginRight.mm : 0);
+    WrapRenderList(*part->contents, *runs, canvas, xScale, std::numeric_limits<double>::infinity(), available,
+                   partFrame ? partFrame->indent : 0.0);
+    part->contents->AlignRuns(*runs, part);
+  }
+  chartHeight = h + footer_->height + layout->pageMarginBottom;
+  chartWidth = width + layout->pageMarginRight;
+}

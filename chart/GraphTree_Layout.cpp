@@ -1,0 +1,408 @@
+// Tree layout: measuring and placing the rows, the jump check and the balancing.
+#include "chart/GraphTree.h"
+#include "chart/RenderContent.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+bool TGraphTree::shortPushes = true;
+
+namespace {
+
+double Centre(const TRep& rep) { return rep.left + rep.width * 0.5; }
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct TOccupiedspace {
+  float from, to;
+};
+
+}  // namespace
+
+double TGraphTree::LeftEdge() const {
+  const TRenderSettings* layout = Layout();
+  if (!layout) return 0;
+  const TRenderFrame* frame = layout->Contents(TRenderSettings::KindBackground).FrameForRep(background_.get());
+  return layout->pageMarginLeft + (frame ? frame->GetMarginLeft(background_.get()) : 0);
+}
+
+double TGraphTree::Spacing() const { return Layout() ? Layout()->spacingIndiHorizontal : 0; }
+
+void TGraphTree::DoPreparePage(std::int32_t page) {
+  if (pagesPrepared >= page || !Layout()) return;
+  const auto start = std::chrono::steady_clock::now();
+  TRenderSettings& layout = *Layout();
+  double height = 0, width = 0;
+
+  // The page parts stand on page 1 while they are measured, so that PAGENO counts the pages of
+  // a book before this one.
+  auto makePart = [&](std::size_t kind) {
+    auto rep = std::make_unique<TOutputRep>(this, &layout.Contents(kind), nullptr);
+    rep->page = 1;
+    return rep;
+  };
+  header_ = makePart(TRenderSettings::KindHeader);
+  MeasureRep(*header_->contents, canvas, header_.get(), -1, height, width, 0, 0, true, yScale, xScale);
+  header_->left = layout.pageMarginLeft;
+  header_->top = layout.pageMarginTop;
+  footer_ = makePart(TRenderSettings::KindFooter);
+  MeasureRep(*footer_->contents, canvas, footer_.get(), -1, height, width, 0, 0, true, yScale, xScale);
+  footer_->left = layout.pageMarginLeft;
+  footer_->top = layout.pageMarginTop;
+  background_ = makePart(TRenderSettings::KindBackground);
+  background_->left = layout.pageMarginLeft;
+  background_->top = layout.pageMarginTop + header_->height;
+  background_->width = 1.0;
+  background_->height = 1.0;
+
+  chartWidth = 0;
+  const double leftEdge = LeftEdge();
+  const double spacing = Spacing();
+  const std::int32_t rows = highestGeneration_ - lowestGeneration_ + 1;
+  for (std::int32_t g = highestGeneration_; g >= lowestGeneration_; --g) {
+    double x = leftEdge;
+    for (TRep* rep : PersonRow(g)) {
+      if (rep->contents)
+        MeasureRep(*rep->contents, canvas, rep, -1, height, width, 0, 0, false, yScale, xScale);
+      rep->left = x;
+      rep->page = 1;
+      x = x + rep->width + spacing;
+    }
+    x = leftEdge;
+    for (TRep* rep : PartnershipRow(g)) {
+      if (rep->contents)
+        MeasureRep(*rep->contents, canvas, rep, -1, height, width, 0, 0, false, yScale, xScale);
+      rep->left = x;
+      rep->page = 1;
+      x = x + rep->width + 1;
+    }
+    ReportProgress(30 * (highestGeneration_ - g + 1) / std::max(rows, 1));
+  }
+  pageCount = 1;
+  pagesPrepared = 1;
+  CheckConnectors();
+  measuringSeconds = SecondsSince(start);
+
+  const auto balancing = std::chrono::steady_clock::now();
+  BalanceTree();
+  balancingSeconds = SecondsSince(balancing);
+
+  const auto routing = std::chrono::steady_clock::now();
+  ArrangeRows();
+  routingSeconds = SecondsSince(routing);
+  ReportProgress(100);
+}
+
+void TGraphTree::CheckConnectors() {
+  std::int32_t counter = 0;
+  if (!Layout()) return;
+  for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g)
+    for (TRep* rep : ConnectorRow(g)) CheckConnector(Layout()->connector, *static_cast<TConnectorRep*>(rep), counter);
+}
+
+// ---------------------------------------------------------------------------------------
+// Balancing
+
+void TGraphTree::IndexRows() {
+  rowIndex_.clear();
+  for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) {
+    const TRepList& row = PersonRow(g);
+    for (std::size_t i = 0; i < row.size(); ++i) rowIndex_[row[i]] = static_cast<std::int32_t>(i);
+  }
+}
+
+// The index of the rep in the person row of the generation; -1 when it stands in another row.
+std::int32_t TGraphTree::IndexInRow(const TRep* rep, std::int32_t generation) const {
+  if (!rep || rep->ownerList != &PersonRow(generation)) return -1;
+  auto it = rowIndex_.find(rep);
+  return it == rowIndex_.end() ? -1 : it->second;
+}
+
+void TGraphTree::PushRowRight(std::int32_t generation, std::int32_t index) {
+  const TRepList& row = PersonRow(generation);
+  if (index < 0 || static_cast<std::size_t>(index) >= row.size()) return;
+  const double spacing = Spacing();
+  double x = row[index]->left + row[index]->width + spacing;
+  for (std::size_t k = static_cast<std::size_t>(index) + 1; k < row.size(); ++k) {
+    TRep* rep = row[k];
+    const bool moves = rep->left < x;
+    if (moves) rep->left = x;
+    else if (shortPushes) break;
+    x = rep->left + rep->width + spacing;
+  }
+}
+
+double TGraphTree::RowFreeSpace(std::int32_t generation, std::int32_t from, std::int32_t to) const {
+  if (from < 0 || to < 0) return 0;
+  const TRepList& row = PersonRow(generation);
+  const auto count = static_cast<std::int32_t>(row.size());
+  if (from >= count || from + 1 >= count || to >= count) return 1000;
+  if (to - 1 < from) return 0;
+  const double spacing = Spacing();
+  double space = 0;
+  for (std::int32_t k = from; k <= to - 1; ++k)
+    space += row[static_cast<std::size_t>(k + 1)]->left - row[static_cast<std::size_t>(k)]->left -
+             row[static_cast<std::size_t>(k)]->width - spacing;
+  return space;
+}
+
+void TGraphTree::BalanceTree() {
+  IndexRows();
+  const std::int32_t limit = BalancingPassLimit();
+  std::int32_t passes = 0;
+  bool moved = false;
+  do {
+    moved = false;
+    for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) moved = BalanceGeneration(g) || moved;
+    if (moved && passes < limit - 5)
+      for (std::int32_t g = highestGeneration_; g >= lowestGeneration_; --g) moved = BalanceGeneration(g) || moved;
+    ++passes;
+    if (passes % 16 == 0) ReportProgress(30 + 60 * passes / std::max(limit, 1));
+  } while (moved && passes < limit);
+  balancingPasses_ = passes;
+  CloseEmptyColumns();
+  SeparatePartnershipBoxes();
+  rowIndex_.clear();
+}
+
+// Each placement of a partnership box keeps it clear of the box before it in its row only;
+// where the pass limit ends the balancing early (or the columns close), a box can still cover
+// another one. Such a box moves right until it is clear; rows without overlaps keep every
+// place.
+void TGraphTree::SeparatePartnershipBoxes() {
+  const double spacing = Spacing();
+  std::vector<TRep*> boxes;
+  for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) {
+    const TRepList& row = PartnershipRow(g);
+    boxes.assign(row.begin(), row.end());
+    std::stable_sort(boxes.begin(), boxes.end(), [](const TRep* a, const TRep* b) { return a->left < b->left; });
+    for (std::size_t k = 1; k < boxes.size(); ++k) {
+      const TRep& before = *boxes[k - 1];
+      if (boxes[k]->left < before.left + before.width) boxes[k]->left = before.left + before.width + spacing;
+    }
+  }
+}
+
+double TGraphTree::PlacePartnership(TFamRep& partnership, TIndiRep& husband, TIndiRep& wife, TIndiRep& a, TIndiRep& b,
+                                    TFamRep* previous, bool jumpPartner) {
+  double middle = -1e10;
+  const bool husbandSeveral = HasSeveralPartnerConnectors(husband);
+  const bool wifeSeveral = HasSeveralPartnerConnectors(wife);
+  const double spacing = Spacing();
+  if (husbandSeveral && !wifeSeveral) {
+    partnership.left = Centre(wife) - partnership.width / 2;
+  } else if (wifeSeveral && !husbandSeveral) {
+    partnership.left = Centre(husband) - partnership.width / 2;
+  } else if (jumpPartner) {
+    partnership.left = -10.0;
+  } else {
+    // A partner without parents and other partnerships in the chart moves next to the other
+    // one, unless a box of the row stands between them.
+    if (a.left + a.width + spacing < b.left && a.connectorList && a.connectorList->size() == 1) {
+      const std::int32_t g = a.generation;
+      const std::int32_t ia = IndexInRow(&a, g), ib = IndexInRow(&b, g);
+      if (ia >= 0 && ib >= 0 && std::abs(ib - ia) == 1) a.left = b.left - a.width - spacing;
+    }
+    middle = (Centre(husband) + Centre(wife)) / 2;
+    partnership.left = middle - partnership.width / 2;
+  }
+  double shift = 0;
+  const double leftEdge = LeftEdge();
+  if (leftEdge > partnership.left) shift = leftEdge - partnership.left;
+  if (previous && partnership.left + partnership.width > previous->left) {
+    const double end = previous->left + previous->width + spacing;
+    if (partnership.left < end) shift = end - partnership.left;
+  }
+  if (shift > 0) partnership.left += shift;
+  return middle;
+}
+
+bool TGraphTree::BalanceGeneration(std::int32_t g) {
+  bool moved = false;
+  const TRepList& partnerships = PartnershipRow(g);
+
+  // Part 1: couples over their children, children under their couple.
+  double childrenEnd = 0, partnersEnd = 0;
+  for (std::size_t k = 0; k < partnerships.size(); ++k) {
+    auto* p = static_cast<TFamRep*>(partnerships[k]);
+    TFamRep* previous = k > 0 ? static_cast<TFamRep*>(partnerships[k - 1]) : nullptr;
+    TIndiRep* h = nullptr;
+    TIndiRep* w = nullptr;
+    bool jumpPartner = false;
+    bool haveHusband = false, haveWife = false;
+    double childMin = 1e10, childMax = -1e10;
+    TRep* lowestChild = nullptr;
+    if (p->connectorList) {
+      for (TRep* item : *p->connectorList) {
+        auto* connector = static_cast<TConnectorRep*>(item);
+        if (connector->connectorType == ConnectorHusband && !haveHusband) {
+          haveHusband = true;
+          h = dynamic_cast<TIndiRep*>(connector->startRep);
+          jumpPartner = jumpPartner || connector->jump;
+        } else if (connector->connectorType == ConnectorWife && !haveWife) {
+          haveWife = true;
+          w = dynamic_cast<TIndiRep*>(connector->startRep);
+          jumpPartner = jumpPartner || connector->jump;
+        } else if (connector->connectorType == ConnectorChild && !connector->jump) {
+          auto* child = dynamic_cast<TIndiRep*>(connector->endRep);
+          if (!child || HasSeveralChildConnectors(*child)) continue;
+          if (child->left < childMin) {
+            childMin = child->left;
+            lowestChild = child;
+          }
+          childMax = std::max(childMax, child->left + child->width);
+        }
+      }
+    }
+    // Every partnership of a tree has both partners; one without is left where it is.
+    if (!h || !w) continue;
+    TIndiRep& a = h->left >= w->left ? *w : *h;
+    TIndiRep& b = &a == h ? *w : *h;
+    double middle = PlacePartnership(*p, *h, *w, a, b, previous, jumpPartner);
+
+    if (middle > 0 && middle + 0.01 < Centre(*p)) {
+      const double diff = Centre(*p) - middle;
+      if (diff > 0.01) {
+        a.left += diff;
+        PushRowRight(g, IndexInRow(&a, g));
+        middle = PlacePartnership(*p, *h, *w, a, b, previous, jumpPartner);
+        moved = true;
+      }
+    }
+    double s = childMin >= childrenEnd ? (childMin + childMax) / 2 - Centre(*p) : 0;
+    if (a.left < partnersEnd) s = 0;
+    if (s > 0.01 && !jumpPartner) {
+      a.left += s;
+      PushRowRight(g, IndexInRow(&a, g));
+      PlacePartnership(*p, *h, *w, a, b, previous, jumpPartner);
+      moved = true;
+    } else if (s < -0.01 && lowestChild) {
+      lowestChild->left += -s;
+      PushRowRight(g - 1, IndexInRow(lowestChild, g - 1));
+      moved = true;
+      childMax += -s;
+    }
+    childrenEnd = std::max(childrenEnd, childMax);
+    partnersEnd = std::max(partnersEnd, b.left + b.width);
+  }
+
+  // Part 2: single parents over their children.
+  const TRepList& persons = PersonRow(g);
+  for (TRep* item : persons) {
+    auto* r = dynamic_cast<TIndiRep*>(item);
+    if (!r || !r->connectorList || HasSeveralChildConnectors(*r)) continue;
+    TIndiRep* q = nullptr;
+    for (TRep* c : *r->connectorList) {
+      auto* connector = static_cast<TConnectorRep*>(c);
+      if ((connector->connectorType == ConnectorFather || connector->connectorType == ConnectorMother) &&
+          connector->endRep == r) {
+        q = dynamic_cast<TIndiRep*>(connector->startRep);
+        break;
+      }
+    }
+    if (!q || !q->connectorList) continue;
+    TRep* leftmost = nullptr;
+    TRep* rightmost = nullptr;
+    for (TRep* c : *q->connectorList) {
+      auto* connector = static_cast<TConnectorRep*>(c);
+      if ((connector->connectorType != ConnectorFather && connector->connectorType != ConnectorMother) ||
+          connector->startRep != q || !connector->endRep)
+        continue;
+      TRep* child = connector->endRep;
+      if (!leftmost || child->left < leftmost->left) leftmost = child;
+      if (!rightmost || child->left > rightmost->left) rightmost = child;
+    }
+    if (!leftmost) continue;
+    double s = (Centre(*leftmost) + Centre(*rightmost)) / 2 - Centre(*q);
+    if (s > 0.01) {
+      const std::int32_t iq = IndexInRow(q, g + 1);
+      const double h = RowFreeSpace(g + 1, iq, iq + 1);
+      s = std::min(s, h);
+      q->left += s;
+      // The boxes before the one moved are as far apart as before: the push from the start of
+      // the row begins to move boxes only after it.
+      PushRowRight(g + 1, shortPushes ? std::max(iq, 0) : 0);
+      moved = true;
+    } else if (s < -0.01) {
+      const std::int32_t il = IndexInRow(leftmost, g);
+      const double h = RowFreeSpace(g, il, IndexInRow(rightmost, g) + 1);
+      if (-s > h) s = -h;
+      leftmost->left += -s;
+      PushRowRight(g, shortPushes ? std::max(il, 0) : 0);
+      moved = true;
+    }
+  }
+  return moved;
+}
+
+void TGraphTree::CloseEmptyColumns() {
+  const double leftEdge = LeftEdge();
+  const float spacing2 = static_cast<float>(2 * Spacing());
+  bool any = false;
+  double smallest = 0;
+  for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g)
+    for (const TRepList* row : {&PersonRow(g), &PartnershipRow(g)})
+      if (!row->empty() && (!any || row->front()->left < smallest)) {
+        smallest = row->front()->left;
+        any = true;
+      }
+  if (!any) return;
+  const double d = smallest - leftEdge;
+  if (std::abs(d) > 0.01)
+    for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g)
+      for (const TRepList* row : {&PersonRow(g), &PartnershipRow(g)})
+        for (TRep* rep : *row) rep->left -= d;
+
+  std::vector<TOccupiedspace> spans;
+  for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g)
+    for (TRep* rep : PersonRow(g)) {
+      const float from = static_cast<float>(rep->left);
+      const float to = static_cast<float>(rep->left + rep->width);
+      bool placed = false;
+      for (TOccupiedspace& span : spans)
+        if (span.from <= from && span.to >= to) {
+          placed = true;
+          break;
+        }
+      if (!placed)
+        for (TOccupiedspace& span : spans)
+          if (span.from <= to && span.to >= from) {
+            span.from = std::min(span.from, from);
+            span.to = std::max(span.to, to);
+            placed = true;
+            break;
+          }
+      if (!placed) spans.push_back({from, to});
+    }
+  for (std::size_t i = spans.size(); i-- > 1;) {
+    for (std::size_t j = i; j-- > 0;) {
+      if (spans[j].from <= spans[i].to && spans[j].to >= spans[i].from) {
+        spans[j].from = std::min(spans[j].from, spans[i].from);
+        spans[j].to = std::max(spans[j].to, spans[i].to);
+        spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    }
+  }
+  std::stable_sort(spans.begin(), spans.end(),
+                   [](const TOccupiedspace& x, const TOccupiedspace& y) { return x.from < y.from; });
+  for (std::size_t i = 0; i + 1 < spans.size(); ++i) {
+    const float gap = spans[i + 1].from - spans[i].to;
+    if (gap <= spacing2) continue;
+    const float h = gap - spacing2;
+    const float thisTo = spans[i].to, nextFrom = spans[i + 1].from;
+    for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) {
+      for (TRep* rep : PersonRow(g))
+        if (static_cast<float>(rep->left) > thisTo) rep->left -= h;
+      for (TRep* rep : PartnershipRow(g))
+        if (static_cast<float>(rep->left) >= nextFrom) rep->left -= h;
+    }
+    for (std::size_t j = i + 1; j < spans.size(); ++j) {
+      spans[j].from -= h;
+      spans[j].to -= h;
+    }
+  }
+}

@@ -1,0 +1,117 @@
+#include "chart/OutputDump.h"
+
+#include "chart/GraphTree.h"
+#include "chart/RepDump.h"
+
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+
+namespace {
+
+std::string Millimetres(double value) {
+  if (!std::isfinite(value)) return value > 0 ? "inf" : value < 0 ? "-inf" : "nan";
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+  std::string text(buffer, result.ptr);
+  if (text == "-0.000") text = "0.000";
+  return text;
+}
+
+std::string Quoted(AnsiView text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (char c : text) {
+    const unsigned char byte = AnsiByte(c);
+    if (byte > 127 || byte < 32 || c == '"' || c == '\\') {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string Place(std::int32_t generation, std::size_t index) {
+  return std::to_string(generation) + ":" + std::to_string(index);
+}
+
+std::string DumpTreePage(TGraphTree& tree, std::int32_t page) {
+  std::string out = "caption " + Quoted(tree.Caption(page)) + "\n";
+  out += "page " + std::to_string(page) + " of " + std::to_string(tree.pageCount) + " size " +
+                    Millimetres(tree.chartWidth) + " x " + Millimetres(tree.chartHeight) + " generations " +
+                    std::to_string(tree.LowestGeneration()) + ".." + std::to_string(tree.HighestGeneration()) +
+                    " passes " + std::to_string(tree.BalancingPasses()) + "\n";
+  for (auto [name, rep] : {std::pair<const char*, TRep*>{"header", tree.HeaderRep()},
+                           {"footer", tree.FooterRep()},
+                           {"background", tree.BackgroundRep()}}) {
+    if (!rep) continue;
+    out += std::string(name) + "\n" + DumpRep(*rep);
+  }
+  std::unordered_map<const TRep*, std::string> places;
+  for (std::int32_t g = tree.LowestGeneration(); g <= tree.HighestGeneration(); ++g) {
+    const TRepList& persons = tree.PersonRow(g);
+    for (std::size_t i = 0; i < persons.size(); ++i) places[persons[i]] = "person " + Place(g, i);
+    const TRepList& partnerships = tree.PartnershipRow(g);
+    for (std::size_t i = 0; i < partnerships.size(); ++i) places[partnerships[i]] = "partnership " + Place(g, i);
+  }
+  auto placeOf = [&](const TRep* rep) {
+    auto it = places.find(rep);
+    return it == places.end() ? std::string("none") : it->second;
+  };
+  for (std::int32_t g = tree.LowestGeneration(); g <= tree.HighestGeneration(); ++g) {
+    out += "generation " + std::to_string(g) + "\n";
+    const TRepList& persons = tree.PersonRow(g);
+    for (std::size_t i = 0; i < persons.size(); ++i) {
+      const TRep* rep = persons[i];
+      if (rep->page != page && rep->page != -1) continue;
+      if (auto* person = dynamic_cast<const TIndiRep*>(rep)) {
+        out += "person " + Place(g, i) + " generation " + std::to_string(person->generation) + " kekule " +
+               std::to_string(person->kekuleNumber) + Quoted(person->kekuleSuffix) + " numbering " +
+               Quoted(person->numbering) + "\n";
+      } else if (auto* header = dynamic_cast<const TSubHeaderRep*>(rep)) {
+        out += "subheader " + Place(g, i) + " title " + Quoted(header->title) + " number " +
+               Quoted(header->numberText) + " value " + std::to_string(header->value) + "\n";
+      }
+      out += DumpRep(*rep);
+    }
+    const TRepList& partnerships = tree.PartnershipRow(g);
+    for (std::size_t i = 0; i < partnerships.size(); ++i) {
+      const auto* family = static_cast<const TFamRep*>(partnerships[i]);
+      out += "partnership " + Place(g, i) + " generation " + std::to_string(family->generation) + " husband " +
+             placeOf(family->husbandRep) + " wife " + placeOf(family->wifeRep) + "\n";
+      out += DumpRep(*family);
+    }
+    const TRepList& connectors = tree.ConnectorRow(g);
+    for (std::size_t i = 0; i < connectors.size(); ++i) {
+      const auto* connector = static_cast<const TConnectorRep*>(connectors[i]);
+      out += "connector " + Place(g, i) + " type " + std::to_string(connector->connectorType) + " from " +
+             placeOf(connector->startRep) + " to " + placeOf(connector->endRep) + " jump " +
+             (connector->jump ? "1 " : "0 ") + Quoted(connector->jumpNumber) + " color " +
+             ColorToRRGGBB(connector->color) + " lane " + Millimetres(connector->laneY) + " endlane " +
+             Millimetres(connector->endLaneY) + " page " + std::to_string(connector->page) + "\n  points";
+      for (const TConnectorPoint& point : connector->points) {
+        out += " " + Millimetres(point.x) + "," + Millimetres(point.y);
+        if (point.firstMark) out += "*1";
+        if (point.secondMark) out += "*2";
+      }
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string DumpGraphOutputPage(TGraphOutput& output, std::int32_t page) {
+  if (auto* tree = dynamic_cast<TGraphTree*>(&output)) return DumpTreePage(*tree, page);
+  return "page " + std::to_string(page) + ": no dump for this kind of output\n";
+}
+
+std::string DumpGraphOutput(TGraphOutput& output) {
+  std::string out;
+  for (std::int32_t page = 1; page <= output.pagesPrepared; ++page) out += DumpGraphOutputPage(output, page);
+  return out;
+}
