@@ -12,6 +12,7 @@
 #include "gedcom/GEDCOMfile.h"
 #include "model/Language.h"
 #include "output/qt/QPainterCanvas.h"
+#include "SyntheticTree.h"
 
 #include <QGuiApplication>
 
@@ -28,61 +29,6 @@ namespace {
 
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The boxes of each person's descendants tree, estimated bottom-up: the person, a partner per
-// family and the estimate of every child (a child of two lines counts twice).
-std::unordered_map<const TIndividual*, double> DescendantBoxes(const TFamTree& tree) {
-  std::unordered_map<const TIndividual*, double> boxes;
-  std::unordered_map<const TIndividual*, int> state;  // 1 open, 2 done
-  for (TIndividual* root : tree.individuals) {
-    if (state[root] == 2) continue;
-    std::vector<std::pair<TIndividual*, bool>> stack{{root, false}};
-    while (!stack.empty()) {
-      auto [person, childrenDone] = stack.back();
-      stack.pop_back();
-      if (childrenDone) {
-        double count = 1;
-        for (TFamily* family : person->Families()) {
-          if (!family) continue;
-          if (person->GetSpouse(person->Families().IndexOf(family))) count += 1;
-          for (int c = 0; c < family->children.GetCount(); ++c)
-            if (TIndividual* child = family->children.GetChild(c)) count += boxes[child];
-        }
-        boxes[person] = count;
-        state[person] = 2;
-        continue;
-      }
-      if (state[person] != 0) continue;  // done, or a cycle in damaged data
-      state[person] = 1;
-      stack.push_back({person, true});
-      for (TFamily* family : person->Families())
-        if (family)
-          for (int c = 0; c < family->children.GetCount(); ++c)
-            if (TIndividual* child = family->children.GetChild(c); child && state[child] == 0)
-              stack.push_back({child, false});
-    }
-  }
-  return boxes;
-}
-
-// The boxes of a person's descendants tree exactly: each descendant and partner once.
-long UniqueDescendantBoxes(TIndividual* founder) {
-  std::unordered_map<const TIndividual*, bool> seen{{founder, true}};
-  std::vector<TIndividual*> stack{founder};
-  while (!stack.empty()) {
-    TIndividual* person = stack.back();
-    stack.pop_back();
-    for (int i = 0; i < person->GetFamilyCount(); ++i) {
-      TFamily* family = person->GetFamily(i);
-      if (!family) continue;
-      if (TIndividual* spouse = person->GetSpouse(i)) seen.emplace(spouse, true);
-      for (int c = 0; c < family->children.GetCount(); ++c)
-        if (TIndividual* child = family->children.GetChild(c); child && seen.emplace(child, true).second)
-          stack.push_back(child);
-    }
-  }
-  return static_cast<long>(seen.size());
 }
 
 void Run(const char* what, int chartType, TIndividual* start, Canvas& canvas, TLayoutContext& context) {
@@ -154,24 +100,8 @@ int main(int argc, char** argv) {
     }
     TCurrentTreeScope current(&tree);
     const auto walking = std::chrono::steady_clock::now();
-    const auto boxes = DescendantBoxes(tree);
-    // The estimate counts a child of two lines twice; the founders it puts near the size (up
-    // to four times above it) are counted exactly.
-    TIndividual* founder = nullptr;
     long founderBoxes = 0;
-    double best = 1e300;
-    for (TIndividual* person : tree.individuals) {
-      if (!person->parentFamilies.Empty()) continue;
-      auto it = boxes.find(person);
-      if (it == boxes.end() || it->second < wanted * 0.8 || it->second > wanted * 4) continue;
-      const long exact = UniqueDescendantBoxes(person);
-      const double distance = std::abs(static_cast<double>(exact) - wanted);
-      if (distance < best) {
-        best = distance;
-        founder = person;
-        founderBoxes = exact;
-      }
-    }
+    TIndividual* founder = FindFounder(tree, wanted, founderBoxes);
     std::printf("founder search over %d persons: %.3f s (%ld boxes)\n", tree.individuals.Count(), Seconds(walking),
                 founderBoxes);
     if (founder) Run("synthetic: descendants tree", 2, founder, canvas, context);

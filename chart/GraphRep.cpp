@@ -113,14 +113,15 @@ std::int32_t RepFieldCount(TRep* rep, AnsiView path) {
 // Numberings
 
 AnsiString FormatKekuleNumber(std::int64_t number) {
-  AnsiString digits = std::to_string(number < 0 ? -(number + 1) + 1ULL : static_cast<unsigned long long>(number));
+  const AnsiString decimal = std::to_string(number);
+  const bool negative = !decimal.empty() && decimal.front() == '-';
+  const AnsiView digits = AnsiView(decimal).substr(negative ? 1 : 0);
   const char separator = CurrentLocale().ThousandsSeparator();
-  AnsiString text;
+  AnsiString text = negative ? "-" : "";
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0 && separator != '\0') text += separator;
     text += digits[i];
   }
-  if (number < 0) text.insert(text.begin(), '-');
   if (text.size() < 25) text.insert(0, 25 - text.size(), ' ');
   return text;
 }

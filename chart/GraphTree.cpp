@@ -111,11 +111,6 @@ void TGraphTree::DoBuildDisplayLists() {
         if ((*it)->contents) EnsureRenderList(*it);
 }
 
-void TGraphTree::DoRender(RenderFlags, double) {
-  // The drawing of the boxes and connectors is added with the canvas rendering.
-  DoPreparePage(currentPage);
-}
-
 TIndiRep* TGraphTree::FindIndiRep(const TIndividual* individual) const {
   if (!individual) return nullptr;
   TIndiRep* best = nullptr;

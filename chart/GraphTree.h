@@ -38,6 +38,12 @@ class TGraphTree : public TGraphOutput {
   std::int32_t LowestGeneration() const { return lowestGeneration_; }
   std::int32_t HighestGeneration() const { return highestGeneration_; }
 
+  // Hit tests and the questions of the chart window.
+  TRep* RepAt(std::int32_t page, double x, double y) override;
+  TRepsInRect RepsIn(std::int32_t page, double left, double top, double width, double height) override;
+  std::vector<TUsedContent> UsedContentsList() override;
+  std::unique_ptr<TIndividualRefs> ShownIndividuals() override;
+
   TOutputRep* HeaderRep() const { return header_.get(); }
   TOutputRep* FooterRep() const { return footer_.get(); }
   TOutputRep* BackgroundRep() const { return background_.get(); }

@@ -450,6 +450,8 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
   childStatusNames = {};
   inlineObjectCounter = 1;
   inlineSourceCounter = 1;
+  submitterNoteLinks_.clear();
+  fileHeaderSubmitterId_.clear();
   dialect = {};
   tree.sourceSystem.clear();
   tree.corporation.clear();
@@ -499,6 +501,7 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
   }
   lock.reset();
 
+  LinkSubmitterNotes();
   ResolveLoadXrefs(tree, start, options.progress);
 
   // A merge: the merged file's header submitter gives the merge source its author lines.
@@ -732,6 +735,7 @@ void TGedcomReadSession::ReadHeader() {
         break;
       }
       case TagSUBM:
+        if (fileHeaderSubmitterId_.empty()) fileHeaderSubmitterId_ = TrimText(line.value);
         if (tree.headerSubmitterId.empty())
           tree.headerSubmitterId = TrimText(line.value);
         else
@@ -791,17 +795,22 @@ void TGedcomReadSession::ReadSchema() {
 // Submitter
 
 void TGedcomReadSession::ReadSubmitter() {
-  TSubmitter* submitter = NewSubmitter(TrimText(Line().value));
+  const AnsiString identifier = TrimText(Line().value);
+  TSubmitter* submitter = NewSubmitter(identifier);
   const int head = Line().level;
   TRecordPath paths(head);
+  TIdentifierList noteIds;
+  int lineCount = 0;
+  bool unknownName = false;
   while (NextInBlock(head)) {
     const TGedcomLine& line = Line();
     const AnsiString& path = paths.Enter(line);
+    ++lineCount;
     if (path == "COMM" || path == "NOTE") {
-      // The submitter keeps inline notes; links to note records have no place there.
-      ReadNote(submitter, nullptr);
+      ReadNote(submitter, &noteIds);
     } else if (path == "NAME") {
-      submitter->name = line.value == "unknown" ? AnsiString() : AnsiString(line.value);
+      unknownName = line.value == "unknown";
+      submitter->name = unknownName ? AnsiString() : AnsiString(line.value);
     } else if (path == "ADDR" || path == "ADDR.CONT" || path == "ADDR.ADR1" || path == "ADDR.ADR2" ||
                path == "ADDR.ADR3" || path == "ADDR.CITY" || path == "ADDR.STAE" || path == "ADDR.POST" ||
                path == "ADDR.CTRY" || path == "RESI" || path == "RESI.CONT") {
@@ -823,4 +832,29 @@ void TGedcomReadSession::ReadSubmitter() {
       LogImportMessage(1, "unknown tag in submitter (SUBM): ", path, line.value, nullptr, true);
     }
   }
+  // A file of this program always names a header submitter; when the tree had none, the
+  // writer put in a record of nothing but "NAME unknown". That record is no submitter.
+  if (OwnFile() && lineCount == 1 && unknownName && !identifier.empty() && identifier == fileHeaderSubmitterId_) {
+    tree.DeleteSubmitter(submitter);
+    return;
+  }
+  for (AnsiString& note : noteIds) submitterNoteLinks_.emplace_back(submitter, std::move(note));
+}
+
+void TGedcomReadSession::LinkSubmitterNotes() {
+  if (submitterNoteLinks_.empty()) return;
+  // The notes of this read still carry their file identifiers; a later note of an equal
+  // identifier wins, as in the index that resolves the other records' note links.
+  std::unordered_map<AnsiString, TNote*> notes;
+  for (TNote* note : tree.notes)
+    if (!note->identifier.empty()) notes[note->identifier] = note;
+  for (const auto& [submitter, identifier] : submitterNoteLinks_) {
+    auto found = notes.find(identifier);
+    if (found != notes.end()) submitter->AddNote(found->second);
+  }
+  submitterNoteLinks_.clear();
+}
+
+bool TGedcomReadSession::OwnFile() const {
+  return tree.sourceSystem == "ZELM" || StartsWith(tree.sourceSystem, "ZELM-");
 }

@@ -213,3 +213,15 @@ int EventTypeOfTag(AnsiView tag);
 // order, links written as kind and position ("INDI#3"). Identifiers are not written, so a tree
 // and its written and re-read copy give the same text.
 std::string DumpFamTree(const TFamTree& tree);
+
+// The comparison of the dump of a tree with the dump of its written and re-read copy.
+struct TDumpComparison {
+  // "- n: line" for a line of the first dump, "+ n: line" for one of the second; lines that
+  // differ are shown where the two dumps go apart, re-aligned after each difference.
+  std::vector<std::string> differences;
+  // Differences that lose no data and come from the file format: an abbreviation is one
+  // GEDCOM line (ABBR takes no CONT), so the writer writes its line breaks as blanks.
+  std::vector<std::string> notes;
+  bool Same() const { return differences.empty(); }
+};
+TDumpComparison CompareRoundTripDumps(const std::string& before, const std::string& after);

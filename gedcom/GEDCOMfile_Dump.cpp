@@ -288,3 +288,93 @@ class TDumper {
 }  // namespace
 
 std::string DumpFamTree(const TFamTree& tree) { return TDumper(tree).Dump(); }
+
+namespace {
+
+std::vector<std::string> SplitDump(const std::string& dump) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < dump.size()) {
+    std::size_t end = dump.find('\n', start);
+    if (end == std::string::npos) end = dump.size();
+    lines.push_back(dump.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The line as it compares: in an abbreviation each line break (escaped as \r\n, \r or \n)
+// counts as the one blank that the writer puts in its place.
+std::string ComparisonKey(const std::string& line) {
+  std::size_t indent = line.find_first_not_of(' ');
+  if (indent == std::string::npos || line.compare(indent, 14, "abbreviation: ") != 0) return line;
+  std::string key;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\\' || i + 1 >= line.size()) {
+      key += line[i];
+      continue;
+    }
+    char next = line[i + 1];
+    if (next == 'r') {
+      key += ' ';
+      i += 1;
+      if (i + 2 < line.size() && line[i + 1] == '\\' && line[i + 2] == 'n') i += 2;
+    } else if (next == 'n') {
+      key += ' ';
+      i += 1;
+    } else {
+      key += line[i];
+      key += next;
+      i += 1;
+    }
+  }
+  return key;
+}
+
+}  // namespace
+
+TDumpComparison CompareRoundTripDumps(const std::string& beforeDump, const std::string& afterDump) {
+  const std::vector<std::string> before = SplitDump(beforeDump);
+  const std::vector<std::string> after = SplitDump(afterDump);
+  std::vector<std::string> beforeKeys, afterKeys;
+  for (const std::string& line : before) beforeKeys.push_back(ComparisonKey(line));
+  for (const std::string& line : after) afterKeys.push_back(ComparisonKey(line));
+
+  TDumpComparison result;
+  auto show = [&](const char* sign, const std::string& line, std::size_t number) {
+    result.differences.push_back(std::string(sign) + " " + std::to_string(number) + ": " + line);
+  };
+  std::size_t i = 0, j = 0;
+  while (i < before.size() || j < after.size()) {
+    if (i < before.size() && j < after.size() && beforeKeys[i] == afterKeys[j]) {
+      if (before[i] != after[j])
+        result.notes.push_back(std::to_string(i + 1) + ": line breaks written as blanks (ABBR is one line): " +
+                               before[i]);
+      ++i;
+      ++j;
+      continue;
+    }
+    // Re-aligned by the nearest pair of equal lines a little ahead on both sides.
+    std::size_t skipBefore = 0, skipAfter = 0;
+    bool found = false;
+    for (std::size_t d = 1; d <= 200 && !found; ++d) {
+      for (std::size_t a = 0; a <= d && !found; ++a) {
+        std::size_t b = d - a;
+        if (i + a < before.size() && j + b < after.size() && beforeKeys[i + a] == afterKeys[j + b]) {
+          skipBefore = a;
+          skipAfter = b;
+          found = true;
+        }
+      }
+    }
+    if (!found) {
+      skipBefore = before.size() - i;
+      skipAfter = after.size() - j;
+    }
+    for (std::size_t k = 0; k < skipBefore; ++k) show("-", before[i + k], i + k + 1);
+    for (std::size_t k = 0; k < skipAfter; ++k) show("+", after[j + k], j + k + 1);
+    i += skipBefore;
+    j += skipAfter;
+  }
+  return result;
+}

@@ -354,6 +354,10 @@ class TGedcomReadSession {
   void ReadHeader();
   void ReadSchema();
   void ReadSubmitter();
+  // Links the notes that submitters name by identifier (submitters keep no load record).
+  void LinkSubmitterNotes();
+  // Whether this program wrote the file (its header's producer is ours).
+  bool OwnFile() const;
   void ReadChildStatus();
   void ProducerChanged();
 
@@ -409,6 +413,8 @@ class TGedcomReadSession {
   std::uint64_t linesSkipped_ = 0;
   std::unordered_map<AnsiString, TSource*> sourcesByAbbreviation_;
   std::unordered_map<AnsiString, TSource*> sourcesById_;
+  std::vector<std::pair<TSubmitter*, AnsiString>> submitterNoteLinks_;
+  AnsiString fileHeaderSubmitterId_;  // the first SUBM line of this file's header
 };
 
 // Small text helpers of the readers.

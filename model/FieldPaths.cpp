@@ -266,9 +266,11 @@ AnsiString TIndividual::GetFieldText(AnsiView path) {
   }
   if (tag == "LOCATIONUSE") {
     long long count = 0;
+    // A named copy: not every compiler lets a lambda capture a structured binding.
+    const AnsiView place = index;
     auto countEvents = [&](const TEvents& list) {
       for (const TEvent* event : list)
-        if (UpperCaseText(event->place) == index) ++count;
+        if (UpperCaseText(event->place) == place) ++count;
     };
     countEvents(events);
     for (const TFamily* family : families_) countEvents(family->events);

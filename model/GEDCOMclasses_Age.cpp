@@ -33,50 +33,82 @@ std::uint16_t ClampDatePart(std::int64_t value) {
 
 }  // namespace
 
-void ParseAge(TAge& age, AnsiView input) {
-  const TAge old = age;
-  AnsiString text = TrimText(input);
+namespace {
+
+// Reads the text into the age's qualifier and parts; answers false when some of the text was
+// not read (a number followed by a character other than Y, M or D, a word, or text behind the
+// third number), so that the value would be lost if only the parts were written back.
+bool ReadAgeText(TAge& age, const AnsiString& text) {
   age = TAge{};
   if (EqualsAsciiUpper(text, "CHILD")) {
     age.qualifier = AgeChild;
-  } else if (EqualsAsciiUpper(text, "INFANT")) {
+    return true;
+  }
+  if (EqualsAsciiUpper(text, "INFANT")) {
     age.qualifier = AgeInfant;
-  } else if (EqualsAsciiUpper(text, "STILLBORN")) {
+    return true;
+  }
+  if (EqualsAsciiUpper(text, "STILLBORN")) {
     age.qualifier = AgeStillborn;
-  } else {
-    std::size_t at = 0;
-    if (!text.empty() && (text[0] == '<' || text[0] == '>')) {
-      age.qualifier = text[0] == '<' ? AgeLessThan : AgeMoreThan;
-      at = 1;
-    }
-    for (int index = 0; index < 3 && at < text.size(); ++index) {
-      while (at < text.size() && text[at] == ' ') ++at;
-      std::int64_t number = 0;
-      while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-        number = std::min<std::int64_t>(number * 10 + (text[at] - '0'), AgePartMax);
-        ++at;
-      }
-      auto value = static_cast<std::int32_t>(number);
-      if (at >= text.size()) {
-        // A number that runs to the end counts by its position.
-        (index == 0 ? age.years : index == 1 ? age.months : age.days) = value;
-        break;
-      }
-      switch (UpperAscii(text[at])) {
-        case 'Y': age.years = value; break;
-        case 'M': age.months = value; break;
-        case 'D': age.days = value; break;
-        default: break;
-      }
+    return true;
+  }
+  bool whole = true;
+  std::size_t at = 0;
+  if (!text.empty() && (text[0] == '<' || text[0] == '>')) {
+    age.qualifier = text[0] == '<' ? AgeLessThan : AgeMoreThan;
+    at = 1;
+  }
+  int index = 0;
+  for (; index < 3 && at < text.size(); ++index) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    std::int64_t number = 0;
+    bool digits = false;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+      number = std::min<std::int64_t>(number * 10 + (text[at] - '0'), AgePartMax);
+      digits = true;
       ++at;
     }
+    auto value = static_cast<std::int32_t>(number);
+    if (at >= text.size()) {
+      // A number that runs to the end counts by its position.
+      (index == 0 ? age.years : index == 1 ? age.months : age.days) = value;
+      return whole;
+    }
+    switch (UpperAscii(text[at])) {
+      case 'Y': age.years = value; break;
+      case 'M': age.months = value; break;
+      case 'D': age.days = value; break;
+      default: whole = false; break;
+    }
+    if (!digits) whole = false;
+    ++at;
   }
-  if (old.years != age.years || old.months != age.months || old.days != age.days) {
+  while (at < text.size() && text[at] == ' ') ++at;
+  return whole && at >= text.size();
+}
+
+bool SameValue(const TAge& a, const TAge& b) {
+  return a.qualifier == b.qualifier && a.years == b.years && a.months == b.months && a.days == b.days;
+}
+
+}  // namespace
+
+void ParseAge(TAge& age, AnsiView input) {
+  const TAge old = age;
+  AnsiString text = TrimText(input);
+  bool whole = ReadAgeText(age, text);
+  if (!whole) age.text = std::move(text);
+  if (old.years != age.years || old.months != age.months || old.days != age.days || old.text != age.text) {
     MarkTreeModified();
   }
 }
 
 AnsiString FormatGedcomAge(const TAge& age) {
+  if (!age.text.empty()) {
+    TAge read;
+    ReadAgeText(read, age.text);
+    if (SameValue(read, age)) return age.text;
+  }
   switch (age.qualifier) {
     case AgeChild: return "CHILD";
     case AgeInfant: return "INFANT";

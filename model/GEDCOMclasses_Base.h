@@ -305,6 +305,9 @@ class TMultimedia : public TKorpMedium {
   ~TMultimedia() override;
 
   AnsiString identifier;
+  // The file name that an export writes in place of the stored path (set by the portable
+  // copy; empty otherwise).
+  AnsiString exportFileName;
   std::unique_ptr<TMediumPicture> thumbnail;
   double created = 0;
   double changed = 0;

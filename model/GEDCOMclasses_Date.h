@@ -131,6 +131,10 @@ class TAge {
   std::int32_t years = 0;
   std::int32_t months = 0;
   std::int32_t days = 0;
+  // The text as read, kept only when the parse lost part of it ("3 months", "about 5y"), so
+  // that it is written back unchanged like a date phrase. It is used only while the parts are
+  // still those it reads as, so a change of the parts makes the age write its parts again.
+  AnsiString text;
 
   // Years, months and days all 0, whatever the qualifier (so CHILD counts as empty).
   bool IsEmpty() const { return years == 0 && months == 0 && days == 0; }
@@ -145,8 +149,9 @@ class TAge {
 };
 
 // Sets the age from a GEDCOM AGE value or the editor's text; a change of years, months or
-// days marks the current tree modified.
+// days marks the current tree modified. A text that does not read whole is kept in `text`.
 void ParseAge(TAge& age, AnsiView text);
 // The GEDCOM AGE value: "CHILD", "INFANT", "STILLBORN", or the qualifier sign followed by
-// " <n>y", " <n>m", " <n>d" for each part above 0 (so 5 years 2 days give " 5y 2d").
+// " <n>y", " <n>m", " <n>d" for each part above 0 (so 5 years 2 days give " 5y 2d"); the
+// kept text of an age that did not read whole, while the parts are still what it reads as.
 AnsiString FormatGedcomAge(const TAge& age);

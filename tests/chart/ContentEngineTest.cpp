@@ -2,6 +2,9 @@
 // measuring, wrapping, alignment and box sizes.
 #include "ContentTestSupport.h"
 
+#include "chart/LayoutContext.h"
+#include "output/PictureService.h"
+
 #include <charconv>
 #include <chrono>
 
@@ -37,7 +40,7 @@ std::string Runs(const TRenderList& list, Form form) {
 
 class ContentEngineTest : public ContentTest {
  protected:
-  ContentEngineTest() : contents(ContentIndividual, true) {}
+  ContentEngineTest() : contents(ContentIndividual, true, &context) {}
 
   TRenderContent& Line(AnsiView info, int size = 10, std::uint8_t alignment = AlignLeft) {
     TRenderContent& line = contents.Add(TRenderContent::Create(false, info, alignment));
@@ -57,6 +60,8 @@ class ContentEngineTest : public ContentTest {
   }
 
   FixedMetrics canvas;
+  TRecordingPictureService pictures;
+  TLayoutContext context{&pictures, nullptr, {}, {}};
   TRenderContents contents;
   double width = 0, height = 0;
 };
@@ -161,6 +166,9 @@ TEST_F(ContentEngineTest, OnlyMediaThroughPicturesAndLiteralsArePictures) {
   EXPECT_EQ(Geometry(*list.GetItem(1)), "\"@bild.png@\" 0.000,0.000 20.000x30.000");
   EXPECT_FALSE(IsPictureRef(*list.GetItem(0)));
   EXPECT_FALSE(IsPictureRef(*list.GetItem(3)));
+  // Building and measuring open no file: pictures are the drawing's affair.
+  Measured(rep);
+  EXPECT_TRUE(pictures.opened.empty());
 }
 
 TEST_F(ContentEngineTest, Formats) {

@@ -5,6 +5,7 @@
 #include "model/DateFormat.h"
 #include "model/Platform.h"
 #include "model/ShellServices.h"
+#include "output/RecordingCanvas.h"
 
 #include <atomic>
 
@@ -276,6 +277,20 @@ TEST_F(TreeTest, FreedRecordsAreNeverTouchedAgain) {
     EXPECT_EQ(tree->SelectedIndividual(), nullptr);
     this->tree->DeleteIndividual(Person(1));
     EXPECT_EQ(tree->StartIndividual(), nullptr);
+    // Drawn and hit-tested before and after a new layout, with the records gone.
+    RecordingCanvas drawing(96, {0, 0, 2000, 2000});
+    TDrawContext context;
+    context.canvas = &drawing;
+    context.xScale = context.yScale = 96 / 25.4;
+    context.clip = {0, 0, tree->chartWidth, tree->chartHeight};
+    tree->SetDrawContext(context);
+    for (int pass = 0; pass < 2; ++pass) {
+      tree->Render(RenderFlags{true, false}, 1);
+      for (double y = 0; y < tree->chartHeight; y += 2)
+        for (double x = 0; x < tree->chartWidth; x += 2) tree->RepAt(1, x, y);
+      tree->ThrowDisplayLists();
+    }
+    EXPECT_FALSE(drawing.Records().empty());
     tree->ThrowDisplayLists();
     tree->PreparePage(1);
     EXPECT_FALSE(tree->Caption(0).empty());

@@ -35,7 +35,12 @@ TEST(Age, ParseAndFormat) {
       {"Stillborn", AgeStillborn, 0, 0, 0, "STILLBORN"},
       {"", AgeExact, 0, 0, 0, ""},
       {">", AgeMoreThan, 0, 0, 0, ""},
-      {"5x 3m", AgeExact, 0, 3, 0, " 3m"},  // a number ended by another character is dropped
+      // A number ended by another character is dropped; the text that did not read whole is
+      // written back as it stands, so nothing is lost.
+      {"5x 3m", AgeExact, 0, 3, 0, "5x 3m"},
+      {"3 months", AgeExact, 0, 0, 0, "3 months"},
+      {"about 5y", AgeExact, 0, 0, 0, "about 5y"},
+      {"1y 2m 3d 4", AgeExact, 1, 2, 3, "1y 2m 3d 4"},
       {"99999999999y", AgeExact, 0x7FFFFFFF, 0, 0, " 2147483647y"},
   };
   for (const Case& c : cases) {
@@ -48,6 +53,15 @@ TEST(Age, ParseAndFormat) {
     EXPECT_EQ(age.days, c.days);
     EXPECT_EQ(FormatGedcomAge(age), c.written);
   }
+  // The kept text goes once the parts change, and with the next parse.
+  TAge kept;
+  ParseAge(kept, "3 months");
+  kept.months = 3;
+  EXPECT_EQ(FormatGedcomAge(kept), " 3m");
+  ParseAge(kept, "3 months");
+  ParseAge(kept, "4y");
+  EXPECT_EQ(kept.text, "");
+  EXPECT_EQ(FormatGedcomAge(kept), " 4y");
   // The editor's text reads back its three numbers.
   TAge age;
   ParseAge(age, "12Y 4M 9D");
@@ -75,6 +89,11 @@ TEST(Age, FieldTextAndModifiedFlag) {
   tree.SetModified(false);
   ParseAge(age, "5Y 2D");
   EXPECT_FALSE(tree.Modified());
+  // A kept text that changes is a change, though the parts stay empty.
+  ParseAge(age, "3 months");
+  tree.SetModified(false);
+  ParseAge(age, "4 months");
+  EXPECT_TRUE(tree.Modified());
 }
 
 TEST(Age, BetweenDates) {

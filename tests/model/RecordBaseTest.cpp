@@ -2,6 +2,7 @@
 
 #include "model/MergeSort.h"
 
+#include <algorithm>
 #include <array>
 
 TEST_F(RecordsTest, NoteLinksCountEachRecordOnce) {
@@ -133,6 +134,24 @@ TEST(StableMergeSort, KeepsOrderOfEqualsAndCopesWithAnyComparison) {
   StableMergeSort(values, [](int a, int b) { return (a * 31 + b) % 3 - 1; });
   std::sort(values.begin(), values.end());
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(values[static_cast<std::size_t>(i)], i);
+}
+
+TEST(StableMergeSort, SortingTwiceGivesTheFirstResultAlsoForACircle) {
+  // 0 before 1, 1 before 2, 2 before 0, as undated and dated events can be; 3 comes last.
+  auto circle = [](int a, int b) {
+    if (a == b) return 0;
+    if (a == 3 || b == 3) return a == 3 ? 1 : -1;
+    return (b - a + 3) % 3 == 1 ? -1 : 1;
+  };
+  std::vector<int> items{0, 1, 2, 3};
+  do {
+    std::vector<int> once = items;
+    StableMergeSort(once, circle);
+    for (std::size_t i = 1; i < once.size(); ++i) EXPECT_GE(circle(once[i], once[i - 1]), 0);
+    std::vector<int> twice = once;
+    StableMergeSort(twice, circle);
+    EXPECT_EQ(twice, once);
+  } while (std::next_permutation(items.begin(), items.end()));
 }
 
 TEST_F(RecordsTest, FillListsSortLinksAndFitTexts) {

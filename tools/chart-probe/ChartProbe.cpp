@@ -16,7 +16,9 @@
 // "Standard"), plays the chart window's calls headless, lays out every page and writes the
 // chosen format to --out or standard output (with --page all each page into its own file,
 // "-<page>" before the extension). --metrics fixed (the default) measures with fixed metrics,
-// fonts with the real fonts on an image canvas of D pixels per inch (96). Exit 0 when the chart
+// fonts with the real fonts on an image canvas of D pixels per inch (96). --format png draws the
+// page on an image canvas of D pixels per inch at zoom Z (1), the whole page visible; a picture
+// above 32767 pixels on a side or 64 million pixels is refused. Exit 0 when the chart
 // was written; 1 with the reason when the file could not be read, an argument is wrong or the
 // format is not there yet. The list charts write txt, rtf and html as the chart window writes
 // those documents (the RTF header and tables, the XHTML page); --events chooses the event
@@ -38,6 +40,7 @@
 #include "gedcom/GEDCOMfile.h"
 #include "output/FixedMetrics.h"
 #include "output/qt/QPainterCanvas.h"
+#include "ProbePictures.h"
 
 #include <QGuiApplication>
 
@@ -235,9 +238,11 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
 
   std::unique_ptr<QGuiApplication> application;
   std::unique_ptr<Canvas> canvas;
-  if (metrics == "fonts") {
+  if (metrics == "fonts" || format == "png") {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     application = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  if (metrics == "fonts") {
     canvas = std::make_unique<QImageCanvas>(16, 16, *pixelsPerInch);
   } else {
     canvas = std::make_unique<FixedMetrics>(*pixelsPerInch);
@@ -287,9 +292,10 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
     // The trees write no text and no RTF.
     return WriteText(std::string(), out) ? 0 : Usage("cannot write " + out);
   }
-  if (format != "dump") return Usage("format " + format + " is not there yet");
+  if (format != "dump" && format != "png") return Usage("format " + format + " is not there yet");
   if (*pageValue > std::max(output->pagesPrepared, 1) && !allPages)
     return Usage("the chart has " + std::to_string(output->pagesPrepared) + " pages");
+  if (format == "png") return WritePagePictures(*output, *pageValue, allPages, *pixelsPerInch, *zoomValue, out);
   if (!allPages) {
     const std::string text = DumpGraphOutputPage(*output, *pageValue);
     return WriteText(text, out) ? 0 : Usage("cannot write " + out);

@@ -2,7 +2,9 @@
 //   gedcom-probe load FILE   one JSON line of counts, character set, producer, log and timing
 //   gedcom-probe log FILE    the import log as text
 //   gedcom-probe dump FILE   the loaded tree in the stable dump form
+//   save, roundtrip, export6 the writer's commands (ProbeWrite.cpp)
 // Exit 0 when the file was read (warnings included), 1 when it could not be, 2 for bad usage.
+#include "ProbeWrite.h"
 #include "gedcom/GEDCOMfile.h"
 #include "model/Windows1252.h"
 
@@ -34,6 +36,7 @@ void Usage() { std::fputs("usage: gedcom-probe load|log|dump FILE\n", stderr); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && IsWriterCommand(argv[1])) return RunWriterCommand(argv[1], argc, argv);
   if (argc != 3) {
     Usage();
     return 2;

@@ -1,0 +1,92 @@
+// Load and save times and peak memory of synthetic family files.
+//   bench_GedcomSaveBench [PERSONS...]   (default 10000 100000 300000)
+// Each size runs in a child process of its own, so that its peak memory is its own. The files
+// are made with ../shared/tools/gen_gedcom.py in a temporary folder.
+#include "gedcom/GEDCOMfile.h"
+#include "gedcom/GEDCOMwrite.h"
+#include "model/GEDCOMclasses.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+std::filesystem::path Generator() {
+  for (auto folder = std::filesystem::current_path(); !folder.empty(); folder = folder.parent_path()) {
+    auto candidate = folder / "shared/tools/gen_gedcom.py";
+    if (std::filesystem::exists(candidate)) return candidate;
+    candidate = folder / "../shared/tools/gen_gedcom.py";
+    if (std::filesystem::exists(candidate)) return candidate;
+    if (folder == folder.root_path()) break;
+  }
+  return "../shared/tools/gen_gedcom.py";
+}
+
+int Run(int persons, const std::filesystem::path& folder) {
+  auto source = folder / ("bench-" + std::to_string(persons) + ".ged");
+  std::string command = "python3 '" + Generator().string() + "' " + std::to_string(persons) + " > '" + source.string() + "'";
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "cannot run %s\n", command.c_str());
+    return 1;
+  }
+  TFamTree tree;
+  TGedcomReadOptions options;
+  options.keepUnknownAsNotes = false;
+  auto started = std::chrono::steady_clock::now();
+  if (!TGedcomReader(tree, options).ReadFile(source)) return 1;
+  double load = Seconds(started);
+  auto target = folder / ("saved-" + std::to_string(persons) + ".ged");
+  started = std::chrono::steady_clock::now();
+  WriteGEDCOM(tree, target, TGedcomWriteOptions{});
+  double save = Seconds(started);
+  started = std::chrono::steady_clock::now();
+  WriteGEDCOM(tree, target, TGedcomWriteOptions{});
+  double second = Seconds(started);
+  started = std::chrono::steady_clock::now();
+  std::size_t bytes = WriteGEDCOMToString(tree, "x.ged", TGedcomWriteOptions{}).size();
+  double memory = Seconds(started);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%7d persons  %6.1f MB  load %.3f s  save %.3f s (again %.3f s, %.2f x load; lines alone %.3f s, %.1f MB)"
+              "  peak %.0f MB\n",
+              persons, std::filesystem::file_size(source) / 1e6, load, save, second, save / load, memory, bytes / 1e6,
+              usage.ru_maxrss / 1024.0);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {10000, 100000, 300000};
+  auto folder = std::filesystem::temp_directory_path() / ("zelm-save-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  int result = 0;
+  for (int persons : sizes) {
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+      int code = Run(persons, folder);
+      std::fflush(stdout);
+      _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result = 1;
+  }
+  std::filesystem::remove_all(folder);
+  return result;
+}

@@ -1,0 +1,534 @@
+#include "chart/RenderCanvas.h"
+
+#include "chart/GraphOutput.h"
+#include "chart/RenderCanvasPictures.h"
+#include "model/Numbers.h"
+#include "model/Windows1252.h"
+#include "output/Canvas.h"
+#include "output/ShadowFuncs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+constexpr double kLargestPixel = 2147483647.0;
+constexpr double kPixelLimit = double(1 << 29);
+
+int Round(double value) { return ToPixel(value); }
+
+// The canvas state that a drawing step changes and gives back when it ends.
+class TCanvasStateGuard {
+ public:
+  explicit TCanvasStateGuard(Canvas& canvas)
+      : canvas_(canvas), pen_(canvas.Pen()), brush_(canvas.Brush()), font_(canvas.Font()), align_(canvas.TextAlign()),
+        hadClip_(canvas.HasClip()), clip_(canvas.ClipBox()) {}
+  ~TCanvasStateGuard() {
+    canvas_.SetPen(pen_);
+    canvas_.SetBrush(brush_);
+    canvas_.SetFont(font_);
+    canvas_.SetTextAlign(align_);
+    if (hadClip_) {
+      if (!(canvas_.HasClip() && canvas_.ClipBox() == clip_)) canvas_.SetClipRect(clip_);
+    } else {
+      canvas_.ResetClip();
+    }
+  }
+  TCanvasStateGuard(const TCanvasStateGuard&) = delete;
+  TCanvasStateGuard& operator=(const TCanvasStateGuard&) = delete;
+  // Narrows the clip to the rectangle (within the clip in force).
+  void ClipTo(const CanvasRect& rect) { canvas_.SetClipRect(clip_.Intersected(rect)); }
+
+ private:
+  Canvas& canvas_;
+  CanvasPen pen_;
+  CanvasBrush brush_;
+  CanvasFont font_;
+  CanvasTextAlign align_;
+  bool hadClip_;
+  CanvasRect clip_;
+};
+
+CanvasPen SolidPen(CanvasColor color, int width) { return CanvasPen{color, std::max(1, width), PenStyle::Solid}; }
+
+CanvasColor MixColor(CanvasColor start, CanvasColor end, double p) {
+  auto channel = [p](int a, int b) {
+    return static_cast<int>(std::clamp<std::int64_t>(RoundHalfEvenToInt(a * (1 - p) + b * p), 0, 255));
+  };
+  return CanvasColor::Rgb(channel(start.red, end.red), channel(start.green, end.green), channel(start.blue, end.blue));
+}
+
+// The pen width of a frame edge or a connector: Round(line width / 10 x scale x zoom), at
+// least 1.
+int LineWidthPixels(int lineWidth, double scale, double zoom) {
+  const int width = Round(lineWidth / 10.0 * scale * zoom);
+  return width > 0 ? width : 1;
+}
+
+void LogDrawingFailure(AnsiView what, const std::exception& error) {
+  std::cerr << "chart drawing: " << Windows1252::ToUtf8(what) << ": " << error.what() << '\n';
+}
+
+const TRenderContent* LineOfRun(const TRenderContents& contents, const TRenderListEntry& run) {
+  if (run.contentLine < 0 || static_cast<std::size_t>(run.contentLine) >= contents.Count()) return nullptr;
+  return contents.GetItem(static_cast<std::size_t>(run.contentLine));
+}
+
+void UseRunFont(Canvas& canvas, AnsiView face, int size, std::uint8_t style, CanvasColor color) {
+  CanvasFont font = canvas.Font();
+  font.face = AnsiString(face);
+  font.size = size;
+  font.pixelHeight = 0;
+  font.style = style;
+  font.charset = IsSymbolFace(face) ? SymbolCharset : DefaultCharset;
+  font.color = color;
+  canvas.SetFont(font);
+}
+
+// The soft shadow of a box, made only for the part of the box that can show within the clip
+// (widened by the blur margin, so that the visible pixels are those of the whole shadow).
+void DrawBoxShadow(TRenderContents& contents, const TRenderFrame& frame, Canvas& canvas, TRep* rep,
+                   const TDrawPlacement& placement, const TDrawRepOptions& options) {
+  const double zoom = placement.zoom, xs = placement.xScale, ys = placement.yScale;
+  const double widthPixels = zoom * xs * rep->width;
+  const double heightPixels = zoom * ys * rep->height;
+  const double shadowLeft = placement.xOffset + RoundHalfEvenToInt(xs * zoom * (rep->left + frame.shadowXOffset));
+  const double shadowTop = placement.yOffset + RoundHalfEvenToInt(ys * zoom * (rep->top + frame.shadowYOffset));
+  if (!PixelInRange(widthPixels) || !PixelInRange(heightPixels) || !PixelInRange(shadowLeft) ||
+      !PixelInRange(shadowTop))
+    return;
+  const int width = Round(widthPixels), height = Round(heightPixels);
+  if (width <= 0 || height <= 0) return;
+  const double radius = zoom * xs * frame.shadowBlurRadius;
+  const int margin = SoftShadowMargin(std::isfinite(radius) ? std::min(radius, kPixelLimit) : 0.0);
+  const int x = Round(shadowLeft), y = Round(shadowTop);
+
+  // The part of the box's shadow source that the visible pixels depend on.
+  const CanvasRect clip = canvas.ClipBox();
+  const std::int64_t x0 = std::max<std::int64_t>(0, std::int64_t(clip.left) - x - margin);
+  const std::int64_t y0 = std::max<std::int64_t>(0, std::int64_t(clip.top) - y - margin);
+  const std::int64_t x1 = std::min<std::int64_t>(width, std::int64_t(clip.right) - x + margin);
+  const std::int64_t y1 = std::min<std::int64_t>(height, std::int64_t(clip.bottom) - y + margin);
+  if (x1 <= x0 || y1 <= y0) return;
+  const int partWidth = static_cast<int>(x1 - x0), partHeight = static_cast<int>(y1 - y0);
+
+  Bitmap source(partWidth, partHeight, PixelFormat::Argb32);
+  source.Fill(MakeColor(255, 255, 255));
+  {
+    std::unique_ptr<Canvas> sourceCanvas = CurrentCanvasFactory().CreateBitmapCanvas(source, canvas.PixelsPerInchY());
+    DrawShadowMask(frame, *sourceCanvas, rep, zoom, ys, xs, rep->height, rep->width, -static_cast<int>(x0),
+                   -static_cast<int>(y0));
+    TDrawPlacement textPlacement = placement;
+    textPlacement.xOffset = -zoom * xs * rep->left - static_cast<double>(x0);
+    textPlacement.yOffset = -zoom * ys * rep->top - static_cast<double>(y0);
+    DrawRepText(contents, *sourceCanvas, rep, textPlacement, true, options.markSelection, options.collapseBreaks);
+  }
+  Bitmap mask = MakeShadowMask(partWidth, partHeight, margin, &source, radius);
+  ColorShadowMask(mask, frame.shadowColor.ToWindowsColor());
+  const int left = x + static_cast<int>(x0) - margin, top = y + static_cast<int>(y0) - margin;
+  canvas.AlphaBlend({left, top, left + mask.Width(), top + mask.Height()}, mask, frame.shadowAlpha, true);
+}
+
+// Three pieces of a run's text with the call name underlined between them.
+void DrawCallNameText(Canvas& canvas, int x, int y, const AnsiString& text, std::int32_t start, std::int32_t end,
+                      int baseline, int width) {
+  const std::size_t size = text.size();
+  const std::size_t from = std::min<std::size_t>(static_cast<std::size_t>(start - 1), size);
+  const std::size_t to = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(end, 0)), from, size);
+  const AnsiString pieces[3] = {text.substr(0, from), text.substr(from, to - from), text.substr(to)};
+  CanvasFont font = canvas.Font();
+  double measured[3] = {0, 0, 0};
+  double total = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (i == 1) {
+      font.style |= FontUnderline;
+      canvas.SetFont(font);
+    }
+    measured[i] = canvas.TextWidth(pieces[i]);
+    if (i == 1) {
+      font.style &= static_cast<std::uint8_t>(~FontUnderline);
+      canvas.SetFont(font);
+    }
+    total += measured[i];
+  }
+  int left = x;
+  for (int i = 0; i < 3; ++i) {
+    const int part = total > 0 ? Round(width * measured[i] / total) : 0;
+    if (i == 1) {
+      font.style |= FontUnderline;
+      canvas.SetFont(font);
+    }
+    TextOutToWidth(canvas, left, y, pieces[i], baseline, part);
+    if (i == 1) {
+      font.style &= static_cast<std::uint8_t>(~FontUnderline);
+      canvas.SetFont(font);
+    }
+    left += part;
+  }
+}
+
+}  // namespace
+
+bool PixelInRange(double value) { return std::abs(value) <= kLargestPixel; }
+
+int ToPixel(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(RoundHalfEvenToInt(std::clamp(value, -kPixelLimit, kPixelLimit)));
+}
+
+TDrawRepOptions DrawRepOptionsFor(const RenderFlags& flags, bool collapseBreaks) {
+  TDrawRepOptions options;
+  options.noShadow = flags.handTool;
+  options.markSelection = flags.markSelection;
+  options.collapseBreaks = collapseBreaks;
+  return options;
+}
+
+bool FrameFills(const TRenderFrame& frame, TRep* rep) {
+  if (frame.fill) return true;
+  return !frame.fillCondition.empty() && rep && !RepFieldText(rep, frame.fillCondition).empty();
+}
+
+// ---------------------------------------------------------------------------------------
+// Boxes
+
+void DrawRep(TRenderContents& contents, Canvas& canvas, TRep* rep, const TDrawPlacement& placement,
+             const TDrawRepOptions& options) {
+  if (!rep) return;
+  const double zoom = placement.zoom;
+  const double leftPixels = placement.xOffset + zoom * placement.xScale * rep->left;
+  const double topPixels = placement.yOffset + zoom * placement.yScale * rep->top;
+  if (!PixelInRange(leftPixels) || !PixelInRange(topPixels)) return;
+  const TRenderFrame* frame = contents.FrameForRep(rep);
+  if (frame) {
+    if (frame->shadow && !options.noShadow) {
+      try {
+        DrawBoxShadow(contents, *frame, canvas, rep, placement, options);
+      } catch (const std::exception& error) {
+        LogDrawingFailure("shadow", error);
+      }
+    }
+    DrawFrame(*frame, canvas, placement,
+              {rep->left * zoom, rep->top * zoom, rep->width * zoom, rep->height * zoom}, contents.captionAbove,
+              contents.displayName, options.markSelection, rep);
+  }
+  DrawRepText(contents, canvas, rep, placement, false, options.markSelection, options.collapseBreaks);
+}
+
+void DrawFrame(const TRenderFrame& frame, Canvas& canvas, const TDrawPlacement& placement, const TFrameBox& box,
+               bool captionAbove, AnsiView caption, bool markSelection, TRep* rep) {
+  const double xs = placement.xScale, ys = placement.yScale, zoom = placement.zoom;
+  const double left = box.left * xs + placement.xOffset;
+  const double top = box.top * ys + placement.yOffset;
+  const double width = box.width * xs;
+  const double height = box.height * ys;
+  if (!PixelInRange(left) || !PixelInRange(top) || !std::isfinite(width) || !std::isfinite(height)) return;
+  const CanvasRect rect{Round(left), Round(top), Round(left + width), Round(top + height)};
+  const bool fills = FrameFills(frame, rep);
+
+  TCanvasStateGuard state(canvas);
+  if (fills && frame.gradient) {
+    DrawGradient(canvas, rect, 0, frame.gradientColor.ToCanvasColor(), frame.fillColor.ToCanvasColor(),
+                 frame.gradientAngle);
+  } else if (fills && !frame.hasPicture) {
+    canvas.SetPen({CanvasColor::Black(), 1, PenStyle::Clear});
+    canvas.SetBrush({frame.fillColor.ToCanvasColor(), BrushStyle::Solid});
+    canvas.Rectangle({rect.left, rect.top, Round(left + width + 1), Round(top + height + 1)});
+  }
+
+  if (frame.line) {
+    const CanvasColor color = frame.lineColor.ToCanvasColor();
+    canvas.SetPen(SolidPen(color, LineWidthPixels(frame.lineWidth, xs, zoom)));
+    canvas.Line(rect.left, rect.top, rect.left, rect.bottom - 1);
+    canvas.Line(rect.right - 1, rect.top, rect.right - 1, rect.bottom - 1);
+    canvas.SetPen(SolidPen(color, LineWidthPixels(frame.lineWidth, ys, zoom)));
+    canvas.Line(rect.left, rect.top, rect.right - 1, rect.top);
+    canvas.Line(rect.left, rect.bottom - 1, rect.right - 1, rect.bottom - 1);
+  }
+
+  if (fills && frame.hasPicture && !frame.Picture().IsEmpty() && width > 0.5 && height > 0.5) {
+    const CanvasRect target =
+        FitPictureTarget(frame.Picture(), {rect.left, rect.top, Round(left + width + 1), Round(top + height + 1)},
+                         frame.keepAspect);
+    std::optional<TShading> shading;
+    if (frame.shading) shading = TShading{frame.fillColor, frame.lineColor};
+    try {
+      DrawPictureInto(canvas, frame.Picture(), target, shading);
+    } catch (const std::exception& error) {
+      LogDrawingFailure("picture \"" + frame.PictureFileName() + "\"", error);
+    }
+  }
+
+  if (frame.selected && markSelection)
+    DrawSelectionMark(canvas, caption, captionAbove, zoom, 1, 1, height, width, top, left);
+}
+
+void DrawShadowMask(const TRenderFrame& frame, Canvas& canvas, TRep* rep, double zoom, double yScale, double xScale,
+                    double height, double width, int originX, int originY) {
+  const bool fills = FrameFills(frame, rep);
+  if (!frame.line && !fills) return;
+  const int left = originX, top = originY;
+  const int right = ToPixel(left + zoom * xScale * width);
+  const int bottom = ToPixel(top + zoom * yScale * height);
+  TCanvasStateGuard state(canvas);
+  if (!fills) {
+    canvas.SetPen(SolidPen(CanvasColor::Black(), LineWidthPixels(frame.lineWidth, xScale, zoom)));
+    canvas.Line(left, top, left, bottom - 1);
+    canvas.Line(right - 1, top, right - 1, bottom - 1);
+    canvas.SetPen(SolidPen(CanvasColor::Black(), LineWidthPixels(frame.lineWidth, yScale, zoom)));
+    canvas.Line(left, top, right - 1, top);
+    canvas.Line(left, bottom - 1, right - 1, bottom - 1);
+    return;
+  }
+  canvas.SetBrush({CanvasColor::Black(), BrushStyle::Solid});
+  canvas.FillRect({left, top, right, bottom});
+  if (frame.hasPicture && !frame.Picture().IsEmpty()) {
+    try {
+      DrawPictureOutline(canvas, frame.Picture(), FitPictureTarget(frame.Picture(), {left, top, right, bottom},
+                                                                   frame.keepAspect));
+    } catch (const std::exception& error) {
+      LogDrawingFailure("picture \"" + frame.PictureFileName() + "\"", error);
+    }
+  }
+}
+
+void DrawRepText(TRenderContents& contents, Canvas& canvas, TRep* rep, const TDrawPlacement& placement,
+                 bool blackText, bool markSelection, bool collapseBreaks) {
+  if (!rep) return;
+  const double zoom = placement.zoom, xs = placement.xScale, ys = placement.yScale;
+  contents.EnsureRenderList(&canvas, rep, collapseBreaks, ys, xs);
+  const TRenderList* runs = rep->RenderList();
+  if (!runs) return;
+  canvas.SetBrush({canvas.Brush().color, BrushStyle::Clear});
+
+  bool wholeBoxSelected = runs->Count() > 0;
+  for (std::size_t i = 0; i < runs->Count() && wholeBoxSelected; ++i) {
+    const TRenderContent* line = LineOfRun(contents, *runs->GetItem(i));
+    wholeBoxSelected = line && line->IsSelectedFor(rep);
+  }
+
+  const double x0 = placement.xOffset, y0 = placement.yOffset;
+  for (std::size_t i = 0; i < runs->Count(); ++i) {
+    const TRenderListEntry& run = *runs->GetItem(i);
+    const double scaledSize = run.picture ? 1.0 : std::trunc(zoom * run.size);
+    if (run.text.empty() || !(scaledSize >= 1)) continue;
+    const int size = static_cast<int>(std::min(scaledSize, 16384.0));
+    const double boxLeft = xs * rep->left;
+    const double pxValue = zoom * (boxLeft + xs * run.x);
+    const double yValue = zoom * ys * (rep->top + run.y);
+    if (!PixelInRange(pxValue + x0) || !PixelInRange(yValue + y0)) continue;
+    const int px = Round(pxValue);
+    const int textX = Round(zoom * (boxLeft + xs * run.x + xs * run.prefixWidth));
+    const int suffixX = Round(zoom * (boxLeft + xs * (run.x + run.width - run.suffixWidth)));
+    const int y = Round(yValue);
+    const int textWidth = Round(zoom * xs * (run.width - run.prefixWidth - run.suffixWidth));
+    const int lineHeight = Round(zoom * ys * run.height);
+    const int baseline = Round(zoom * ys * run.ascent);
+    const TRenderContent* line = LineOfRun(contents, run);
+
+    if (markSelection && !wholeBoxSelected && line && line->IsSelectedFor(rep)) {
+      const int m = Round(zoom * xs * run.blankWidth * 0.6);
+      const int left = Round(px + x0);
+      canvas.SetPen(SolidPen(SelectionLightBlue, 1));
+      canvas.SetBrush({SelectionLightBlue, BrushStyle::Solid});
+      canvas.Rectangle({left - m, Round(y + y0), left + Round(zoom * xs * run.width) + m, Round(y + y0) + lineHeight});
+      canvas.SetBrush({SelectionLightBlue, BrushStyle::Clear});
+    }
+
+    if (run.picture) {
+      const TLayoutContext* context = contents.frame1.Context();
+      DrawPictureRun(canvas, run.text, markSelection, line ? line->ownFrame.get() : nullptr, context, placement,
+                     lineHeight, textWidth, y, textX);
+      continue;
+    }
+
+    const CanvasColor color = blackText ? CanvasColor::Black() : run.color.ToCanvasColor();
+    const int top = Round(y + y0);
+    if (run.prefixWidth > 0 && line) {
+      UseRunFont(canvas, line->prefix.fontFace, size, run.style, color);
+      TextOutToWidth(canvas, Round(px + x0), top, line->prefix.text, baseline, Round(zoom * xs * run.prefixWidth));
+    }
+    UseRunFont(canvas, run.fontFace, size, run.style, color);
+    if (run.callNameStart > 0 && (run.style & FontUnderline) == 0) {
+      DrawCallNameText(canvas, Round(textX + x0), top, run.text, run.callNameStart, run.callNameEnd, baseline,
+                       textWidth);
+    } else {
+      TextOutToWidth(canvas, Round(textX + x0), top, run.text, baseline, textWidth);
+    }
+    if (run.suffixWidth > 0 && line) {
+      UseRunFont(canvas, line->suffix.fontFace, size, run.style, color);
+      TextOutToWidth(canvas, Round(suffixX + x0), top, line->suffix.text, baseline,
+                     Round(zoom * xs * run.suffixWidth));
+    }
+  }
+}
+
+void DrawPictureRun(Canvas& canvas, AnsiView pictureReference, bool markSelection, const TRenderFrame* templateFrame,
+                    const TLayoutContext* context, const TDrawPlacement& placement, double height, double width,
+                    double top, double left) {
+  if (!templateFrame) return;
+  const AnsiString fileName =
+      pictureReference.size() >= 2 ? AnsiString(pictureReference.substr(1, pictureReference.size() - 2)) : AnsiString();
+  TRenderFrame picture(templateFrame->Context() ? templateFrame->Context() : context);
+  picture.line = false;
+  picture.fill = true;
+  picture.keepAspect = true;
+  picture.hasPicture = true;
+  picture.selected = templateFrame->selected;
+  picture.SetPictureFileName(fileName);
+
+  TDrawPlacement pixels;
+  pixels.xOffset = placement.xOffset;
+  pixels.yOffset = placement.yOffset;
+  DrawFrame(*templateFrame, canvas, pixels, {left, top, width, height}, true, "", markSelection, nullptr);
+  const double zoom = placement.zoom, xs = placement.xScale, ys = placement.yScale;
+  const double marginLeft = templateFrame->GetMarginLeft(), marginRight = templateFrame->GetMarginRight();
+  const double marginTop = templateFrame->GetMarginTop(), marginBottom = templateFrame->GetMarginBottom();
+  const TFrameBox inner{left + Round(marginLeft * xs * zoom), top + Round(zoom * marginTop * ys),
+                        width - Round(zoom * xs * (marginLeft + marginRight)),
+                        height - Round(zoom * ys * (marginTop + marginBottom))};
+  DrawFrame(picture, canvas, pixels, inner, true, "", false, nullptr);
+  canvas.SetBrush({canvas.Brush().color, BrushStyle::Clear});
+}
+
+std::vector<int> SpreadAdvances(std::vector<int> advances, int width) {
+  const std::int64_t n = static_cast<std::int64_t>(advances.size());
+  if (n == 0) return advances;
+  std::int64_t sum = 0;
+  for (int advance : advances) sum += advance;
+  std::int64_t d = std::int64_t(width) - sum;
+  if (d == 0) return advances;
+  const int step = d > 0 ? 1 : -1;
+  std::int64_t magnitude = std::abs(d);
+  if (magnitude >= n) {
+    // Every advance changes by the whole steps at once.
+    const std::int64_t each = magnitude / n;
+    for (int& advance : advances)
+      advance = static_cast<int>(std::clamp<std::int64_t>(advance + step * each, INT32_MIN, INT32_MAX));
+    magnitude -= each * n;
+  }
+  for (std::int64_t k = 0; k < magnitude; ++k) {
+    const std::int64_t at = std::clamp<std::int64_t>(
+        RoundHalfEvenToInt(static_cast<double>(n) * static_cast<double>(k) / static_cast<double>(magnitude)), 0, n - 1);
+    advances[static_cast<std::size_t>(at)] += step;
+  }
+  return advances;
+}
+
+void TextOutToWidth(Canvas& canvas, int x, int y, AnsiView text, int baselineOffset, int width) {
+  if (text.empty() || width <= 0) return;
+  const AnsiView cut = text.substr(0, std::min<std::size_t>(text.size(), 1023));
+  const std::vector<int> advances = SpreadAdvances(canvas.CharWidths(cut), width);
+  const CanvasTextAlign previous = canvas.TextAlign();
+  canvas.SetTextAlign({TextAlignHorizontal::Left, TextAlignVertical::Baseline});
+  canvas.TextOut(x, ToPixel(double(y) + baselineOffset), cut, advances);
+  canvas.SetTextAlign(previous);
+}
+
+void DrawGradient(Canvas& canvas, const CanvasRect& rect, int mode, CanvasColor endColor, CanvasColor startColor,
+                  double angle) {
+  if (!std::isfinite(angle)) angle = 0;
+  angle = std::fmod(angle, 360.0);
+  while (angle <= -45) {
+    angle += 180;
+    std::swap(startColor, endColor);
+  }
+  while (angle > 135) {
+    angle -= 180;
+    std::swap(startColor, endColor);
+  }
+  auto colorAt = [&](double p) {
+    if (mode != 1) p = 1 - std::abs(2 * p - 1);
+    return MixColor(startColor, endColor, p);
+  };
+  TCanvasStateGuard state(canvas);
+  const double left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
+  const CanvasRect clip = canvas.ClipBox();
+  auto penAt = [&](double p) { canvas.SetPen(SolidPen(colorAt(p), 1)); };
+
+  if (angle == 0) {
+    // Only the rows that can show are drawn; each has the colour of its place in the rectangle.
+    const int first = std::max(rect.top, clip.top), last = std::min(rect.bottom, clip.bottom);
+    for (int row = first; row < last; ++row) {
+      penAt(rect.bottom == rect.top ? 1.0 : (row - top) / (bottom - top));
+      canvas.Line(rect.left, row, rect.right, row);
+    }
+    return;
+  }
+  if (angle == 90) {
+    const int first = std::min(rect.right, clip.right) - 1, last = std::max(rect.left, clip.left);
+    for (int column = first; column >= last; --column) {
+      penAt(rect.right == rect.left ? 1.0 : (right - column) / (right - left));
+      canvas.Line(column, rect.top, column, rect.bottom);
+    }
+    return;
+  }
+  state.ClipTo(rect);
+  const double radians = angle * std::numbers::pi / 180.0;
+  const double tangent = std::tan(radians);
+  if (angle > 45) {
+    const double r = tangent == 0 ? 0 : (bottom - top) / tangent;
+    const double s = std::abs(r) + (right - left);
+    if (!(s > 0.3)) return;
+    const std::int64_t steps = RoundHalfEvenToInt(std::min(2 * s, 1e7));
+    for (std::int64_t k = 0; k <= steps; ++k) {
+      penAt(std::min(1.0, k / (2 * s)));
+      const double c = right - k / 2.0;
+      if (angle >= 90)
+        canvas.Line(Round(c - r), rect.top, Round(c), rect.bottom);
+      else
+        canvas.Line(Round(c), rect.top, Round(c + r), rect.bottom);
+    }
+  } else {
+    const double r = tangent * (right - left);
+    const double s = std::abs(r) + (bottom - top);
+    if (!(s > 0.3)) return;
+    const std::int64_t steps = RoundHalfEvenToInt(std::min(2 * s, 1e7));
+    for (std::int64_t k = 0; k <= steps; ++k) {
+      penAt(std::min(1.0, k / (2 * s)));
+      const double c = top + k / 2.0;
+      if (angle > 0)
+        canvas.Line(rect.right, Round(c), rect.left, Round(c - r));
+      else
+        canvas.Line(rect.right, Round(c + r), rect.left, Round(c));
+    }
+  }
+}
+
+void DrawSelectionMark(Canvas& canvas, AnsiView caption, bool captionAbove, double zoom, double yScale, double xScale,
+                       double height, double width, double top, double left) {
+  // The mark is light blue and blue on nothing: it is drawn straight onto the canvas within
+  // the rectangle that a bitmap of the mark would cover.
+  TCanvasStateGuard state(canvas);
+  const int band = captionAbove ? 14 : 0;
+  const int margin = captionAbove ? 4 : 0;
+  CanvasFont font;
+  font.face = "Segoe UI";
+  font.pixelHeight = 16;
+  font.size = 0;
+  font.color = CanvasColor::Rgb(0, 0, 255);
+  canvas.SetFont(font);
+  const AnsiString text = " " + AnsiString(caption) + " ";
+  const int tab = captionAbove ? 0 : canvas.TextWidth(AnsiString(caption) + "  ");
+  const int markWidth = tab + Round(xScale * width) + 8;
+  const int markHeight = band + 2 * margin + Round(yScale * height);
+  const int x = Round(xScale * left) - tab - 4;
+  const int y = Round(yScale * top) - margin - band;
+  const CanvasRect area{x, y, x + markWidth, y + markHeight};
+  if (area.IsEmpty()) return;
+  state.ClipTo(area);
+  if (!caption.empty() && zoom > 0.25) {
+    canvas.SetBrush({SelectionLightBlue, BrushStyle::Solid});
+    canvas.SetTextAlign({TextAlignHorizontal::Left, TextAlignVertical::Top});
+    canvas.TextOut(x, y - 1, text);
+  }
+  canvas.SetBrush({SelectionLightBlue, BrushStyle::Clear});
+  canvas.SetPen(SolidPen(SelectionLightBlue, 1));
+  canvas.Rectangle({x + tab, y + band, area.right, area.bottom});
+  canvas.Rectangle({x + tab + 1, y + band + 1, area.right - 1, area.bottom - 1});
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Frame pictures on a canvas: fitting a picture into its box and drawing only the part of it
+// that can show. Bitmaps are stretched by nearest pixel into an off-screen bitmap of the
+// visible part and composited over what lies below (their transparent pixels leave it
+// visible); vector pictures are drawn by the canvas, or, when shaded, rasterised for the
+// visible part first.
+#include "chart/RenderSettings.h"
+#include "output/CanvasTypes.h"
+#include "output/PictureService.h"
+
+#include <optional>
+
+class Canvas;
+
+// The colours of a shaded picture: red becomes the fill colour, green white, blue the line
+// colour.
+struct TShading {
+  TLayoutColor fillColor;
+  TLayoutColor lineColor;
+};
+
+// The picture's own size in pixels (a vector picture's width and height, or its viewBox);
+// false when it has none.
+bool PictureSize(const TPicture& picture, double& width, double& height);
+
+// The target of a picture in the box: the box itself, or with keep aspect the largest part of
+// it with the picture's proportions, centred in the other direction.
+CanvasRect FitPictureTarget(const TPicture& picture, const CanvasRect& box, bool keepAspect);
+
+// The visible part of the picture stretched into the target, recoloured when shaded.
+void DrawPictureInto(Canvas& canvas, const TPicture& picture, const CanvasRect& target,
+                     const std::optional<TShading>& shading);
+
+// For a shadow source: white where the picture is transparent (and grey where it is partly
+// so), nothing where it is opaque.
+void DrawPictureOutline(Canvas& canvas, const TPicture& picture, const CanvasRect& target);
+
+// The visible part of the picture, stretched into the target, as an Argb32 bitmap of the
+// size of `visible` (which must lie inside the target).
+Bitmap RasterizePicturePart(const TPicture& picture, const CanvasRect& target, const CanvasRect& visible,
+                            double pixelsPerInch);

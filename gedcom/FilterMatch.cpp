@@ -1,0 +1,128 @@
+#include "gedcom/FilterMatch.h"
+
+#include "model/FieldPaths.h"
+#include "model/GEDCOMclasses.h"
+#include "model/Numbers.h"
+#include "model/StringSimplify.h"
+#include "model/TextRoutines.h"
+
+#include <vector>
+
+namespace {
+
+using Words = std::vector<AnsiString>;
+
+// Removes the searched words that match a word of the name; answers whether any remain.
+bool RemoveWordsOf(AnsiView name, Words& searched, int precision) {
+  if (searched.empty()) return false;
+  Words words;
+  SplitWords(name, words, precision);
+  RemoveMatchedWords(words, searched);
+  return !searched.empty();
+}
+
+int TitleEventKind() {
+  static const int kind = EventTagIndex("TITL");
+  return kind;
+}
+
+bool FieldNumberAtMost(TIndividual& individual, const TFilter& filter) {
+  AnsiString field = FieldTextOrEmpty(individual, UpperCaseText(filter.Attribute));
+  return StrToIntDef(field, 0) <= StrToIntDef(filter.Value, -1);
+}
+
+bool FieldNumberAtLeast(TIndividual& individual, const TFilter& filter) {
+  AnsiString field = FieldTextOrEmpty(individual, UpperCaseText(filter.Attribute));
+  return StrToIntDef(field, -1) >= StrToIntDef(filter.Value, 0);
+}
+
+}  // namespace
+
+TNameSearchOptions TNameSearchOptions::FromFlags(std::uint8_t flags, int precision) {
+  TNameSearchOptions options;
+  options.precision = precision;
+  options.partners = (flags & 1) != 0;
+  options.children = (flags & 2) != 0;
+  options.titles = (flags & 4) != 0;
+  return options;
+}
+
+bool SurnameMatches(const TIndividual& individual, AnsiView text, const TNameSearchOptions& options) {
+  const int precision = options.precision;
+  Words searched;
+  SplitWords(text, searched, precision);
+  if (!RemoveWordsOf(individual.LastName(), searched, precision)) return true;
+
+  if (options.partners) {
+    for (const TFamily* family : individual.Families()) {
+      const TIndividual* partner = family->husband == &individual ? family->wife : family->husband;
+      if (partner && !RemoveWordsOf(partner->LastName(), searched, precision)) return true;
+    }
+  }
+  if (options.children) {
+    for (const TFamily* family : individual.Families()) {
+      for (int i = 0; i < family->children.GetCount(); ++i) {
+        const TIndividual* child = family->children.GetChild(i);
+        if (child && !RemoveWordsOf(child->LastName(), searched, precision)) return true;
+      }
+    }
+  }
+  if (options.titles) {
+    for (const TEvent* event : individual.events) {
+      if (event->kind == TitleEventKind() && !RemoveWordsOf(event->description, searched, precision)) return true;
+    }
+  }
+  if (options.furtherNames) {
+    for (const TName* name : individual.Names()) {
+      if (!RemoveWordsOf(name->lastName, searched, precision)) return true;
+    }
+  }
+  return searched.empty();
+}
+
+bool FirstNamesMatches(const TIndividual& individual, AnsiView text, const TNameSearchOptions& options) {
+  const int precision = options.precision;
+  Words searched;
+  SplitWords(text, searched, precision);
+  if (!RemoveWordsOf(individual.FirstNames(), searched, precision)) return true;
+  if (options.furtherNames) {
+    for (const TName* name : individual.Names()) {
+      if (!RemoveWordsOf(name->firstNames, searched, precision)) return true;
+    }
+  }
+  return searched.empty();
+}
+
+bool FilterMatchesIndividual(TIndividual& individual, const TFilter& filter, const TNameSearchOptions& options) {
+  switch (filter.Operator) {
+    case foNone:
+      return true;
+    case foAnd:
+      for (std::size_t i = 0; i < filter.Subfilters.Count(); ++i) {
+        if (!FilterMatchesIndividual(individual, *filter.Subfilters.GetItem(i), options)) return false;
+      }
+      return true;
+    case foOr:
+      for (std::size_t i = 0; i < filter.Subfilters.Count(); ++i) {
+        if (FilterMatchesIndividual(individual, *filter.Subfilters.GetItem(i), options)) return true;
+      }
+      return false;
+    case foNot: {
+      const TFilter* first = filter.Subfilters.GetItem(0);
+      return first && !FilterMatchesIndividual(individual, *first, options);
+    }
+    case foEqual:
+    case foLike:
+      // The name attributes are recognised only as written in capitals; any other spelling
+      // reads the field of the same name, which compares exactly.
+      if (filter.Attribute == "LASTNAME") return SurnameMatches(individual, filter.Value, options);
+      if (filter.Attribute == "FIRSTNAMES") return FirstNamesMatches(individual, filter.Value, options);
+      return FieldTextOrEmpty(individual, UpperCaseText(filter.Attribute)) == filter.Value;
+    case foLessOrEqual:
+      return FieldNumberAtMost(individual, filter);
+    case foGreaterOrEqual:
+      return FieldNumberAtLeast(individual, filter);
+    default:
+      return false;
+  }
+}

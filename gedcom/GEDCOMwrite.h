@@ -1,0 +1,126 @@
+#pragma once
+// The GEDCOM 5.5.1 writer: the family tree, or the records marked for export, as a file in the
+// ANSI character set (Windows-1252) with CR LF line ends, lines of at most 250 characters of
+// text and CONC/CONT pieces of 70.
+//
+// A save never destroys the last good copy: the file is written to a temporary file in the
+// same folder and synced; then the old file becomes "<name>.backup" (replacing an older
+// backup) and the new file takes its place. Any failure removes the temporary file, puts the
+// family file and its backup back as they were and raises EInOutError.
+#include "model/AnsiString.h"
+#include "model/FileIO.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class TFamTree;
+
+// ---------------------------------------------------------------------------------------
+// Seams of a save
+
+// A file being written. Every operation raises EInOutError on failure.
+class IGedcomOutputFile {
+ public:
+  virtual ~IGedcomOutputFile() = default;
+  virtual const std::filesystem::path& Path() const = 0;
+  virtual void Write(std::string_view bytes) = 0;
+  // Flushes the file to the disk and closes it.
+  virtual void SyncAndClose() = 0;
+};
+
+// The file-system operations of a save.
+class IGedcomFileSystem {
+ public:
+  virtual ~IGedcomFileSystem() = default;
+  // A new, empty file of a name of its own in the folder of `target`; a file that replaces an
+  // existing `target` gets its permissions. Raises EInOutError.
+  virtual std::unique_ptr<IGedcomOutputFile> CreateTemporary(const std::filesystem::path& target) = 0;
+  virtual bool Exists(const std::filesystem::path& path) = 0;
+  // Renames, replacing `to` when it exists. Raises EInOutError.
+  virtual void Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // Removes a file; failures are ignored.
+  virtual void Remove(const std::filesystem::path& path) noexcept = 0;
+  // Makes the renames in the folder durable; failures are ignored.
+  virtual void SyncFolder(const std::filesystem::path& folder) noexcept = 0;
+};
+
+// The real file system.
+IGedcomFileSystem& SystemGedcomFileSystem();
+
+// The lock that keeps the open family file from being changed by other programs.
+class IGedcomFileLock {
+ public:
+  virtual ~IGedcomFileLock() = default;
+  // True when the lock is held on this file (paths compared after canonicalisation).
+  virtual bool IsHeldOn(const std::filesystem::path& file) const = 0;
+  // Releases the lock when one is held.
+  virtual void Release() = 0;
+  // Takes the lock on the file (releasing any other first); true when it is held afterwards.
+  virtual bool Take(const std::filesystem::path& file) = 0;
+};
+
+// The program's family-file lock.
+IGedcomFileLock& DefaultGedcomFileLock();
+
+// The 16 bytes of a new GUID.
+using TGUIDSource = std::function<std::array<std::uint8_t, 16>()>;
+
+// ---------------------------------------------------------------------------------------
+// Writing
+
+struct TGedcomWriteOptions {
+  // Off: only records whose export mark is set, and only links to such records.
+  bool allRecords = true;
+  // Living persons are written without details (their name as the surname only, no name
+  // citations, further names, associations or sex).
+  bool hideLiving = false;
+  // With hideLiving: the living person's name keeps its given names and the sex is written.
+  bool givenNamesOfLiving = false;
+  // Further names (nickname, alias, married name, variation) are written.
+  bool furtherNames = true;
+  // The FILE line of a medium holds its export file name in place of its stored path.
+  bool alternativeMediaPath = false;
+  // The written file becomes the lock afterwards.
+  bool relock = false;
+
+  // Seams; null or empty means the system's.
+  IGedcomFileSystem* fileSystem = nullptr;
+  IGedcomFileLock* lock = nullptr;
+  TGUIDSource newGUID;
+};
+
+// A value that had to be cut because its line allows no continuation.
+struct TGedcomCutValue {
+  AnsiString record;  // the record's identifier ("@I3@"), "HEAD" or the record tag
+  AnsiString tag;
+  bool operator==(const TGedcomCutValue&) const = default;
+};
+
+// Saves the tree to `fileName` (see above). Identifiers are given anew, each kind counted from
+// 1 in list order: @I n@, @F n@, @N n@, @S n@, @R n@, @L n@, and @O n@ by the medium's list
+// position; they stay in the records (notes and media in their identifier, the others in
+// their load record) until the next load clears them. A person without GUID gets one.
+// Answers the values that were cut. Raises EInOutError when the file cannot be written.
+std::vector<TGedcomCutValue> WriteGEDCOM(TFamTree& tree, const std::filesystem::path& fileName,
+                                         const TGedcomWriteOptions& options);
+
+// The same lines into memory, without file handling or lock (`fileName` names the file in the
+// header).
+AnsiString WriteGEDCOMToString(TFamTree& tree, AnsiView fileName, const TGedcomWriteOptions& options,
+                               std::vector<TGedcomCutValue>* cutValues = nullptr);
+
+// ---------------------------------------------------------------------------------------
+// Value formats
+
+// The hemisphere letter (zero counts as positive) and the absolute value with up to 10
+// significant digits, "." as decimal separator and never an exponent: 52.51f gives N52.50999832.
+AnsiString FormatGedcomCoordinate(char negativeLetter, char positiveLetter, double value);
+// Two decimals with ".": "12.50". Not-a-number and infinities give "0.00".
+AnsiString FormatGedcomAmount(double value);
+// "hh:mm:ss" of a stamp's time of day, with ".mmm" when it has milliseconds.
+AnsiString FormatGedcomTime(double stamp);

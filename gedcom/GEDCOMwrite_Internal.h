@@ -1,0 +1,73 @@
+#pragma once
+// The line writer of the GEDCOM writer and the record writer that uses it.
+#include "gedcom/GEDCOMwrite.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace gedcom_write {
+
+// Longest text of one line after the level and its blank.
+constexpr std::size_t MaxLineText = 250;
+// Length of the pieces of CONC and CONT lines.
+constexpr std::size_t PieceLength = 70;
+
+// The length of the next piece of `rest` to write where `limit` characters are wanted and at
+// most `maxLength` fit. The split never falls next to a blank or tab, since other programs
+// trim lines (a piece may be shorter than the limit, or longer when a run of blanks leaves no
+// other place); only a run of blanks longer than the line is split inside.
+std::size_t NextPieceLength(AnsiView rest, std::size_t limit, std::size_t maxLength);
+
+// Splits a text at its line breaks (CR LF, CR or LF; each one break) into lines.
+std::vector<AnsiView> SplitAtLineBreaks(AnsiView text);
+
+// Lines with CR LF into a buffer that is handed on in large blocks.
+class TGedcomLineWriter {
+ public:
+  using Sink = std::function<void(std::string_view)>;
+  // Without a sink everything stays in the buffer (Text()).
+  explicit TGedcomLineWriter(Sink sink = {});
+
+  // The record that cut values are reported for.
+  void SetRecord(AnsiView record) { record_ = AnsiString(record); }
+
+  // "level tag".
+  void Line(int level, AnsiView tag);
+  // "level tag value": line breaks in the value become blanks; a value that does not fit
+  // the line is cut and reported.
+  void Line(int level, AnsiView tag, AnsiView value);
+  // "level identifier tag" for level-0 records.
+  void RecordLine(AnsiView identifier, AnsiView tag);
+  // The first line after the tag, the further lines as CONT, each in CONC pieces of 70;
+  // nothing for no lines. Line breaks inside a line start CONT lines too.
+  void Text(int level, AnsiView tag, const std::vector<AnsiString>& lines);
+  // Every line as CONT (and CONC pieces) at the level.
+  void ContinuedLines(int level, const std::vector<AnsiString>& lines);
+  // A CONT line of a value that may hold line breaks (each becomes a CONT line of its own).
+  void ContinuedLine(int level, AnsiView line);
+
+  const std::vector<TGedcomCutValue>& CutValues() const { return cut_; }
+  // Hands the rest of the buffer to the sink.
+  void Flush();
+  // The buffer (without sink).
+  const AnsiString& Buffer() const { return buffer_; }
+
+ private:
+  void Begin(int level);
+  void End();
+  // Writes `value` as `tag` line (or CONT) and its further CONC pieces.
+  void PiecedLine(int level, AnsiView tag, AnsiView value);
+
+  Sink sink_;
+  AnsiString buffer_;
+  AnsiString record_;
+  AnsiString scratch_;
+  std::vector<TGedcomCutValue> cut_;
+};
+
+// Writes the records of a tree (see WriteGEDCOM).
+void WriteTree(TFamTree& tree, AnsiView fileName, const TGedcomWriteOptions& options,
+               TGedcomLineWriter& out);
+
+}  // namespace gedcom_write

@@ -1,0 +1,241 @@
+// Line rules of the GEDCOM writer and its number formats.
+#include "gedcom/GEDCOMwrite_Internal.h"
+
+#include "model/Numbers.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace gedcom_write {
+
+namespace {
+
+constexpr std::size_t BlockSize = 1 << 20;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool HasLineBreak(AnsiView text) { return text.find_first_of("\r\n") != AnsiView::npos; }
+
+// Line breaks become blanks (CR LF counts as one).
+void AppendWithoutLineBreaks(AnsiString& out, AnsiView value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (c == '\r') {
+      out += ' ';
+      if (i + 1 < value.size() && value[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+}
+
+}  // namespace
+
+std::size_t NextPieceLength(AnsiView rest, std::size_t limit, std::size_t maxLength) {
+  if (limit == 0) limit = 1;
+  if (maxLength < limit) maxLength = limit;
+  if (rest.size() <= limit) return rest.size();
+  auto fits = [&rest](std::size_t p) { return !IsBlank(rest[p - 1]) && !IsBlank(rest[p]); };
+  for (std::size_t p = limit; p >= 1; --p)
+    if (fits(p)) return p;
+  for (std::size_t p = limit + 1; p <= maxLength; ++p) {
+    if (p >= rest.size()) return rest.size();
+    if (fits(p)) return p;
+  }
+  return maxLength;
+}
+
+std::vector<AnsiView> SplitAtLineBreaks(AnsiView text) {
+  std::vector<AnsiView> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+TGedcomLineWriter::TGedcomLineWriter(Sink sink) : sink_(std::move(sink)) {
+  if (sink_) buffer_.reserve(BlockSize + 4096);
+}
+
+void TGedcomLineWriter::Begin(int level) {
+  if (level < 0) level = 0;
+  char digits[12];
+  auto result = std::to_chars(digits, digits + sizeof digits, level);
+  buffer_.append(digits, result.ptr);
+  buffer_ += ' ';
+}
+
+void TGedcomLineWriter::End() {
+  buffer_ += "\r\n";
+  if (sink_ && buffer_.size() >= BlockSize) Flush();
+}
+
+void TGedcomLineWriter::Flush() {
+  if (!sink_ || buffer_.empty()) return;
+  sink_(buffer_);
+  buffer_.clear();
+}
+
+void TGedcomLineWriter::Line(int level, AnsiView tag) {
+  Begin(level);
+  buffer_ += tag.substr(0, MaxLineText);
+  End();
+}
+
+void TGedcomLineWriter::Line(int level, AnsiView tag, AnsiView value) {
+  if (HasLineBreak(value)) {
+    scratch_.clear();
+    AppendWithoutLineBreaks(scratch_, value);
+    value = scratch_;
+  }
+  std::size_t room = tag.size() + 1 < MaxLineText ? MaxLineText - tag.size() - 1 : 0;
+  if (value.size() > room) {
+    cut_.push_back({record_, AnsiString(tag)});
+    value = value.substr(0, room);
+  }
+  Begin(level);
+  buffer_ += tag;
+  buffer_ += ' ';
+  buffer_ += value;
+  End();
+}
+
+void TGedcomLineWriter::RecordLine(AnsiView identifier, AnsiView tag) {
+  Begin(0);
+  buffer_ += identifier;
+  buffer_ += ' ';
+  buffer_ += tag;
+  End();
+}
+
+void TGedcomLineWriter::PiecedLine(int level, AnsiView tag, AnsiView value) {
+  std::size_t headMax = tag.size() + 1 < MaxLineText ? MaxLineText - tag.size() - 1 : 1;
+  std::size_t length = NextPieceLength(value, PieceLength, headMax);
+  Begin(level);
+  buffer_ += tag;
+  buffer_ += ' ';
+  buffer_ += value.substr(0, length);
+  End();
+  value.remove_prefix(length);
+  while (!value.empty()) {
+    length = NextPieceLength(value, PieceLength, MaxLineText - 5);
+    Begin(level + 1);
+    buffer_ += "CONC ";
+    buffer_ += value.substr(0, length);
+    End();
+    value.remove_prefix(length);
+  }
+}
+
+void TGedcomLineWriter::Text(int level, AnsiView tag, const std::vector<AnsiString>& lines) {
+  bool first = true;
+  for (const AnsiString& line : lines) {
+    for (AnsiView part : SplitAtLineBreaks(line)) {
+      if (first) {
+        PiecedLine(level, tag, part);
+        first = false;
+      } else {
+        ContinuedLine(level + 1, part);
+      }
+    }
+  }
+}
+
+void TGedcomLineWriter::ContinuedLine(int level, AnsiView line) {
+  // A CONT line's CONC pieces stand at its own level.
+  for (AnsiView part : SplitAtLineBreaks(line)) {
+    std::size_t length = NextPieceLength(part, PieceLength, MaxLineText - 5);
+    Begin(level);
+    buffer_ += "CONT ";
+    buffer_ += part.substr(0, length);
+    End();
+    part.remove_prefix(length);
+    while (!part.empty()) {
+      length = NextPieceLength(part, PieceLength, MaxLineText - 5);
+      Begin(level);
+      buffer_ += "CONC ";
+      buffer_ += part.substr(0, length);
+      End();
+      part.remove_prefix(length);
+    }
+  }
+}
+
+void TGedcomLineWriter::ContinuedLines(int level, const std::vector<AnsiString>& lines) {
+  for (const AnsiString& line : lines) ContinuedLine(level, line);
+}
+
+}  // namespace gedcom_write
+
+AnsiString FormatGedcomCoordinate(char negativeLetter, char positiveLetter, double value) {
+  AnsiString text(1, value < 0 ? negativeLetter : positiveLetter);
+  double magnitude = std::fabs(value);
+  if (!std::isfinite(magnitude)) magnitude = 0;
+  // Ten significant digits in scientific form, then laid out without exponent.
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 9);
+  AnsiView scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  auto e = scientific.find('e');
+  AnsiString digits;
+  for (char c : scientific.substr(0, e))
+    if (c != '.') digits += c;
+  int exponent = 0;
+  AnsiView exponentText = scientific.substr(e + 1);
+  if (!exponentText.empty() && exponentText.front() == '+') exponentText.remove_prefix(1);
+  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+  if (magnitude == 0) exponent = 0;
+  AnsiString whole;
+  AnsiString fraction;
+  if (exponent >= 0) {
+    auto wholeDigits = static_cast<std::size_t>(exponent) + 1;
+    if (wholeDigits >= digits.size()) {
+      whole = digits + AnsiString(wholeDigits - digits.size(), '0');
+    } else {
+      whole = digits.substr(0, wholeDigits);
+      fraction = digits.substr(wholeDigits);
+    }
+  } else {
+    whole = "0";
+    fraction = AnsiString(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  text += whole;
+  if (!fraction.empty()) text += "." + fraction;
+  return text;
+}
+
+AnsiString FormatGedcomAmount(double value) {
+  if (!std::isfinite(value)) return "0.00";
+  char buffer[400];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+  AnsiString text(buffer, result.ptr);
+  if (text == "-0.00") text = "0.00";
+  return text;
+}
+
+AnsiString FormatGedcomTime(double stamp) {
+  if (!std::isfinite(stamp)) return "00:00:00";
+  double fraction = stamp - std::floor(stamp);
+  long long ms = RoundHalfEvenToInt(fraction * 86400000.0);
+  if (ms >= 86400000) ms = 86400000 - 1;
+  if (ms < 0) ms = 0;
+  long long seconds = ms / 1000;
+  auto two = [](long long n) {
+    AnsiString text = std::to_string(n);
+    return n < 10 ? "0" + text : text;
+  };
+  AnsiString text = two(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
+  if (ms % 1000 != 0) {
+    AnsiString milliseconds = std::to_string(ms % 1000);
+    text += "." + AnsiString(3 - milliseconds.size(), '0') + milliseconds;
+  }
+  return text;
+}

@@ -1,0 +1,259 @@
+// Chart boxes, gradients, pictures and symbol texts drawn on image canvases at fixed pixel
+// densities, checked with a few pixel probes.
+#include "chart/PictureCache.h"
+#include "chart/RenderCanvas.h"
+#include "chart/RenderContent.h"
+#include "model/Language.h"
+#include "model/Numbers.h"
+#include "output/FontSubstitution.h"
+#include "output/qt/QPainterCanvas.h"
+#include "TestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+
+#include <cstdlib>
+
+namespace {
+
+struct NoOutput : IRepOutput {
+  int BookPageOffset() const override { return 0; }
+};
+
+CanvasColor At(const QImageCanvas& canvas, int x, int y) {
+  const QRgb pixel = canvas.Image().pixel(x, y);
+  return CanvasColor::Rgb(qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+bool Near(CanvasColor a, CanvasColor b, int tolerance = 3) {
+  return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
+         std::abs(a.blue - b.blue) <= tolerance;
+}
+
+std::string Text(CanvasColor c) {
+  return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
+}
+
+TDrawPlacement Scales(double zoom, double scale, double xOffset = 0, double yOffset = 0) {
+  TDrawPlacement placement;
+  placement.zoom = zoom;
+  placement.xScale = placement.yScale = scale;
+  placement.xOffset = xOffset;
+  placement.yOffset = yOffset;
+  return placement;
+}
+
+class RenderPixels : public ::testing::Test {
+ protected:
+  RenderPixels() : factoryScope_(factory_) { TestApp(); }
+  QtCanvasFactory factory_;
+  ScopedCanvasFactory factoryScope_;
+};
+
+// The length of the run of pixels of the colour in row y that holds x.
+int RunLength(const QImageCanvas& canvas, int x, int y, CanvasColor color) {
+  if (!(At(canvas, x, y) == color)) return 0;
+  int left = x, right = x;
+  while (left > 0 && At(canvas, left - 1, y) == color) --left;
+  while (right + 1 < canvas.Image().width() && At(canvas, right + 1, y) == color) ++right;
+  return right - left + 1;
+}
+
+}  // namespace
+
+TEST_F(RenderPixels, FrameEdgesAreOnePixelAtZoomOneAndFourAtZoomTen) {
+  TRenderFrame frame;
+  frame.fill = false;
+  frame.lineWidth = 2;
+  // 2 pixels per mm: 50.8 pixels per inch.
+  for (double zoom : {1.0, 10.0}) {
+    QImageCanvas canvas(700, 500, 50.8);
+    const TFrameBox box{2 * zoom, 2 * zoom, 30 * zoom, 20 * zoom};
+    DrawFrame(frame, canvas, Scales(zoom, 2), box, true, "", false, nullptr);
+    const int left = static_cast<int>(4 * zoom), right = static_cast<int>(64 * zoom);
+    const int middle = static_cast<int>(24 * zoom);
+    const int expected = zoom == 1 ? 1 : 4;
+    EXPECT_EQ(RunLength(canvas, left, middle, CanvasColor::Black()), expected) << zoom;
+    EXPECT_EQ(RunLength(canvas, right - 1, middle, CanvasColor::Black()), expected) << zoom;
+    EXPECT_EQ(At(canvas, (left + right) / 2, middle), CanvasColor::White());
+  }
+}
+
+TEST_F(RenderPixels, GradientModesAndAngles) {
+  const CanvasColor red = CanvasColor::Rgb(255, 0, 0), blue = CanvasColor::Rgb(0, 0, 255);
+  {
+    QImageCanvas canvas(100, 100, 96);
+    DrawGradient(canvas, {0, 0, 100, 100}, 1, blue, red, 0);
+    EXPECT_EQ(At(canvas, 50, 0), red);
+    EXPECT_TRUE(Near(At(canvas, 50, 99), blue)) << Text(At(canvas, 50, 99));
+    EXPECT_TRUE(Near(At(canvas, 0, 50), At(canvas, 99, 50), 0)) << "rows are one colour";
+  }
+  {
+    QImageCanvas canvas(100, 100, 96);
+    DrawGradient(canvas, {0, 0, 100, 100}, 1, blue, red, 90);
+    EXPECT_TRUE(Near(At(canvas, 99, 50), red)) << Text(At(canvas, 99, 50));
+    EXPECT_EQ(At(canvas, 0, 50), blue);
+  }
+  {
+    QImageCanvas canvas(100, 100, 96);
+    DrawGradient(canvas, {0, 0, 100, 100}, 0, blue, red, 0);
+    EXPECT_EQ(At(canvas, 50, 0), red);
+    EXPECT_EQ(At(canvas, 50, 50), blue);
+    EXPECT_TRUE(Near(At(canvas, 50, 99), red, 6)) << Text(At(canvas, 50, 99));
+  }
+  // 180 degrees is 0 degrees with the colours exchanged, pixel for pixel.
+  for (int mode : {0, 1}) {
+    QImageCanvas turned(60, 40, 96), exchanged(60, 40, 96);
+    DrawGradient(turned, {0, 0, 60, 40}, mode, blue, red, 180);
+    DrawGradient(exchanged, {0, 0, 60, 40}, mode, red, blue, 0);
+    EXPECT_EQ(turned.Image(), exchanged.Image()) << mode;
+  }
+  // A slanted gradient fills its rectangle and nothing outside it.
+  QImageCanvas canvas(100, 100, 96);
+  DrawGradient(canvas, {10, 10, 90, 60}, 1, blue, red, 30);
+  EXPECT_EQ(At(canvas, 5, 30), CanvasColor::White());
+  EXPECT_EQ(At(canvas, 50, 65), CanvasColor::White());
+  EXPECT_NE(At(canvas, 50, 30), CanvasColor::White());
+}
+
+TEST_F(RenderPixels, TransparentPicturePixelsShowWhatLiesBelow) {
+  Bitmap picture(4, 2, PixelFormat::Argb32);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) picture.SetPixel(x, y, x < 2 ? TransparentWhite : MakeColor(0, 160, 0));
+  TPictureCache cache;
+  cache.CachePicture("half.png", TPicture::FromBitmap(picture));
+  TLayoutContext context{nullptr, &cache, {}, [](AnsiView) {}};
+
+  // The template frame of a picture run fills yellow; the picture lies over it.
+  TRenderFrame yellow(&context);
+  yellow.line = false;
+  yellow.fillColor = TLayoutColor::FromRRGGBB(0xFFFF00);
+  yellow.SetMargins(0, 0, 0, 0);
+  QImageCanvas canvas(200, 100, 96);
+  DrawPictureRun(canvas, "@half.png@", false, &yellow, &context, Scales(1, 4), 40, 80, 10, 10);
+  EXPECT_EQ(At(canvas, 20, 30), CanvasColor::Rgb(255, 255, 0)) << "the fill shows through";
+  EXPECT_EQ(At(canvas, 80, 30), CanvasColor::Rgb(0, 160, 0));
+  EXPECT_EQ(At(canvas, 150, 30), CanvasColor::White());
+}
+
+TEST_F(RenderPixels, ShadedFramePictureTakesTheLayoutsColours) {
+  LoadLanguageFile(LanguageEnglish, {});
+  TPictureCache cache;
+  TLayoutContext context{nullptr, &cache, {}, [](AnsiView) {}};
+  TRenderSettings layout(&context);
+  ASSERT_TRUE(layout.ReadLayoutForChartType("Glow", 1));
+  const TRenderFrame& frame = layout.Contents(TRenderSettings::KindIndi).frame1;
+  ASSERT_TRUE(frame.shading);
+  ASSERT_TRUE(frame.Picture().IsVector());
+  QImageCanvas canvas(200, 100, 96);
+  canvas.SetBrush({CanvasColor::Black(), BrushStyle::Solid});
+  canvas.FillRect({0, 0, 200, 100});
+  // A box of 160 x 80 pixels: the picture's red centre becomes the fill colour, its blue
+  // ornament the line colour.
+  DrawFrame(frame, canvas, Scales(1, 4), {0, 0, 40, 20}, true, "", false, nullptr);
+  EXPECT_TRUE(Near(At(canvas, 80, 40), frame.fillColor.ToCanvasColor())) << Text(At(canvas, 80, 40));
+  EXPECT_TRUE(Near(At(canvas, 12, 40), frame.lineColor.ToCanvasColor())) << Text(At(canvas, 12, 40));
+  EXPECT_EQ(At(canvas, 190, 40), CanvasColor::Black());
+}
+
+TEST_F(RenderPixels, APictureLargerThanTheVisiblePartAtZoomTen) {
+  Bitmap picture(4, 4, PixelFormat::Argb32);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) picture.SetPixel(x, y, MakeColor(static_cast<std::uint8_t>(60 * x), 0, static_cast<std::uint8_t>(60 * y)));
+  TPictureCache cache;
+  cache.CachePicture("grid.png", TPicture::FromBitmap(picture));
+  TLayoutContext context{nullptr, &cache, {}, [](AnsiView) {}};
+  TRenderFrame frame(&context);
+  frame.line = false;
+  frame.hasPicture = true;
+  frame.SetPictureFileName("grid.png");
+  ASSERT_TRUE(frame.Picture().IsBitmap());
+  // 40 x 40 mm at zoom 10 and 4 pixels per mm: 1600 pixels, of which 300 show.
+  QImageCanvas canvas(300, 300, 96);
+  DrawFrame(frame, canvas, Scales(10, 4, -300, -700), {0, 0, 400, 400}, true, "", false, nullptr);
+  // Canvas x 50 is picture pixel (350 x 4 / 1601) = 0, x 150 is 1; y 50 is (750 x 4 / 1601) = 1,
+  // y 250 is 2.
+  EXPECT_EQ(At(canvas, 50, 50), CanvasColor::Rgb(0, 0, 60));
+  EXPECT_EQ(At(canvas, 150, 50), CanvasColor::Rgb(60, 0, 60));
+  EXPECT_EQ(At(canvas, 150, 250), CanvasColor::Rgb(60, 0, 120));
+}
+
+TEST_F(RenderPixels, WingdingsBytesAreDrawnAsTheirMappedCharacters) {
+  LoadLanguageFile(LanguageEnglish, {});
+  TRenderContents contents(ContentIndividual, false);
+  contents.Add(TRenderContent::Create(false, "\"x\"", AlignLeft));
+  contents.frame1.line = contents.frame1.fill = false;
+  NoOutput output;
+  TRepList list;
+
+  // Draws one run through the box drawing; answers the picture.
+  auto drawRun = [&](AnsiView face, AnsiView text) {
+    QImageCanvas canvas(120, 60, 96);
+    TIndiRep rep(nullptr, &contents, &output, &list, 0);
+    rep.left = rep.top = 0;
+    rep.width = rep.height = 30;
+    auto runs = std::make_unique<TRenderList>();
+    auto run = std::make_unique<TRenderListEntry>();
+    run->text = AnsiString(text);
+    run->fontFace = AnsiString(face);
+    run->size = 24;
+    run->x = 2;
+    run->y = 2;
+    run->ascent = 8;
+    run->height = 10;
+    // The run's width is that of its whole-pixel advances, so nothing is spread.
+    CanvasFont font;
+    font.face = AnsiString(face);
+    font.size = 24;
+    font.charset = IsSymbolFace(face) ? SymbolCharset : DefaultCharset;
+    canvas.SetFont(font);
+    run->width = static_cast<float>(canvas.TextWidth(text) / (96 / 25.4));
+    runs->Add(std::move(run));
+    rep.SetRenderList(std::move(runs));
+    DrawRepText(contents, canvas, &rep, Scales(1, 96 / 25.4), false, false, true);
+    return canvas.Image().convertToFormat(QImage::Format_RGB32);
+  };
+  // The same characters placed directly in the substitute family.
+  auto drawDirect = [&](AnsiView face, std::u32string characters) {
+    QImageCanvas canvas(120, 60, 96);
+    CanvasFont font;
+    font.face = AnsiString(face);
+    font.size = 24;
+    font.charset = IsSymbolFace(face) ? SymbolCharset : DefaultCharset;
+    canvas.SetFont(font);
+    QRawFont raw = canvas.CurrentRawFont();
+    const QList<quint32> glyphs =
+        raw.glyphIndexesForString(QString::fromUcs4(characters.data(), static_cast<qsizetype>(characters.size())));
+    QList<QPointF> positions;
+    const double scale = 96 / 25.4;
+    double x = RoundHalfEvenToInt(scale * 2);
+    const double baseline = RoundHalfEvenToInt(scale * 2) + RoundHalfEvenToInt(scale * 8);
+    const QList<QPointF> glyphAdvances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+      positions << QPointF(x, baseline);
+      x += RoundHalfEvenToInt(glyphAdvances[i].x());
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    canvas.Painter().setPen(Qt::black);
+    canvas.Painter().drawGlyphRun(QPointF(0, 0), run);
+    return canvas.Image().convertToFormat(QImage::Format_RGB32);
+  };
+
+  const AnsiString pins = "\xD0\xD1";
+  const std::u32string mapped = {FaceCharacter(TSymbolEncoding::Wingdings, 0xD0),
+                                 FaceCharacter(TSymbolEncoding::Wingdings, 0xD1)};
+  const QImage drawn = drawRun("Wingdings", pins);
+  EXPECT_EQ(drawn, drawDirect("Wingdings", mapped));
+  EXPECT_NE(drawn, drawDirect("Wingdings", U"\u00D0\u00D1")) << "not the Windows-1252 characters of the bytes";
+
+  const QImage dagger = drawRun("Arial", "\x86");
+  EXPECT_EQ(dagger, drawDirect("Arial", U"\u2020"));
+  EXPECT_NE(dagger, QImage(drawRun("Arial", "x"))) << "something is drawn";
+}

@@ -1,0 +1,117 @@
+// The writer's commands of gedcom-probe:
+//   gedcom-probe save IN OUT      reads IN and writes it to OUT with the GEDCOM writer (all
+//                                 records, no privacy options, no lock)
+//   gedcom-probe roundtrip IN     reads IN, writes it to a temporary file, reads that and
+//                                 compares the two dumps; prints the differences and exits 1
+//                                 when there are any (known differences that lose no data
+//                                 are printed as notes and do not count)
+//   gedcom-probe export6 IN OUT   reads IN and writes it as GEDCOM 6 XML
+#include "ProbeWrite.h"
+
+#include "gedcom/GEDCOM6file.h"
+#include "gedcom/GEDCOMfile.h"
+#include "gedcom/GEDCOMwrite.h"
+#include "model/Windows1252.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+bool Read(TFamTree& tree, const char* path) {
+  TGedcomReadOptions options;
+  options.keepUnknownAsNotes = false;
+  TGedcomReader reader(tree, options);
+  bool ok = reader.ReadFile(path);
+  if (!ok) {
+    const std::string& error = reader.Summary().error;
+    std::fprintf(stderr, "gedcom-probe: %s: %s\n", path, error.empty() ? "the file could not be read" : error.c_str());
+  }
+  return ok;
+}
+
+void ReportCuts(const std::vector<TGedcomCutValue>& cut) {
+  for (const TGedcomCutValue& value : cut)
+    std::fprintf(stderr, "gedcom-probe: cut %s %s\n", Windows1252::ToUtf8(value.record).c_str(), value.tag.c_str());
+}
+
+int Save(const char* in, const char* out) {
+  TFamTree tree;
+  if (!Read(tree, in)) return 1;
+  try {
+    auto started = std::chrono::steady_clock::now();
+    ReportCuts(WriteGEDCOM(tree, out, TGedcomWriteOptions{}));
+    double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    std::printf("{\"individuals\":%d,\"families\":%d,\"milliseconds\":%.1f}\n", tree.individuals.Count(),
+                tree.families.Count(), milliseconds);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "gedcom-probe: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
+
+int RoundTrip(const char* in) {
+  TFamTree first;
+  if (!Read(first, in)) return 1;
+  auto folder = std::filesystem::temp_directory_path() / ("gedcom-probe-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  auto written = folder / std::filesystem::path(in).filename();
+  int result = 0;
+  try {
+    ReportCuts(WriteGEDCOM(first, written, TGedcomWriteOptions{}));
+    // Dumped after the save, which gives persons without GUID one.
+    std::string before = DumpFamTree(first);
+    TFamTree second;
+    if (!Read(second, written.c_str())) {
+      result = 1;
+    } else {
+      TDumpComparison comparison = CompareRoundTripDumps(before, DumpFamTree(second));
+      for (const std::string& note : comparison.notes) std::printf("note %s\n", note.c_str());
+      std::size_t shown = 0;
+      for (const std::string& line : comparison.differences)
+        if (shown++ < 60) std::printf("%s\n", line.c_str());
+      if (!comparison.Same()) {
+        result = 1;
+        std::printf("%zu differing lines\n", comparison.differences.size());
+      }
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "gedcom-probe: %s\n", error.what());
+    result = 1;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return result;
+}
+
+int Export6(const char* in, const char* out) {
+  TFamTree tree;
+  if (!Read(tree, in)) return 1;
+  try {
+    ExportGEDCOM6(tree, out, true);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "gedcom-probe: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool IsWriterCommand(const std::string& command) {
+  return command == "save" || command == "roundtrip" || command == "export6";
+}
+
+int RunWriterCommand(const std::string& command, int argc, char** argv) {
+  if (command == "roundtrip" && argc == 3) return RoundTrip(argv[2]);
+  if (command == "save" && argc == 4) return Save(argv[2], argv[3]);
+  if (command == "export6" && argc == 4) return Export6(argv[2], argv[3]);
+  std::fputs("usage: gedcom-probe save IN OUT | roundtrip IN | export6 IN OUT\n", stderr);
+  return 2;
+}
