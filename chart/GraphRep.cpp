@@ -452,6 +452,12 @@ TLocationRep::TLocationRep(AnsiView placeName, TRenderContents* contents_, IRepO
   if (place_) place_->AddRep(this);
 }
 
+TLocationRep::TLocationRep(AnsiView placeName, TLocation* place, TRenderContents* contents_, IRepOutput* output_,
+                           TRepList* ownerList_, std::int32_t number_)
+    : TRep(contents_, output_, ownerList_, number_), placeName_(placeName), place_(place) {
+  if (place_) place_->AddRep(this);
+}
+
 TLocationRep::~TLocationRep() {
   if (place_) place_->RemoveRep(this);
 }

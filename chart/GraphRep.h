@@ -69,6 +69,11 @@ class TRep : public TRecordRep {
   std::unique_ptr<TRenderList> TakeRenderList();
 
   std::int32_t page = -1;
+  // Where a list kind's Build puts the box, relative to the page body: left 0 is the body's
+  // left edge, a width of 0 or less reaches to its right edge. ClearLayout keeps them, so
+  // every layout pass of a list reads them again.
+  double buildLeft = 0.0;
+  double buildWidth = 0.0;
   double left = -1.0;
   double top = -1.0;
   double width = -1.0;
@@ -197,6 +202,9 @@ class TLocationRep : public TRep {
   // Keeps the name and finds the place of exactly that name in the current family tree.
   TLocationRep(AnsiView placeName, TRenderContents* contents, IRepOutput* output, TRepList* ownerList,
                std::int32_t number);
+  // The same with the place already found (a list of many places looks them up by an index).
+  TLocationRep(AnsiView placeName, TLocation* place, TRenderContents* contents, IRepOutput* output,
+               TRepList* ownerList, std::int32_t number);
   ~TLocationRep() override;
   AnsiString GetFieldText(AnsiView path) override;
   std::int32_t GetFieldCount(AnsiView path) override;

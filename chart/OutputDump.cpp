@@ -1,5 +1,6 @@
 #include "chart/OutputDump.h"
 
+#include "chart/GraphList.h"
 #include "chart/GraphTree.h"
 #include "chart/RepDump.h"
 
@@ -103,10 +104,53 @@ std::string DumpTreePage(TGraphTree& tree, std::int32_t page) {
   return out;
 }
 
+// Every rep of the list on that page in list order (page parts included), with its place in
+// the list and what the list kinds set; connectors with their ends and points.
+std::string DumpListPage(TGraphList& list, std::int32_t page) {
+  const TRepList& reps = list.Reps();
+  std::string out = "page " + std::to_string(page) + " of " + std::to_string(list.pageCount) + "\n";
+  std::unordered_map<const TRep*, std::size_t> index;
+  for (std::size_t i = 0; i < reps.size(); ++i) index[reps[i]] = i;
+  auto placeOf = [&](const TRep* rep) {
+    auto it = index.find(rep);
+    return it == index.end() ? std::string("none") : "#" + std::to_string(it->second);
+  };
+  for (std::size_t i = 0; i < reps.size(); ++i) {
+    const TRep* rep = reps[i];
+    if (rep->page != page) continue;
+    out += "#" + std::to_string(i);
+    if (auto* person = dynamic_cast<const TIndiRep*>(rep)) {
+      out += " person generation " + std::to_string(person->generation) + " kekule " +
+             std::to_string(person->kekuleNumber) + " numbering " + Quoted(person->numbering) + " number " +
+             std::to_string(person->individualNumber) + " father " + placeOf(person->fatherRep) + " mother " +
+             placeOf(person->motherRep) + " point-to " + placeOf(person->pointTo) + " partnership " +
+             placeOf(person->partnership) + "\n";
+    } else if (auto* family = dynamic_cast<const TFamRep*>(rep)) {
+      out += " partnership number " + std::to_string(family->familyNumber) + " partner " +
+             std::to_string(family->partnerNumber) + " husband " + placeOf(family->husbandRep) + " wife " +
+             placeOf(family->wifeRep) + "\n";
+    } else if (auto* header = dynamic_cast<const TSubHeaderRep*>(rep)) {
+      out += " subheader title " + Quoted(header->title) + " number " + Quoted(header->numberText) + " value " +
+             std::to_string(header->value) + "\n";
+    } else if (auto* connector = dynamic_cast<const TConnectorRep*>(rep)) {
+      out += " connector type " + std::to_string(connector->connectorType) + " from " + placeOf(connector->startRep) +
+             " to " + placeOf(connector->endRep) + " jump " + (connector->jump ? "1" : "0") + "\n  points";
+      for (const TConnectorPoint& point : connector->points) out += " " + Millimetres(point.x) + "," + Millimetres(point.y);
+      out += "\n";
+      continue;
+    } else {
+      out += "\n";
+    }
+    out += DumpRep(*rep);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string DumpGraphOutputPage(TGraphOutput& output, std::int32_t page) {
   if (auto* tree = dynamic_cast<TGraphTree*>(&output)) return DumpTreePage(*tree, page);
+  if (auto* list = dynamic_cast<TGraphList*>(&output)) return DumpListPage(*list, page);
   return "page " + std::to_string(page) + ": no dump for this kind of output\n";
 }
 

@@ -148,7 +148,18 @@ TEST_F(TreeTest, FactoryMakesTheTreesWithTheirStartValues) {
     EXPECT_TRUE(output->Layout());
     EXPECT_FALSE(output->isList);
   }
-  for (int type : {0, 6, 15, 28, 29, -1, 256}) EXPECT_FALSE(CreateGraphOutput(type, {Person(1)})) << type;
+  for (int type : {0, 29, -1, 256}) EXPECT_FALSE(CreateGraphOutput(type, {Person(1)})) << type;
+  // The list and page charts.
+  for (int type = 6; type <= 28; ++type) {
+    auto output = CreateGraphOutput(type, {Person(1)});
+    ASSERT_TRUE(output) << type;
+    EXPECT_TRUE(output->isList) << type;
+    EXPECT_EQ(output->chartType, type);
+  }
+  auto individuals = CreateGraphOutput(10, {});
+  ASSERT_TRUE(individuals);
+  EXPECT_EQ(individuals->StartIndividual(), nullptr);
+  EXPECT_EQ(CreateGraphOutput(22, {})->Caption(0), LangText(11014));
   auto empty = CreateGraphOutput(2, {});
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->StartIndividual(), nullptr);

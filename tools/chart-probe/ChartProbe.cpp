@@ -9,7 +9,7 @@
 //   chart-probe build FILE.ged --type N [--persons K|K,L,...|all] [--events TAG,TAG,...]
 //     [--layout NAME] [--layouts DIR] [--kekule K] [--lang en|de] [--metrics fixed|fonts]
 //     [--dpi D] [--zoom Z] [--today YYYY-MM-DD] [--page P|all] [--book SPEC]
-//     [--format dump|txt|rtf|html|svg|pdf|png] [--out PATH]
+//     [--format dump|txt|rtf|html|svg|pdf|png] [--out PATH] [--perpage N]
 //
 // reads the family file, creates the chart output of type N for the individuals of --persons
 // (positions in the individual list from 1; default 1), loads the layout (default
@@ -20,7 +20,11 @@
 // page on an image canvas of D pixels per inch at zoom Z (1), the whole page visible; a picture
 // above 32767 pixels on a side or 64 million pixels is refused. Exit 0 when the chart
 // was written; 1 with the reason when the file could not be read, an argument is wrong or the
-// format is not there yet.
+// format is not there yet. The list charts write txt, rtf and html as the chart window writes
+// those documents (the RTF header and tables, the XHTML page); --events chooses the event
+// types of the events list (every type by default); --perpage sets the generations of an
+// ancestor page. A layout without paper gets A4 (200 x 287 mm printable).
+#include "chart/BoxWriters.h"
 #include "chart/ChartTypes.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/GraphFactory.h"
@@ -57,7 +61,7 @@ int Usage(const std::string& reason) {
             << "       chart-probe build FILE.ged --type N [--persons K|K,L,...|all] [--events TAG,...]\n"
             << "         [--layout NAME] [--layouts DIR] [--kekule K] [--lang en|de] [--metrics fixed|fonts]\n"
             << "         [--dpi D] [--zoom Z] [--today YYYY-MM-DD] [--page P|all] [--book SPEC]\n"
-            << "         [--format dump|txt|rtf|html|svg|pdf|png] [--out PATH]\n";
+            << "         [--format dump|txt|rtf|html|svg|pdf|png] [--out PATH] [--perpage N]\n";
   return 1;
 }
 
@@ -111,6 +115,15 @@ std::filesystem::path PageFile(const std::filesystem::path& out, std::int32_t pa
   return file;
 }
 
+// A4 with 5 mm that the printer cannot reach on every side, when the layout names no paper.
+void UseA4WhenUnset(TRenderSettings& layout) {
+  if (layout.paperWidth > 0 && layout.paperHeight > 0) return;
+  layout.paperWidth = 210;
+  layout.paperHeight = 297;
+  layout.printableWidth = 200;
+  layout.printableHeight = 287;
+}
+
 bool WriteText(const std::string& text, const std::string& out) {
   if (out.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -123,7 +136,8 @@ bool WriteText(const std::string& text, const std::string& out) {
 
 int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
   std::string gedcom, type, persons, events, layoutName = "Standard", folder, kekule = "1", language = "en",
-                      metrics = "fixed", dpi = "96", zoom = "1", today, page = "1", bookSpec, format = "dump", out;
+                      metrics = "fixed", dpi = "96", zoom = "1", today, page = "1", bookSpec, format = "dump", out,
+                      perPage;
   for (std::size_t i = 0; i < args.size(); ++i) {
     auto value = [&](std::string& into) {
       if (i + 1 >= args.size()) return false;
@@ -146,6 +160,7 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
     else if (args[i] == "--book") ok = value(bookSpec);
     else if (args[i] == "--format") ok = value(format);
     else if (args[i] == "--out") ok = value(out);
+    else if (args[i] == "--perpage") ok = value(perPage);
     else if (!args[i].empty() && args[i][0] != '-' && gedcom.empty()) gedcom = args[i];
     else return Usage("unknown option " + args[i]);
     if (!ok) return Usage(args[i] + " needs a value");
@@ -206,7 +221,20 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
       individuals.push_back(tree.individuals.GetItem(*position - 1));
     }
   }
-  // --events is read by the events list (type 15), which comes with the list charts.
+  if (!events.empty() && *chartType != 15) return Usage("--events is for the events list (type 15)");
+  TEventTypeSet eventTypes;
+  if (events.empty()) {
+    eventTypes.set();
+  } else {
+    std::stringstream tags(events);
+    std::string tag;
+    while (std::getline(tags, tag, ',')) {
+      const int kind = EventTagIndex(Windows1252::FromUtf8(tag));
+      if (kind <= 0 || static_cast<std::size_t>(kind) >= eventTypes.size() || EventTags[static_cast<std::size_t>(kind)].tag != tag)
+        return Usage("--events: no event type " + tag);
+      eventTypes.set(static_cast<std::size_t>(kind));
+    }
+  }
 
   std::unique_ptr<QGuiApplication> application;
   std::unique_ptr<Canvas> canvas;
@@ -233,10 +261,16 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
   std::vector<std::string> log;
   context.log = [&](AnsiView line) { log.push_back(Windows1252::ToUtf8(line)); };
 
-  std::shared_ptr<TGraphOutput> output = CreateGraphOutput(*chartType, individuals, {}, {}, &context);
+  std::shared_ptr<TGraphOutput> output = CreateGraphOutput(*chartType, individuals, eventTypes, {}, &context);
   if (!output) return Usage("chart type " + type + " has no output yet");
   output->startKekuleNumber = *kekuleValue;
   if (!output->LoadLayout(layout)) return Usage("the layout was not read");
+  UseA4WhenUnset(*output->Layout());
+  if (!perPage.empty()) {
+    const std::optional<std::int32_t> generations = ParseInt32(perPage);
+    if (!generations) return Usage("--perpage must be a number");
+    output->Layout()->limitGenerationsPerPage = *generations;
+  }
   TChartWindowRun run;
   run.canvas = canvas.get();
   run.zoom = *zoomValue;
@@ -246,8 +280,15 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
   for (const std::string& line : log) std::cerr << "log: " << line << "\n";
 
   const bool tree_ = *chartType >= 1 && *chartType <= 5;
+  if (!tree_ && (format == "txt" || format == "rtf" || format == "html")) {
+    output->currentPage = 1;
+    std::ostringstream text;
+    if (format == "txt") output->RenderTXT(text);
+    else if (format == "rtf") WriteRtfDocument(*output, text);
+    else WriteHtmlDocument(*output, text);
+    return WriteText(text.str(), out) ? 0 : Usage("cannot write " + out);
+  }
   if (format == "txt" || format == "rtf") {
-    if (!tree_) return Usage("format " + format + " of list charts is not there yet");
     // The trees write no text and no RTF.
     return WriteText(std::string(), out) ? 0 : Usage("cannot write " + out);
   }

@@ -1,0 +1,108 @@
+// Builds and lays out list charts with real fonts and prints the times of Build, of the first
+// page and of all pages:
+// - the IndividualList of the synthetic file of 100,000 persons under the Standard layout;
+// - the FamilyGroupList and the AncestorsPage of the first person of royal92.ged.
+//   bench_ListLayout [generator] [persons]
+#include "chart/ChartWindowCalls.h"
+#include "chart/GraphFactory.h"
+#include "chart/PictureCache.h"
+#include "gedcom/GEDCOMfile.h"
+#include "model/Language.h"
+#include "output/qt/QPainterCanvas.h"
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Run(const char* what, int chartType, const std::vector<TIndividual*>& persons, Canvas& canvas,
+         TLayoutContext& context) {
+  std::shared_ptr<TGraphOutput> output = CreateGraphOutput(chartType, persons, {}, {}, &context);
+  output->LoadLayout("Standard");
+  TRenderSettings& layout = *output->Layout();
+  layout.paperWidth = 210;
+  layout.paperHeight = 297;
+  layout.printableWidth = 200;
+  layout.printableHeight = 287;
+  const auto started = std::chrono::steady_clock::now();
+  output->Throw();
+  output->Build();
+  const double build = Seconds(started);
+  SetLayoutPassGeometry(*output, &canvas);
+  const auto first = std::chrono::steady_clock::now();
+  output->ThrowDisplayLists();
+  output->PreparePage(1);
+  const double firstPage = Seconds(first);
+  const auto all = std::chrono::steady_clock::now();
+  output->PreparePage(TGraphOutput::AllPages);
+  const double allPages = Seconds(all);
+  std::printf("%-36s reps %8zu pages %6d  build %.3f s  first page %.3f s  all pages %.3f s\n", what,
+              output->ListReps() ? output->ListReps()->size() : 0, output->pageCount, build, firstPage, allPages);
+}
+
+bool Read(TFamTree& tree, const std::filesystem::path& file) {
+  TGedcomReadOptions options;
+  options.keepUnknownAsNotes = false;
+  TGedcomReader reader(tree, options);
+  return reader.ReadFile(file) || reader.Summary().linesRead > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path shared = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared";
+  const std::string generator = argc > 1 ? argv[1] : (shared / "tools" / "gen_gedcom.py").string();
+  const int persons = argc > 2 ? std::atoi(argv[2]) : 100000;
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int qtArgc = 1;
+  QGuiApplication application(qtArgc, argv);
+  LoadLanguageFile(LanguageEnglish, {});
+  QImageCanvas canvas(16, 16, 96);
+  TPictureCache cache;
+  TLayoutContext context;
+  context.pictureCache = &cache;
+  context.log = [](AnsiView) {};
+
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("zelm-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "big.ged";
+  const std::string command = "python3 '" + generator + "' " + std::to_string(persons) + " > '" + file.string() + "'";
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "cannot run the generator: %s\n", command.c_str());
+    std::filesystem::remove_all(folder);
+    return 1;
+  }
+  {
+    TFamTree tree;
+    if (!Read(tree, file)) {
+      std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
+      std::filesystem::remove_all(folder);
+      return 1;
+    }
+    TCurrentTreeScope current(&tree);
+    Run("synthetic: IndividualList", 10, {}, canvas, context);
+  }
+  std::filesystem::remove_all(folder);
+
+  const std::filesystem::path royal = shared / "corpus" / "gedcom" / "royal92.ged";
+  TFamTree tree;
+  if (std::filesystem::exists(royal) && Read(tree, royal) && tree.individuals.Count() > 0) {
+    TCurrentTreeScope current(&tree);
+    std::vector<TIndividual*> all;
+    for (TIndividual* individual : tree.individuals) all.push_back(individual);
+    Run("royal92: FamilyGroupList", 19, all, canvas, context);
+    Run("royal92: AncestorsPage", 6, {tree.individuals.GetItem(0)}, canvas, context);
+  }
+  return 0;
+}
