@@ -2,6 +2,7 @@
 
 #include "chart/BoxWriters.h"
 #include "chart/GraphConnector.h"
+#include "chart/RenderCanvas.h"
 #include "chart/RenderContent.h"
 #include "model/Numbers.h"
 #include "output/Canvas.h"
@@ -438,9 +439,26 @@ void TGraphList::PaginateList(std::int32_t page) {
   measuringSeconds = SecondsSince(start);
 }
 
-void TGraphList::DoRender(RenderFlags, double) {
+void TGraphList::DoRender(RenderFlags flags, double zoom) {
   if (pagesPrepared < currentPage) DoPreparePage(currentPage);
-  // The boxes and connectors are drawn with the canvas rendering of the chart engine.
+  if (!canvas || !Layout()) return;
+  TDrawPlacement placement;
+  placement.xOffset = offsetX;
+  placement.yOffset = offsetY;
+  placement.zoom = zoom;
+  placement.xScale = xScale;
+  placement.yScale = yScale;
+  const TDrawRepOptions options = DrawRepOptionsFor(flags, true);
+  const TRenderConnector& settings = Layout()->connector;
+  // Every box of the page in list order: the background first, nothing culled.
+  for (TRep* rep : reps_) {
+    if (rep->page != currentPage) continue;
+    if (auto* connector = dynamic_cast<TConnectorRep*>(rep))
+      DrawConnector(connector->Settings() ? *connector->Settings() : settings, *canvas, *connector, placement,
+                    flags.handTool, settings.markerFlags);
+    else if (rep->contents)
+      DrawRep(*rep->contents, *canvas, rep, placement, options);
+  }
 }
 
 void TGraphList::DoRenderTXT(std::ostream& out) {

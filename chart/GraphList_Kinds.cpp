@@ -237,7 +237,9 @@ struct TLineWalk {
     if (!individual || generation < -limit || stopped) return;
     if (reps.size() >= TAncList::MaximumDescendantReps) {
       stopped = true;
-      std::cerr << "descendant list: stopped at " << reps.size() << " persons\n";
+      const std::string line = "descendant list: stopped at " + std::to_string(reps.size()) + " persons";
+      if (const TLayoutContext* context = list.Layout() ? list.Layout()->Context() : nullptr) context->Log(line);
+      else std::cerr << line << "\n";
       return;
     }
     TIndiRep* rep = Make(individual);

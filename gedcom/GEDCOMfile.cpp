@@ -258,13 +258,6 @@ bool IsEventTagCode(int code) { return code > 0 && code < 256 && EventTagSet()[s
 // ---------------------------------------------------------------------------------------
 // Helpers
 
-AnsiString TrimText(AnsiView text) {
-  std::size_t start = 0, end = text.size();
-  while (start < end && AnsiByte(text[start]) <= ' ') ++start;
-  while (end > start && AnsiByte(text[end - 1]) <= ' ') --end;
-  return AnsiString(text.substr(start, end - start));
-}
-
 bool StartsWith(AnsiView text, AnsiView prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 bool EndsWith(AnsiView text, AnsiView suffix) {

@@ -180,19 +180,8 @@ void TGedcomReadSession::ReadFamily() {
       case TagX_CREAT: family->SetCreated(GedcomDateToDateTime(TrimText(line.value))); break;
       case TagX_PREF: break;
       case TagAFN:
-      case TagRFN: family->AddRefNumber(TrimText(line.value), code == TagAFN ? "AFN" : "RFN"); break;
-      case TagREFN: {
-        AnsiString value = TrimText(line.value), type;
-        const int level = line.level;
-        while (NextInBlock(level)) {
-          if (Line().code == TagTYPE && Line().level == level + 1)
-            type = TrimText(Line().value);
-          else
-            LogCurrentLine(2, "FAM Tag unknown:", family, true);
-        }
-        family->AddRefNumber(value, type);
-        break;
-      }
+      case TagRFN:
+      case TagREFN: ReadRefNumber(*family, "FAM Tag unknown:"); break;
       default: {
         if (code == TagDATE && parent == TagX_CREAT) {
           family->SetCreated(GedcomDateToDateTime(TrimText(line.value)));

@@ -56,6 +56,23 @@ void RemoveBlankLines(std::vector<AnsiString>& lines) {
 
 }  // namespace
 
+void TGedcomReadSession::ReadRefNumber(TRecordWithGUID& record, AnsiView unknownMessage) {
+  const TGedcomLine& line = Line();
+  if (line.code != TagREFN) {
+    record.AddRefNumber(TrimText(line.value), line.code == TagAFN ? "AFN" : "RFN");
+    return;
+  }
+  AnsiString value = TrimText(line.value), type;
+  const int level = line.level;
+  while (NextInBlock(level)) {
+    if (Line().code == TagTYPE && Line().level == level + 1)
+      type = TrimText(Line().value);
+    else
+      LogCurrentLine(2, unknownMessage, &record, true);
+  }
+  record.AddRefNumber(value, type);
+}
+
 void TGedcomReadSession::ReadIndividual() {
   TIndividual* person = NewIndividual();
   TIndividualXREF* xref = person->CreateXref(StripGedcomPointer(Line().value));
@@ -292,19 +309,8 @@ void TGedcomReadSession::ReadIndividual() {
       case TagX_WITNM:
       case TagX_WITNR: break;
       case TagAFN:
-      case TagRFN: person->AddRefNumber(TrimText(line.value), code == TagAFN ? "AFN" : "RFN"); break;
-      case TagREFN: {
-        AnsiString value = TrimText(line.value), type;
-        const int level = line.level;
-        while (NextInBlock(level)) {
-          if (Line().code == TagTYPE && Line().level == level + 1)
-            type = TrimText(Line().value);
-          else
-            LogCurrentLine(2, "INDI Tag unknown:", person, true);
-        }
-        person->AddRefNumber(value, type);
-        break;
-      }
+      case TagRFN:
+      case TagREFN: ReadRefNumber(*person, "INDI Tag unknown:"); break;
       default: {
         if (code == TagDATE && parent == TagX_CREAT) {
           person->SetCreated(GedcomDateToDateTime(TrimText(line.value)));

@@ -1,6 +1,7 @@
 #pragma once
 // Inside the GEDCOM reader: the tag codes, the line input with its push-back, and the state
 // of one read with the readers of every record kind. Only the reader's .cpp files include it.
+#include "model/TextRoutines.h"
 #include "gedcom/GEDCOMfile.h"
 #include "model/GEDCOMLines.h"
 #include "model/GEDCOMclasses_Xref.h"
@@ -381,6 +382,8 @@ class TGedcomReadSession {
   void ApplyNoteMarkers(TIndividual& individual, TNote*& note);
   void ReadTitleBlock(TIndividual& individual);
   void ReadFamily();
+  // An AFN, RFN or REFN line (with its TYPE) of a person or family.
+  void ReadRefNumber(TRecordWithGUID& record, AnsiView unknownMessage);
 
   // ---- Sources, repositories, places, tasks (GEDCOMfile_Records.cpp)
   void ReadSource();
@@ -418,7 +421,6 @@ class TGedcomReadSession {
 };
 
 // Small text helpers of the readers.
-AnsiString TrimText(AnsiView text);
 bool StartsWith(AnsiView text, AnsiView prefix);
 bool EndsWith(AnsiView text, AnsiView suffix);
 // A whole number, or the fallback when the text is none (after trimming).

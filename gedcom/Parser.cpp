@@ -1,6 +1,7 @@
 #include "gedcom/Parser.h"
 
 #include "gedcom/Parser_Internal.h"
+#include "model/Numbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -82,49 +83,8 @@ AnsiString ValueKindWord(unsigned char valueKind) {
 }
 
 AnsiString FormatFormulaNumber(TFormulaNumber value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
-  char buffer[128];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-  AnsiView sci(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  bool negative = sci[0] == '-';
-  if (negative) sci.remove_prefix(1);
-  std::size_t e = sci.find('e');
-  int exponent = 0;
-  AnsiView exponentText = sci.substr(e + 1);
-  if (!exponentText.empty() && exponentText[0] == '+') exponentText.remove_prefix(1);
-  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
-  AnsiString digits;
-  for (std::size_t i = 0; i < e; ++i)
-    if (sci[i] != '.') digits += sci[i];
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-  AnsiString out = negative ? "-" : "";
-  if (exponent < -4 || exponent >= 15) {
-    out += digits[0];
-    if (digits.size() > 1) {
-      out += '.';
-      out.append(digits, 1, AnsiString::npos);
-    }
-    out += 'E';
-    out += std::to_string(exponent);
-  } else if (exponent < 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out += digits;
-  } else {
-    std::size_t whole = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= whole) {
-      out += digits;
-      out.append(whole - digits.size(), '0');
-    } else {
-      out.append(digits, 0, whole);
-      out += '.';
-      out.append(digits, whole, AnsiString::npos);
-    }
-  }
-  return out;
+  // Formulas switch to the exponent form below 0.0001, one place earlier than the files do.
+  return FormatGeneralNumber(value, 15, -4);
 }
 
 bool ParseFormulaNumber(AnsiView text, TFormulaNumber& value) {

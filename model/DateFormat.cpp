@@ -19,14 +19,6 @@ constexpr std::array<const char*, 13> HebrewMonthNames = {
     "Tishri", "Cheshvan", "Kislev", "Tevet",  "Shevat", "Adar", "Adar Sheni",
     "Nisan",  "Iyar",     "Sivan",  "Tammuz", "Av",     "Elul"};
 
-AnsiString Trim(AnsiView text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && AnsiByte(text[begin]) <= ' ') ++begin;
-  while (end > begin && AnsiByte(text[end - 1]) <= ' ') --end;
-  return AnsiString(text.substr(begin, end - begin));
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Letters and digits as the date parser sees them: A-Z, a-z, 0-9 and the bytes from 192.
@@ -59,7 +51,7 @@ std::size_t FindWholeWord(AnsiView text, AnsiView word) {
 
 // A day number: decimal digits only; 0 when none.
 int ReadDay(AnsiView text) {
-  auto value = ParseInt32(Trim(text));
+  auto value = ParseInt32(TrimText(text));
   if (!value || *value < 0 || *value > 65535) return 0;
   return *value;
 }
@@ -228,7 +220,7 @@ int MonthFromText(AnsiView input, int fallback) {
   for (char& c : text) {
     if (!IsAlphanumeric(c)) c = ' ';
   }
-  text = Trim(UpperCaseText(text));
+  text = TrimText(UpperCaseText(text));
   if (text.empty()) return fallback;
   if (text.size() == 1 && text[0] >= '1' && text[0] <= '9') return text[0] - '0';
   if (text.size() == 2 && text[0] == '0' && text[1] >= '1' && text[1] <= '9') return text[1] - '0';
@@ -252,7 +244,7 @@ void ParseYearText(AnsiView input, int fallback, int& year, bool& dualYear) {
     text = text.substr(0, slash);
     dualYear = true;
   }
-  auto value = ParseInt32(Trim(text));
+  auto value = ParseInt32(TrimText(text));
   year = value && *value >= 0 && *value <= 2999 ? *value : fallback;
 }
 
@@ -261,15 +253,15 @@ bool ParseFormattedDate(AnsiView input, int& day, int& month, bool& bc, bool& du
   const TDateFormatSettings& f = DateFormatSettings();
   const AnsiString& s1 = f.separator1;
   const AnsiString& s2 = f.separator2;
-  AnsiString text = Trim(input);
+  AnsiString text = TrimText(input);
   bc = false;
   dualYear = false;
-  const AnsiString bcWord = Trim(UpperText(TextNumber::DateBeforeChrist));
+  const AnsiString bcWord = TrimText(UpperText(TextNumber::DateBeforeChrist));
   if (!bcWord.empty()) {
     if (auto at = UpperCaseText(text).find(bcWord); at != AnsiString::npos) {
       bc = true;
       text.erase(at, bcWord.size());
-      text = Trim(text);
+      text = TrimText(text);
     }
   }
   auto hasSeparator = [&] { return Contains(text, s1) || Contains(text, s2); };
@@ -315,7 +307,7 @@ bool ParseFormattedDate(AnsiView input, int& day, int& month, bool& bc, bool& du
   month = 0;
   constexpr int NoYear = -1;
   year = NoYear;
-  text = Trim(text);
+  text = TrimText(text);
   bool valid = true;
   if (hasSeparator()) {
     AnsiString part[3];
@@ -390,7 +382,7 @@ bool ParseFormattedDate(AnsiView input, int& day, int& month, bool& bc, bool& du
 
 bool ParseDateInput(TDate& date, AnsiView input) {
   const TDate old = date;
-  AnsiString text = Trim(input);
+  AnsiString text = TrimText(input);
   bool recognised = true;
 
   // A phrase in parentheses at the end is kept as the date's phrase.
@@ -399,7 +391,7 @@ bool ParseDateInput(TDate& date, AnsiView input) {
   if (!text.empty() && text.back() == ')') {
     if (auto open = text.find('('); open != AnsiString::npos) {
       phrase = text.substr(open + 1, text.size() - open - 2);
-      text = Trim(AnsiView(text).substr(0, open));
+      text = TrimText(AnsiView(text).substr(0, open));
       hasPhrase = true;
     }
   }
@@ -414,8 +406,8 @@ bool ParseDateInput(TDate& date, AnsiView input) {
          MonthFromText(AnsiView(text).substr(0, wordEnd), 0) == 0) {
     ++wordEnd;
   }
-  AnsiString word = UpperCaseText(Trim(AnsiView(text).substr(0, wordEnd)));
-  text = Trim(AnsiView(text).substr(wordEnd));
+  AnsiString word = UpperCaseText(TrimText(AnsiView(text).substr(0, wordEnd)));
+  text = TrimText(AnsiView(text).substr(wordEnd));
 
   using TextNumber::DateQualifierBase;
   using TextNumber::DateWordBefore;
@@ -454,19 +446,19 @@ bool ParseDateInput(TDate& date, AnsiView input) {
   // Where the first date ends: its first blank (behind a B.C. word that follows it), or the
   // "to" or "and" word, matched as whole words.
   const AnsiString upper = UpperCaseText(text);
-  const AnsiString bcWord = Trim(UpperText(TextNumber::DateBeforeChrist));
+  const AnsiString bcWord = TrimText(UpperText(TextNumber::DateBeforeChrist));
   std::size_t split = text.find(' ');
   if (split != AnsiString::npos && !bcWord.empty() &&
       AnsiView(upper).substr(split + 1).starts_with(bcWord)) {
     split += 1 + bcWord.size();
   }
-  if (auto at = FindWholeWord(upper, Trim(UpperText(TextNumber::DateToWord))); at != AnsiString::npos) split = at;
-  if (auto at = FindWholeWord(upper, Trim(UpperText(TextNumber::DateAndWord))); at != AnsiString::npos) split = at;
+  if (auto at = FindWholeWord(upper, TrimText(UpperText(TextNumber::DateToWord))); at != AnsiString::npos) split = at;
+  if (auto at = FindWholeWord(upper, TrimText(UpperText(TextNumber::DateAndWord))); at != AnsiString::npos) split = at;
   AnsiString first = text;
   AnsiString rest;
   if (split != AnsiString::npos && split < text.size()) {
     first = text.substr(0, split);
-    rest = Trim(AnsiView(text).substr(split));
+    rest = TrimText(AnsiView(text).substr(split));
   }
 
   recognised = ParseFormattedDate(first, day, month, bc, dual, year) && recognised;
@@ -474,10 +466,10 @@ bool ParseDateInput(TDate& date, AnsiView input) {
   if (!rest.empty()) {
     std::size_t digit = 0;
     while (digit < rest.size() && !IsDigit(rest[digit])) ++digit;
-    AnsiString secondWord = UpperCaseText(Trim(AnsiView(rest).substr(0, digit)));
-    rest = Trim(AnsiView(rest).substr(digit));
+    AnsiString secondWord = UpperCaseText(TrimText(AnsiView(rest).substr(0, digit)));
+    rest = TrimText(AnsiView(rest).substr(digit));
     auto secondIs = [&secondWord](std::int32_t number) {
-      AnsiString candidate = Trim(UpperText(number));
+      AnsiString candidate = TrimText(UpperText(number));
       return !candidate.empty() && secondWord == candidate;
     };
     if (!rest.empty() && secondIs(TextNumber::DateToWord)) {
@@ -493,7 +485,7 @@ bool ParseDateInput(TDate& date, AnsiView input) {
     if (!rest.empty()) {
       std::size_t blank = rest.find(' ');
       AnsiString secondDate = rest.substr(0, blank);
-      rest = blank == AnsiString::npos ? AnsiString() : Trim(AnsiView(rest).substr(blank));
+      rest = blank == AnsiString::npos ? AnsiString() : TrimText(AnsiView(rest).substr(blank));
       recognised = ParseFormattedDate(secondDate, day2, month2, bc2, dual2, year2) && recognised;
       if (qualifier == DateExact) {
         qualifier = DateBetween;

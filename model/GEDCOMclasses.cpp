@@ -18,18 +18,11 @@ EListIndexError::EListIndexError(std::int64_t index)
 
 namespace gedcom_classes {
 
-AnsiString Trim(AnsiView text) {
-  std::size_t start = 0, end = text.size();
-  while (start < end && AnsiByte(text[start]) <= ' ') ++start;
-  while (end > start && AnsiByte(text[end - 1]) <= ' ') --end;
-  return AnsiString(text.substr(start, end - start));
-}
-
 AnsiString SlashesToBlanks(AnsiView text) {
   AnsiString result(text);
   for (char& c : result)
     if (c == '/') c = ' ';
-  return Trim(result);
+  return TrimText(result);
 }
 
 }  // namespace gedcom_classes
@@ -165,7 +158,7 @@ bool TRecordWithNotes::HasNoteWithText(const TNote* note) const {
 std::vector<TListItem<TRecordNoteRef>> TRecordWithNotes::FillNotesList(AnsiView prefix, int boxWidth,
                                                                       const TTextWidth& measure) {
   SortNotesByText(notes_);
-  AnsiString head = Trim(prefix);
+  AnsiString head = TrimText(prefix);
   if (!head.empty()) head += ' ';
   int width = boxWidth - (measure ? measure(head) : 0) - 15;
   std::vector<TListItem<TRecordNoteRef>> items;
@@ -218,7 +211,7 @@ bool TRecordWithMMandNotes::HasEqualMedium(const TMultimedia* medium) const {
 
 std::vector<TListItem<TKorpMediaRef>> TRecordWithMMandNotes::FillMediaList(AnsiView prefix) {
   std::vector<TListItem<TKorpMediaRef>> items;
-  AnsiString head = Trim(prefix) + " ";
+  AnsiString head = TrimText(prefix) + " ";
   for (TMultimedia* medium : media_) items.push_back({head + medium->title, TKorpMediaRef{this, medium}});
   return items;
 }
@@ -311,7 +304,7 @@ TSource* TSources::FindByID(AnsiView identifier) const {
 }
 
 TSubmitter* TSubmitters::FindByID(AnsiView identifier) const {
-  AnsiString wanted = Trim(identifier);
+  AnsiString wanted = TrimText(identifier);
   for (TSubmitter* submitter : *this)
     if (submitter->identifier == wanted) return submitter;
   return nullptr;

@@ -1,18 +1,11 @@
 #include "model/GEDCOMclasses.h"
 #include "model/GEDCOMclasses_Date.h"
+#include "model/TextRoutines.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
-
-AnsiString TrimText(AnsiView text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && AnsiByte(text[begin]) <= ' ') ++begin;
-  while (end > begin && AnsiByte(text[end - 1]) <= ' ') --end;
-  return AnsiString(text.substr(begin, end - begin));
-}
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 

@@ -51,14 +51,6 @@ const TStringHashTable& MonthTable() {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-AnsiString Trim(AnsiView text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && AnsiByte(text[begin]) <= ' ') ++begin;
-  while (end > begin && AnsiByte(text[end - 1]) <= ' ') --end;
-  return AnsiString(text.substr(begin, end - begin));
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A day, month or year number of a date text: decimal digits only, within 16 bits; else 0.
@@ -80,10 +72,10 @@ struct DatePart {
 // One date of a GEDCOM date value, already upper-cased and with single blanks.
 DatePart ParseGedcomDatePart(AnsiView input) {
   DatePart part;
-  AnsiString text = Trim(input);
+  AnsiString text = TrimText(input);
   if (auto bcAt = text.find("B.C."); bcAt != AnsiString::npos) {
     part.bc = true;
-    text = Trim(AnsiView(text).substr(0, bcAt));
+    text = TrimText(AnsiView(text).substr(0, bcAt));
   }
   AnsiString dayWord;
   AnsiString monthWord;
@@ -98,10 +90,10 @@ DatePart ParseGedcomDatePart(AnsiView input) {
   bool monthIsNumber = false;
   if (auto blank = text.find(' '); blank != AnsiString::npos) {
     classify(text.substr(0, blank));
-    AnsiString rest = Trim(AnsiView(text).substr(blank + 1));
+    AnsiString rest = TrimText(AnsiView(text).substr(blank + 1));
     if (auto blank2 = rest.find(' '); blank2 != AnsiString::npos) {
       classify(rest.substr(0, blank2));
-      yearWord = Trim(AnsiView(rest).substr(blank2 + 1));
+      yearWord = TrimText(AnsiView(rest).substr(blank2 + 1));
     } else if (!rest.empty() && !IsDigit(rest[0])) {
       monthWord = rest;
     } else {
@@ -252,7 +244,7 @@ AnsiString GedcomMonthCode(int month, int calendar) {
 
 void ParseGedcomDate(TDate& date, AnsiView input) {
   const TDate old = date;
-  AnsiString text = Trim(input);
+  AnsiString text = TrimText(input);
 
   // The phrase in parentheses is kept as it stands and never read as date parts.
   AnsiString phrase;
@@ -278,7 +270,7 @@ void ParseGedcomDate(TDate& date, AnsiView input) {
   }
   if (auto question = text.find('?'); question != AnsiString::npos) {
     text.erase(question, 1);
-    text = Trim(text);
+    text = TrimText(text);
     qualifier = DateAbout;
   }
   for (char& c : text) {
@@ -290,7 +282,7 @@ void ParseGedcomDate(TDate& date, AnsiView input) {
     if (blank == AnsiString::npos || text.empty() || IsDigit(text[0])) return {};
     return text.substr(0, blank);
   };
-  auto dropFirstWord = [&text]() { text = Trim(AnsiView(text).substr(text.find(' ') + 1)); };
+  auto dropFirstWord = [&text]() { text = TrimText(AnsiView(text).substr(text.find(' ') + 1)); };
   AnsiString word = candidateWord();
   if (word == "INT") {
     interpreted = true;
@@ -503,11 +495,11 @@ TDateTime GedcomDateToDateTime(AnsiView text) {
       words[i] = AnsiString(text.substr(start));
     }
   }
-  int day = ReadDateNumber(Trim(words[0]));
+  int day = ReadDateNumber(TrimText(words[0]));
   int month = 0;
   int calendar = 0;
-  MonthFromGedcomWord(Trim(words[1]), month, calendar);
-  int year = ReadDateNumber(Trim(words[2]));
+  MonthFromGedcomWord(TrimText(words[1]), month, calendar);
+  int year = ReadDateNumber(TrimText(words[2]));
   if (calendar != CalendarGregorian || !IsValidGregorianDate(year, month, day)) return 0;
   return EncodeDate(year, month, day);
 }
@@ -525,10 +517,10 @@ TDateTime GedcomTimeToDateTime(AnsiView text) {
       start = colon + 1;
     }
   }
-  int hours = ReadDateNumber(Trim(words[0]));
-  int minutes = ReadDateNumber(Trim(words[1]));
+  int hours = ReadDateNumber(TrimText(words[0]));
+  int minutes = ReadDateNumber(TrimText(words[1]));
   // Seconds may carry a decimal fraction (hh:mm:ss.fs).
-  double seconds = ParseFileNumber(Trim(words[2])).value_or(0.0);
+  double seconds = ParseFileNumber(TrimText(words[2])).value_or(0.0);
   if (!(seconds >= 0.0 && seconds < 60.0)) seconds = 0.0;
   if (hours > 23 || minutes > 59) return 0;
   return (hours * 3600 + minutes * 60 + seconds) / 86400.0;

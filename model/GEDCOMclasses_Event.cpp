@@ -118,7 +118,7 @@ AnsiString TEvent::GetDisplayText() const {
       text = DisplayDate(linkedEvent->date);
       if (!text.empty()) text += ": ";
     }
-    text = Trim(text + GetWitnessLinkText());
+    text = TrimText(text + GetWitnessLinkText());
     return text;
   }
   text = DisplayDate(date);
@@ -129,7 +129,7 @@ AnsiString TEvent::GetDisplayText() const {
     text += EventKindName(kind) + ": " + description;
   else
     text += EventKindName(kind);
-  text = Trim(text);
+  text = TrimText(text);
   if (!place.empty()) text += " " + Text(TextIn) + " " + place;
   return text;
 }
@@ -272,7 +272,7 @@ void SetEventField(TEvents& events, int kind, bool textGiven, bool markOnStore, 
 }  // namespace
 
 void TEvents::SetPlace(int kind, AnsiView text) {
-  AnsiString value = Trim(text);
+  AnsiString value = TrimText(text);
   SetEventField(
       *this, kind, !value.empty(), true, [&](TEvent& e) { return e.place != value; },
       [&](TEvent& e) { e.place = value; },

@@ -32,7 +32,7 @@ AnsiString BlankUnderlineMarks(AnsiView text) {
   AnsiString result(text);
   for (char& c : result)
     if (c == '_') c = ' ';
-  return Trim(result);
+  return TrimText(result);
 }
 
 TUnderlinedText UnderlinedFromMarked(AnsiView marked) {
@@ -66,17 +66,17 @@ bool ParseGedcomNameParts(AnsiView gedcomName, AnsiString& firstNames, AnsiStrin
   AnsiString first, last;
   std::size_t slash = gedcomName.find('/');
   if (slash == AnsiView::npos) {
-    first = Trim(gedcomName);
+    first = TrimText(gedcomName);
   } else {
     std::size_t second = gedcomName.find('/', slash + 1);
     AnsiView surname = second == AnsiView::npos ? gedcomName.substr(slash + 1)
                                                 : gedcomName.substr(slash + 1, second - slash - 1);
     AnsiView suffix = second == AnsiView::npos ? AnsiView() : gedcomName.substr(second + 1);
     last = BlankUnderlineMarks(surname);
-    first = Trim(AnsiString(gedcomName.substr(0, slash)) + AnsiString(suffix));
+    first = TrimText(AnsiString(gedcomName.substr(0, slash)) + AnsiString(suffix));
   }
   DropUnpairedUnderlineMark(first);
-  first = Trim(first);
+  first = TrimText(first);
   bool changed = false;
   if (first != firstNames) {
     firstNames = first;
@@ -365,7 +365,7 @@ std::vector<TListItem<TRecordSourceCitRef>> TIndividual::FillNameCitationList(in
   else if (nameIndex >= 0 && nameIndex < names_.Count())
     citations = &names_.GetItem(nameIndex)->citations;
   if (!citations) return items;
-  AnsiString head = Trim(prefix) + " ";
+  AnsiString head = TrimText(prefix) + " ";
   int width = boxWidth - (measure ? measure(head) : 0) - 15;
   for (TSourceCit* citation : *citations)
     items.push_back({head + citation->GetDisplayText(&measure, width), TRecordSourceCitRef{this, citation}});

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the GEDCOMclasses_*.cpp files.
+#include "model/TextRoutines.h"
 #include "model/AnsiString.h"
 
 class TDate;
@@ -26,7 +27,6 @@ AnsiString DisplayDate(const TDate& date);
 // (every other qualifier shows its word). Decided on the value, not on the language.
 bool DateShowsNothing(const TDate& date);
 // Without the characters up to the blank at both ends (as the program trims).
-AnsiString Trim(AnsiView text);
 // Every "/" a blank, then trimmed.
 AnsiString SlashesToBlanks(AnsiView text);
 

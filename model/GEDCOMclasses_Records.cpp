@@ -164,7 +164,7 @@ double RoundToFiveDecimals(double value) { return RoundHalfEven(value * 100000.0
 }  // namespace
 
 double ParseCoordinate(AnsiView text) {
-  AnsiString trimmed = Trim(text);
+  AnsiString trimmed = TrimText(text);
   if (trimmed.empty()) return NoCoordinate;
   std::size_t degreeSign = trimmed.find('\xB0');
   if (degreeSign == AnsiString::npos) {
@@ -172,17 +172,17 @@ double ParseCoordinate(AnsiView text) {
     if (!value || !std::isfinite(*value) || std::fabs(*value) > 1e9) return NoCoordinate;
     return RoundToFiveDecimals(*value);
   }
-  std::optional<std::int32_t> degrees = ParseInt32(Trim(AnsiView(trimmed).substr(0, degreeSign)));
+  std::optional<std::int32_t> degrees = ParseInt32(TrimText(AnsiView(trimmed).substr(0, degreeSign)));
   if (!degrees) return NoCoordinate;
-  AnsiString rest = Trim(AnsiView(trimmed).substr(degreeSign + 1));
+  AnsiString rest = TrimText(AnsiView(trimmed).substr(degreeSign + 1));
   double minutes = 0, seconds = 0;
   std::size_t minuteSign = rest.find('\'');
   if (minuteSign != AnsiString::npos) {
-    minutes = StrToIntDef(Trim(AnsiView(rest).substr(0, minuteSign)), 0);
-    AnsiString secondsText = Trim(AnsiView(rest).substr(minuteSign + 1));
+    minutes = StrToIntDef(TrimText(AnsiView(rest).substr(0, minuteSign)), 0);
+    AnsiString secondsText = TrimText(AnsiView(rest).substr(minuteSign + 1));
     if (!secondsText.empty()) {
       std::size_t quote = secondsText.find('"');
-      if (quote != AnsiString::npos) secondsText = Trim(AnsiView(secondsText).substr(0, quote));
+      if (quote != AnsiString::npos) secondsText = TrimText(AnsiView(secondsText).substr(0, quote));
       std::optional<double> value = ParseUserNumber(secondsText);
       seconds = value && std::isfinite(*value) && std::fabs(*value) < 1e9 ? *value : 0;
     }

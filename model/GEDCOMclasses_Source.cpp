@@ -71,7 +71,7 @@ bool TRecordWithMMandNotesAndSources::CitesAnySource(const TRefList<TSource>& so
 std::vector<TListItem<TRecordSourceCitRef>> TRecordWithMMandNotesAndSources::FillCitationsList(
     AnsiView prefix, int boxWidth, const TTextWidth& measure) {
   SortCitationsByText(citations_);
-  AnsiString head = Trim(prefix);
+  AnsiString head = TrimText(prefix);
   if (!head.empty()) head += ' ';
   int width = boxWidth - (measure ? measure(head) : 0) - 15;
   std::vector<TListItem<TRecordSourceCitRef>> items;

@@ -87,7 +87,7 @@ const AnsiString& At(const TIdentifierList& list, std::size_t index) {
 
 // A relation code of a child as the file gave it: 0 to 5, anything else 0.
 int RelationCode(AnsiView text) {
-  int code = StrToIntDef(Trim(text), 0);
+  int code = StrToIntDef(TrimText(text), 0);
   return code >= 0 && code <= 5 ? code : 0;
 }
 

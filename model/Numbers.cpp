@@ -41,13 +41,17 @@ std::int32_t StrToIntDef(AnsiView text, std::int32_t fallback) {
 }
 
 AnsiString FormatGeneralNumber(double value, int precision) {
+  return FormatGeneralNumber(static_cast<long double>(value), precision, -5);
+}
+
+AnsiString FormatGeneralNumber(long double value, int precision, int smallestFixedExponent) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";
   if (precision < 1) precision = 1;
-  if (precision > 17) precision = 17;
+  if (precision > 21) precision = 21;
   // Scientific form gives the rounded significant digits and the decimal exponent.
-  char buffer[64];
+  char buffer[128];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
   AnsiString sci(buffer, result.ptr);
   bool negative = sci[0] == '-';
@@ -61,7 +65,7 @@ AnsiString FormatGeneralNumber(double value, int precision) {
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   AnsiString out = negative ? "-" : "";
-  if (exponent < -5 || exponent >= precision) {
+  if (exponent < smallestFixedExponent || exponent >= precision) {
     out += digits[0];
     if (digits.size() > 1) {
       out += '.';

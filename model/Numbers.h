@@ -21,6 +21,9 @@ std::int32_t StrToIntDef(AnsiView text, std::int32_t fallback);
 // significant digits, no trailing zeros, exponent form ("1E20", "1.5E-7") when the number
 // is below 0.00001 or has more whole digits than the precision.
 AnsiString FormatGeneralNumber(double value, int precision = 15);
+// The same for an extended number, with the exponent below which the exponent form is used
+// (the files' form above uses -5: 0.00001 is written fixed, 0.000001 as 1E-6).
+AnsiString FormatGeneralNumber(long double value, int precision, int smallestFixedExponent);
 // Shortest text that reads back to the same double ("." as decimal point).
 AnsiString FormatShortestNumber(double value);
 // A number of a file: optional sign, digits with an optional "." part, optional exponent.

@@ -38,6 +38,13 @@ AnsiString UpperCaseText(AnsiView text) {
   return out;
 }
 
+AnsiString TrimText(AnsiView text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && AnsiByte(text[begin]) <= ' ') ++begin;
+  while (end > begin && AnsiByte(text[end - 1]) <= ' ') --end;
+  return AnsiString(text.substr(begin, end - begin));
+}
+
 AnsiString LowerCaseText(AnsiView text) {
   AnsiString out(text);
   for (char& c : out) c = LowerCaseChar(c);

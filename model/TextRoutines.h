@@ -11,6 +11,9 @@ inline char UpperCaseChar(char c) { return static_cast<char>(UpperCaseTable[Ansi
 inline char LowerCaseChar(char c) { return static_cast<char>(LowerCaseTable[AnsiByte(c)]); }
 
 AnsiString UpperCaseText(AnsiView text);
+
+// The text without the bytes up to the blank (control characters included) at both ends.
+AnsiString TrimText(AnsiView text);
 AnsiString LowerCaseText(AnsiView text);
 
 // True for the bytes that end a word in title case: 0-64, 91-96, 123-137, 139, 141-153,

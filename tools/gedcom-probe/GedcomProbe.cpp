@@ -31,7 +31,9 @@ std::string JsonString(const std::string& utf8) {
   return out + "\"";
 }
 
-void Usage() { std::fputs("usage: gedcom-probe load|log|dump FILE\n", stderr); }
+void Usage() {
+  std::fputs("usage: gedcom-probe load|log|dump FILE | save IN OUT | roundtrip IN | export6 IN OUT\n", stderr);
+}
 
 }  // namespace
 
