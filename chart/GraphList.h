@@ -143,6 +143,8 @@ class TGraphList : public TGraphOutput {
   void DoRenderRTF(std::ostream& out, const std::vector<AnsiString>& fontTable,
                    const std::vector<AnsiString>& colorTable) override;
   void DoRenderHTML(std::ostream& out) override;
+  // The current page: its boxes and connectors in list order (GraphList_Export.cpp).
+  void DoRenderPDF(TPrintPDF& pdf) override;
 
   // The common pagination (the outline and the ancestor pages call it or replace it).
   void PaginateList(std::int32_t page);

@@ -81,6 +81,10 @@ class TGraphTree : public TGraphOutput {
   void DoBuildDisplayLists() override;
   void DoPreparePage(std::int32_t page) override;
   void DoRender(RenderFlags flags, double zoom) override;
+  // The exports (GraphTree_Export.cpp): SVG, HTML and PDF; a tree writes no text and no RTF.
+  void DoRenderSVG(std::ostream& out) override;
+  void DoRenderHTML(std::ostream& out) override;
+  void DoRenderPDF(TPrintPDF& pdf) override;
 
   TRepList& MutablePersonRow(std::int32_t generation);
   TRepList& MutablePartnershipRow(std::int32_t generation);

@@ -350,6 +350,17 @@ void TRenderContent::EnumFontNames(std::vector<AnsiString>& names, bool withStyl
   }
   if (prefix.present && !prefix.fontFace.empty()) AddOnce(names, prefix.fontFace);
   if (suffix.present && !suffix.fontFace.empty()) AddOnce(names, suffix.fontFace);
+  if (!withStyle) return;
+  // Prefix and suffix are written in the style of the line's font: those names too.
+  for (const TRenderPrefix* part : {&prefix, &suffix}) {
+    if (!part->present || part->fontFace.empty()) continue;
+    for (int n = 1; n <= 3; ++n)
+      if (const TRenderFont* font = Font(n)) {
+        TLayoutFont styled = font->Font();
+        styled.face = part->fontFace;
+        AddOnce(names, PdfFontName(styled));
+      }
+  }
 }
 
 void TRenderContent::EnumColors(std::vector<AnsiString>& colors) const {

@@ -5,6 +5,7 @@
 // A font text is a face name, optionally followed by "-Bold", "-Italic" or "-BoldItalic"
 // (as TPDFFont::GetStyledName makes it).
 #include "model/AnsiString.h"
+#include "output/FontSubstitution.h"
 
 #include <array>
 #include <cstdint>
@@ -78,6 +79,8 @@ struct TFontFaceInfo {
   int Embedding = 0;  // see EmbeddingFromTypeFlags
 
   bool HasMetrics = false;
+  // A symbol face: its codes are the characters of its symbol map (FontSubstitution.h).
+  TSymbolEncoding Symbols = TSymbolEncoding::None;
   std::array<int, 256> Widths{};  // advance widths of the Windows-1252 codes 0..255
   int BoxLeft = 0, BoxBottom = 0, BoxRight = 0, BoxTop = 0;  // union of the glyph boxes
   int Ascent = 0;

@@ -29,7 +29,9 @@ AnsiString WithoutBlanks(AnsiView text) {
 
 // The glyph of a Windows-1252 code: through Unicode, or through the symbol range for fonts
 // that only have a symbol character map.
-FT_UInt GlyphOfCode(FT_Face face, unsigned code, bool symbolMap) {
+FT_UInt GlyphOfCode(FT_Face face, unsigned code, bool symbolMap, TSymbolEncoding symbols) {
+  if (symbols != TSymbolEncoding::None && !symbolMap)
+    return FT_Get_Char_Index(face, FaceCharacter(symbols, static_cast<unsigned char>(code)));
   if (symbolMap) {
     FT_UInt glyph = FT_Get_Char_Index(face, 0xF000 + code);
     return glyph ? glyph : FT_Get_Char_Index(face, code);
@@ -38,6 +40,7 @@ FT_UInt GlyphOfCode(FT_Face face, unsigned code, bool symbolMap) {
 }
 
 void ReadMetrics(FT_Face face, TFontFaceInfo& info) {
+  const TSymbolEncoding symbols = info.Symbols;
   const double unitsPerEm = face->units_per_EM ? face->units_per_EM : 1000;
   bool symbolMap = false;
   if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0)
@@ -45,7 +48,7 @@ void ReadMetrics(FT_Face face, TFontFaceInfo& info) {
 
   int left = 1000, bottom = 1000, right = 0, top = 0;
   for (unsigned code = 0; code < 256; ++code) {
-    FT_UInt glyph = GlyphOfCode(face, code, symbolMap);
+    FT_UInt glyph = GlyphOfCode(face, code, symbolMap, symbols);
     if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) continue;
     const FT_Glyph_Metrics& m = face->glyph->metrics;
     info.Widths[code] = Scale(static_cast<double>(face->glyph->advance.x), unitsPerEm);
@@ -110,10 +113,14 @@ const TFontFaceInfo& FontconfigFontService::Describe(AnsiView faceName, bool bol
   info->RequestedBold = bold;
   info->RequestedItalic = italic;
 
+  // The face is looked up as the chart engine measures it: through the substitution table.
+  const TFontSubstitute substitute = SubstituteFont(faceName);
+  info->Symbols = substitute.symbols;
+  italic = italic || substitute.italic;
   FcPattern* match = nullptr;
   if (handles_->config) {
     FcPattern* pattern = FcPatternCreate();
-    std::string family = Windows1252::ToUtf8(faceName);
+    std::string family = Windows1252::ToUtf8(substitute.family.empty() ? AnsiString(faceName) : substitute.family);
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);

@@ -30,6 +30,15 @@ AnsiString Decimal(std::int64_t value) {
 
 AnsiString Reference(std::uint32_t object) { return Decimal(object) + " 0 R"; }
 
+// The glyph name of a character in the form "uniXXXX" (or "uXXXXX" beyond the basic plane).
+AnsiString GlyphNameOf(char32_t c) {
+  static const char digits[] = "0123456789ABCDEF";
+  const int width = c > 0xFFFF ? 6 : 4;
+  AnsiString name = c > 0xFFFF ? "u" : "uni";
+  for (int shift = (width - 1) * 4; shift >= 0; shift -= 4) name += digits[(c >> shift) & 0xF];
+  return name;
+}
+
 void AddLine(std::string& buffer, AnsiView text) {
   buffer.append(text);
   buffer.append(crlf);
@@ -368,7 +377,17 @@ void TPrintPDF::WriteFont(std::size_t index) {
     dictionary.WriteLine("/BaseFont /" + EscapePDFName(baseFont));
     bool symbolic = standard && (standard->baseFont == "Symbol" ||
                                  standard->baseFont == "ZapfDingbats");
-    if (text == "Wingdings" || text == "Wingdings 2" || text == "Wingdings 3" ||
+    if (face && face->Symbols != TSymbolEncoding::None) {
+      // A symbol face drawn in its substitute: each code named by the character it maps to,
+      // so that viewers find the glyph through the font's Unicode table and text extraction
+      // gives the symbols back.
+      AnsiString differences = "/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [32";
+      for (unsigned code = 32; code < 256; ++code) {
+        const char32_t c = FaceCharacter(face->Symbols, static_cast<unsigned char>(code));
+        differences += c == 0xFFFD ? AnsiString(" /.notdef") : " /" + GlyphNameOf(c);
+      }
+      dictionary.WriteLine(differences + "] >>");
+    } else if (text == "Wingdings" || text == "Wingdings 2" || text == "Wingdings 3" ||
         text == "Webdings")
       dictionary.WriteLine("/Encoding /MacRomanEncoding");
     else if (!symbolic)

@@ -149,7 +149,9 @@ TEST(LayoutModel, FontNamesAndColours) {
   line.prefix = {true, "\xD8", "Wingdings"};
   std::vector<AnsiString> names;
   line.EnumFontNames(names, true);
-  EXPECT_EQ(names, (std::vector<AnsiString>{"Arial-Bold", "Arial-BoldItalic", "Arial", "Wingdings"}));
+  // The prefix face also in each style its runs are written in.
+  EXPECT_EQ(names, (std::vector<AnsiString>{"Arial-Bold", "Arial-BoldItalic", "Arial", "Wingdings", "Wingdings-Bold",
+                                            "Wingdings-BoldItalic"}));
   names.clear();
   line.EnumFontNames(names, false);
   EXPECT_EQ(names, (std::vector<AnsiString>{"Arial", "Wingdings"}));

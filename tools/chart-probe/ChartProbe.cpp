@@ -27,6 +27,8 @@
 #include "chart/BoxWriters.h"
 #include "chart/ChartTypes.h"
 #include "chart/ChartWindowCalls.h"
+#include "chart/ExportWriters.h"
+#include "chart/GraphBook.h"
 #include "chart/GraphFactory.h"
 #include "chart/LayoutDump.h"
 #include "chart/OutputDump.h"
@@ -39,12 +41,15 @@
 #include "model/Windows1252.h"
 #include "gedcom/GEDCOMfile.h"
 #include "output/FixedMetrics.h"
+#include "output/RecordingCanvas.h"
+#include "output/tnpdf.h"
 #include "output/qt/QPainterCanvas.h"
 #include "ProbePictures.h"
 
 #include <QGuiApplication>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -54,6 +59,17 @@
 #include <vector>
 
 namespace {
+
+// Under fixed metrics the writers measure with fixed metrics too; bitmaps are not drawn on.
+class FixedMetricsFactory final : public CanvasFactory {
+ public:
+  std::unique_ptr<Canvas> CreateMeasuringCanvas(double pixelsPerInch) const override {
+    return std::make_unique<FixedMetrics>(pixelsPerInch);
+  }
+  std::unique_ptr<Canvas> CreateBitmapCanvas(Bitmap& target, double pixelsPerInch) const override {
+    return RecordingCanvasFactory().CreateBitmapCanvas(target, pixelsPerInch);
+  }
+};
 
 int Usage(const std::string& reason) {
   std::cerr << "chart-probe: " << reason << "\n"
@@ -166,6 +182,7 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
     if (!ok) return Usage(args[i] + " needs a value");
   }
   if (gedcom.empty()) return Usage("no family file");
+  if (type.empty() && !bookSpec.empty()) type = "6";  // the sections give the types
   const std::optional<std::int32_t> chartType = ParseInt32(type);
   if (!chartType || *chartType < 1 || *chartType > ChartTypeCount) return Usage("--type must be 1 to 28");
   if (language != "en" && language != "de") return Usage("--lang must be en or de");
@@ -191,7 +208,24 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
   }
   static const std::vector<std::string> formats = {"dump", "txt", "rtf", "html", "svg", "pdf", "png"};
   if (std::find(formats.begin(), formats.end(), format) == formats.end()) return Usage("unknown format " + format);
-  if (!bookSpec.empty()) return Usage("--book: books are not there yet");
+  // --book: "type[>section],...", sections counted from 1.
+  std::vector<std::pair<std::int32_t, std::int32_t>> bookSections;
+  if (!bookSpec.empty()) {
+    std::stringstream items(bookSpec);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+      const std::size_t arrow = item.find('>');
+      const std::optional<std::int32_t> sectionType = ParseInt32(item.substr(0, arrow));
+      std::optional<std::int32_t> referred = 0;
+      if (arrow != std::string::npos) referred = ParseInt32(item.substr(arrow + 1));
+      if (!sectionType || *sectionType < 1 || *sectionType > ChartTypeCount || !referred || *referred < 0 ||
+          *referred > static_cast<std::int32_t>(bookSections.size()))
+        return Usage("--book: bad section " + item);
+      bookSections.emplace_back(*sectionType, *referred);
+    }
+    if (bookSections.empty()) return Usage("--book: no sections");
+    if (format != "pdf" && format != "rtf" && format != "txt") return Usage("--book writes pdf, rtf or txt");
+  }
   const AnsiString layout = Windows1252::FromUtf8(layoutName);
   if (!IsValidLayoutName(layout)) return Usage("the layout name is not a file name: " + layoutName);
   LoadLanguageFile(language == "de" ? LanguageGerman : LanguageEnglish, {});
@@ -242,10 +276,16 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     application = std::make_unique<QGuiApplication>(argc, argv);
   }
+  // The exports measure on canvases of the same kind as the layout.
+  QtCanvasFactory qtFactory;
+  FixedMetricsFactory fixedFactory;
+  std::unique_ptr<ScopedCanvasFactory> factoryScope;
   if (metrics == "fonts") {
     canvas = std::make_unique<QImageCanvas>(16, 16, *pixelsPerInch);
+    factoryScope = std::make_unique<ScopedCanvasFactory>(qtFactory);
   } else {
     canvas = std::make_unique<FixedMetrics>(*pixelsPerInch);
+    factoryScope = std::make_unique<ScopedCanvasFactory>(fixedFactory);
   }
   std::unique_ptr<FixedClock> clock;
   std::unique_ptr<ScopedClock> clockScope;
@@ -261,11 +301,39 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
   std::vector<std::string> log;
   context.log = [&](AnsiView line) { log.push_back(Windows1252::ToUtf8(line)); };
 
-  std::shared_ptr<TGraphOutput> output = CreateGraphOutput(*chartType, individuals, eventTypes, {}, &context);
-  if (!output) return Usage("chart type " + type + " has no output yet");
-  output->startKekuleNumber = *kekuleValue;
-  if (!output->LoadLayout(layout)) return Usage("the layout was not read");
-  UseA4WhenUnset(*output->Layout());
+  std::shared_ptr<TGraphOutput> output;
+  if (bookSections.empty()) {
+    output = CreateGraphOutput(*chartType, individuals, eventTypes, {}, &context);
+    if (!output) return Usage("chart type " + type + " has no output yet");
+    output->startKekuleNumber = *kekuleValue;
+    if (!output->LoadLayout(layout)) return Usage("the layout was not read");
+    UseA4WhenUnset(*output->Layout());
+  } else {
+    auto book = std::make_shared<TGraphBook>();
+    for (const auto& [sectionType, referred] : bookSections) {
+      std::weak_ptr<TGraphOutput> referredOutput;
+      if (referred > 0) referredOutput = book->sections.Shared(static_cast<std::size_t>(referred - 1));
+      std::shared_ptr<TGraphOutput> section =
+          CreateGraphOutput(sectionType, individuals, eventTypes, referredOutput, &context);
+      if (!section) return Usage("chart type " + std::to_string(sectionType) + " has no output yet");
+      section->startKekuleNumber = *kekuleValue;
+      if (!section->LoadLayout(layout)) return Usage("the layout was not read");
+      UseA4WhenUnset(*section->Layout());
+      book->sections.Add(section);
+    }
+    // The book's paper and margins are the first section's.
+    const TRenderSettings& first = *book->sections.Shared(0)->Layout();
+    TRenderSettings& own = *book->Layout();
+    own.paperWidth = first.paperWidth;
+    own.paperHeight = first.paperHeight;
+    own.printableWidth = first.printableWidth;
+    own.printableHeight = first.printableHeight;
+    own.pageMarginLeft = first.pageMarginLeft;
+    own.pageMarginTop = first.pageMarginTop;
+    own.pageMarginRight = first.pageMarginRight;
+    own.pageMarginBottom = first.pageMarginBottom;
+    output = book;
+  }
   if (!perPage.empty()) {
     const std::optional<std::int32_t> generations = ParseInt32(perPage);
     if (!generations) return Usage("--perpage must be a number");
@@ -279,12 +347,31 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
   output->PreparePage(TGraphOutput::AllPages);
   for (const std::string& line : log) std::cerr << "log: " << line << "\n";
 
-  const bool tree_ = *chartType >= 1 && *chartType <= 5;
+  const bool tree_ = bookSections.empty() && *chartType >= 1 && *chartType <= 5;
   if (!tree_ && (format == "txt" || format == "rtf" || format == "html")) {
     output->currentPage = 1;
     std::ostringstream text;
     if (format == "txt") output->RenderTXT(text);
     else if (format == "rtf") WriteRtfDocument(*output, text);
+    else WriteHtmlDocument(*output, text);
+    return WriteText(text.str(), out) ? 0 : Usage("cannot write " + out);
+  }
+  if (format == "pdf") {
+    if (out.empty()) return Usage("--format pdf needs --out");
+    TPrintPDF pdf;
+    pdf.FileName = std::filesystem::path(out);
+    try {
+      WritePdfDocument(*output, pdf);
+    } catch (const std::exception& error) {
+      return Usage(std::string("cannot write the PDF: ") + error.what());
+    }
+    for (const AnsiString& warning : pdf.Warnings) std::cerr << "pdf: " << Windows1252::ToUtf8(warning) << "\n";
+    return 0;
+  }
+  if (tree_ && (format == "svg" || format == "html")) {
+    output->currentPage = 1;
+    std::ostringstream text;
+    if (format == "svg") output->RenderSVG(text);
     else WriteHtmlDocument(*output, text);
     return WriteText(text.str(), out) ? 0 : Usage("cannot write " + out);
   }

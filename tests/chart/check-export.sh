@@ -1,0 +1,57 @@
+#!/bin/sh
+# Checks an exported chart with independent tools.
+#   check-export.sh pdf FILE [TEXT...]  qpdf --check; every font standard or embedded; pdftotext
+#                                       gives back each TEXT; pdftoppm renders the pages.
+#   check-export.sh svg FILE [TEXT...]  well-formed without the network; rsvg-convert renders it;
+#                                       every embedded JPEG decodes with djpeg; each TEXT is there.
+#   check-export.sh xml FILE            well-formed without the network.
+set -eu
+format=$1 file=$2
+shift 2
+fail() { echo "$file: $*" >&2; exit 1; }
+# The texts may hold octal escapes (\303\237), as printf %b reads them.
+expand() { printf '%b' "$1"; }
+[ -s "$file" ] || fail "missing or empty"
+case $format in
+pdf)
+  qpdf --check "$file" >/dev/null || fail "qpdf --check"
+  # Lines after the two header lines: name type... encoding emb sub uni id gen.
+  pdffonts "$file" | tail -n +3 | while read -r name rest; do
+    emb=$(echo "$rest" | awk '{print $(NF-4)}')
+    case $name in
+    Times-Roman|Times-Bold|Times-Italic|Times-BoldItalic|Helvetica|Helvetica-Bold|Helvetica-Oblique|\
+    Helvetica-BoldOblique|Courier|Courier-Bold|Courier-Oblique|Courier-BoldOblique|Symbol|ZapfDingbats) ;;
+    *) [ "$emb" = yes ] || fail "font $name is neither standard nor embedded" ;;
+    esac
+  done
+  text=$(pdftotext -enc UTF-8 "$file" - | tr '\n' ' ')
+  for expected in "$@"; do
+    expected=$(expand "$expected")
+    case $text in *"$expected"*) ;; *) fail "pdftotext lacks \"$expected\"" ;; esac
+  done
+  pdftoppm -r 10 -f 1 -l 3 -png "$file" "$file.page" || fail "pdftoppm"
+  rm -f "$file".page*
+  ;;
+svg)
+  xmllint --noout --nonet "$file" || fail "xmllint"
+  rsvg-convert -o "$file.png" "$file" || fail "rsvg-convert"
+  rm -f "$file.png"
+  n=0
+  # One JPEG a data URL: the Base64 lines between "base64," and the closing quote.
+  tr -d '\r\n' < "$file" | grep -o 'base64,[^"]*' | sed 's/^base64,//' > "$file.jpegs" || true
+  while read -r data; do
+    n=$((n + 1))
+    echo "$data" | base64 -d > "$file.jpg" || fail "embedded picture $n is no Base64"
+    djpeg "$file.jpg" > /dev/null || fail "embedded picture $n is no JPEG"
+  done < "$file.jpegs"
+  rm -f "$file.jpg" "$file.jpegs"
+  for expected in "$@"; do
+    expected=$(expand "$expected")
+    grep -qF -- "$expected" "$file" || fail "lacks \"$expected\""
+  done
+  ;;
+xml)
+  xmllint --noout --nonet "$file" || fail "xmllint"
+  ;;
+*) fail "unknown check $format" ;;
+esac
