@@ -1,5 +1,6 @@
 #include "chart/IndividualSummary.h"
 
+#include "model/TextRoutines.h"
 #include "model/DateFormat.h"
 #include "model/GEDCOMclasses.h"
 #include "model/Language.h"
@@ -9,13 +10,6 @@
 namespace {
 
 constexpr const char* kLineBreak = "\r\n";
-
-AnsiString TrimBlanks(AnsiView text) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return AnsiString(text.substr(begin, end - begin));
-}
 
 AnsiString EventLine(const TEvent* event) {
   AnsiString line;
@@ -54,7 +48,7 @@ void IndividualSummaryText(TIndividual& individual, AnsiString& text) {
   text = StripUnderlineMarks(individual.GetFullName()) + kLineBreak;
   for (int i = 0; i < individual.GetMoreNameCount(); ++i) {
     const TName* name = individual.GetMoreName(i);
-    text += TrimBlanks(LangText(9210 + name->kind) + " " + StripUnderlineMarks(name->firstNames) + " " + name->lastName);
+    text += TrimText(LangText(9210 + name->kind) + " " + StripUnderlineMarks(name->firstNames) + " " + name->lastName);
     text += kLineBreak;
   }
   for (const TFamily* family : individual.parentFamilies)

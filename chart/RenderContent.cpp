@@ -19,13 +19,6 @@ constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
 bool IsBlank(char c) { return c == ' '; }
 
-AnsiString TrimBlanks(AnsiView text) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return AnsiString(text.substr(begin, end - begin));
-}
-
 // A language text, with "-" read as the empty text.
 AnsiString TableText(std::int32_t number) {
   AnsiString text = LangText(number);
@@ -183,7 +176,7 @@ AnsiString ReplaceAllText(AnsiView text, AnsiView pattern, AnsiView replacement)
 }
 
 AnsiString ApplyContentFormat(AnsiView value, AnsiView formatName) {
-  const AnsiString trimmed = TrimBlanks(value);
+  const AnsiString trimmed = TrimText(value);
   if (formatName == "LONGMONTH" || formatName == "SHORTMONTH") {
     const std::int32_t month = StrToIntDef(trimmed, 0);
     if (month < 1 || month > 12) return AnsiString(value);
@@ -216,7 +209,7 @@ AnsiString ContentCaption(std::int32_t lng1, std::int32_t lng2, std::int32_t lng
     AnsiString text = part(number);
     if (!text.empty()) caption += " -> " + text;
   }
-  return TrimBlanks(caption);
+  return TrimText(caption);
 }
 
 AnsiString EvaluateContentInfo(const TRenderContent& line, TRep* rep, AnsiView info) {
@@ -224,7 +217,7 @@ AnsiString EvaluateContentInfo(const TRenderContent& line, TRep* rep, AnsiView i
   if (info.size() >= 2 && info[0] == '"' && info[1] == '=')
     return EvaluateForRep(rep, info.size() >= 3 ? info.substr(2, info.size() - 3) : AnsiView());
   if (info[0] == '"') return info.size() >= 2 ? AnsiString(info.substr(1, info.size() - 2)) : AnsiString();
-  AnsiString value = TrimBlanks(RepFieldText(rep, info));
+  AnsiString value = TrimText(RepFieldText(rep, info));
   if (!line.format.empty()) value = ApplyContentFormat(value, line.format);
   return value;
 }
