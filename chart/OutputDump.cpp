@@ -10,39 +10,14 @@
 
 namespace {
 
-std::string Millimetres(double value) {
-  if (!std::isfinite(value)) return value > 0 ? "inf" : value < 0 ? "-inf" : "nan";
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-  std::string text(buffer, result.ptr);
-  if (text == "-0.000") text = "0.000";
-  return text;
-}
-
-std::string Quoted(AnsiView text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (char c : text) {
-    const unsigned char byte = AnsiByte(c);
-    if (byte > 127 || byte < 32 || c == '"' || c == '\\') {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 std::string Place(std::int32_t generation, std::size_t index) {
   return std::to_string(generation) + ":" + std::to_string(index);
 }
 
 std::string DumpTreePage(TGraphTree& tree, std::int32_t page) {
-  std::string out = "caption " + Quoted(tree.Caption(page)) + "\n";
+  std::string out = "caption " + DumpQuoted(tree.Caption(page)) + "\n";
   out += "page " + std::to_string(page) + " of " + std::to_string(tree.pageCount) + " size " +
-                    Millimetres(tree.chartWidth) + " x " + Millimetres(tree.chartHeight) + " generations " +
+                    DumpMillimetres(tree.chartWidth) + " x " + DumpMillimetres(tree.chartHeight) + " generations " +
                     std::to_string(tree.LowestGeneration()) + ".." + std::to_string(tree.HighestGeneration()) +
                     " passes " + std::to_string(tree.BalancingPasses()) + "\n";
   for (auto [name, rep] : {std::pair<const char*, TRep*>{"header", tree.HeaderRep()},
@@ -70,11 +45,11 @@ std::string DumpTreePage(TGraphTree& tree, std::int32_t page) {
       if (rep->page != page && rep->page != -1) continue;
       if (auto* person = dynamic_cast<const TIndiRep*>(rep)) {
         out += "person " + Place(g, i) + " generation " + std::to_string(person->generation) + " kekule " +
-               std::to_string(person->kekuleNumber) + Quoted(person->kekuleSuffix) + " numbering " +
-               Quoted(person->numbering) + "\n";
+               std::to_string(person->kekuleNumber) + DumpQuoted(person->kekuleSuffix) + " numbering " +
+               DumpQuoted(person->numbering) + "\n";
       } else if (auto* header = dynamic_cast<const TSubHeaderRep*>(rep)) {
-        out += "subheader " + Place(g, i) + " title " + Quoted(header->title) + " number " +
-               Quoted(header->numberText) + " value " + std::to_string(header->value) + "\n";
+        out += "subheader " + Place(g, i) + " title " + DumpQuoted(header->title) + " number " +
+               DumpQuoted(header->numberText) + " value " + std::to_string(header->value) + "\n";
       }
       out += DumpRep(*rep);
     }
@@ -90,11 +65,11 @@ std::string DumpTreePage(TGraphTree& tree, std::int32_t page) {
       const auto* connector = static_cast<const TConnectorRep*>(connectors[i]);
       out += "connector " + Place(g, i) + " type " + std::to_string(connector->connectorType) + " from " +
              placeOf(connector->startRep) + " to " + placeOf(connector->endRep) + " jump " +
-             (connector->jump ? "1 " : "0 ") + Quoted(connector->jumpNumber) + " color " +
-             ColorToRRGGBB(connector->color) + " lane " + Millimetres(connector->laneY) + " endlane " +
-             Millimetres(connector->endLaneY) + " page " + std::to_string(connector->page) + "\n  points";
+             (connector->jump ? "1 " : "0 ") + DumpQuoted(connector->jumpNumber) + " color " +
+             ColorToRRGGBB(connector->color) + " lane " + DumpMillimetres(connector->laneY) + " endlane " +
+             DumpMillimetres(connector->endLaneY) + " page " + std::to_string(connector->page) + "\n  points";
       for (const TConnectorPoint& point : connector->points) {
-        out += " " + Millimetres(point.x) + "," + Millimetres(point.y);
+        out += " " + DumpMillimetres(point.x) + "," + DumpMillimetres(point.y);
         if (point.firstMark) out += "*1";
         if (point.secondMark) out += "*2";
       }
@@ -121,7 +96,7 @@ std::string DumpListPage(TGraphList& list, std::int32_t page) {
     out += "#" + std::to_string(i);
     if (auto* person = dynamic_cast<const TIndiRep*>(rep)) {
       out += " person generation " + std::to_string(person->generation) + " kekule " +
-             std::to_string(person->kekuleNumber) + " numbering " + Quoted(person->numbering) + " number " +
+             std::to_string(person->kekuleNumber) + " numbering " + DumpQuoted(person->numbering) + " number " +
              std::to_string(person->individualNumber) + " father " + placeOf(person->fatherRep) + " mother " +
              placeOf(person->motherRep) + " point-to " + placeOf(person->pointTo) + " partnership " +
              placeOf(person->partnership) + "\n";
@@ -130,12 +105,12 @@ std::string DumpListPage(TGraphList& list, std::int32_t page) {
              std::to_string(family->partnerNumber) + " husband " + placeOf(family->husbandRep) + " wife " +
              placeOf(family->wifeRep) + "\n";
     } else if (auto* header = dynamic_cast<const TSubHeaderRep*>(rep)) {
-      out += " subheader title " + Quoted(header->title) + " number " + Quoted(header->numberText) + " value " +
+      out += " subheader title " + DumpQuoted(header->title) + " number " + DumpQuoted(header->numberText) + " value " +
              std::to_string(header->value) + "\n";
     } else if (auto* connector = dynamic_cast<const TConnectorRep*>(rep)) {
       out += " connector type " + std::to_string(connector->connectorType) + " from " + placeOf(connector->startRep) +
              " to " + placeOf(connector->endRep) + " jump " + (connector->jump ? "1" : "0") + "\n  points";
-      for (const TConnectorPoint& point : connector->points) out += " " + Millimetres(point.x) + "," + Millimetres(point.y);
+      for (const TConnectorPoint& point : connector->points) out += " " + DumpMillimetres(point.x) + "," + DumpMillimetres(point.y);
       out += "\n";
       continue;
     } else {

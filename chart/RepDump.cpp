@@ -6,9 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace {
-
-std::string Millimetres(double value) {
+std::string DumpMillimetres(double value) {
   if (!std::isfinite(value)) return value > 0 ? "inf" : value < 0 ? "-inf" : "nan";
   char buffer[64];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
@@ -17,7 +15,7 @@ std::string Millimetres(double value) {
   return text;
 }
 
-std::string Quoted(AnsiView text) {
+std::string DumpQuoted(AnsiView text) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out = "\"";
   for (char c : text) {
@@ -32,6 +30,8 @@ std::string Quoted(AnsiView text) {
   }
   return out + "\"";
 }
+
+namespace {
 
 template <class List, class T>
 int PositionIn(const List& list, const T* record) {
@@ -61,7 +61,7 @@ std::string RecordOf(const TRep& rep) {
     return numbered("source", tree ? PositionIn(tree->sources, source->Source()) : -1);
   }
   if (auto* place = dynamic_cast<const TLocationRep*>(&rep)) {
-    std::string text = "place " + Quoted(place->PlaceName());
+    std::string text = "place " + DumpQuoted(place->PlaceName());
     if (!place->Place()) return text + " none";
     return text + " " + std::to_string(tree ? PositionIn(tree->places, place->Place()) : -1);
   }
@@ -88,14 +88,14 @@ std::string DumpRenderList(const TRenderList& list) {
   std::string out;
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const TRenderListEntry& run = *list.GetItem(i);
-    out += "run " + std::to_string(i) + " " + Quoted(run.text);
-    out += " face " + Quoted(run.fontFace) + " size " + std::to_string(run.size) + " style " + std::to_string(run.style);
+    out += "run " + std::to_string(i) + " " + DumpQuoted(run.text);
+    out += " face " + DumpQuoted(run.fontFace) + " size " + std::to_string(run.size) + " style " + std::to_string(run.style);
     out += " color " + ColorToRRGGBB(run.color);
-    out += " x " + Millimetres(run.x) + " y " + Millimetres(run.y) + " w " + Millimetres(run.width) + " h " +
-           Millimetres(run.height);
-    out += " ascent " + Millimetres(run.ascent) + " shift " + Millimetres(run.baselineShift);
-    out += " blank " + Millimetres(run.blankWidth);
-    out += " prefix " + Millimetres(run.prefixWidth) + " suffix " + Millimetres(run.suffixWidth);
+    out += " x " + DumpMillimetres(run.x) + " y " + DumpMillimetres(run.y) + " w " + DumpMillimetres(run.width) + " h " +
+           DumpMillimetres(run.height);
+    out += " ascent " + DumpMillimetres(run.ascent) + " shift " + DumpMillimetres(run.baselineShift);
+    out += " blank " + DumpMillimetres(run.blankWidth);
+    out += " prefix " + DumpMillimetres(run.prefixWidth) + " suffix " + DumpMillimetres(run.suffixWidth);
     out += " callname " + std::to_string(run.callNameStart) + "-" + std::to_string(run.callNameEnd);
     out += std::string(" starts ") + (run.startsLine ? "1" : "0") + " picture " + (run.picture ? "1" : "0");
     out += " line " + std::to_string(run.contentLine) + "\n";
@@ -106,8 +106,8 @@ std::string DumpRenderList(const TRenderList& list) {
 std::string DumpRep(const TRep& rep) {
   std::string out = ClassOf(rep);
   out += " " + RecordOf(rep) + " page " + std::to_string(rep.page);
-  out += " rect " + Millimetres(rep.left) + " " + Millimetres(rep.top) + " " + Millimetres(rep.width) + " " +
-         Millimetres(rep.height) + "\n";
+  out += " rect " + DumpMillimetres(rep.left) + " " + DumpMillimetres(rep.top) + " " + DumpMillimetres(rep.width) + " " +
+         DumpMillimetres(rep.height) + "\n";
   if (rep.RenderList()) out += DumpRenderList(*rep.RenderList());
   return out;
 }

@@ -11,3 +11,8 @@ class TRenderList;
 
 std::string DumpRep(const TRep& rep);
 std::string DumpRenderList(const TRenderList& list);
+
+// The pieces of the dumps: a length to 0.001 mm ("-0.000" as "0.000"), and a text in double
+// quotes with bytes outside 32..127, quotes and backslashes as \xNN.
+std::string DumpMillimetres(double value);
+std::string DumpQuoted(AnsiView text);
