@@ -9,6 +9,7 @@
 #include "gedcom/GEDCOMfile.h"
 #include "model/Language.h"
 #include "output/qt/QPainterCanvas.h"
+#include "SyntheticTree.h"
 
 #include <QGuiApplication>
 
@@ -51,13 +52,6 @@ void Run(const char* what, int chartType, const std::vector<TIndividual*>& perso
               output->ListReps() ? output->ListReps()->size() : 0, output->pageCount, build, firstPage, allPages);
 }
 
-bool Read(TFamTree& tree, const std::filesystem::path& file) {
-  TGedcomReadOptions options;
-  options.keepUnknownAsNotes = false;
-  TGedcomReader reader(tree, options);
-  return reader.ReadFile(file) || reader.Summary().linesRead > 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,15 +71,14 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("zelm-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const std::filesystem::path file = folder / "big.ged";
-  const std::string command = "python3 '" + generator + "' " + std::to_string(persons) + " > '" + file.string() + "'";
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "cannot run the generator: %s\n", command.c_str());
+  if (!WriteSyntheticFile(generator, persons, file)) {
+    std::fprintf(stderr, "cannot run the generator: %s\n", generator.c_str());
     std::filesystem::remove_all(folder);
     return 1;
   }
   {
     TFamTree tree;
-    if (!Read(tree, file)) {
+    if (!ReadBenchmarkFile(tree, file)) {
       std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
       std::filesystem::remove_all(folder);
       return 1;
@@ -97,7 +90,7 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path royal = shared / "corpus" / "gedcom" / "royal92.ged";
   TFamTree tree;
-  if (std::filesystem::exists(royal) && Read(tree, royal) && tree.individuals.Count() > 0) {
+  if (std::filesystem::exists(royal) && ReadBenchmarkFile(tree, royal) && tree.individuals.Count() > 0) {
     TCurrentTreeScope current(&tree);
     std::vector<TIndividual*> all;
     for (TIndividual* individual : tree.individuals) all.push_back(individual);

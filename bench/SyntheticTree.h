@@ -13,6 +13,21 @@
 #include <utility>
 #include <vector>
 
+// Writes the synthetic family file of `persons` persons with the project's generator into
+// `file`; false when the generator cannot run.
+inline bool WriteSyntheticFile(const std::string& generator, int persons, const std::filesystem::path& file) {
+  const std::string command = "python3 '" + generator + "' " + std::to_string(persons) + " > '" + file.string() + "'";
+  return std::system(command.c_str()) == 0;
+}
+
+// Reads a benchmark's family file without asking about unknown data; true when lines were read.
+inline bool ReadBenchmarkFile(TFamTree& tree, const std::filesystem::path& file) {
+  TGedcomReadOptions options;
+  options.keepUnknownAsNotes = false;
+  TGedcomReader reader(tree, options);
+  return reader.ReadFile(file) || reader.Summary().linesRead > 0;
+}
+
 // The boxes of each person's descendants tree, estimated bottom-up: the person, a partner per
 // family and the estimate of every child (a child of two lines counts twice).
 inline std::unordered_map<const TIndividual*, double> DescendantBoxes(const TFamTree& tree) {

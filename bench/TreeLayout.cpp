@@ -58,13 +58,6 @@ void Run(const char* what, int chartType, TIndividual* start, Canvas& canvas, TL
               output->chartWidth, output->chartHeight);
 }
 
-bool Read(TFamTree& tree, const std::filesystem::path& file) {
-  TGedcomReadOptions options;
-  options.keepUnknownAsNotes = false;
-  TGedcomReader reader(tree, options);
-  return reader.ReadFile(file) || reader.Summary().linesRead > 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,15 +78,14 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("zelm-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const std::filesystem::path file = folder / "big.ged";
-  const std::string command = "python3 '" + generator + "' " + std::to_string(persons) + " > '" + file.string() + "'";
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "cannot run the generator: %s\n", command.c_str());
+  if (!WriteSyntheticFile(generator, persons, file)) {
+    std::fprintf(stderr, "cannot run the generator: %s\n", generator.c_str());
     std::filesystem::remove_all(folder);
     return 1;
   }
   {
     TFamTree tree;
-    if (!Read(tree, file)) {
+    if (!ReadBenchmarkFile(tree, file)) {
       std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
       std::filesystem::remove_all(folder);
       return 1;
@@ -110,7 +102,7 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path royal = shared / "corpus" / "gedcom" / "royal92.ged";
   TFamTree tree;
-  if (std::filesystem::exists(royal) && Read(tree, royal) && tree.individuals.Count() > 0) {
+  if (std::filesystem::exists(royal) && ReadBenchmarkFile(tree, royal) && tree.individuals.Count() > 0) {
     TCurrentTreeScope current(&tree);
     Run("royal92: ancestors tree", 1, tree.individuals.GetItem(0), canvas, context);
     Run("royal92: full family tree", 5, tree.individuals.GetItem(0), canvas, context);
