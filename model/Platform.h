@@ -61,6 +61,10 @@ class ILocale {
   virtual AnsiString LanguageCode() const = 0;
   // Compares two texts as the user's language sorts them: negative, 0 or positive.
   virtual int CompareText(AnsiView a, AnsiView b, bool ignoreCase) const = 0;
+  // A key of the text whose bytes, compared as unsigned bytes, order texts as the user's
+  // language sorts them (case counting). Kept whole, however long. A locale that knows no
+  // collation answers the text's own bytes.
+  virtual std::string SortKey(AnsiView text) const { return std::string(text); }
 };
 
 // Fixed settings, for tests and as the default before the program sets the system's.
@@ -81,6 +85,8 @@ class FixedLocale final : public ILocale {
   AnsiString LanguageCode() const override { return languageCode; }
   // Byte order, case folded through the program's tables when asked.
   int CompareText(AnsiView a, AnsiView b, bool ignoreCase) const override;
+  // The text's own bytes: byte order.
+  std::string SortKey(AnsiView text) const override { return std::string(text); }
 };
 
 const ILocale& CurrentLocale();
