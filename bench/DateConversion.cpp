@@ -1,0 +1,33 @@
+// Converts every day from day number 1 (25 November 4714 BC) to 31 December 3000 into a
+// Gregorian and a Julian date and back, and every day from the first of the Hebrew calendar
+// to the same end into a Hebrew date and back; prints the times.
+#include "model/DateConversion.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+template <class ToDate, class FromDate>
+void RoundTrips(const char* calendar, std::int32_t first, std::int32_t last, ToDate toDate, FromDate fromDate) {
+  const auto start = std::chrono::steady_clock::now();
+  long failures = 0;
+  for (std::int32_t dayNumber = first; dayNumber <= last; ++dayNumber) {
+    int day = 0, month = 0, year = 0;
+    toDate(dayNumber, day, month, year);
+    if (fromDate(day, month, year) != dayNumber) ++failures;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%-9s %8d days in %6.3f s (%5.1f ns a round trip), %ld failed\n", calendar, last - first + 1, seconds,
+              seconds * 1e9 / (last - first + 1), failures);
+}
+
+}  // namespace
+
+int main() {
+  const std::int32_t last = GregorianToDayNumber(31, 12, 3000);
+  RoundTrips("Gregorian", 1, last, DayNumberToGregorian, GregorianToDayNumber);
+  RoundTrips("Julian", 1, last, DayNumberToJulian, JulianToDayNumber);
+  RoundTrips("Hebrew", 347998, last, DayNumberToHebrew, HebrewToDayNumber);
+  return 0;
+}

@@ -1,0 +1,61 @@
+// Fills the person selection's candidate list for the synthetic family file: every person
+// with its sort key, then sorted; then the same with a surname search and with an event
+// search. Arguments: the generator (default: the shared one) and the number of persons
+// (default 100,000).
+#include "SyntheticTree.h"
+#include "gedcom/PersonCandidates.h"
+#include "model/Platform.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+double Milliseconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Fill(const TFamTree& tree, const char* what, const TIndividualPredicate& predicate) {
+  const auto start = std::chrono::steady_clock::now();
+  TCandidates list;
+  CollectCandidates(&tree, list, predicate, {}, nullptr, {}, nullptr, nullptr);
+  const double collected = Milliseconds(start);
+  SortCandidates(list);
+  std::printf("%-32s %7zu candidates: collected in %7.1f ms, sorted in %7.1f ms, %7.1f ms in all\n", what,
+              list.size(), collected, Milliseconds(start) - collected, Milliseconds(start));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string generator = argc > 1 ? argv[1] : DefaultGenerator().string();
+  const int persons = argc > 2 ? std::atoi(argv[2]) : 100000;
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "zelm-bench-candidates.ged";
+  if (!GenerateSyntheticFile(generator, persons, file)) {
+    std::fprintf(stderr, "the generator %s did not run\n", generator.c_str());
+    return 1;
+  }
+  TFamTree tree;
+  TCurrentTreeScope scope(&tree);
+  const bool read = ReadBenchmarkFile(tree, file);
+  std::filesystem::remove(file);
+  if (!read) {
+    std::fprintf(stderr, "the synthetic file could not be read\n");
+    return 1;
+  }
+  std::printf("%d persons\n", tree.individuals.Count());
+
+  Fill(tree, "everybody", {});
+  Search.LastName = "S*";
+  Fill(tree, "surname S*", MatchesSearch);
+  Search.LastName.clear();
+  Search.EventOption = SearchFindEvent;
+  Search.EventCode = EventBirth;
+  ParseGedcomDate(Search.EventDate, "ABT 1850");
+  Fill(tree, "born about 1850", MatchesSearch);
+  Search.EventOption = SearchMissingEvent;
+  Search.EventCode = EventBurial;
+  Fill(tree, "without burial", MatchesSearch);
+  return 0;
+}
