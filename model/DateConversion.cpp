@@ -62,8 +62,9 @@ constexpr Int PartsPerDay = 25920;                            // 1080 parts per 
 constexpr Int PartsPerMonth = 29 * PartsPerDay + 13753;       // one lunar month: 765433
 constexpr Int PartsPerCycle = PartsPerMonth * (12 * 19 + 7);  // 235 months: 179876755
 constexpr Int MoladOfCreation = 31524;
+// Times of the day, counted from 6 pm: noon, 3:11:20 am and 9:32:43 am.
 constexpr Int Noon = 18 * 1080;
-constexpr Int ThreeElevenTwenty = 9 * 1080 + 204;    // 3 h 11 min 20 parts past 6 pm
+constexpr Int ThreeElevenTwenty = 9 * 1080 + 204;
 constexpr Int NineThirtyTwoFortyThree = 15 * 1080 + 589;
 
 constexpr std::array<int, 19> MonthsPerYear = {12, 12, 13, 12, 12, 13, 12, 13, 12, 12,

@@ -177,12 +177,12 @@ TEST(DateConversionTest, GregorianAndJulianRoundTripsFollowTheCalendarDayByDay) 
   Ymd julian{2, 1, -4713};
   for (std::int32_t dayNumber = 1; dayNumber <= last; ++dayNumber) {
     if (Gregorian(dayNumber) != gregorian || FromGregorian(gregorian) != dayNumber) {
-      FAIL() << "Gregorian " << gregorian << " at day number " << dayNumber << " reads back as "
-             << Gregorian(dayNumber) << " / " << FromGregorian(gregorian);
+      FAIL() << "Gregorian " << gregorian << " at day number " << dayNumber << " reads back as " << Gregorian(dayNumber)
+             << " / " << FromGregorian(gregorian);
     }
     if (Julian(dayNumber) != julian || FromJulian(julian) != dayNumber) {
-      FAIL() << "Julian " << julian << " at day number " << dayNumber << " reads back as " << Julian(dayNumber)
-             << " / " << FromJulian(julian);
+      FAIL() << "Julian " << julian << " at day number " << dayNumber << " reads back as " << Julian(dayNumber) << " / "
+             << FromJulian(julian);
     }
     gregorian = NextDay(gregorian, true);
     julian = NextDay(julian, false);
@@ -240,11 +240,11 @@ TEST(DateConversionTest, LeapYearsAndWeekdays) {
   struct Case {
     int year;
     bool leap;
-  } years[] = {{5784, true}, {5785, false}, {5786, false}, {5787, true}, {5790, true},
-               {5782, true}, {5781, false}, {1, false}, {3, true}, {0, false}, {-19, false}};
+  } years[] = {{5784, true},  {5785, false}, {5786, false}, {5787, true}, {5790, true}, {5782, true},
+               {5781, false}, {1, false},    {3, true},     {0, false},   {-19, false}};
   for (const Case& c : years) EXPECT_EQ(IsHebrewLeapYear(c.year), c.leap) << c.year;
 
-  EXPECT_EQ(DayNumberWeekday(FromGregorian({12, 9, 2026})), 7);  // Saturday
+  EXPECT_EQ(DayNumberWeekday(FromGregorian({12, 9, 2026})), 7);   // Saturday
   EXPECT_EQ(DayNumberWeekday(FromGregorian({14, 12, 2026})), 2);  // Monday
   EXPECT_EQ(DayNumberWeekday(FromJulian({4, 10, 1582}) + 1), 6);  // the changeover was a Friday
   // The days run Sunday to Saturday without a gap, also below day number 1.
