@@ -22,8 +22,8 @@ void Fill(const TFamTree& tree, const char* what, const TIndividualPredicate& pr
   CollectCandidates(&tree, list, predicate, {}, nullptr, {}, nullptr, nullptr);
   const double collected = Milliseconds(start);
   SortCandidates(list);
-  std::printf("%-32s %7zu candidates: collected in %7.1f ms, sorted in %7.1f ms, %7.1f ms in all\n", what,
-              list.size(), collected, Milliseconds(start) - collected, Milliseconds(start));
+  std::printf("%-32s %7zu candidates: collected in %7.1f ms, sorted in %7.1f ms, %7.1f ms in all\n", what, list.size(),
+              collected, Milliseconds(start) - collected, Milliseconds(start));
 }
 
 }  // namespace

@@ -67,8 +67,10 @@ struct TYmd {
 TYmd FirstOf(const TDate& date) { return {date.year, date.month, date.day}; }
 TYmd SecondOf(const TDate& date) { return {date.year2, date.month2, date.day2}; }
 
+// The date moved by whole years; an unknown year stays unknown, and a year that would fall
+// below 1 becomes 0, an open end.
 TYmd ShiftedYears(TYmd date, int years) {
-  date.year = std::max(0, date.year + years);
+  if (date.year != 0) date.year = std::max(0, date.year + years);
   return date;
 }
 
@@ -91,8 +93,8 @@ bool NotAfter(const TYmd& x, const TYmd& y) {
 }
 
 bool KnownPartsEqual(const TYmd& searched, const TYmd& event) {
-  return (searched.year == 0 || searched.year == event.year) && (searched.month == 0 || searched.month == event.month) &&
-         (searched.day == 0 || searched.day == event.day);
+  return (searched.year == 0 || searched.year == event.year) &&
+         (searched.month == 0 || searched.month == event.month) && (searched.day == 0 || searched.day == event.day);
 }
 
 // An event date that carries no day, month or year in either date (empty, or only a phrase)
@@ -191,7 +193,9 @@ struct TMarkCall {
 
 }  // namespace
 
-TNameSearchOptions CurrentNameSearchOptions() { return TNameSearchOptions::FromFlags(SearchNameFlags, SearchPrecision); }
+TNameSearchOptions CurrentNameSearchOptions() {
+  return TNameSearchOptions::FromFlags(SearchNameFlags, SearchPrecision);
+}
 
 TCandidate MakeCandidate(TIndividual& individual) {
   return {CurrentLocale().SortKey(individual.GetListName()), &individual};
@@ -206,7 +210,8 @@ void CollectCandidates(const TFamTree* tree, TCandidates& target, const TIndivid
   for (TIndividual* individual : tree->individuals) {
     if (stop && stop->load()) return;
     ++visited;
-    if ((!first || first(*individual)) && (!second || second(*individual))) target.push_back(MakeCandidate(*individual));
+    if ((!first || first(*individual)) && (!second || second(*individual)))
+      target.push_back(MakeCandidate(*individual));
     if (progress && visited % 500 == 0 && !(stop && stop->load())) {
       if (percent) *percent = static_cast<int>(RoundHalfEvenToInt(visited * 100.0 / count));
       progress(userData);
@@ -263,7 +268,8 @@ bool MatchesSearch(TIndividual& individual) {
       };
       if (matches(individual.events)) return true;
       const TFamilyRefs& families = individual.Families();
-      return std::any_of(families.begin(), families.end(), [&](const TFamily* family) { return matches(family->events); });
+      return std::any_of(families.begin(), families.end(),
+                         [&](const TFamily* family) { return matches(family->events); });
     }
     case SearchMissingEvent: {
       if (HasEventOfKind(individual.events, Search.EventCode)) return false;
@@ -322,8 +328,7 @@ void NumberCandidateRows(TFamTree* tree, const TCandidates& rows) {
   }
 }
 
-void MarkRelatives(TIndividual* individual, std::vector<int>& marks, bool up, bool down, bool spread,
-                   bool attendants) {
+void MarkRelatives(TIndividual* individual, std::vector<int>& marks, bool up, bool down, bool spread, bool attendants) {
   std::vector<TMarkCall> pending;
   pending.push_back({individual, up, down, spread, attendants});
   std::vector<TMarkCall> calls;  // the calls of one step, in the order the step makes them
@@ -355,7 +360,8 @@ void MarkRelatives(TIndividual* individual, std::vector<int>& marks, bool up, bo
           TIndividual* partner = family->husband == &person ? family->wife : family->husband;
           if (partner) calls.push_back({partner, false, false, false, call.attendants});
           for (int i = 0; i < family->children.GetCount(); ++i) {
-            if (TIndividual* child = family->children.GetChild(i)) calls.push_back({child, false, true, false, call.attendants});
+            if (TIndividual* child = family->children.GetChild(i))
+              calls.push_back({child, false, true, false, call.attendants});
           }
         }
       }

@@ -27,11 +27,11 @@ enum TSearchEventOption : std::uint8_t {
 // What the person selection last searched for. One instance lives for the run; the selection
 // window writes it at every fill of its list and reads it back when it opens.
 struct TSearch {
-  AnsiString LastName;    // the searched surname words, trimmed
-  AnsiString FirstNames;  // the searched first-name words, trimmed
-  std::uint8_t EventCode = 0;    // the searched event kind; 0 none
+  AnsiString LastName;         // the searched surname words, trimmed
+  AnsiString FirstNames;       // the searched first-name words, trimmed
+  std::uint8_t EventCode = 0;  // the searched event kind; 0 none
   std::uint8_t EventOption = SearchNoEvent;
-  AnsiString EventType;   // the searched words of the event's value text
+  AnsiString EventType;  // the searched words of the event's value text
   // The searched date with its qualifier. It never marks the tree modified: parse into it
   // (ParseDateInput), never assign another date over it, which would take that date's flag.
   TDate EventDate = TDate::Temporary();
@@ -133,8 +133,7 @@ void NumberCandidateRows(TFamTree* tree, const TCandidates& rows);
 //   children downwards;
 // - neither up, down nor spread: MarkPartnerOrEnd.
 // The walk keeps its own stack, so a line of any length is marked.
-void MarkRelatives(TIndividual* individual, std::vector<int>& marks, bool up, bool down, bool spread,
-                   bool attendants);
+void MarkRelatives(TIndividual* individual, std::vector<int>& marks, bool up, bool down, bool spread, bool attendants);
 
 // The number of the person's own events and the events of its own families whose place,
 // upper-cased, equals the name upper-cased.

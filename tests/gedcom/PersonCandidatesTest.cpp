@@ -124,9 +124,12 @@ TEST_F(PersonCandidatesTest, EventKindAndValueWordsMustFit) {
     int level;
     bool expected;
   } cases[] = {
-      {EventOccupation, "", 0, true},        {EventOccupation, "schmidt BAUER", 0, true},
-      {EventOccupation, "Schm*", 0, true},   {EventOccupation, "Lehrer", 0, false},
-      {EventOccupation, "Schmitt", 0, false}, {EventOccupation, "Schmitt", 1, true},
+      {EventOccupation, "", 0, true},
+      {EventOccupation, "schmidt BAUER", 0, true},
+      {EventOccupation, "Schm*", 0, true},
+      {EventOccupation, "Lehrer", 0, false},
+      {EventOccupation, "Schmitt", 0, false},
+      {EventOccupation, "Schmitt", 1, true},
       {EventBirth, "", 0, false},
   };
   for (const Case& c : cases) {
@@ -212,8 +215,9 @@ TEST_F(PersonCandidatesTest, SortKeysComeFromTheLocaleAndAreKeptWhole) {
 TEST_F(PersonCandidatesTest, CollectingAppliesBothPredicatesReportsProgressAndStops) {
   for (int i = 0; i < 1600; ++i) Person("", i % 2 ? "Odd" : "Even", i % 4 == 0 ? SexMale : SexFemale);
   TCandidates list;
-  CollectCandidates(&tree_, list, IsFemale, [](TIndividual& person) { return person.LastName() == "Odd"; }, nullptr,
-                    {}, nullptr, nullptr);
+  CollectCandidates(
+      &tree_, list, IsFemale, [](TIndividual& person) { return person.LastName() == "Odd"; }, nullptr, {}, nullptr,
+      nullptr);
   EXPECT_EQ(list.size(), 800u);  // every odd one is female
 
   // Progress after every 500 persons, in percent rounded half to even (62.5 gives 62).
@@ -221,12 +225,13 @@ TEST_F(PersonCandidatesTest, CollectingAppliesBothPredicatesReportsProgressAndSt
   int percent = -1;
   int userData = 0;
   list.clear();
-  CollectCandidates(&tree_, list, {}, {}, &userData,
-                    [&](void* data) {
-                      EXPECT_EQ(data, &userData);
-                      reports.push_back(percent);
-                    },
-                    nullptr, &percent);
+  CollectCandidates(
+      &tree_, list, {}, {}, &userData,
+      [&](void* data) {
+        EXPECT_EQ(data, &userData);
+        reports.push_back(percent);
+      },
+      nullptr, &percent);
   EXPECT_EQ(reports, (std::vector<int>{31, 62, 94}));
   EXPECT_EQ(list.size(), 1600u);
 
@@ -234,12 +239,13 @@ TEST_F(PersonCandidatesTest, CollectingAppliesBothPredicatesReportsProgressAndSt
   std::atomic<bool> stop = false;
   reports.clear();
   list.clear();
-  CollectCandidates(&tree_, list, {}, {}, nullptr,
-                    [&](void*) {
-                      reports.push_back(percent);
-                      stop = true;
-                    },
-                    &stop, &percent);
+  CollectCandidates(
+      &tree_, list, {}, {}, nullptr,
+      [&](void*) {
+        reports.push_back(percent);
+        stop = true;
+      },
+      &stop, &percent);
   EXPECT_EQ(reports, (std::vector<int>{31}));
   EXPECT_EQ(list.size(), 500u);
 
@@ -257,7 +263,7 @@ TEST_F(PersonCandidatesTest, PlausibleParentsByAgeLifeAndDescent) {
   AddEvent(child->events, EventBirth, "1900");
   struct Case {
     const char* name;
-    const char* birth;   // GEDCOM date or empty
+    const char* birth;  // GEDCOM date or empty
     const char* death;
     const char* burial;
     bool expected;
@@ -395,9 +401,9 @@ TEST_F(PersonCandidatesTest, SearchFindsAndMissesEventsOfThePersonAndItsFamilies
 TEST_F(PersonCandidatesTest, SurnameCompletionsOfferFewSortedNames) {
   const char* five[] = {"Schulz", "Schmidt", "Scholz", "Schubert", "Schneider"};
   for (const char* name : five) Person("", name);
-  Person("", "schmidt");       // differs only in case: offered once
-  Person("", "Schulz");        // a duplicate
-  Person("", "M\xFCller");     // Müller
+  Person("", "schmidt");    // differs only in case: offered once
+  Person("", "Schulz");     // a duplicate
+  Person("", "M\xFCller");  // Müller
   Person("", "Sauer");
   EXPECT_EQ(Completions("Sch"), (std::vector<AnsiString>{"Schmidt", "Schneider", "Scholz", "Schubert", "Schulz"}));
   EXPECT_EQ(Completions("sCHu"), (std::vector<AnsiString>{"Schubert", "Schulz"}));
@@ -412,7 +418,8 @@ TEST_F(PersonCandidatesTest, SurnameCompletionsOfferFewSortedNames) {
   TFamTree other;
   TCurrentTreeScope scope(&other);
   auto completionsOf = [&](int count) {
-    for (int i = other.individuals.Count(); i < count; ++i) Person("", "Sch" + std::string(1, static_cast<char>('a' + i)));
+    for (int i = other.individuals.Count(); i < count; ++i)
+      Person("", "Sch" + std::string(1, static_cast<char>('a' + i)));
     std::vector<AnsiString> result;
     CollectLastNameCompletions(&other, result, "Sch");
     return result.size();
@@ -488,10 +495,12 @@ TEST_F(MarkRelativesTest, AncestorsDescendantsAndAllRelatives) {
   using Set = std::set<TIndividual*>;
   // Ancestors of two starting persons: both and every ancestor of either, through both parent
   // families.
-  EXPECT_EQ(Marked({ivo, klara}, true, false, false, false), (Set{ivo, klara, hans, petra, otto, georg, greta, paul, paula, kurt, kaethe}));
+  EXPECT_EQ(Marked({ivo, klara}, true, false, false, false),
+            (Set{ivo, klara, hans, petra, otto, georg, greta, paul, paula, kurt, kaethe}));
   EXPECT_EQ(Marked({loner}, true, false, false, false), (Set{loner}));
   // Descendants with the partners of all of them, not the partners' parents.
-  EXPECT_EQ(Marked({georg}, false, true, false, false), (Set{georg, greta, hans, petra, ida, ivo, hilde, karl, klara, lena}));
+  EXPECT_EQ(Marked({georg}, false, true, false, false),
+            (Set{georg, greta, hans, petra, ida, ivo, hilde, karl, klara, lena}));
   EXPECT_EQ(Marked({hilde}, false, true, false, false), (Set{hilde, karl, klara, lena}));
   // All relatives of Ida: ancestors, everything descending from them, the partners, but not
   // the parents of Klara, who only married in; no witnesses.
@@ -569,7 +578,7 @@ TEST_F(PersonCandidatesTest, LocationUseCountsOwnAndFamilyEventsByLiteralName) {
     AnsiString name;
     int count;
   } cases[] = {
-      {husband, "Kirchdorf", 1}, {wife, "KIRCHDORF", 1}, {child, "Kirchdorf", 0}, {child, odd, 2},
+      {husband, "Kirchdorf", 1}, {wife, "KIRCHDORF", 1},  {child, "Kirchdorf", 0}, {child, odd, 2},
       {child, "St", 0},          {husband, "Nowhere", 0}, {wife, "", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(CountLocationUse(*c.person, c.name), c.count) << c.name;
