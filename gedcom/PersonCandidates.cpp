@@ -197,6 +197,12 @@ TNameSearchOptions CurrentNameSearchOptions() {
   return TNameSearchOptions::FromFlags(SearchNameFlags, SearchPrecision);
 }
 
+std::uint8_t SearchNameFlagsFor(bool marriedNames, bool titles) {
+  return static_cast<std::uint8_t>((marriedNames ? 3 : 0) | (titles ? 4 : 0));
+}
+bool IncludesMarriedNames(std::uint8_t flags) { return (flags & 3) != 0; }
+bool IncludesTitles(std::uint8_t flags) { return (flags & 4) != 0; }
+
 TCandidate MakeCandidate(TIndividual& individual) {
   return {CurrentLocale().SortKey(individual.GetListName()), &individual};
 }

@@ -51,6 +51,12 @@ extern TIndividual* SelectParentOf;
 // The name options of the current search flags and precision.
 TNameSearchOptions CurrentNameSearchOptions();
 
+// The search options window's two choices and the flags: "include possible married names"
+// stands for the partners' and the children's surnames together (3), "include titles" for 4.
+std::uint8_t SearchNameFlagsFor(bool marriedNames, bool titles);
+bool IncludesMarriedNames(std::uint8_t flags);  // bit 1 or bit 2
+bool IncludesTitles(std::uint8_t flags);        // bit 4
+
 // One entry of the candidate list: the sort key of the person's list name and the person.
 struct TCandidate {
   std::string sortKey;

@@ -396,6 +396,42 @@ TEST_F(PersonCandidatesTest, SearchFindsAndMissesEventsOfThePersonAndItsFamilies
   EXPECT_EQ(found(SearchMissingEvent, EventBurial, "", ""), (Set{husband}));
 }
 
+TEST_F(PersonCandidatesTest, SearchOptionsAndTheirFlags) {
+  EXPECT_EQ(SearchNameFlags, 7);
+  EXPECT_EQ(SearchPrecision, 0);
+  EXPECT_EQ(SearchNameFlagsFor(false, true), 4);
+  EXPECT_EQ(SearchNameFlagsFor(true, true), 7);
+  EXPECT_EQ(SearchNameFlagsFor(true, false), 3);
+  EXPECT_EQ(SearchNameFlagsFor(false, false), 0);
+  for (int flags : {1, 2, 3, 7}) EXPECT_TRUE(IncludesMarriedNames(static_cast<std::uint8_t>(flags))) << flags;
+  EXPECT_FALSE(IncludesMarriedNames(4));
+  EXPECT_TRUE(IncludesTitles(4));
+  EXPECT_FALSE(IncludesTitles(3));
+  // Without either option only the person's own surnames and further names are searched.
+  TIndividual* husband = Person("Hans", "Meier", SexMale);
+  TIndividual* wife = Person("Anna", "Lang", SexFemale);
+  AddChild(Couple(husband, wife), Person("Kurt", "Kind"));
+  wife->events.AddNew(EventTagIndex("TITL"))->description =
+      "Gr\xE4"
+      "fin";
+  SearchNameFlags = SearchNameFlagsFor(false, false);
+  SearchPrecision = 0;
+  for (const char* name : {"Meier", "Kind",
+                           "Gr\xE4"
+                           "fin"}) {
+    Search.LastName = name;
+    EXPECT_FALSE(MatchesSearch(*wife)) << name;
+  }
+  SearchNameFlags = SearchNameFlagsFor(true, true);
+  for (const char* name : {"Meier", "Kind",
+                           "Gr\xE4"
+                           "fin",
+                           "Lang"}) {
+    Search.LastName = name;
+    EXPECT_TRUE(MatchesSearch(*wife)) << name;
+  }
+}
+
 // --- Completions -----------------------------------------------------------------------------
 
 TEST_F(PersonCandidatesTest, SurnameCompletionsOfferFewSortedNames) {
