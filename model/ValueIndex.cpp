@@ -39,7 +39,9 @@ constexpr const char* FemaleGodparentMarker = "|SF";
 // The case-sensitive sorted list of distinct entries the collection builds.
 class TSortedEntries {
  public:
+  explicit TSortedEntries(bool keepEmpty) : keepEmpty_(keepEmpty) {}
   void Insert(AnsiString text, int object) {
+    if (text.empty() && !keepEmpty_) return;
     auto place = std::lower_bound(entries_.begin(), entries_.end(), text,
                                   [](const TValueEntry& entry, const AnsiString& key) { return entry.text < key; });
     if (place != entries_.end() && place->text == text) return;
@@ -51,6 +53,7 @@ class TSortedEntries {
   std::vector<TValueEntry> Take() { return std::move(entries_); }
 
  private:
+  bool keepEmpty_;
   std::vector<TValueEntry> entries_;
 };
 
@@ -158,7 +161,8 @@ std::vector<TValueEntry> CollectValues(TFamTree& tree, int mode) {
     }
     return entries;
   }
-  TSortedEntries entries;
+  // A person without surname or an attribute without value is no value of its own.
+  TSortedEntries entries(!ValueModeEditsPersons(mode));
   const int kind = EventKindOfMode(mode);
   for (const TIndividual* person : tree.individuals) {
     switch (mode) {
@@ -372,26 +376,28 @@ bool ChangeEventKind(TFamTree& tree, int oldKind, int newKind, AnsiView typeText
   return changed;
 }
 
-void GiveValue(TIndividual* person, int mode, AnsiView value) {
+void GiveValue(TFamTree& tree, TIndividual* person, int mode, AnsiView value) {
   if (!person || !ValueModeEditsPersons(mode)) return;
+  TCurrentTreeScope current(&tree);
   if (mode == ValueModeSurnames)
     person->AddLastName(gedcom_classes::SlashesToBlanks(value));
   else if (mode == ValueModeFirstNames)
     person->AddFirstNames(gedcom_classes::SlashesToBlanks(value));
   else
     person->AddAttribute(EventKindOfMode(mode), value);
-  MarkTreeModified();
+  tree.SetModified(true);
 }
 
-void RemoveValue(TIndividual* person, int mode, AnsiView value) {
+void RemoveValue(TFamTree& tree, TIndividual* person, int mode, AnsiView value) {
   if (!person || !ValueModeEditsPersons(mode)) return;
+  TCurrentTreeScope current(&tree);
   if (mode == ValueModeSurnames)
     person->RemoveLastName(value);
   else if (mode == ValueModeFirstNames)
     person->RemoveFirstNames(value);
   else
     person->RemoveAttribute(EventKindOfMode(mode), value);
-  MarkTreeModified();
+  tree.SetModified(true);
 }
 
 void RemoveValueFromAll(TFamTree& tree, int mode, AnsiView value) {
@@ -399,7 +405,7 @@ void RemoveValueFromAll(TFamTree& tree, int mode, AnsiView value) {
   TCurrentTreeScope current(&tree);
   TValueEntry entry;
   entry.text = AnsiString(value);
-  for (TIndividual* person : PersonsOfEntry(tree, mode, entry)) RemoveValue(person, mode, value);
+  for (TIndividual* person : PersonsOfEntry(tree, mode, entry)) RemoveValue(tree, person, mode, value);
   tree.SetModified(true);
 }
 

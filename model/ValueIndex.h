@@ -63,7 +63,8 @@ AnsiString ValueEntryShownText(const TValueEntry& entry);
 bool IsStandardEntry(const TValueEntry& entry);
 
 // Collects the entries of a mode in one pass over the tree. Modes other than 8 give every
-// text once, in case-sensitive byte order; mode 8 gives the islands largest first.
+// text once, in case-sensitive byte order (modes 1-7 leave out the empty text); mode 8 gives
+// the islands largest first.
 std::vector<TValueEntry> CollectValues(TFamTree& tree, int mode);
 // The display order: the locale's comparison without regard to case; entries that compare
 // equal keep their case-sensitive order. Mode 8 keeps its order.
@@ -93,11 +94,11 @@ bool ChangeEventKind(TFamTree& tree, int oldKind, int newKind, AnsiView typeText
 
 // Gives the person the value (modes 1-7): a surname or first names through the person's
 // add functions, an event of the mode's kind with the value unless the person has one.
-void GiveValue(TIndividual* person, int mode, AnsiView value);
+void GiveValue(TFamTree& tree, TIndividual* person, int mode, AnsiView value);
 // Removes the value from the person (modes 1-7): surname and first names through the
 // person's remove functions (a variation takes the place of a removed main name), every own
 // event of the kind with the value.
-void RemoveValue(TIndividual* person, int mode, AnsiView value);
+void RemoveValue(TFamTree& tree, TIndividual* person, int mode, AnsiView value);
 // Removes the value from every person that carries it.
 void RemoveValueFromAll(TFamTree& tree, int mode, AnsiView value);
 
