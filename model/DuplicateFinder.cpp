@@ -412,6 +412,28 @@ bool FindDuplicates(TFamTree& tree, TMergeCouples& couples, const TDuplicateProg
   return true;
 }
 
+bool SearchDuplicates(TFamTree& tree, TMergeCouples& couples, bool& guidCouples, const TDuplicateProgress& progress,
+                      const bool* stop) {
+  couples.clear();
+  FindSameIdDuplicates(tree, couples);
+  guidCouples = !couples.empty();
+  if (guidCouples) {
+    SortCouples(tree, couples);
+    return true;
+  }
+  return FindDuplicates(tree, couples, progress, stop);
+}
+
+bool HideCouple(TFamTree& tree, const TMergeCouple& couple) {
+  if (!couple.firstPerson || !couple.secondPerson || !tree.individuals.Contains(couple.firstPerson) ||
+      !tree.individuals.Contains(couple.secondPerson))
+    return false;
+  couple.firstPerson->AddDistinctFrom(couple.secondPerson);
+  couple.secondPerson->AddDistinctFrom(couple.firstPerson);
+  tree.SetModified(true);
+  return true;
+}
+
 void RemoveCouplesWith(TMergeCouples& couples, const TIndividual* person) {
   couples.erase(std::remove_if(couples.begin(), couples.end(),
                                [person](const TMergeCouple& couple) {

@@ -64,6 +64,16 @@ bool CompareCouples(const TMergeCouple& a, const TMergeCouple& b);
 // first, then second person.
 void SortCouples(TFamTree& tree, TMergeCouples& couples);
 
+// The search of the duplicate window: the couples are emptied, the GUID couples found and,
+// only when there are none, the scored search run. `guidCouples` tells which kind the list
+// holds. False when the scored search was stopped (the list is empty then).
+bool SearchDuplicates(TFamTree& tree, TMergeCouples& couples, bool& guidCouples,
+                      const TDuplicateProgress& progress = {}, const bool* stop = nullptr);
+
+// Hide: the two persons of the couple are marked as distinct from each other and the tree
+// modified. False when either is no longer in the tree.
+bool HideCouple(TFamTree& tree, const TMergeCouple& couple);
+
 // Takes every couple that names the person out of the list.
 void RemoveCouplesWith(TMergeCouples& couples, const TIndividual* person);
 
