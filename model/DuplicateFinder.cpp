@@ -68,10 +68,13 @@ bool OppositeSexes(const TIndividual* a, const TIndividual* b) {
   return (a->sex == SexFemale && b->sex == SexMale) || (a->sex == SexMale && b->sex == SexFemale);
 }
 
-// The score; `wordsOf` gives the words of any person (A, B, their parents and partners).
-template <class WordsOf>
-int Score(bool bothWords, bool wordsEqual, const TIndividual* A, const TIndividual* B, bool siblingsAllowed,
-          WordsOf&& wordsOf) {
+// The score of two persons. `Access` reaches a person's record, words, parents and partners
+// by a handle of its own: the record itself for a single score, the person's number in the
+// search, whose relatives are numbered once per search.
+template <class Access, class Handle>
+int Score(const Access& access, bool bothWords, bool wordsEqual, Handle a, Handle b, bool siblingsAllowed) {
+  const TIndividual* A = access.Person(a);
+  const TIndividual* B = access.Person(b);
   if (OppositeSexes(A, B)) return 0;
   if (!siblingsAllowed && A->IsSiblingOf(B)) return 0;
   if (A->DistinctFrom().Contains(B) || B->DistinctFrom().Contains(A)) return 0;
@@ -88,32 +91,173 @@ int Score(bool bothWords, bool wordsEqual, const TIndividual* A, const TIndividu
     ++d;
   }
   if (d < 1) return 0;
-  CompareWordSets(wordsOf(A), wordsOf(B), false, n, d);
+  CompareWordSets(access.Words(a), access.Words(b), false, n, d);
   if (d < 2) return 0;
-  const TIndividual* fatherA = A->GetFather();
-  const TIndividual* fatherB = B->GetFather();
-  if (fatherA && fatherB) {
+  const Handle fatherA = access.Father(a), fatherB = access.Father(b);
+  if (access.Present(fatherA) && access.Present(fatherB)) {
     if (fatherA == fatherB) {
       ++n;
       ++d;
     } else {
-      CompareWordSets(wordsOf(fatherA), wordsOf(fatherB), true, n, d);
+      CompareWordSets(access.Words(fatherA), access.Words(fatherB), true, n, d);
     }
   }
-  const TIndividual* motherA = A->GetMother();
-  const TIndividual* motherB = B->GetMother();
-  if (motherA && motherB) CompareWordSets(wordsOf(motherA), wordsOf(motherB), true, n, d);
-  for (int i = 0; i < A->GetFamilyCount(); ++i) {
-    const TIndividual* partnerA = A->GetSpouse(i);
-    if (!partnerA) continue;
-    for (int j = 0; j < B->GetFamilyCount(); ++j)
-      if (const TIndividual* partnerB = B->GetSpouse(j)) CompareWordSets(wordsOf(partnerA), wordsOf(partnerB), true, n, d);
-  }
+  const Handle motherA = access.Mother(a), motherB = access.Mother(b);
+  if (access.Present(motherA) && access.Present(motherB))
+    CompareWordSets(access.Words(motherA), access.Words(motherB), true, n, d);
+  access.ForEachPartner(a, [&](Handle partnerA) {
+    access.ForEachPartner(b, [&](Handle partnerB) {
+      CompareWordSets(access.Words(partnerA), access.Words(partnerB), true, n, d);
+    });
+  });
   if (n < 3) d = 0;
   if (n <= 0 || d <= 0 || 4 * d < 3 * n) return 0;
-  if (A->HasAncestor(B, 10) || B->HasAncestor(A, 10)) return 0;
+  if (access.MayBeAncestor(a, b) && B->HasAncestor(A, 10)) return 0;
+  if (access.MayBeAncestor(b, a) && A->HasAncestor(B, 10)) return 0;
   return static_cast<int>(RoundHalfEvenToInt(100.0 * d / n));
 }
+
+// Persons reached through their records; words made on first use.
+class TRecordAccess {
+ public:
+  explicit TRecordAccess(int level) : level_(level) {}
+  const TIndividual* Person(const TIndividual* person) const { return person; }
+  bool Present(const TIndividual* person) const { return person != nullptr; }
+  const TIndividual* Father(const TIndividual* person) const { return person->GetFather(); }
+  const TIndividual* Mother(const TIndividual* person) const { return person->GetMother(); }
+  template <class Visit>
+  void ForEachPartner(const TIndividual* person, Visit&& visit) const {
+    for (int i = 0; i < person->GetFamilyCount(); ++i)
+      if (const TIndividual* partner = person->GetSpouse(i)) visit(partner);
+  }
+  bool MayBeAncestor(const TIndividual*, const TIndividual*) const { return true; }
+  const TNameWords& Words(const TIndividual* person) const {
+    auto it = words_.find(person);
+    if (it == words_.end()) it = words_.emplace(person, MakeNameWords(person, level_)).first;
+    return it->second;
+  }
+
+ private:
+  int level_;
+  mutable std::unordered_map<const TIndividual*, TNameWords> words_;
+};
+
+// The persons of one search by number: words, parents, partners and the generation depth
+// (the longest line of parents above a person) made once.
+class TSearchAccess {
+ public:
+  explicit TSearchAccess(const std::vector<TIndividual*>& persons) : persons_(persons) {
+    persons_.reserve(persons.size() + 16);
+    const int count = static_cast<int>(persons.size());
+    std::unordered_map<const TIndividual*, int> indexOf;
+    indexOf.reserve(persons.size());
+    for (int i = 0; i < count; ++i) indexOf.emplace(persons[static_cast<std::size_t>(i)], i);
+    // Relatives outside the tree's list (damaged data) get numbers after the persons.
+    auto number = [&](const TIndividual* person) -> int {
+      if (!person) return -1;
+      auto it = indexOf.find(person);
+      if (it != indexOf.end()) return it->second;
+      int index = static_cast<int>(persons_.size());
+      depthsValid_ = false;  // the depths would not see the lines through it
+      persons_.push_back(const_cast<TIndividual*>(person));
+      indexOf.emplace(person, index);
+      return index;
+    };
+    for (int i = 0; i < count; ++i) {
+      const TIndividual* person = persons_[static_cast<std::size_t>(i)];
+      father_.push_back(number(person->GetFather()));
+      mother_.push_back(number(person->GetMother()));
+      partnerStart_.push_back(static_cast<int>(partners_.size()));
+      for (int f = 0; f < person->GetFamilyCount(); ++f)
+        if (const TIndividual* partner = person->GetSpouse(f)) partners_.push_back(number(partner));
+    }
+    partnerStart_.push_back(static_cast<int>(partners_.size()));
+    words_.reserve(persons_.size());
+    for (const TIndividual* person : persons_) words_.push_back(MakeNameWords(person, 0));
+    if (depthsValid_) MakeDepths(indexOf);
+  }
+
+  const TIndividual* Person(int index) const { return persons_[static_cast<std::size_t>(index)]; }
+  bool Present(int index) const { return index >= 0; }
+  int Father(int index) const { return Related(father_, index); }
+  int Mother(int index) const { return Related(mother_, index); }
+  template <class Visit>
+  void ForEachPartner(int index, Visit&& visit) const {
+    if (static_cast<std::size_t>(index) + 1 < partnerStart_.size()) {
+      for (int p = partnerStart_[static_cast<std::size_t>(index)]; p < partnerStart_[static_cast<std::size_t>(index) + 1]; ++p)
+        visit(partners_[static_cast<std::size_t>(p)]);
+    }
+    // A relative outside the list: its partners are not numbered; it compares none.
+  }
+  // False when `ancestor` cannot be an ancestor of `person`: an ancestor stands higher in
+  // every line, so its depth is smaller. Without depths (a cycle of parents) anything may be.
+  bool MayBeAncestor(int ancestor, int person) const {
+    if (!depthsValid_) return true;
+    return Depth(ancestor) < Depth(person);
+  }
+  const TNameWords& Words(int index) const { return words_[static_cast<std::size_t>(index)]; }
+  const std::vector<TIndividual*>& Persons() const { return persons_; }
+
+ private:
+  static int Related(const std::vector<int>& table, int index) {
+    return static_cast<std::size_t>(index) < table.size() ? table[static_cast<std::size_t>(index)] : -1;
+  }
+  int Depth(int index) const {
+    return static_cast<std::size_t>(index) < depth_.size() ? depth_[static_cast<std::size_t>(index)] : 0;
+  }
+  // The longest line of parents above each person, by a walk with a stack of its own.
+  void MakeDepths(const std::unordered_map<const TIndividual*, int>& indexOf) {
+    const std::size_t count = persons_.size();
+    depth_.assign(count, -1);
+    std::vector<std::uint8_t> state(count, 0);  // 1 open, 2 done
+    std::vector<std::pair<int, bool>> stack;
+    auto parentsOf = [&](int index, auto&& visit) {
+      for (const TFamily* family : persons_[static_cast<std::size_t>(index)]->parentFamilies) {
+        if (!family) continue;
+        for (const TIndividual* parent : {family->husband, family->wife}) {
+          if (!parent) continue;
+          auto it = indexOf.find(parent);
+          if (it != indexOf.end())
+            visit(it->second);
+          else
+            depthsValid_ = false;
+        }
+      }
+    };
+    for (std::size_t root = 0; root < count && depthsValid_; ++root) {
+      if (state[root] == 2) continue;
+      stack.assign(1, {static_cast<int>(root), false});
+      while (!stack.empty() && depthsValid_) {
+        auto [index, parentsDone] = stack.back();
+        stack.pop_back();
+        if (parentsDone) {
+          int depth = 0;
+          parentsOf(index, [&](int parent) { depth = std::max(depth, depth_[static_cast<std::size_t>(parent)] + 1); });
+          depth_[static_cast<std::size_t>(index)] = depth;
+          state[static_cast<std::size_t>(index)] = 2;
+          continue;
+        }
+        if (state[static_cast<std::size_t>(index)] == 2) continue;
+        if (state[static_cast<std::size_t>(index)] == 1) {
+          depthsValid_ = false;  // a person among its own ancestors
+          break;
+        }
+        state[static_cast<std::size_t>(index)] = 1;
+        stack.push_back({index, true});
+        parentsOf(index, [&](int parent) {
+          if (state[static_cast<std::size_t>(parent)] == 1) depthsValid_ = false;
+          if (state[static_cast<std::size_t>(parent)] == 0) stack.push_back({parent, false});
+        });
+      }
+    }
+  }
+
+  std::vector<TIndividual*> persons_;
+  std::vector<int> father_, mother_, partnerStart_, partners_;
+  std::vector<TNameWords> words_;
+  std::vector<int> depth_;
+  bool depthsValid_ = true;
+};
 
 // The surname words a person is bucketed under; empty for bucket 0.
 std::vector<AnsiString> BucketWords(const TIndividual* person) {
@@ -201,13 +345,8 @@ void FindSameIdDuplicates(TFamTree& tree, TMergeCouples& couples) {
 int DuplicateScore(AnsiView wordA, AnsiView wordB, const TIndividual* A, const TIndividual* B, int level,
                    bool siblingsAllowed) {
   if (!A || !B) return 0;
-  std::unordered_map<const TIndividual*, TNameWords> words;
-  auto wordsOf = [&](const TIndividual* person) -> const TNameWords& {
-    auto it = words.find(person);
-    if (it == words.end()) it = words.emplace(person, MakeNameWords(person, level)).first;
-    return it->second;
-  };
-  return Score(!wordA.empty() && !wordB.empty(), wordA == wordB, A, B, siblingsAllowed, wordsOf);
+  TRecordAccess access(level);
+  return Score(access, !wordA.empty() && !wordB.empty(), wordA == wordB, A, B, siblingsAllowed);
 }
 
 void CompareNameSets(const TIndividual* X, const TIndividual* Y, int level, bool withSurnames, int& comparisons,
@@ -258,21 +397,15 @@ bool FindDuplicates(TFamTree& tree, TMergeCouples& couples, const TDuplicateProg
   // The persons, their words, years and name words.
   std::vector<TIndividual*> persons(tree.individuals.begin(), tree.individuals.end());
   const int count = static_cast<int>(persons.size());
-  std::unordered_map<const TIndividual*, int> indexOf;
-  indexOf.reserve(persons.size());
-  for (int i = 0; i < count; ++i) indexOf.emplace(persons[i], i);
-  std::vector<TNameWords> nameWords(persons.size());
+  const TSearchAccess access(persons);
   std::vector<std::pair<AnsiString, int>> entries;  // (word, person)
   std::vector<int> bucketZero;
-  std::vector<bool> hasWords(persons.size(), false);
   for (int i = 0; i < count; ++i) {
     TIndividual* person = persons[i];
-    nameWords[i] = MakeNameWords(person, 0);
     std::vector<AnsiString> words = BucketWords(person);
     std::sort(words.begin(), words.end());
     words.erase(std::unique(words.begin(), words.end()), words.end());
     if (words.empty()) bucketZero.push_back(i);
-    hasWords[i] = !words.empty();
     for (AnsiString& word : words) entries.emplace_back(std::move(word), i);
     counts.words += static_cast<long long>(words.size());
   }
@@ -288,14 +421,6 @@ bool FindDuplicates(TFamTree& tree, TMergeCouples& couples, const TDuplicateProg
     return false;
   }
 
-  auto wordsOf = [&](const TIndividual* person) -> const TNameWords& {
-    auto it = indexOf.find(person);
-    if (it != indexOf.end()) return nameWords[static_cast<std::size_t>(it->second)];
-    // A relative outside the tree's list (damaged data): made on the spot.
-    static thread_local TNameWords outside;
-    outside = MakeNameWords(person, 0);
-    return outside;
-  };
   TMergeCouples found;
   std::unordered_set<std::uint64_t> listed;
   auto compare = [&](int first, int second, bool bothWords) {
@@ -303,7 +428,7 @@ bool FindDuplicates(TFamTree& tree, TMergeCouples& couples, const TDuplicateProg
     const TIndividual* b = persons[second];
     if (OppositeSexes(a, b)) return;
     ++counts.comparedPairs;
-    int score = Score(bothWords, true, a, b, true, wordsOf);
+    int score = Score(access, bothWords, true, first, second, true);
     if (score <= 74) return;
     std::uint64_t key = (static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint32_t>(second);
     if (!listed.insert(key).second) return;
@@ -402,10 +527,12 @@ bool FindDuplicates(TFamTree& tree, TMergeCouples& couples, const TDuplicateProg
   }
   for (TMergeCouple& couple : found) couple.text = CoupleText(couple.firstPerson, couple.secondPerson);
   counts.couples = static_cast<long long>(found.size());
-  SortCouplesWith(found, [&](const TIndividual* person) {
-    auto it = indexOf.find(person);
-    return it == indexOf.end() ? -1 : it->second;
-  });
+  std::unordered_map<const TIndividual*, int> positions;
+  for (const TMergeCouple& couple : found)
+    for (const TIndividual* person : {couple.firstPerson, couple.secondPerson}) positions.emplace(person, 0);
+  for (int i = 0; i < count; ++i)
+    if (auto it = positions.find(persons[static_cast<std::size_t>(i)]); it != positions.end()) it->second = i;
+  SortCouplesWith(found, [&](const TIndividual* person) { return positions[person]; });
   counts.sorted = static_cast<long long>(found.size());
   for (TMergeCouple& couple : found) couples.push_back(std::move(couple));
   if (statistics) *statistics = counts;
