@@ -257,6 +257,7 @@ void MoveWitnesses(TEvent* from, TEvent* to, TRecordWithGUID* owner, bool skipPr
 // A new event of `owner` that copies M's event; its witnesses move to it.
 void CopyEvent(TEvent* source, TEvents& events, TRecordWithGUID* owner, TIndividual* K) {
   TEvent* copy = events.AddNew(source->kind);
+  copy->sequenceNumber = events.Count();
   ParseGedcomDate(copy->date, GedcomDateText(source->date));
   copy->place = source->place;
   copy->description = source->description;
@@ -535,6 +536,10 @@ void ExecuteMergePlan(TFamTree& tree, TMergePlan& plan, TIndividual* K, TIndivid
     item.action->CreatedFamily = nullptr;
     ApplyMergeItem(tree, K, M, *item.action);
   }
+  // The events stand in date order, as a loaded file has them.
+  K->events.SortByDate();
+  for (TFamily* family : K->Families())
+    if (family) family->events.SortByDate();
   // What keeps M's data without an action of its own: citations of names K already has,
   // witnesses of matched events, research tasks.
   for (const TNameCitationCopy& copy : plan.nameCitationCopies)

@@ -82,6 +82,7 @@ inline TSourceCit* Cite(TSourceCits& citations, AnsiView page) {
   if (!cited) {
     cited = NewSource();
     cited->title.push_back("Kirchenbuch");
+    cited->abbreviation = "Kirchenbuch";
   }
   auto citation = std::make_unique<TSourceCit>();
   citation->source = cited;
@@ -328,8 +329,8 @@ inline std::vector<TCase> Cases() {
                      Pair(s);
                      TIndividual* first = Person("Anna", "Huber", SexFemale);
                      TIndividual* second = Person("Berta", "Graf", SexFemale);
-                     AddEvent(Couple(s.M, first)->events, EventMarriage, "1875");
-                     AddEvent(Couple(s.M, second)->events, EventMarriage, "1885");
+                     AddEvent(Couple(s.M, first, StatusMarried)->events, EventMarriage, "1875");
+                     AddEvent(Couple(s.M, second, StatusMarried)->events, EventMarriage, "1885");
                      s.uncheck = {0};
                      s.persons["second"] = second;
                    },
