@@ -148,7 +148,9 @@ inline void ExpectTreeIntact(TFamTree& tree) {
   }
   for (TFamily* family : tree.families) checkEvents(family->events, family);
   for (TTask* task : tree.tasks)
-    if (task->subject) EXPECT_TRUE(persons.count(task->subject) || families.count(task->subject));
+    if (task->subject) {
+      EXPECT_TRUE(persons.count(task->subject) || families.count(task->subject));
+    }
   tree.ForEachRecordWithNotes([&](TRecordWithNotes* record) {
     for (TNote* note : record->Notes()) {
       EXPECT_TRUE(notes.count(note));

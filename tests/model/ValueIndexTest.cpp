@@ -1,10 +1,12 @@
 #include "RecordsTestSupport.h"
 
 #include "model/Islands.h"
+#include "model/Language_Internal.h"
 #include "model/ValueIndex.h"
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -392,4 +394,27 @@ TEST_F(RecordsTest, LongLineIsOneIsland) {
   std::vector<TIsland> islands = FindIslands(tree_);
   ASSERT_EQ(islands.size(), 1u);
   EXPECT_EQ(islands[0].count, length);
+}
+
+TEST(ValueIndex, EveryModeHasItsTextsInBothLanguages) {
+  const std::uint8_t saved = LanguageInternal::MutableState().language;
+  for (std::uint8_t language : {LanguageGerman, LanguageEnglish}) {
+    LanguageInternal::MutableState().language = language;
+    std::set<AnsiString> places;
+    for (int mode = 1; mode <= ValueIndexModeCount; ++mode) {
+      const TValueIndexMode& row = ValueIndexMode(mode);
+      EXPECT_EQ(row.mode, mode);
+      EXPECT_EQ(row.emptyText, 5529 + mode);
+      for (int number : {row.titleText, row.emptyText})
+        EXPECT_NE(LangText(number), "<" + std::to_string(number) + ">") << number;
+      places.insert(row.placeName);
+    }
+    EXPECT_EQ(places.size(), 11u);
+    // The texts of the merge windows.
+    for (int number : {5080, 5081, 5082, 5083, 3480, 3481, 3482, 3200, 3490, 1940, 1941, 1942})
+      EXPECT_NE(LangText(number), "<" + std::to_string(number) + ">") << number;
+  }
+  LanguageInternal::MutableState().language = saved;
+  EXPECT_THROW(ValueIndexMode(0), std::out_of_range);
+  EXPECT_THROW(ValueIndexMode(12), std::out_of_range);
 }
