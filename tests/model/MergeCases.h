@@ -436,6 +436,33 @@ inline std::vector<TCase> Cases() {
                      ASSERT_EQ(FamTree->tasks.Count(), 1);
                      EXPECT_EQ(FamTree->tasks.GetItem(0)->subject, s.K);
                    }});
+  cases.push_back({"tasks about M's families follow their events; an unused medium goes",
+                   [](TSetup& s) {
+                     Pair(s);
+                     TIndividual* wife = Person("Anna", "Huber", SexFemale);
+                     TFamily* keep = Couple(s.K, wife);
+                     TFamily* merge = Couple(s.M, wife);
+                     TFamily* single = Couple(s.M, nullptr);
+                     for (TFamily* subject : {merge, single}) {
+                       auto task = NewTask();
+                       task->title = subject == merge ? "Heirat suchen" : "Familie suchen";
+                       task->subject = subject;
+                       FamTree->AddTask(std::move(task));
+                     }
+                     TMultimedia* medium = NewMultimedia();
+                     medium->fileName = "bild.jpg";
+                     medium->format = "JPEG";
+                     s.M->AddMedium(medium);
+                     s.families["keep"] = keep;
+                     s.uncheck = {0};
+                   },
+                   {"add a medium"},
+                   [](TSetup& s) {
+                     ASSERT_EQ(FamTree->tasks.Count(), 1);
+                     EXPECT_EQ(FamTree->tasks.GetItem(0)->subject, s.families["keep"]);
+                     EXPECT_EQ(FamTree->tasks.GetItem(0)->title, "Heirat suchen");
+                     EXPECT_EQ(FamTree->media.Count(), 0);
+                   }});
   cases.push_back({"a cited further name: the citation is on K's new further name and keeps its note",
                    [](TSetup& s) {
                      Pair(s);

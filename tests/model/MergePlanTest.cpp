@@ -64,8 +64,15 @@ TEST_F(MergePlanTest, PlansAndMergesOfTheTable) {
     };
     callbacks.noteDeleted = [&](TNote* note) {
       EXPECT_EQ(note->UseCount(), 0);
+      EXPECT_TRUE(tree.notes.Contains(note));
       announced.push_back(note);
     };
+    callbacks.mediumDeleted = [&](TMultimedia* medium) {
+      EXPECT_EQ(medium->UseCount(), 0);
+      EXPECT_TRUE(tree.media.Contains(medium));
+      announced.push_back(medium);
+    };
+    const int notesBefore = tree.notes.Count(), mediaBefore = tree.media.Count();
     tree.SetModified(false);
     {
       TCurrentTreeScope none(nullptr);
@@ -76,6 +83,9 @@ TEST_F(MergePlanTest, PlansAndMergesOfTheTable) {
     EXPECT_EQ(announced.front(), setup.M);
     for (TFamily* family : familiesOfM)
       EXPECT_NE(std::find(announced.begin(), announced.end(), family), announced.end());
+    // Every note and medium freed was announced.
+    std::size_t freed = static_cast<std::size_t>((notesBefore - tree.notes.Count()) + (mediaBefore - tree.media.Count()));
+    EXPECT_EQ(announced.size(), 1 + familiesOfM.size() + freed);
     EXPECT_FALSE(tree.individuals.Contains(setup.M));
     EXPECT_TRUE(tree.individuals.Contains(setup.K));
     merge_cases::ExpectTreeIntact(tree);
