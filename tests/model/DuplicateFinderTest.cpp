@@ -113,6 +113,16 @@ TEST_F(DuplicateFinderTest, ScoredCouplesOfTheTable) {
     cases.push_back({"same-name siblings", died, later, 100, true});
   }
   {
+    // Siblings of other first names: the word, the years, the same father once and the
+    // mother's two names make 5 of 6.
+    TFamily* parents = Couple(Person("Georg", "Herbst", SexMale), Person("Rosa", "Herbst", SexFemale));
+    TIndividual* elder = Born("Paul", "Herbst", SexMale, "1850");
+    TIndividual* younger = Born("Karl", "Herbst", SexMale, "1853");
+    AddChild(parents, elder);
+    AddChild(parents, younger);
+    cases.push_back({"siblings of other first names", elder, younger, (83 - 75) * 4, true});
+  }
+  {
     // A pair of lower value: 4 of 5 comparisons agree (the fathers' first names differ).
     TIndividual* a = WithFather(Born("Hans", "Ernst", SexMale, "1850"), "Jakob", "Ernst");
     TIndividual* b = WithFather(Born("Hans", "Ernst", SexMale, "1852"), "Peter", "Ernst");
@@ -136,7 +146,7 @@ TEST_F(DuplicateFinderTest, ScoredCouplesOfTheTable) {
   EXPECT_EQ(FindCouple(couples, cases[0].a, cases[0].b)->firstPerson, cases[0].a);
   ASSERT_FALSE(couples.empty());
   EXPECT_TRUE(couples.back().siblings);
-  EXPECT_EQ(couples.back().firstPerson->LastName(), "Winter");
+  EXPECT_FALSE(couples.front().siblings);
   for (std::size_t i = 1; i < couples.size(); ++i) EXPECT_FALSE(CompareCouples(couples[i], couples[i - 1]));
 
   // Hide: the pair is not listed again, and the tree is modified.
