@@ -488,15 +488,19 @@ void TFamTree::DeleteRepository(TRepository* repository) {
 
 void TFamTree::DeleteNote(TNote* note) {
   if (!note || !notes.Contains(note)) return;
-  ForEachRecordWithNotes([note](TRecordWithNotes* record) { record->RemoveNote(note); });
+  // The use count counts every link, so an unused note needs no walk over the tree.
+  if (note->UseCount() != 0)
+    ForEachRecordWithNotes([note](TRecordWithNotes* record) { record->RemoveNote(note); });
   notes.Extract(note).reset();
 }
 
 void TFamTree::RemoveMediumEverywhere(TMultimedia* medium) {
   if (!medium || !media.Contains(medium)) return;
-  ForEachRecordWithNotes([medium](TRecordWithNotes* record) {
-    if (auto* withMedia = dynamic_cast<TRecordWithMMandNotes*>(record)) withMedia->RemoveMedium(medium);
-  });
+  if (medium->UseCount() != 0) {
+    ForEachRecordWithNotes([medium](TRecordWithNotes* record) {
+      if (auto* withMedia = dynamic_cast<TRecordWithMMandNotes*>(record)) withMedia->RemoveMedium(medium);
+    });
+  }
   media.Extract(medium).reset();
 }
 
