@@ -303,3 +303,37 @@ std::optional<AnsiString> ReadSettingFrom(TSettingsFile file, AnsiView section, 
 }
 
 bool SettingsFileExists(TSettingsFile file) { return CurrentSettingsBackend().Exists(file); }
+
+std::vector<std::pair<AnsiString, AnsiString>> ReadSettingSection(AnsiView section) {
+  ISettingsBackend& backend = CurrentSettingsBackend();
+  if (backend.Exists(TSettingsFile::Portable)) {
+    std::optional<TIniFile> ini = backend.Load(TSettingsFile::Portable);
+    if (!ini) return {};
+    return ini->SectionValues(section.empty() ? ProductSection : section);
+  }
+  for (TSettingsFile file : {TSettingsFile::User, TSettingsFile::EarlierUser}) {
+    std::optional<TIniFile> ini = backend.Load(file);
+    if (!ini) continue;
+    if (section.empty()) return ini->SectionValues(OwnSection(file));
+    if (ini->SectionExists(section)) return ini->SectionValues(section);
+  }
+  return {};
+}
+
+void WriteSettingValues(AnsiView section, const std::vector<std::pair<AnsiString, AnsiString>>& values) {
+  ISettingsBackend& backend = CurrentSettingsBackend();
+  TSettingsFile target = backend.Exists(TSettingsFile::Portable) ? TSettingsFile::Portable : TSettingsFile::User;
+  std::optional<TIniFile> ini = backend.Exists(target) ? backend.Load(target) : std::optional<TIniFile>(TIniFile());
+  if (!ini) {
+    LogSettingsProblem("cannot read " + backend.Describe(target).string() + "; section \"" + AnsiString(section) +
+                       "\" was not stored");
+    return;
+  }
+  for (const auto& [name, value] : values) ini->WriteString(section.empty() ? ProductSection : section, name, value);
+  if (!ini->Modified()) return;
+  try {
+    backend.Save(target, *ini);
+  } catch (const EInOutError& error) {
+    LogSettingsProblem(error.what());
+  }
+}

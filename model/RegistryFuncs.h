@@ -127,3 +127,10 @@ std::vector<std::pair<AnsiString, AnsiString>> ReadSettingSectionValues(AnsiView
 // The language settings read the machine-wide files with it.
 std::optional<AnsiString> ReadSettingFrom(TSettingsFile file, AnsiView section, AnsiView name);
 bool SettingsFileExists(TSettingsFile file);
+
+// The values of a section as the read operations above find them (the portable file, else
+// the per-user file's section, else the earlier product's), in file order: one read of the
+// store for the many numbered keys of a list.
+std::vector<std::pair<AnsiString, AnsiString>> ReadSettingSection(AnsiView section);
+// Writes several values into one section with one read and one save of the store in use.
+void WriteSettingValues(AnsiView section, const std::vector<std::pair<AnsiString, AnsiString>>& values);

@@ -216,3 +216,20 @@ TEST_F(SettingsStore, FailedWritesAreLoggedNotThrown) {
   EXPECT_NE(log.find("settings"), std::string::npos) << log;
   EXPECT_EQ(ReadSettingString("", "Language", "none"), "none");
 }
+
+TEST_F(SettingsStore, WholeSectionsReadAsSingleValuesDo) {
+  using Values = std::vector<std::pair<AnsiString, AnsiString>>;
+  EXPECT_TRUE(ReadSettingSection("TaskCheck").empty());
+  Put(EarlierUserFile(), "[TaskCheck]\r\nCount=1\r\n00.ID=7\r\n");
+  EXPECT_EQ(ReadSettingSection("taskcheck"), (Values{{"Count", "1"}, {"00.ID", "7"}}));
+
+  WriteSettingValues("TaskCheck", {{"Count", "2"}, {"01.ID", "8"}});
+  EXPECT_EQ(ReadSettingSection("TaskCheck"), (Values{{"Count", "2"}, {"01.ID", "8"}}));
+  EXPECT_EQ(ReadSettingInt("TaskCheck", "01.ID", 0), 8);
+  EXPECT_EQ(ReadSettingSection("Windows"), Values{});
+
+  Put(PortableFile(), "[TaskCheck]\r\nCount=0\r\n");
+  EXPECT_EQ(ReadSettingSection("TaskCheck"), (Values{{"Count", "0"}}));
+  WriteSettingValues("TaskCheck", {{"Count", "3"}});
+  EXPECT_EQ(ReadSettingInt("TaskCheck", "Count", -1), 3);
+}

@@ -3,6 +3,7 @@
 //   gedcom-probe log FILE    the import log as text
 //   gedcom-probe dump FILE   the loaded tree in the stable dump form
 //   save, roundtrip, export6 the writer's commands (ProbeWrite.cpp)
+//   gedcom-probe tasks FILE  the research tasks that the whole-tree date check makes (ProbeTasks.cpp)
 // Exit 0 when the file was read (warnings included), 1 when it could not be, 2 for bad usage.
 #include "ProbeWrite.h"
 #include "gedcom/GEDCOMfile.h"
@@ -32,13 +33,14 @@ std::string JsonString(const std::string& utf8) {
 }
 
 void Usage() {
-  std::fputs("usage: gedcom-probe load|log|dump FILE | save IN OUT | roundtrip IN | export6 IN OUT\n", stderr);
+  std::fputs("usage: gedcom-probe load|log|dump|tasks FILE | save IN OUT | roundtrip IN | export6 IN OUT\n", stderr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && IsWriterCommand(argv[1])) return RunWriterCommand(argv[1], argc, argv);
+  if (argc >= 2 && IsTasksCommand(argv[1])) return RunTasksCommand(argc, argv);
   if (argc != 3) {
     Usage();
     return 2;

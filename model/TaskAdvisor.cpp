@@ -1,0 +1,313 @@
+#include "model/TaskAdvisor.h"
+
+#include "model/Language.h"
+#include "model/ResearchTasks.h"
+
+#include <unordered_map>
+
+namespace {
+
+constexpr int TitleInvalid = 8420;
+constexpr int TitleImprobable = 8421;
+
+std::function<void()>& NewAutoTaskCallback() {
+  static std::function<void()> callback;
+  return callback;
+}
+
+// True when the date has a GEDCOM text (what FormatGedcomDate writes is not empty).
+bool HasDateText(const TDate& date) {
+  if (date.qualifier != DateExact || date.interpreted || !date.phrase.empty()) return true;
+  if (date.day != 0 || date.year != 0) return true;
+  return date.month != 0 && !GedcomMonthCode(date.month, date.calendar).empty();
+}
+
+void OwnEventDates(const TEvents& events, int kind, std::vector<const TDate*>& dates) {
+  for (const TEvent* event : events)
+    if (event->kind == kind) dates.push_back(&event->date);
+}
+
+// The automatic tasks by check number and record. A whole-tree run makes it once from the
+// task list, so that looking a task up does not scan the list for every record.
+class TAutoTaskIndex {
+ public:
+  explicit TAutoTaskIndex(const TFamTree& tree) {
+    for (TTask* task : tree.tasks)
+      if (task->automatic) tasks_.emplace(Key(task->checkNumber, task->subject), task);
+  }
+  TTask* Find(std::int32_t number, const TRecordWithGUID* record) const {
+    auto found = tasks_.find(Key(static_cast<std::uint32_t>(number), record));
+    return found == tasks_.end() ? nullptr : found->second;
+  }
+  void Add(TTask* task) { tasks_.emplace(Key(task->checkNumber, task->subject), task); }
+
+ private:
+  struct KeyType {
+    std::uint32_t number;
+    const TRecordWithGUID* record;
+    bool operator==(const KeyType&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const KeyType& key) const {
+      return std::hash<const void*>()(key.record) * 31u + key.number;
+    }
+  };
+  static KeyType Key(std::uint32_t number, const TRecordWithGUID* record) { return {number, record}; }
+
+  std::unordered_map<KeyType, TTask*, KeyHash> tasks_;
+};
+
+// A whole-tree run in progress: its index, and whether it made tasks (the task list hears
+// once at its end).
+struct TWholeTreeRun {
+  TAutoTaskIndex index;
+  int created = 0;
+};
+TWholeTreeRun* currentRun = nullptr;
+
+TTask* LookUpAutoTask(TFamTree& tree, std::int32_t number, const TRecordWithGUID* record) {
+  if (currentRun) return currentRun->index.Find(number, record);
+  return FindAutoTask(tree, number, record);
+}
+
+}  // namespace
+
+bool FindTaskCheck(const TTaskCheckList& checks, std::int32_t number, TTaskCheck& check) {
+  const TTaskCheck* found = checks.FindByID(number);
+  if (!found) return false;
+  check = *found;
+  return true;
+}
+
+const TDate* EarliestEventDate(TIndividual* person) {
+  if (!person) return nullptr;
+  const TDate* candidate = nullptr;
+  auto consider = [&candidate](const TEvents& events) {
+    for (const TEvent* event : events) {
+      const TDate& date = event->date;
+      if (!candidate || !HasDateText(*candidate) || CompareDates(*candidate, date) > 0) candidate = &date;
+    }
+  };
+  consider(person->events);
+  for (const TFamily* family : person->Families()) consider(family->events);
+  return candidate;
+}
+
+void CollectCheckDates(TIndividual* person, int code, std::vector<const TDate*>& dates) {
+  if (!person) return;
+  switch (code) {
+    case CheckDateBirth: OwnEventDates(person->events, EventBirth, dates); break;
+    case CheckDateDeath: OwnEventDates(person->events, EventDeath, dates); break;
+    case CheckDateEarliest:
+      if (const TDate* earliest = EarliestEventDate(person)) dates.push_back(earliest);
+      break;
+    case CheckDateMotherBirth:
+    case CheckDateMotherDeath:
+    case CheckDateFatherBirth:
+    case CheckDateFatherDeath: {
+      bool mother = code == CheckDateMotherBirth || code == CheckDateMotherDeath;
+      int kind = code == CheckDateMotherBirth || code == CheckDateFatherBirth ? EventBirth : EventDeath;
+      for (const TFamily* family : person->parentFamilies) {
+        const TIndividual* parent = mother ? family->wife : family->husband;
+        if (parent) OwnEventDates(parent->events, kind, dates);
+      }
+      break;
+    }
+    case CheckDateWedding:
+      for (const TFamily* family : person->Families()) OwnEventDates(family->events, EventMarriage, dates);
+      break;
+    default: break;
+  }
+}
+
+TDate* ShiftDate(std::int64_t years, std::int64_t months, std::int64_t days, TDate* date) {
+  // Months count 30 days; days and months are carried by division so that any span, also
+  // one read from a settings file, takes the same short time.
+  if (!date || date->year == 0) return date;
+  std::int64_t year = std::int64_t{date->year} + years;
+  if (year < 1) return date;
+  std::int64_t month = date->month;
+  if (month == 0) month = months > 0 ? 12 : months < 0 ? 1 : 0;
+  month += months;
+  std::int64_t day = date->day;
+  if (day == 0) day = days > 0 ? 30 : days < 0 ? 1 : 0;
+  day += days;
+  if (day < 1) {
+    std::int64_t steps = (1 - day + 29) / 30;
+    month -= steps;
+    day += 30 * steps;
+  } else if (day > 31) {
+    std::int64_t steps = (day - 31 + 29) / 30;
+    month += steps;
+    day -= 30 * steps;
+  }
+  if (month < 1) {
+    std::int64_t steps = (1 - month + 11) / 12;
+    year -= steps;
+    month += 12 * steps;
+  } else if (month > 12) {
+    std::int64_t steps = (month - 12 + 11) / 12;
+    year += steps;
+    month -= 12 * steps;
+  }
+  if (year < 1 || year > 65535) return date;
+  date->year = static_cast<std::uint16_t>(year);
+  date->month = static_cast<std::uint16_t>(month);
+  date->day = static_cast<std::uint16_t>(day);
+  return date;
+}
+
+bool EvaluateCheck(const TTaskCheck& check, TRecordWithGUID* record) {
+  auto* person = dynamic_cast<TIndividual*>(record);
+  if (!person) return true;
+  std::vector<const TDate*> first;
+  CollectCheckDates(person, check.Date1, first);
+  if (first.empty()) return true;
+  std::vector<const TDate*> second;
+  CollectCheckDates(person, check.Date2, second);
+  bool shifted = check.AddY != 0 || check.AddM != 0 || check.AddD != 0;
+  for (const TDate* b : second) {
+    // The shifted copy compares as the date's GEDCOM text read into an exact date would.
+    TDate copy;
+    const TDate* compared = b;
+    if (shifted) {
+      copy = *b;
+      copy.noModify = true;
+      copy.qualifier = DateExact;
+      ShiftDate(check.AddY, check.AddM, check.AddD, &copy);
+      compared = &copy;
+    }
+    for (const TDate* a : first)
+      if (!DateCanPrecede(*a, *compared)) return false;
+  }
+  return true;
+}
+
+bool EvaluateCheckByNumber(const TTaskCheckList& checks, std::int32_t number, TRecordWithGUID* record) {
+  const TTaskCheck* check = checks.FindByID(number);
+  return !check || EvaluateCheck(*check, record);
+}
+
+TTask* FindAutoTask(TFamTree& tree, std::int32_t number, const TRecordWithGUID* record) {
+  for (TTask* task : tree.tasks)
+    if (task->automatic && task->checkNumber == static_cast<std::uint32_t>(number) && task->subject == record)
+      return task;
+  return nullptr;
+}
+
+TTask* CreateAutoTask(TFamTree& tree, AnsiView title, AnsiView text, std::int32_t priority, TRecordWithGUID* record,
+                      std::int32_t number) {
+  if (TTask* existing = LookUpAutoTask(tree, number, record)) return existing;
+  TCurrentTreeScope scope(&tree);
+  std::unique_ptr<TTask> made = NewTask();
+  made->title = AnsiString(title);
+  made->text = {AnsiString(text)};
+  made->automatic = true;
+  made->priority = priority;
+  made->progress = 0;
+  made->date = 0;
+  made->expenses = 0;
+  made->checkNumber = static_cast<std::uint32_t>(number);
+  made->subject = record;
+  TTask* task = tree.AddTask(std::move(made));
+  if (currentRun) {
+    currentRun->index.Add(task);
+    ++currentRun->created;
+  } else if (NewAutoTaskCallback()) {
+    NewAutoTaskCallback()();
+  }
+  return task;
+}
+
+void DescribeCheckFailure(const TTaskCheckList& checks, AnsiString& title, AnsiString& text, bool& severe,
+                          TRecordWithGUID* record, std::int32_t number) {
+  TTaskCheck check;
+  FindTaskCheck(checks, number, check);
+  severe = check.Severe;
+  title = LangText(severe ? TitleInvalid : TitleImprobable);
+  AnsiString sentence = "%INDI%: " + DescribeTaskCheck(check, false);
+  auto link = [](TIndividual* person, AnsiView name) {
+    return person ? TPlaceholderValue{name, PersonLinkMarkup(*person), true} : TPlaceholderValue{name, {}, false};
+  };
+  std::vector<TPlaceholderValue> values;
+  if (auto* person = dynamic_cast<TIndividual*>(record)) {
+    values = {link(person, "INDI"), link(person->GetMother(), "MOTHER"), link(person->GetFather(), "FATHER")};
+  } else if (auto* family = dynamic_cast<TFamily*>(record)) {
+    values = {link(family->wife, "WIFE"), link(family->husband, "HUSBAND")};
+  }
+  text = FillPlaceholders(sentence, values);
+}
+
+namespace {
+
+TTask* FailedCheck(TFamTree& tree, const TTaskCheckList& checks, TRecordWithGUID* record, std::int32_t number,
+                   bool onlyNew, bool& stop) {
+  stop = false;
+  if (EvaluateCheckByNumber(checks, number, record)) return nullptr;
+  stop = true;
+  // An existing task keeps its text, so the failure is described only for a new one.
+  if (TTask* existing = LookUpAutoTask(tree, number, record)) return onlyNew ? nullptr : existing;
+  AnsiString title;
+  AnsiString text;
+  bool severe = false;
+  DescribeCheckFailure(checks, title, text, severe, record, number);
+  return CreateAutoTask(tree, title, text, severe ? 2 : 1, record, number);
+}
+
+}  // namespace
+
+TTask* CheckRecord(TFamTree& tree, const TTaskCheckList& checks, TRecordWithGUID* record, bool onlyNew) {
+  if (!record) return nullptr;
+  TCurrentTreeScope scope(&tree);
+  bool stop = false;
+  if (dynamic_cast<TIndividual*>(record)) {
+    for (std::int32_t number = FirstPersonCheck; number <= LastPersonCheck; ++number) {
+      TTask* task = FailedCheck(tree, checks, record, number, onlyNew, stop);
+      if (stop) return task;
+    }
+  } else if (dynamic_cast<TFamily*>(record)) {
+    return FailedCheck(tree, checks, record, 0, onlyNew, stop);
+  }
+  return nullptr;
+}
+
+bool CheckWholeTree(TFamTree* tree, const TTaskCheckList& checks) {
+  if (!tree) return false;
+  TCurrentTreeScope scope(tree);
+  TWholeTreeRun run{TAutoTaskIndex(*tree)};
+  TWholeTreeRun* outer = currentRun;
+  currentRun = &run;
+  bool failed = false;
+  try {
+    for (TIndividual* person : tree->individuals)
+      if (CheckRecord(*tree, checks, person, false)) failed = true;
+    for (TFamily* family : tree->families)
+      if (CheckRecord(*tree, checks, family, false)) failed = true;
+  } catch (...) {
+    currentRun = outer;
+    throw;
+  }
+  currentRun = outer;
+  bool closed = false;
+  for (TTask* task : tree->tasks) {
+    if (task->automatic && task->progress < 100 && !task->subject) {
+      task->progress = 100;
+      closed = true;
+    }
+  }
+  if (closed) tree->SetModified(true);
+  if (run.created > 0 && !currentRun && NewAutoTaskCallback()) NewAutoTaskCallback()();
+  return failed;
+}
+
+bool EvaluateCheckByNumber(std::int32_t number, TRecordWithGUID* record) {
+  return EvaluateCheckByNumber(TaskCheckList(), number, record);
+}
+
+TTask* CheckRecord(TRecordWithGUID* record, bool onlyNew) {
+  return FamTree ? CheckRecord(*FamTree, TaskCheckList(), record, onlyNew) : nullptr;
+}
+
+bool CheckWholeTree() { return CheckWholeTree(FamTree, TaskCheckList()); }
+
+void SetNewAutoTaskCallback(std::function<void()> callback) { NewAutoTaskCallback() = std::move(callback); }
