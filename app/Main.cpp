@@ -169,6 +169,7 @@ TMainForm::~TMainForm() {
   if (!shutDown_) {
     CloseAllToolWindows();
     FreeTree();
+    UnlockGEDCOMFile();
   }
   if (&CurrentShell() == this) SetShell(nullptr);
 }
@@ -231,11 +232,11 @@ void TMainForm::CreateActions() {
     auto* action = new QAction(this);
     const QString name = QString::fromLatin1(spec.name);
     action->setObjectName(name);
+    // An action without a text has no menu entry or button, only its shortcut (a hidden QAction
+    // would be disabled with its shortcut).
     if (spec.tag) {
       SetTextTag(action, spec.tag);
       action->setText(AnsiToQString(LangText(spec.tag)));
-    } else {
-      action->setVisible(false);
     }
     action->setProperty(ActionCategoryProperty, QString::fromLatin1(spec.category));
     action->setProperty(ActionImageProperty, spec.image);
@@ -536,6 +537,9 @@ void TMainForm::LoadStartUpFile() {
     return;
   }
   if (TSplashForm* splash = SplashForm()) splash->repaint();
+  // A file whose mode bits forbid writing is not held for saving, even where the user may open
+  // it for writing anyway (root): it is saved under another name only.
+  if (IsGEDCOMFileLocked() && IsFileReadOnly(file)) UnlockGEDCOMFile();
   if (!IsGEDCOMFileLocked()) {
     if (TSplashForm* splash = SplashForm(); splash && splash->isVisible()) splash->hide();
     ShowWarning(Wrapped(IsFileReadOnly(file) ? 5778 : 5780));
