@@ -11,13 +11,16 @@
 // sets the main window's size (default 1024x700). --list prints the class name of every window
 // it can show. An unknown name, a record that does not exist or a bad argument exits 2 with one
 // line on standard error. Standard error also gets the time from the start to the first shown
-// main window.
+// main window. Questions and messages of the start-up (a file in use by another copy, ...) are
+// written on standard error and answered No, so nothing waits for a click; a run that still
+// takes longer than a minute ends with exit code 2.
 #include "ProbeWindows.h"
 
 #include "app/CmdParam.h"
 #include "app/Guard.h"
 #include "app/Main.h"
 #include "app/Program.h"
+#include "app/Questions.h"
 #include "app/SetupForm.h"
 #include "app/SplashForm.h"
 #include "model/Language.h"
@@ -41,6 +44,26 @@ std::vector<TProbeWindow>& ProbeWindows() {
 }
 
 namespace {
+
+// The program's questions without windows: each is written on standard error and answered No
+// (OK for a box with only OK).
+class TProbeQuestions final : public IShellQuestions {
+ public:
+  bool Confirm(int textNumber, bool, bool& stopAsking) override {
+    std::fprintf(stderr, "window-probe: question %d answered No\n", textNumber);
+    stopAsking = false;
+    return false;
+  }
+  TMessageAnswer MessageBox(const QString& text, const QString& caption, TMessageButtons buttons, TMessageIcon) override {
+    std::fprintf(stderr, "window-probe: %s: %s\n", caption.toUtf8().constData(), text.simplified().toUtf8().constData());
+    switch (buttons) {
+      case TMessageButtons::Ok: return TMessageAnswer::Ok;
+      case TMessageButtons::YesNo: return TMessageAnswer::No;
+      default: return TMessageAnswer::Cancel;
+    }
+  }
+  bool AskText(int, QString&) override { return false; }
+};
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "window-probe: %s\n", message.c_str());
@@ -138,6 +161,15 @@ int main(int argc, char** argv) {
   if (file != "-") CommandLine().commandLineFile = std::filesystem::absolute(file);
 
   TProgramSeams seams;
+  TProbeQuestions questions;
+  SetQuestions(&questions);
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] {
+    std::fprintf(stderr, "window-probe: no picture after a minute; giving up\n");
+    std::_Exit(2);
+  });
+  watchdog.start(60000);
   LoadLanguageFile(language == "de" ? LanguageGerman : LanguageEnglish, {});
   int result = 0;
   {
@@ -174,5 +206,6 @@ int main(int argc, char** argv) {
     mainForm.CloseAllToolWindows();
     mainForm.close();
   }
+  SetQuestions(nullptr);
   return result;
 }
