@@ -35,6 +35,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QRadialGradient>
+#include <QScreen>
 #include <QToolBar>
 #include <QWindow>
 
@@ -217,7 +218,7 @@ void TMainForm::FormCreate() {
   ToolBar2->setMovable(false);
   addToolBar(Qt::TopToolBarArea, ToolBar2);
 
-  RestoreWindowDimension("Main", this);
+  if (!RestoreWindowDimension("Main", this)) PlaceWithoutStoredPlace();
   setWindowState(Qt::WindowNoState);
 
   idleTimer_.setInterval(0);
@@ -424,6 +425,16 @@ void TMainForm::LoadImages() {
   }
 }
 
+void TMainForm::PlaceWithoutStoredPlace() {
+  // Four fifths of the screen, centred: the size the window keeps where nothing maximises it
+  // (a display without a window manager) and when it is restored from maximised.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  const QSize size(available.width() * 4 / 5, available.height() * 4 / 5);
+  setGeometry(QRect(available.center() - QPoint(size.width() / 2, size.height() / 2), size));
+}
+
 void TMainForm::LoadFrames() { framePictures_ = TFramePictureNameList(); }
 
 // ---------------------------------------------------------------------------------------
@@ -502,7 +513,7 @@ bool TMainForm::StartUp() {
     CurrentStartUpServices().ShowWelcomeWindow();
   }
 
-  RestoreWindowDimension("Main", this);
+  if (!RestoreWindowDimension("Main", this)) PlaceWithoutStoredPlace();
   connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainForm::ActiveFormChange, Qt::UniqueConnection);
   lastActiveWindow_ = nullptr;
   showMaximized();

@@ -184,6 +184,7 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void BuildToolbar();
   void LoadImages();
   void LoadFrames();
+  void PlaceWithoutStoredPlace();
   void LoadStartUpFile();
   void FormResize();
   void MakeWindowMenu();
