@@ -604,7 +604,10 @@ void TMainForm::UpdateMenuVisibility() { ::UpdateMenuVisibility(menuBar()->actio
 
 void TMainForm::UpdateCaption() {
   if (CurrentFileName.empty()) {
+    // No file open: the program's name alone.
     LabelCurrentFile->clear();
+    if (windowTitle() != QStringLiteral("Zelm!")) setWindowTitle(QStringLiteral("Zelm!"));
+    applicationTitle_ = QStringLiteral("Zelm!");
     return;
   }
   LabelCurrentFile->setText(FamilyDisplayName(CurrentFileName));

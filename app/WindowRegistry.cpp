@@ -1,5 +1,6 @@
 #include "app/WindowRegistry.h"
 
+#include "app/Main.h"
 #include "app/WindowBase.h"
 
 IProgramWindow* TWindowRegistry::Window(TSingleWindow kind) const { return dynamic_cast<IProgramWindow*>(Get(kind)); }
@@ -17,6 +18,10 @@ void TWindowRegistry::CloseAndFreeSlot(QPointer<QWidget>& window) { CloseAndFree
 TWindowRegistry& Windows() {
   static TWindowRegistry registry;
   return registry;
+}
+
+void PrepareToolWindow(QWidget* window) {
+  window->setParent(MainForm(), Qt::Tool);
 }
 
 void CloseAndFree(QWidget* window) {

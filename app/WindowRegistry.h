@@ -77,6 +77,10 @@ class TWindowRegistry {
 
 TWindowRegistry& Windows();
 
+// Makes the window a tool window of the main window: a Qt::Tool window with the main window as
+// its parent (so it stays above it, never above other programs, and hides with it).
+void PrepareToolWindow(QWidget* window);
+
 // Closes the window (its close handler stores its edits), frees it later and clears the
 // pointer. Nothing when it is null.
 void CloseAndFree(QPointer<QWidget>& window);

@@ -542,3 +542,32 @@ TEST_F(MainFormTest, TheSeamsAfterStartUp) {
   setup_->Settings.LayoutDir = "/home/me/layouts";
   EXPECT_EQ(GetLayoutDir(), "/home/me/layouts");
 }
+
+TEST_F(MainFormTest, PortableModeShowsItsPanelAndTheInstallCommand) {
+  TTemporarySettings::Write(settings_.PortableFile(), "");
+  Start(fixture_);
+  EXPECT_TRUE(main_->MobilePanel->isVisible());
+  EXPECT_TRUE(main_->Action("HelpInstallToThisComputer")->isVisible());
+  EXPECT_EQ(main_->LabelMobile2->text(), "You can install Zelm! to this computer now");
+  int installs = 0;
+  main_->SetActionHandler("HelpInstallToThisComputer", [&] { ++installs; });
+  QTest::mouseClick(main_->LabelMobile2, Qt::LeftButton);
+  EXPECT_EQ(installs, 1);
+}
+
+TEST_F(MainFormTest, ALanguageChangeStoresEditsFirstAndTranslatesEveryWindow) {
+  Start(fixture_);
+  struct TEditingWindow final : QWidget, IProgramWindow {
+    TEditingWindow() : QWidget(nullptr, Qt::Tool) {}
+    void PreLanguageChange() override { log.push_back("store"); }
+    void PostLanguageChange() override { log.push_back("show"); }
+    std::vector<std::string> log;
+  } person;
+  setup_->SendPreLanguageChange();
+  ASSERT_TRUE(setup_->ApplyLanguage(LanguageGerman));
+  EXPECT_EQ(person.log, (std::vector<std::string>{"store", "show"}));
+  EXPECT_EQ(main_->menuBar()->actions()[0]->text(), "&Datei");
+  EXPECT_EQ(main_->Action("FileOpen")->text(), QString::fromUtf8("\u00d6&ffnen..."));
+  ASSERT_TRUE(setup_->ApplyLanguage(LanguageEnglish));
+  EXPECT_EQ(main_->menuBar()->actions()[0]->text(), "&File");
+}
