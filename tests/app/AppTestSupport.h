@@ -2,15 +2,19 @@
 // The test environment of the shell: a QApplication (offscreen), settings files in temporary
 // folders (per user, machine-wide, the program's folder) with XDG_CONFIG_HOME and HOME pointing
 // there, and the language and date format put back afterwards.
+#include "app/ConfirmForm.h"
 #include "model/DateFormat.h"
 #include "model/Language.h"
 #include "model/Platform.h"
 #include "model/RegistryFuncs.h"
 #include "tests/model_qt/QtTestApplication.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,3 +85,17 @@ class TTemporarySettings {
 
 // The bundled sample family file.
 inline std::filesystem::path SampleFile() { return std::filesystem::path(ZELM_SOURCE_DIR) / "data" / "samples" / "sample.ged"; }
+
+// Runs `answer` on the modal confirmation window once it is shown (polled every 10 ms).
+inline void AnswerNextConfirmForm(std::function<void(TConfirmForm*)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    auto* form = qobject_cast<TConfirmForm*>(QApplication::activeModalWidget());
+    if (!form) return;
+    timer->stop();
+    timer->deleteLater();
+    answer(form);
+  });
+  timer->start();
+}

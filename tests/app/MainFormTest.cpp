@@ -512,18 +512,9 @@ TEST_F(MainFormTest, TheSeamsAfterStartUp) {
   SetQuestions(&qtQuestions);
   TTemporarySettings::Write(fixture_, "0 HEAD\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n1 NAME A /B/\r\n1 _ZELMUNKNOWN x\r\n0 TRLR\r\n");
   int questionText = 0;
-  QTimer::singleShot(0, [&] {
-    std::function<void()> answer;
-    answer = [&] {
-      auto* form = qobject_cast<TConfirmForm*>(QApplication::activeModalWidget());
-      if (!form) {
-        QTimer::singleShot(10, answer);
-        return;
-      }
-      questionText = form->Label1->text().startsWith("There are unrecognized elements") ? 8530 : -1;
-      QTest::mouseClick(form->Button2, Qt::LeftButton);
-    };
-    answer();
+  AnswerNextConfirmForm([&](TConfirmForm* form) {
+    questionText = form->Label1->text().startsWith("There are unrecognized elements") ? 8530 : -1;
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
   });
   Start(fixture_);
   EXPECT_EQ(questionText, 8530);

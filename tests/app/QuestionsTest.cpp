@@ -17,20 +17,6 @@
 
 namespace {
 
-// Runs `answer` on the modal confirmation window once it is shown.
-void AnswerNextDialog(std::function<void(TConfirmForm*)> answer) {
-  auto attempt = std::make_shared<std::function<void()>>();
-  *attempt = [answer, attempt] {
-    auto* form = qobject_cast<TConfirmForm*>(QApplication::activeModalWidget());
-    if (!form) {
-      QTimer::singleShot(10, *attempt);
-      return;
-    }
-    answer(form);
-  };
-  QTimer::singleShot(0, *attempt);
-}
-
 class QuestionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,7 +33,7 @@ class QuestionsTest : public ::testing::Test {
 TEST_F(QuestionsTest, TickingTheStopBoxAndAnsweringNoTicksTheOption) {
   bool option = false;
   bool sawStopBox = false;
-  AnswerNextDialog([&](TConfirmForm* form) {
+  AnswerNextConfirmForm([&](TConfirmForm* form) {
     sawStopBox = form->CheckBox1->isVisible();
     QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {}, QPoint(5, form->CheckBox1->height() / 2));
     QTest::mouseClick(form->Button2, Qt::LeftButton);
@@ -62,14 +48,14 @@ TEST_F(QuestionsTest, TickingTheStopBoxAndAnsweringNoTicksTheOption) {
 
 TEST_F(QuestionsTest, EscapeAnswersNoAndYesAnswersYes) {
   QString caption;
-  AnswerNextDialog([&](TConfirmForm* form) {
+  AnswerNextConfirmForm([&](TConfirmForm* form) {
     caption = form->windowTitle();
     QTest::keyClick(form, Qt::Key_Escape);
   });
   EXPECT_FALSE(ConfirmAction(8520));
   EXPECT_EQ(caption, "Confirm Operation");
   bool stopBoxShown = true;
-  AnswerNextDialog([&](TConfirmForm* form) {
+  AnswerNextConfirmForm([&](TConfirmForm* form) {
     stopBoxShown = form->CheckBox1->isVisible();
     QTest::mouseClick(form->Button1, Qt::LeftButton);
   });
@@ -80,7 +66,7 @@ TEST_F(QuestionsTest, EscapeAnswersNoAndYesAnswersYes) {
 TEST_F(QuestionsTest, AskForText) {
   QString text = "Meier";
   QString okText;
-  AnswerNextDialog([&](TConfirmForm* form) {
+  AnswerNextConfirmForm([&](TConfirmForm* form) {
     okText = form->Button1->text();
     QTest::keyClick(form, Qt::Key_Escape);
   });
@@ -88,7 +74,7 @@ TEST_F(QuestionsTest, AskForText) {
   EXPECT_EQ(text, "Meier");
   EXPECT_EQ(okText, "&OK");
 
-  AnswerNextDialog([&](TConfirmForm* form) {
+  AnswerNextConfirmForm([&](TConfirmForm* form) {
     form->Edit1->clear();
     QTest::mouseClick(form->Button1, Qt::LeftButton);
   });
@@ -100,7 +86,7 @@ TEST_F(QuestionsTest, TheSplashWindowHidesDuringAQuestion) {
   auto* splash = new TSplashForm;
   splash->show();
   bool visibleDuringQuestion = true;
-  AnswerNextDialog([&](TConfirmForm* form) {
+  AnswerNextConfirmForm([&](TConfirmForm* form) {
     visibleDuringQuestion = splash->isVisible();
     QTest::mouseClick(form->Button1, Qt::LeftButton);
   });
