@@ -104,7 +104,7 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void UpdateActionStates();
   void UpdateMenuVisibility();
   void UpdateCaption();
-  // The caption's title (the application title of the Windows program).
+  // The application title: the caption the program is known by while a file is open.
   QString ApplicationTitle() const { return applicationTitle_; }
 
   // ---- Windows

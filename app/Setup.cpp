@@ -84,7 +84,7 @@ bool TShellSettings::UseWinColorBackground(const TScreenFacts& screen) const {
 bool TShellSettings::UseLargeIcons(const TScreenFacts& screen) const { return LargeIcons && screen.colorDepth > 8; }
 
 bool TShellSettings::UseIconCaptions(const TScreenFacts& screen) const {
-  // The common-controls condition of the Windows program holds on every Qt build.
+  // Qt's tool buttons always draw captions: only the setting and the screen width decide.
   return ShowIconCaptions && screen.width > 850;
 }
 
