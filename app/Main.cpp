@@ -206,7 +206,7 @@ void TMainForm::FormCreate() {
   LabelMobile2->installEventFilter(this);
   MobilePanel->hide();
 
-  ProgressBar = new QProgressBar(this);
+  ProgressBar = new QProgressBar(background_);
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
   ProgressBar->setRange(0, 100);
   ProgressBar->hide();
@@ -529,20 +529,23 @@ void TMainForm::LoadStartUpFile() {
   ProgressBar->setValue(0);
   ProgressBar->show();
   bool ok = false;
+  std::string reason;
   try {
     ok = ReadGEDCOM(file, [this](int percent) {
       ShowLoadProgress(percent);
       ProgressBar->setValue(percent);
     }, true);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "zelm: %s cannot be read: %s\n", file.string().c_str(), error.what());
+    reason = error.what();
     ok = false;
   }
   AdoptCurrentTree();
   ProgressBar->hide();
   if (!ok) {
-    // The tree keeps what was read until the next New or Open replaces it.
-    std::fprintf(stderr, "zelm: %s cannot be read\n", file.string().c_str());
+    // Dropped silently, as the start goes on without a file; the tree keeps what was read until
+    // the next New or Open replaces it.
+    std::fprintf(stderr, "zelm: %s cannot be read%s%s\n", file.string().c_str(), reason.empty() ? "" : ": ",
+                 reason.c_str());
     CurrentFileName.clear();
     UnlockGEDCOMFile();
     return;
@@ -779,6 +782,7 @@ void TMainForm::FormResize() {
   if (!background_) return;
   const int width = background_->width();
   const int height = background_->height();
+  ProgressBar->setGeometry(0, 0, width, 14);
   LabelCurrentFile->adjustSize();
   LabelCurrentFile->move(width - 20 - LabelCurrentFile->width(), 60);
   if (MobilePanel->isVisible()) {
