@@ -48,10 +48,9 @@ TProgramSeams::~TProgramSeams() {
 
 int RunZelm(int argc, char** argv) {
   TGuardedApplication application(argc, argv);
-  // What Qt left of the command line, without the program's name.
-  std::vector<std::string> arguments;
-  const QStringList qtArguments = QCoreApplication::arguments();
-  for (int i = 1; i < qtArguments.size(); ++i) arguments.push_back(qtArguments[i].toStdString());
+  // What Qt left of the command line (it takes its own options such as -platform out of argv),
+  // without the program's name; file names stay the bytes they were given as.
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::error_code error;
   const std::filesystem::path workingFolder = std::filesystem::current_path(error);
   CommandLine() = ParseCommandLine(arguments, workingFolder, TCommandLineOperations::System());

@@ -43,6 +43,8 @@ struct TScreenFacts {
 // The main screen's facts (or the ones set for tests).
 TScreenFacts CurrentScreenFacts();
 void SetScreenFactsOverride(const TScreenFacts* facts);  // nullptr: the screen's own
+// Bits per pixel of the main screen.
+inline int ScreenColorDepth() { return CurrentScreenFacts().colorDepth; }
 
 constexpr int PersonEventRowCount = 8;
 constexpr int FamilyEventRowCount = 4;
