@@ -3,6 +3,10 @@
 // the language messages and the save question call these on the open windows; each window
 // overrides what concerns it (the person window stores its person in StorePendingEdits, the
 // notes window refills its list in RefreshNotes, ...). The defaults do nothing.
+//
+// Closing a window stores its edits (its closeEvent) and is the last moment it may touch
+// records: a closed window is freed later (deleteLater), possibly after the tree is gone, so its
+// destructor must not reach the records it showed.
 #include "model/ShellServices.h"
 
 class TIndividual;
