@@ -1,0 +1,70 @@
+#include "app/FileDialogs.h"
+
+#include "app/SplashForm.h"
+#include "model/qt/FileDialogFilters.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace {
+
+class TCancelledFileDialogs final : public IFileDialogs {
+ public:
+  std::optional<TFileDialogAnswer> OpenFile(const TFileDialogRequest&) override { return std::nullopt; }
+  std::optional<TFileDialogAnswer> SaveFile(const TFileDialogRequest&) override { return std::nullopt; }
+};
+
+TCancelledFileDialogs cancelledDialogs;
+IFileDialogs* currentDialogs = nullptr;
+
+std::optional<TFileDialogAnswer> RunDialog(const TFileDialogRequest& request, bool save) {
+  TSplashHider hider;
+  QFileDialog dialog(QApplication::activeWindow(), request.caption, request.initialFolder);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!request.filters.empty()) ApplyFileFilters(dialog, request.filters, request.filterIndex);
+  if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
+  if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  TFileDialogAnswer answer;
+  answer.fileName = dialog.selectedFiles().front();
+  answer.filterIndex = SelectedFilterIndex(request.filters, dialog.selectedNameFilter());
+  if (answer.filterIndex == 0) answer.filterIndex = 1;
+  return answer;
+}
+
+}  // namespace
+
+std::optional<TFileDialogAnswer> TQtFileDialogs::OpenFile(const TFileDialogRequest& request) {
+  return RunDialog(request, false);
+}
+
+std::optional<TFileDialogAnswer> TQtFileDialogs::SaveFile(const TFileDialogRequest& request) {
+  return RunDialog(request, true);
+}
+
+std::optional<TFileDialogAnswer> TScriptedFileDialogs::TakeAnswer() {
+  std::optional<TFileDialogAnswer> answer;
+  if (!answers.empty()) {
+    answer.swap(answers.front());
+    answers.pop_front();
+  }
+  return answer;
+}
+
+std::optional<TFileDialogAnswer> TScriptedFileDialogs::OpenFile(const TFileDialogRequest& request) {
+  requests.push_back(request);
+  requestWasSave.push_back(false);
+  return TakeAnswer();
+}
+
+std::optional<TFileDialogAnswer> TScriptedFileDialogs::SaveFile(const TFileDialogRequest& request) {
+  requests.push_back(request);
+  requestWasSave.push_back(true);
+  return TakeAnswer();
+}
+
+IFileDialogs& CurrentFileDialogs() { return currentDialogs ? *currentDialogs : cancelledDialogs; }
+void SetFileDialogs(IFileDialogs* dialogs) { currentDialogs = dialogs; }
+ScopedFileDialogs::ScopedFileDialogs(IFileDialogs& dialogs) : previous_(currentDialogs) { currentDialogs = &dialogs; }
+ScopedFileDialogs::~ScopedFileDialogs() { currentDialogs = previous_; }

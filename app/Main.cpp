@@ -1,0 +1,1005 @@
+#include "app/Main.h"
+
+#include "app/AboutForm.h"
+#include "app/Actions.h"
+#include "app/CmdParam.h"
+#include "app/Fonts.h"
+#include "app/Guard.h"
+#include "app/ProgressForm.h"
+#include "app/Questions.h"
+#include "app/FileDialogs.h"
+#include "app/SetupForm.h"
+#include "app/SplashForm.h"
+#include "app/WindowRegistry.h"
+#include "gedcom/GEDCOMfile.h"
+#include "gedcom/GEDCOMwrite.h"
+#include "gedcom/PluginLib.h"
+#include "gedcom/TempleFile.h"
+#include "model/GEDCOMclasses.h"
+#include "model/Language.h"
+#include "model/RegistryFuncs.h"
+#include "model/WindowDimensions.h"
+#include "model/qt/AnsiQString.h"
+#include "model/qt/TranslateForm.h"
+#include "model/qt/WindowPlaces.h"
+#include "output/qt/PICTformat.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QRadialGradient>
+#include <QScreen>
+#include <QToolBar>
+#include <QWindow>
+
+#include <cstdio>
+
+const std::filesystem::path UnnamedFileName = "\\unnamed";
+
+namespace {
+
+QPointer<TMainForm> currentMainForm;
+IStartUpServices defaultStartUpServices;
+IStartUpServices* currentStartUpServices = nullptr;
+
+// Message 2001: run the action of a tag.
+const QEvent::Type RunActionEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+class TRunActionEvent final : public QEvent {
+ public:
+  explicit TRunActionEvent(int tag) : QEvent(RunActionEventType), tag(tag) {}
+  int tag;
+};
+
+QString Wrapped(int textNumber) {
+  return AnsiToQString(WrapHintText(LangText(textNumber))).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+template <typename Visit>
+void ForEachOpen(const QList<QPointer<QWidget>>& windows, Visit visit) {
+  const QList<QPointer<QWidget>> copy = windows;
+  for (const QPointer<QWidget>& window : copy) {
+    if (!window) continue;
+    if (auto* program = dynamic_cast<IProgramWindow*>(window.data())) visit(window.data(), program);
+  }
+}
+
+// The tree picture in the lower right corner.
+QPixmap DrawTreePicture() {
+  QPixmap pixmap(180, 200);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x7A, 0x55, 0x30));
+  QPainterPath trunk;
+  trunk.moveTo(80, 200);
+  trunk.cubicTo(84, 160, 82, 130, 86, 100);
+  trunk.lineTo(96, 100);
+  trunk.cubicTo(98, 130, 96, 160, 104, 200);
+  trunk.closeSubpath();
+  p.drawPath(trunk);
+  const QPointF crowns[] = {{90, 70}, {55, 90}, {125, 88}, {70, 45}, {112, 48}, {90, 30}};
+  for (const QPointF& centre : crowns) {
+    QRadialGradient gradient(centre, 38);
+    gradient.setColorAt(0, QColor(0x7C, 0xB8, 0x5A, 230));
+    gradient.setColorAt(1, QColor(0x3E, 0x7A, 0x34, 210));
+    p.setBrush(gradient);
+    p.drawEllipse(centre, 36, 30);
+  }
+  return pixmap;
+}
+
+}  // namespace
+
+// The client area: the background picture, stretched.
+class TMainBackground final : public QWidget {
+ public:
+  explicit TMainBackground(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("MDIWallpaper1")); }
+  bool pictureEnabled = true;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Dark));
+    if (!pictureEnabled) return;
+    if (picture_.isNull()) picture_ = MakePicture();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), picture_);
+  }
+
+ private:
+  static QImage MakePicture() {
+    QImage image(256, 192, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 0, 192);
+    sky.setColorAt(0, QColor(0xDD, 0xE8, 0xF0));
+    sky.setColorAt(0.7, QColor(0xF2, 0xF0, 0xE4));
+    sky.setColorAt(1, QColor(0xDC, 0xE6, 0xC8));
+    p.fillRect(image.rect(), sky);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xC8, 0xD8, 0xB0));
+    QPainterPath hills;
+    hills.moveTo(0, 192);
+    hills.cubicTo(60, 140, 120, 170, 256, 130);
+    hills.lineTo(256, 192);
+    hills.closeSubpath();
+    p.drawPath(hills);
+    return image;
+  }
+  QImage picture_;
+};
+
+IStartUpServices& CurrentStartUpServices() {
+  return currentStartUpServices ? *currentStartUpServices : defaultStartUpServices;
+}
+void SetStartUpServices(IStartUpServices* services) { currentStartUpServices = services; }
+
+QString FamilyDisplayName(const std::filesystem::path& fileName) {
+  if (fileName == UnnamedFileName) return AnsiToQString(LangText(5090));
+  const QString name = QString::fromStdString(fileName.filename().string());
+  const int dot = name.indexOf(QStringLiteral(".GED"), 0, Qt::CaseInsensitive);
+  return dot < 0 ? name : name.left(dot);
+}
+
+QString MainTitle(const std::filesystem::path& fileName, bool modified) {
+  return FamilyDisplayName(fileName) + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" - Zelm!");
+}
+
+TMainForm* MainForm() { return currentMainForm.data(); }
+
+// ---------------------------------------------------------------------------------------
+// Creation
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+  currentMainForm = this;
+  FormCreate();
+  SetShell(this);
+}
+
+TMainForm::~TMainForm() {
+  idleTimer_.stop();
+  actionTimer_.stop();
+  if (!shutDown_) {
+    CloseAllToolWindows();
+    FreeTree();
+    UnlockGEDCOMFile();
+  }
+  if (&CurrentShell() == this) SetShell(nullptr);
+}
+
+void TMainForm::FormCreate() {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(QStringLiteral("Zelm! "));
+  setAttribute(Qt::WA_QuitOnClose, true);
+  CurrentFileName.clear();
+  ChartWindowList.clear();
+
+  background_ = new TMainBackground(this);
+  setCentralWidget(background_);
+  LabelCurrentFile = new QLabel(background_);
+  LabelCurrentFile->setObjectName(QStringLiteral("LabelCurrentFile"));
+  LabelCurrentFile->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  MainTree = new QLabel(background_);
+  MainTree->setObjectName(QStringLiteral("MainTree"));
+  MainTree->setPixmap(DrawTreePicture());
+  MainTree->adjustSize();
+  MobilePanel = new QWidget(background_);
+  MobilePanel->setObjectName(QStringLiteral("MobilePanel"));
+  MobileImage = new QLabel(MobilePanel);
+  MobileImage->setObjectName(QStringLiteral("MobileImage"));
+  LabelMobile = new QLabel(MobilePanel);
+  LabelMobile->setObjectName(QStringLiteral("LabelMobile"));
+  SetTextTag(LabelMobile, 5590);
+  LabelMobile2 = new QLabel(MobilePanel);
+  LabelMobile2->setObjectName(QStringLiteral("LabelMobile2"));
+  SetTextTag(LabelMobile2, 5591);
+  LabelMobile2->setCursor(Qt::PointingHandCursor);
+  LabelMobile2->setStyleSheet(QStringLiteral("QLabel { color: blue; } QLabel:hover { text-decoration: underline; }"));
+  LabelMobile2->installEventFilter(this);
+  MobilePanel->hide();
+
+  ProgressBar = new QProgressBar(background_);
+  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  ProgressBar->setRange(0, 100);
+  ProgressBar->hide();
+
+  CreateActions();
+  CreateMenus();
+  ToolBar2 = new QToolBar(this);
+  ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+  ToolBar2->setMovable(false);
+  addToolBar(Qt::TopToolBarArea, ToolBar2);
+
+  if (!RestoreWindowDimension("Main", this)) PlaceWithoutStoredPlace();
+  setWindowState(Qt::WindowNoState);
+
+  idleTimer_.setInterval(0);
+  connect(&idleTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { RunIdleTurn(); }); });
+  actionTimer_.setInterval(250);
+  connect(&actionTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { ActionListUpdate(); }); });
+  setAcceptDrops(true);
+}
+
+void TMainForm::CreateActions() {
+  for (const TActionSpec& spec : MainActionSpecs()) {
+    auto* action = new QAction(this);
+    const QString name = QString::fromLatin1(spec.name);
+    action->setObjectName(name);
+    // An action without a text has no menu entry or button, only its shortcut (a hidden QAction
+    // would be disabled with its shortcut).
+    if (spec.tag) {
+      SetTextTag(action, spec.tag);
+      action->setText(AnsiToQString(LangText(spec.tag)));
+    }
+    action->setProperty(ActionCategoryProperty, QString::fromLatin1(spec.category));
+    action->setProperty(ActionImageProperty, spec.image);
+    if (spec.chartKind) action->setProperty(ActionChartKindProperty, spec.chartKind);
+    if (*spec.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+    // The shortcuts work while a tool window is active (File Save from the person window).
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    if (spec.enabled == TActionEnabled::PortableOnly) action->setVisible(false);
+    connect(action, &QAction::triggered, this, [this, name] { RunAction(name); });
+    addAction(action);
+    ActionList.append(action);
+  }
+  SetActionHandler(QStringLiteral("FileExit"), [this] { close(); });
+}
+
+QAction* TMainForm::Action(const QString& name) const {
+  for (QAction* action : ActionList) {
+    if (action->objectName() == name) return action;
+  }
+  return nullptr;
+}
+
+void TMainForm::SetActionHandler(const QString& name, std::function<void()> handler) {
+  handlers_[name] = std::move(handler);
+}
+
+void TMainForm::RunAction(const QString& name) {
+  auto found = handlers_.find(name);
+  if (found == handlers_.end() || !found->second) return;
+  RunGuarded(found->second);
+}
+
+void TMainForm::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  auto menu = [&](QMenu* parent, const char* objectName, int tag) {
+    QMenu* m = parent ? parent->addMenu(QString()) : bar->addMenu(QString());
+    m->setObjectName(QString::fromLatin1(objectName));
+    if (tag) {
+      SetTextTag(m, tag);
+      m->setTitle(AnsiToQString(MenuCaption(LangText(tag))));
+    }
+    return m;
+  };
+  auto add = [&](QMenu* m, const char* actionName) {
+    QAction* action = Action(QString::fromLatin1(actionName));
+    m->addAction(action);
+    return action;
+  };
+
+  QMenu* file = menu(nullptr, "MenuFile", 1000);
+  for (const char* name : {"FileNew", "FileOpen", "FileSave", "FileSaveAs"}) add(file, name);
+  file->addSeparator();
+  for (const char* name : {"FileMerge", "FileExportWizard", "FileErrorReport", "FileStatus"}) add(file, name);
+  file->addSeparator();
+  add(file, "FileExit");
+
+  QMenu* edit = menu(nullptr, "MenuEdit", 1100);
+  for (const char* name : {"EditIndiNew", "EditIndiEdit", "EditIndiDelete"}) add(edit, name);
+  QMenu* merge = menu(edit, "MenuMergePersons", 1113);
+  add(merge, "EditIndiMerge");
+  add(merge, "EditAutoMerge");
+  edit->addSeparator();
+  for (const char* name : {"EditLocations", "EditSources", "EditNotes", "EditMedia"}) add(edit, name);
+  QMenu* more = menu(edit, "MenuMore", 1139);
+  for (const char* name : {"EditLastNames", "EditFirstNames", "EditOccupations", "EditReligions", "EditNationalities",
+                           "EditEducation", "EditTitles", "EditIslands"}) {
+    add(more, name);
+  }
+  edit->addSeparator();
+  add(edit, "EditMap");
+  add(edit, "EditTasks");
+  edit->addSeparator();
+  add(edit, "EditSubmitter");
+  add(edit, "EditPreferences");
+
+  QMenu* lists = menu(nullptr, "MenuLists", 1300);
+  QMenu* ancestors = menu(lists, "MenuListAncestors", 1301);
+  for (const char* name : {"ListAncestors", "ListAncestorsFathers", "ListAncestorsMothers", "ListTOLAncestors"}) {
+    add(ancestors, name);
+  }
+  QMenu* descendants = menu(lists, "MenuListDescendants", 1302);
+  add(descendants, "ListDescendentsOutline");
+  add(descendants, "ListDescendants");
+  QMenu* persons = menu(lists, "MenuListPersons", 1303);
+  add(persons, "ListIndividuals");
+  add(persons, "ListPersonalRecordsheet");
+  // Family Book Style keeps its action, but its menu entry is hidden.
+  QAction* bookOfPersons = Action(QStringLiteral("ListBookOfPersons"));
+  auto* hiddenEntry = new QAction(persons);
+  hiddenEntry->setObjectName(QStringLiteral("MenuListBookOfPersons"));
+  SetTextTag(hiddenEntry, 1315);
+  hiddenEntry->setText(bookOfPersons->text());
+  hiddenEntry->setVisible(false);
+  connect(hiddenEntry, &QAction::triggered, bookOfPersons, &QAction::trigger);
+  persons->addAction(hiddenEntry);
+  QMenu* families = menu(lists, "MenuListFamilies", 1304);
+  for (const char* name : {"ListFamilies", "ListFamilyGroupSheets", "ListBookOfFamilies"}) add(families, name);
+  lists->addSeparator();
+  for (const char* name : {"ListSources", "ListLocations", "ListTasks", "ListBirthdays", "ListOccupations"}) {
+    add(lists, name);
+  }
+
+  QMenu* charts = menu(nullptr, "MenuCharts", 1400);
+  for (const char* name : {"GraphAncestors", "GraphDescendants", "GraphAncestorsAndDescendants", "GraphSingleFamily",
+                           "GraphFullFamily", "GraphAncestorsPage"}) {
+    add(charts, name);
+  }
+
+  WindowMenu = menu(nullptr, "MenuWindow", 1700);
+  add(WindowMenu, "CharacterTable");
+  WindowMenu->addSeparator();
+  QAction* closeAll = WindowMenu->addAction(AnsiToQString(LangText(1703)));
+  closeAll->setObjectName(QStringLiteral("AlleSchlieen1"));
+  SetTextTag(closeAll, 1703);
+  windowMenuEnd_ = WindowMenu->addSeparator();
+  connect(WindowMenu, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { MakeWindowMenu(); }); });
+
+  QMenu* help = menu(nullptr, "MenuHelp", 0);
+  help->setTitle(QStringLiteral("?"));
+  for (const char* name : {"HelpContents", "HelpWelcomeForm", "HelpHomepage", "HelpDownload", "HelpInstallToThisComputer"}) {
+    add(help, name);
+  }
+  help->addSeparator();
+  QAction* about = help->addAction(AnsiToQString(LangText(1810)));
+  about->setObjectName(QStringLiteral("MenuAbout"));
+  SetTextTag(about, 1810);
+  connect(about, &QAction::triggered, this, [this] {
+    RunGuarded([this] {
+      TAboutForm form(this);
+      form.exec();
+    });
+  });
+}
+
+void TMainForm::MakeWindowMenu() {
+  // The entries after the last separator: one per open window.
+  const QList<QAction*> actions = WindowMenu->actions();
+  const int end = static_cast<int>(actions.indexOf(windowMenuEnd_));
+  for (int i = end + 1; i < actions.size(); ++i) {
+    WindowMenu->removeAction(actions[i]);
+    actions[i]->deleteLater();
+  }
+  QList<QPointer<QWidget>> open;
+  for (int i = 0; i < SingleWindowCount; ++i) {
+    if (QWidget* window = Windows().Get(static_cast<TSingleWindow>(i)); window && window->isVisible()) open.append(window);
+  }
+  for (const QPointer<QWidget>& chart : ChartWindowList) {
+    if (chart && chart->isVisible()) open.append(chart);
+  }
+  for (const QPointer<QWidget>& window : open) {
+    QAction* entry = WindowMenu->addAction(window->windowTitle());
+    QPointer<QWidget> target = window;
+    connect(entry, &QAction::triggered, this, [target] {
+      if (!target) return;
+      target->show();
+      target->raise();
+      target->activateWindow();
+    });
+  }
+}
+
+void TMainForm::BuildToolbar() {
+  ToolBar2->clear();
+  const int size = images_.buttonSize;
+  ToolBar2->setIconSize(QSize(size, size));
+  const char* buttons[] = {"FileNew", "FileOpen", "FileSave", nullptr, "EditIndiNew", "EditIndiEdit", nullptr,
+                           "GraphAncestors", "GraphDescendants", "GraphAncestorsAndDescendants", "ListIndividuals",
+                           nullptr, "EditSources", "EditMedia", "EditLocations", nullptr, "HelpContents"};
+  for (const char* name : buttons) {
+    if (!name) {
+      ToolBar2->addSeparator();
+      continue;
+    }
+    if (QAction* action = Action(QString::fromLatin1(name))) ToolBar2->addAction(action);
+  }
+  ToolBar2->setToolButtonStyle(SetupForm() && SetupForm()->UseIconCaptions() ? Qt::ToolButtonTextUnderIcon
+                                                                              : Qt::ToolButtonIconOnly);
+}
+
+void TMainForm::LoadImages() {
+  ::LoadImages(images_, SetupForm() ? SetupForm()->UseLargeIcons() : false);
+  for (QAction* action : ActionList) {
+    const int image = action->property(ActionImageProperty).toInt();
+    if (image >= 0) action->setIcon(images_.MenuIcon(image));
+  }
+}
+
+void TMainForm::PlaceWithoutStoredPlace() {
+  // Four fifths of the screen, centred: the size the window keeps where nothing maximises it
+  // (a display without a window manager) and when it is restored from maximised.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  const QSize size(available.width() * 4 / 5, available.height() * 4 / 5);
+  setGeometry(QRect(available.center() - QPoint(size.width() / 2, size.height() / 2), size));
+}
+
+void TMainForm::LoadFrames() { framePictures_ = TFramePictureNameList(); }
+
+// ---------------------------------------------------------------------------------------
+// Start-up
+
+bool TMainForm::StartUp() {
+  ApplyInterfaceFont(this);
+  QFont labelFont = LabelCurrentFile->font();
+  labelFont.setPointSize(16);
+  LabelCurrentFile->setFont(labelFont);
+
+  ShowLoadStatus(QStringLiteral("Loading Settings"));
+  if (SetupForm()) SetupForm()->LoadSettings();
+  CurrentFileName = !CommandLine().commandLineFile.empty() ? CommandLine().commandLineFile
+                    : SetupForm()                         ? SetupForm()->Settings.LastGedcomFile
+                                                          : std::filesystem::path();
+
+  ShowLoadStatus(QStringLiteral("Loading Images"));
+  LoadImages();
+  ShowLoadStatus(QStringLiteral("Loading Cursors"));
+  LoadCursors();
+
+  // On Linux the installer runs only when asked for on the command line.
+  bool stopped = false;
+  if (CommandLine().uninstallRequested || CommandLine().installRequested) {
+    if (TSplashForm* splash = SplashForm()) splash->hide();
+    if (!CurrentStartUpServices().RunInstaller(CommandLine().uninstallRequested)) stopped = true;
+  }
+  if (stopped) {
+    CurrentFileName.clear();
+    close();
+    showMinimized();
+    return false;
+  }
+
+  ShowLoadStatus(QStringLiteral("Loading Dimensions"));
+  WindowDimensions().Load();
+  ShowLoadStatus(QStringLiteral("Loading Frames"));
+  LoadFrames();
+  ShowLoadStatus(QStringLiteral("Loading Action Plugins"));
+  PlugIns().LoadProgramPlugins();
+  ShowLoadStatus(QStringLiteral("Loading Image Handlers"));
+  RegisterPICTFormat();
+  pictureService_ = std::make_unique<QtPictureService>();
+  pictureCache_ = std::make_unique<TPictureCache>(&framePictures_);
+  layoutContext_.pictures = pictureService_.get();
+  layoutContext_.pictureCache = pictureCache_.get();
+  ShowLoadStatus(QStringLiteral("Loading Toolbar"));
+  BuildToolbar();
+  ShowLoadStatus(QStringLiteral("Loading File"));
+  LoadLDSTemples();
+
+  LoadStartUpFile();
+
+  UpdateCaption();
+  if (SetupForm() && SetupForm()->Settings.TasksCheckOnOpen && tree_ && !CurrentFileName.empty()) {
+    if (CurrentStartUpServices().CheckWholeTree() && SetupForm()->Settings.TasksShowOnOpen) {
+      CurrentStartUpServices().ShowTaskWindow();
+    }
+  }
+  UpdateActionStates();
+  TranslateForm(this);
+  QCoreApplication::processEvents();
+
+  const bool portable = IsPortableSettings();
+  if (QAction* install = Action(QStringLiteral("HelpInstallToThisComputer"))) install->setVisible(portable);
+  MobilePanel->setVisible(portable);
+  UpdateMenuVisibility();
+
+  if (TSplashForm* splash = SplashForm()) {
+    splash->hide();
+    splash->deleteLater();
+  }
+  if (CommandLine().commandLineFile.empty() && !(SetupForm() && SetupForm()->Settings.DontShowWelcomeForm)) {
+    welcomeWindowRequested = true;
+    CurrentStartUpServices().ShowWelcomeWindow();
+  }
+
+  if (!RestoreWindowDimension("Main", this)) PlaceWithoutStoredPlace();
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainForm::ActiveFormChange, Qt::UniqueConnection);
+  lastActiveWindow_ = nullptr;
+  showMaximized();
+  FormResize();
+  actionTimer_.start();
+  return true;
+}
+
+void TMainForm::LoadStartUpFile() {
+  if (CurrentFileName.empty() || tree_) return;
+  const std::filesystem::path file = CurrentFileName;
+  SetTree(std::make_unique<TFamTree>());
+  ProgressBar->setValue(0);
+  ProgressBar->show();
+  bool ok = false;
+  std::string reason;
+  try {
+    ok = ReadGEDCOM(file, [this](int percent) {
+      ShowLoadProgress(percent);
+      ProgressBar->setValue(percent);
+    }, true);
+  } catch (const std::exception& error) {
+    reason = error.what();
+    ok = false;
+  }
+  AdoptCurrentTree();
+  ProgressBar->hide();
+  if (!ok) {
+    // Dropped silently, as the start goes on without a file; the tree keeps what was read until
+    // the next New or Open replaces it.
+    std::fprintf(stderr, "zelm: %s cannot be read%s%s\n", file.string().c_str(), reason.empty() ? "" : ": ",
+                 reason.c_str());
+    CurrentFileName.clear();
+    UnlockGEDCOMFile();
+    return;
+  }
+  if (TSplashForm* splash = SplashForm()) splash->repaint();
+  // A file whose mode bits forbid writing is not held for saving, even where the user may open
+  // it for writing anyway (root): it is saved under another name only.
+  if (IsGEDCOMFileLocked() && IsFileReadOnly(file)) UnlockGEDCOMFile();
+  if (!IsGEDCOMFileLocked()) {
+    if (TSplashForm* splash = SplashForm(); splash && splash->isVisible()) splash->hide();
+    ShowWarning(Wrapped(IsFileReadOnly(file) ? 5778 : 5780));
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The tree
+
+void TMainForm::SetTree(std::unique_ptr<TFamTree> tree) {
+  CloseAllToolWindows();
+  if (FamTree == tree_.get()) FamTree = nullptr;
+  tree_ = std::move(tree);
+  FamTree = tree_.get();
+}
+
+void TMainForm::FreeTree() {
+  CloseAllToolWindows();
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  if (FamTree == tree_.get()) FamTree = nullptr;
+  tree_.reset();
+  QGuiApplication::restoreOverrideCursor();
+}
+
+void TMainForm::AdoptCurrentTree() {
+  if (FamTree && FamTree != tree_.get() && !tree_) tree_.reset(FamTree);
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands and captions
+
+void TMainForm::UpdateActionStates() {
+  const bool fileOpen = !CurrentFileName.empty() && tree_;
+  const bool hasPersons = fileOpen && !tree_->individuals.Empty();
+  const std::vector<TActionSpec>& specs = MainActionSpecs();
+  for (std::size_t i = 0; i < specs.size() && i < static_cast<std::size_t>(ActionList.size()); ++i) {
+    QAction* action = ActionList[static_cast<int>(i)];
+    switch (specs[i].enabled) {
+      case TActionEnabled::Always:
+      case TActionEnabled::PortableOnly: break;
+      case TActionEnabled::FileOpen: action->setEnabled(fileOpen); break;
+      case TActionEnabled::FileHasPersons: action->setEnabled(hasPersons); break;
+      case TActionEnabled::ErrorReport: action->setEnabled(fileOpen && ImportLog().HasWarnings()); break;
+    }
+  }
+  UpdateCaption();
+  UpdateMenuVisibility();
+}
+
+void TMainForm::UpdateMenuVisibility() { ::UpdateMenuVisibility(menuBar()->actions()); }
+
+void TMainForm::UpdateCaption() {
+  if (CurrentFileName.empty()) {
+    // No file open: the program's name alone.
+    LabelCurrentFile->clear();
+    if (windowTitle() != QStringLiteral("Zelm!")) setWindowTitle(QStringLiteral("Zelm!"));
+    applicationTitle_ = QStringLiteral("Zelm!");
+    return;
+  }
+  LabelCurrentFile->setText(FamilyDisplayName(CurrentFileName));
+  LabelCurrentFile->adjustSize();
+  const QString title = MainTitle(CurrentFileName, tree_ && tree_->Modified());
+  if (windowTitle() != title) setWindowTitle(title);
+  if (applicationTitle_ != title) applicationTitle_ = title;
+  FormResize();
+}
+
+AnsiString TMainForm::MainCaption() const { return QStringToAnsi(windowTitle()); }
+
+void TMainForm::SetMainCaption(AnsiView caption) { setWindowTitle(AnsiToQString(caption)); }
+
+void TMainForm::RunActionByTag(int tag) {
+  for (QAction* action : ActionList) {
+    if (TextTag(action) == tag) {
+      action->trigger();
+      return;
+    }
+  }
+}
+
+void TMainForm::PostRunActionByTag(int tag) { QCoreApplication::postEvent(this, new TRunActionEvent(tag)); }
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == LabelMobile2 && event->type() == QEvent::MouseButtonRelease) {
+    if (QAction* install = Action(QStringLiteral("HelpInstallToThisComputer"))) install->trigger();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainForm::event(QEvent* event) {
+  if (event->type() == RunActionEventType) {
+    const int tag = static_cast<TRunActionEvent*>(event)->tag;
+    RunGuarded([this, tag] { RunActionByTag(tag); });
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Saving
+
+bool TMainForm::SaveFamilyFile(const std::filesystem::path& fileName) {
+  if (!tree_) return false;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  TGedcomWriteOptions options;
+  options.relock = true;
+  options.fileSystem = saveFileSystem;
+  try {
+    WriteGEDCOM(*tree_, fileName, options);
+  } catch (const std::exception& error) {
+    QGuiApplication::restoreOverrideCursor();
+    ShowMessageBox(QString::fromStdString(fileName.string()) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()),
+                   QStringLiteral("Error"), TMessageButtons::Ok, TMessageIcon::Error);
+    return false;
+  }
+  tree_->SetModified(false);
+  CurrentFileName = fileName;
+  QGuiApplication::restoreOverrideCursor();
+  if (!IsGEDCOMFileLocked()) ShowWarning(Wrapped(5780));
+  return true;
+}
+
+bool TMainForm::QuerySave() {
+  // Every window stores its edits first, so that the modified flag is current.
+  for (int i = 0; i < SingleWindowCount; ++i) {
+    if (IProgramWindow* window = Windows().Window(static_cast<TSingleWindow>(i))) window->StorePendingEdits();
+  }
+  ForEachOpen(ChartWindowList, [](QWidget*, IProgramWindow* window) { window->StorePendingEdits(); });
+
+  TMessageAnswer answer = TMessageAnswer::Yes;
+  const bool fileOpen = !CurrentFileName.empty() && tree_;
+  if (fileOpen && tree_->Modified()) {
+    answer = ShowMessageBox(AnsiToQString(LangText(8520)), QStringLiteral("Korp Zelm!"), TMessageButtons::YesNoCancel,
+                            TMessageIcon::Question);
+  }
+  if (answer == TMessageAnswer::Yes && fileOpen && tree_->Modified()) {
+    std::filesystem::path target = CurrentFileName;
+    if (CurrentFileName == UnnamedFileName || !IsGEDCOMFileLocked()) {
+      TFileDialogRequest request;
+      request.filters = GedcomOrAllFilter();
+      request.defaultSuffix = QStringLiteral("ged");
+      if (SetupForm()) request.initialFolder = QString::fromStdString(SetupForm()->Settings.PersonalDir.string());
+      if (CurrentFileName != UnnamedFileName) request.fileName = QString::fromStdString(CurrentFileName.string());
+      if (auto chosen = CurrentFileDialogs().SaveFile(request)) {
+        target = chosen->fileName.toStdString();
+      } else {
+        answer = TMessageAnswer::Cancel;
+      }
+    }
+    if (answer != TMessageAnswer::Cancel && target != UnnamedFileName) {
+      // A failed write keeps everything as it was and refuses to go on.
+      if (!SaveFamilyFile(target)) answer = TMessageAnswer::Cancel;
+    }
+  }
+  UpdateCaption();
+  if (answer != TMessageAnswer::Cancel) UnlockGEDCOMFile();
+  return answer != TMessageAnswer::Cancel;
+}
+
+// ---------------------------------------------------------------------------------------
+// Windows
+
+void TMainForm::AddChartWindow(QWidget* chartWindow) { ChartWindowList.append(chartWindow); }
+
+void TMainForm::CloseAllToolWindows() {
+  for (int i = 0; i < ToolWindowCount; ++i) Windows().Close(static_cast<TSingleWindow>(i));
+  while (!ChartWindowList.isEmpty()) {
+    QPointer<QWidget> chart = ChartWindowList.takeLast();
+    CloseAndFree(chart);
+  }
+  for (auto* list : {&Windows().MediumViewers, &Windows().RepositoryEditors, &Windows().TaskAdvisors}) {
+    const QList<QPointer<QWidget>> copy = *list;
+    list->clear();
+    for (QPointer<QWidget> window : copy) CloseAndFree(window);
+  }
+  update();
+}
+
+void TMainForm::FormMinimize() {
+  hiddenByMinimise_.clear();
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget == this || !widget->isVisible() || widget->windowType() != Qt::Tool) continue;
+    hiddenByMinimise_.append(widget);
+    widget->hide();
+  }
+}
+
+void TMainForm::FormRestore() {
+  const QList<QPointer<QWidget>> windows = hiddenByMinimise_;
+  hiddenByMinimise_.clear();
+  for (const QPointer<QWidget>& window : windows) {
+    if (window && window != SetupForm()) window->show();
+  }
+}
+
+void TMainForm::ActiveFormChange(QWindow* focusWindow) {
+  if (!focusWindow) return;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget != this && widget->windowHandle() == focusWindow) {
+      lastActiveWindow_ = widget;
+      return;
+    }
+  }
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    const auto old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    if (isMinimized() && !(old & Qt::WindowMinimized)) {
+      RunGuarded([this] { FormMinimize(); });
+    } else if (!isMinimized() && (old & Qt::WindowMinimized)) {
+      RunGuarded([this] { FormRestore(); });
+    }
+  }
+  QMainWindow::changeEvent(event);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (!isMinimized() && !hiddenByMinimise_.isEmpty()) FormRestore();
+  FormResize();
+}
+
+void TMainForm::FormResize() {
+  if (!background_) return;
+  const int width = background_->width();
+  const int height = background_->height();
+  ProgressBar->setGeometry(0, 0, width, 14);
+  LabelCurrentFile->adjustSize();
+  LabelCurrentFile->move(width - 20 - LabelCurrentFile->width(), 60);
+  if (MobilePanel->isVisible()) {
+    LabelMobile->adjustSize();
+    LabelMobile2->adjustSize();
+    const int textWidth = std::max(LabelMobile->width(), LabelMobile2->width());
+    MobileImage->setGeometry(0, 0, 32, 32);
+    LabelMobile->move(42, 0);
+    LabelMobile2->move(42, LabelMobile->height() + 4);
+    MobilePanel->resize(42 + textWidth, std::max(32, LabelMobile->height() + LabelMobile2->height() + 4));
+    MobilePanel->move(width - 20 - MobilePanel->width(), LabelCurrentFile->y() + LabelCurrentFile->height() + 10);
+  }
+  MainTree->move(width - MainTree->width(), height - 50 - MainTree->height());
+}
+
+// ---------------------------------------------------------------------------------------
+// Shutdown
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  bool closes = false;
+  RunGuarded([&] { closes = FormClose(); });
+  closeRefused = !closes;
+  if (closes) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool TMainForm::FormClose() {
+  if (shutDown_) return true;
+  CloseAllToolWindows();
+  if (!QuerySave()) return false;
+  if (!HandsOffMode()) SaveLastGedcomFile(CurrentFileName == UnnamedFileName ? std::filesystem::path() : CurrentFileName);
+  setAcceptDrops(false);
+  if (!isMaximized()) StoreWindowDimension("Main", this);
+  if (!HandsOffMode() && SetupForm()) SetupForm()->SaveSettings();
+  FreeLDSTemples();
+  FreeTree();
+  ChartWindowList.clear();
+  PlugIns().UnloadAll();
+  idleTimer_.stop();
+  actionTimer_.stop();
+  shutDown_ = true;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Broadcasts
+
+void TMainForm::NotesChanged(TNote* note) {
+  if (!note) return;
+  auto refresh = [](QWidget* window) {
+    if (window && window->isVisible()) {
+      if (auto* program = dynamic_cast<IProgramWindow*>(window)) program->RefreshNotes();
+    }
+  };
+  TWindowRegistry& windows = Windows();
+  for (TSingleWindow kind : {TSingleWindow::NotesWindow, TSingleWindow::PersonWindow, TSingleWindow::EventEditor,
+                             TSingleWindow::PlaceEditor, TSingleWindow::TaskEditor, TSingleWindow::SourceEditor}) {
+    refresh(windows.Get(kind));
+  }
+  ForEachOpen(windows.RepositoryEditors, [](QWidget*, IProgramWindow* window) { window->RefreshNotes(); });
+}
+
+void TMainForm::MediaChanged(TMultimedia* medium) {
+  TWindowRegistry& windows = Windows();
+  if (medium) {
+    const QList<QPointer<QWidget>> viewers = windows.MediumViewers;
+    for (QPointer<QWidget> viewer : viewers) {
+      auto* program = dynamic_cast<IProgramWindow*>(viewer.data());
+      if (program && program->ShownRecord() == medium) {
+        windows.MediumViewers.removeAll(viewer);
+        CloseAndFree(viewer);
+      }
+    }
+  }
+  for (TSingleWindow kind : {TSingleWindow::MediaWindow, TSingleWindow::PersonWindow, TSingleWindow::EventEditor,
+                             TSingleWindow::PlaceEditor, TSingleWindow::SourceEditor}) {
+    QWidget* window = windows.Get(kind);
+    if (window && window->isVisible()) {
+      if (auto* program = dynamic_cast<IProgramWindow*>(window)) program->RefreshMedia();
+    }
+  }
+}
+
+void TMainForm::SourcesChanged(const TRecord* record) {
+  if (!record) return;
+  TWindowRegistry& windows = Windows();
+  for (TSingleWindow kind : {TSingleWindow::PersonWindow, TSingleWindow::SourceEditor, TSingleWindow::EventEditor,
+                             TSingleWindow::PlaceEditor}) {
+    QWidget* window = windows.Get(kind);
+    if (window && window->isVisible()) {
+      if (auto* program = dynamic_cast<IProgramWindow*>(window)) program->RefreshSources();
+    }
+  }
+  // The sources tree and the further-name editor refresh whenever they exist.
+  for (TSingleWindow kind : {TSingleWindow::SourcesWindow, TSingleWindow::FurtherNameEditor}) {
+    if (IProgramWindow* program = windows.Window(kind)) program->RefreshSources();
+  }
+}
+
+void TMainForm::RepositoriesChanged(const TRecord* record) {
+  if (!record) return;
+  for (TSingleWindow kind : {TSingleWindow::SourceEditor, TSingleWindow::TaskEditor}) {
+    QWidget* window = Windows().Get(kind);
+    if (window && window->isVisible()) {
+      if (auto* program = dynamic_cast<IProgramWindow*>(window)) program->RefreshRepositories();
+    }
+  }
+}
+
+void TMainForm::CurrentIndividualChanged() {
+  IProgramWindow* person = Windows().Window(TSingleWindow::PersonWindow);
+  auto* shown = person ? static_cast<TIndividual*>(const_cast<void*>(person->ShownRecord())) : nullptr;
+  ForEachOpen(ChartWindowList, [shown](QWidget*, IProgramWindow* window) {
+    if (auto* chart = dynamic_cast<IChartWindow*>(window)) chart->SelectIndividual(shown);
+  });
+  if (IProgramWindow* status = Windows().Window(TSingleWindow::StatusWindow)) status->RefreshAll();
+}
+
+void TMainForm::RebuildAllCharts() {
+  ForEachOpen(ChartWindowList, [](QWidget*, IProgramWindow* window) {
+    if (auto* chart = dynamic_cast<IChartWindow*>(window)) chart->UpdateChart();
+  });
+}
+
+void TMainForm::IndividualDeleted(TIndividual* individual) {
+  TWindowRegistry& windows = Windows();
+  if (IProgramWindow* person = windows.Window(TSingleWindow::PersonWindow)) {
+    person->StorePendingEdits();
+    if (person->ShownRecord() == individual) windows.Close(TSingleWindow::PersonWindow);
+  }
+  if (IProgramWindow* editor = windows.Window(TSingleWindow::EventEditor)) {
+    const void* record = editor->ShownRecord();
+    bool close = record && record == individual;
+    if (!close && record && individual) {
+      for (TFamily* family : individual->Families()) {
+        if (family == record && (family->husband == individual || family->wife == individual)) close = true;
+      }
+    }
+    if (close) windows.Close(TSingleWindow::EventEditor);
+  }
+  while (!ChartWindowList.isEmpty()) {
+    QPointer<QWidget> chart = ChartWindowList.takeLast();
+    CloseAndFree(chart);
+  }
+  // Every other open window lets go of the individual before it is freed.
+  QList<QPointer<QWidget>> others;
+  for (int i = 0; i < SingleWindowCount; ++i) {
+    if (QWidget* window = windows.Get(static_cast<TSingleWindow>(i))) others.append(window);
+  }
+  others += windows.MediumViewers;
+  others += windows.RepositoryEditors;
+  others += windows.TaskAdvisors;
+  ForEachOpen(others, [individual](QWidget*, IProgramWindow* window) { window->IndividualDeleted(individual); });
+}
+
+void TMainForm::RefreshAllWindows() {
+  for (TSingleWindow kind : {TSingleWindow::PlacesWindow, TSingleWindow::NotesWindow, TSingleWindow::MediaWindow,
+                             TSingleWindow::TaskWindow, TSingleWindow::PersonWindow}) {
+    if (IProgramWindow* window = Windows().Window(kind)) window->RefreshAll();
+  }
+  const QList<QPointer<QWidget>> charts = ChartWindowList;
+  for (auto it = charts.rbegin(); it != charts.rend(); ++it) {
+    if (auto* chart = dynamic_cast<IChartWindow*>(it->data())) chart->UpdateChart();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Idle work
+
+void TMainForm::RequestIdleWork() {
+  if (!idleTimer_.isActive()) idleTimer_.start();
+}
+
+bool TMainForm::RunIdleTurn() {
+  const QList<QPointer<QWidget>> charts = ChartWindowList;
+  bool done = true;
+  for (const QPointer<QWidget>& window : charts) {
+    auto* chart = dynamic_cast<IChartWindow*>(window.data());
+    if (!chart) continue;
+    done = chart->IdlePaginate();
+    if (!done) break;
+  }
+  if (done) idleTimer_.stop();
+  return !done;
+}
+
+void TMainForm::ActionListUpdate() {
+  for (const auto& handler : actionUpdateHandlers_) handler();
+  UpdateCaption();
+}
+
+// ---------------------------------------------------------------------------------------
+// Shell and language
+
+std::filesystem::path TMainForm::LayoutDir() const {
+  if (TSetupForm* setup = SetupForm()) return setup->GetLayoutDir();
+  return ResolveLayoutDir({}, DefaultPersonalDir());
+}
+
+IProgressWindow* TMainForm::ProgressWindow() { return ShownProgressForm(); }
+
+void TMainForm::PreLanguageChange() {}
+
+void TMainForm::PostLanguageChange() {
+  const bool systemBackground = SetupForm() && SetupForm()->UseWinColorBackground();
+  background_->pictureEnabled = !systemBackground;
+  MainTree->setVisible(!systemBackground);
+  background_->update();
+  if (MobilePanel->isVisible()) {
+    MobilePanel->hide();
+    MobilePanel->show();
+  }
+  ToolBar2->setToolButtonStyle(SetupForm() && SetupForm()->UseIconCaptions() ? Qt::ToolButtonTextUnderIcon
+                                                                              : Qt::ToolButtonIconOnly);
+  ToolBar2->updateGeometry();
+  FormResize();
+}

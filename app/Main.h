@@ -1,0 +1,213 @@
+#pragma once
+// The main window: the menus and toolbar of the program's commands, the name of the open family
+// file and the owner of the current tree. Its StartUp (called by the entry point after show())
+// is the program's start-up sequence; closing it is the program's shutdown. It is the
+// application shell of the lower layers (layouts folder, caption, frame pictures, progress
+// window) and sends the broadcasts that keep the open windows in step with the data.
+//
+// Windows of later kinds plug in here:
+// - single windows register in Windows() (app/WindowRegistry.h), chart windows with
+//   AddChartWindow; all of them implement IProgramWindow (app/WindowBase.h);
+// - command handlers are set with SetActionHandler(name, handler) on the actions of
+//   MainActionSpecs() (app/Actions.h); each runs inside the program's guard;
+// - the installer, the whole-tree check and the welcome and task windows are reached through
+//   IStartUpServices.
+#include "app/Images.h"
+#include "app/WindowBase.h"
+#include "chart/LayoutContext.h"
+#include "chart/PictureCache.h"
+#include "model/ShellServices.h"
+#include "output/qt/QtPictureService.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+
+class IGedcomFileSystem;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class QWindow;
+class TFamTree;
+class TMainBackground;
+class TMultimedia;
+class TRecord;
+class TNote;
+
+// What the start-up asks of windows and services that come with their own parts of the
+// program. The defaults: no installer (go on), no task check, no welcome or task window.
+class IStartUpServices {
+ public:
+  virtual ~IStartUpServices() = default;
+  // The installer window, modal; false when this copy is not to go on.
+  virtual bool RunInstaller(bool uninstall) { (void)uninstall; return true; }
+  // Checks the whole tree; true when checks failed.
+  virtual bool CheckWholeTree() { return false; }
+  virtual void ShowWelcomeWindow() {}
+  virtual void ShowTaskWindow() {}
+};
+IStartUpServices& CurrentStartUpServices();
+void SetStartUpServices(IStartUpServices* services);  // nullptr: the defaults
+
+// The name of a family file that has none yet.
+extern const std::filesystem::path UnnamedFileName;
+
+// The display name of a family file: the file name (without folder) before the first ".GED"
+// (compared without regard to case), the whole file name when it has none; text 5090 for an
+// unnamed tree.
+QString FamilyDisplayName(const std::filesystem::path& fileName);
+// The main caption: display name, "*" when modified, " - Zelm!".
+QString MainTitle(const std::filesystem::path& fileName, bool modified);
+
+class TMainForm final : public QMainWindow, public IApplicationShell, public IProgramWindow {
+  Q_OBJECT
+ public:
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // The start-up sequence; false when the installer stopped it.
+  bool StartUp();
+
+  // ---- The family file and the tree
+  std::filesystem::path CurrentFileName;
+  TFamTree* Tree() const { return tree_.get(); }
+  // Replaces the current tree (CloseAllToolWindows first); the tree becomes FamTree.
+  void SetTree(std::unique_ptr<TFamTree> tree);
+  // Frees the current tree (CloseAllToolWindows first).
+  void FreeTree();
+  // Takes over a tree that the reader made current (FamTree) when none was owned.
+  void AdoptCurrentTree();
+  // The save question; true when the caller may go on (the lock is then released).
+  bool QuerySave();
+  // Writes the tree to the file (all records, no privacy options, the file locked again);
+  // false, with an error box naming the file, when the write fails. The file becomes
+  // CurrentFileName only after the write succeeded.
+  bool SaveFamilyFile(const std::filesystem::path& fileName);
+  // The writer's file system (tests fail writes through it); nullptr: the system's.
+  IGedcomFileSystem* saveFileSystem = nullptr;
+
+  // ---- Commands
+  QList<QAction*> ActionList;
+  QAction* Action(const QString& name) const;
+  void SetActionHandler(const QString& name, std::function<void()> handler);
+  // Message 2001: runs the first action whose tag is `tag`; nothing when none.
+  void RunActionByTag(int tag);
+  // Posts message 2001, so that the caller's handler returns before the command runs.
+  void PostRunActionByTag(int tag);
+  void UpdateActionStates();
+  void UpdateMenuVisibility();
+  void UpdateCaption();
+  // The application title: the caption the program is known by while a file is open.
+  QString ApplicationTitle() const { return applicationTitle_; }
+
+  // ---- Windows
+  QList<QPointer<QWidget>> ChartWindowList;
+  void AddChartWindow(QWidget* chartWindow);
+  void CloseAllToolWindows();
+  // Hides the visible tool and chart windows and remembers them; restoring shows them again.
+  void FormMinimize();
+  void FormRestore();
+  QWidget* LastActiveWindow() const { return lastActiveWindow_.data(); }
+  void ActiveFormChange(QWindow* focusWindow);
+
+  // ---- Broadcasts
+  void NotesChanged(TNote* note);
+  void MediaChanged(TMultimedia* medium);
+  void SourcesChanged(const TRecord* record);
+  void RepositoriesChanged(const TRecord* record);
+  void CurrentIndividualChanged();
+  void RebuildAllCharts();
+  void IndividualDeleted(TIndividual* individual) override;
+  void RefreshAllWindows();
+
+  // ---- Idle work
+  // Starts the idle work again (a chart window calls it after paginating).
+  void RequestIdleWork();
+  // One idle turn: the chart windows' IdlePaginate in list order until one did work; true when
+  // work is left.
+  bool RunIdleTurn();
+  bool IdleWorkRunning() const { return idleTimer_.isActive(); }
+  // The slow update: the actions' own update handlers, then UpdateCaption.
+  void ActionListUpdate();
+  void AddActionUpdateHandler(std::function<void()> handler) { actionUpdateHandlers_.push_back(std::move(handler)); }
+
+  // ---- IApplicationShell
+  std::filesystem::path LayoutDir() const override;
+  std::filesystem::path FamilyFileName() const override { return CurrentFileName; }
+  AnsiString MainCaption() const override;
+  void SetMainCaption(AnsiView caption) override;
+  const IFramePictureList& FramePictures() const override { return framePictures_; }
+  IProgressWindow* ProgressWindow() override;
+
+  // ---- Language messages
+  void PreLanguageChange() override;
+  void PostLanguageChange() override;
+
+  // The program's one layout context: every chart output gets it.
+  const TLayoutContext& LayoutContext() const { return layoutContext_; }
+  const TImageLists& Images() const { return images_; }
+
+  // The visible parts.
+  QLabel* LabelCurrentFile = nullptr;
+  QLabel* MainTree = nullptr;
+  QWidget* MobilePanel = nullptr;
+  QLabel* LabelMobile = nullptr;
+  QLabel* LabelMobile2 = nullptr;
+  QLabel* MobileImage = nullptr;
+  QToolBar* ToolBar2 = nullptr;
+  QProgressBar* ProgressBar = nullptr;
+  QMenu* WindowMenu = nullptr;
+
+  // Whether StartUp asked for the welcome window (for tests and the probe).
+  bool welcomeWindowRequested = false;
+  // Whether the last close was refused (cancelled save).
+  bool closeRefused = false;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  void CreateActions();
+  void CreateMenus();
+  void BuildToolbar();
+  void LoadImages();
+  void LoadFrames();
+  void PlaceWithoutStoredPlace();
+  void LoadStartUpFile();
+  void FormResize();
+  void MakeWindowMenu();
+  void RunAction(const QString& name);
+  bool FormClose();
+
+  std::unique_ptr<TFamTree> tree_;
+  TImageLists images_;
+  TFramePictureNameList framePictures_{{}};
+  std::unique_ptr<QtPictureService> pictureService_;
+  std::unique_ptr<TPictureCache> pictureCache_;
+  TLayoutContext layoutContext_;
+  TMainBackground* background_ = nullptr;
+  QString applicationTitle_;
+  std::map<QString, std::function<void()>> handlers_;
+  std::vector<std::function<void()>> actionUpdateHandlers_;
+  QTimer idleTimer_;
+  QTimer actionTimer_;
+  QPointer<QWidget> lastActiveWindow_;
+  QList<QPointer<QWidget>> hiddenByMinimise_;
+  QAction* windowMenuEnd_ = nullptr;
+  bool shutDown_ = false;
+};
+
+// The main window while it exists.
+TMainForm* MainForm();

@@ -1,0 +1,55 @@
+#include "app/ProgressForm.h"
+
+#include "app/Fonts.h"
+#include "model/qt/TranslateForm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TProgressForm> shownForm;
+}
+
+TProgressForm::TProgressForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint) {
+  setObjectName(QStringLiteral("ProgressForm"));
+  SetTextTag(this, 5910);
+  setWindowTitle(QStringLiteral("Progress"));
+  auto* layout = new QVBoxLayout(this);
+  LabelProgress = new QLabel(QStringLiteral("Progress"), this);
+  LabelProgress->setObjectName(QStringLiteral("LabelProgress"));
+  SetTextTag(LabelProgress, 5910);
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  ProgressBar->setRange(0, 100);
+  ProgressBar->setValue(0);
+  ProgressBar->setMinimumWidth(300);
+  layout->addWidget(LabelProgress);
+  layout->addWidget(ProgressBar);
+}
+
+TProgressForm::~TProgressForm() {
+  if (shownForm == this) shownForm = nullptr;
+}
+
+void TProgressForm::SetPosition(int percent) {
+  ProgressBar->setValue(percent);
+  ProgressBar->repaint();
+}
+
+void TProgressForm::showEvent(QShowEvent* event) {
+  TranslateForm(this);
+  ApplyInterfaceFont(this);
+  shownForm = this;
+  QDialog::showEvent(event);
+}
+
+void TProgressForm::hideEvent(QHideEvent* event) {
+  if (shownForm == this) shownForm = nullptr;
+  QDialog::hideEvent(event);
+}
+
+TProgressForm* ShownProgressForm() { return shownForm.data(); }

@@ -1,0 +1,29 @@
+#pragma once
+// The small progress window that long tasks show (automatic merge, printing, export): caption
+// and label text 5910, a bar from 0 to 100. While it is shown, the main window answers it as the
+// shell's progress window, so SetProgressPosition of the lower layers moves its bar.
+#include "app/WindowBase.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+class TProgressForm final : public QDialog, public IProgramWindow, public IProgressWindow {
+  Q_OBJECT
+ public:
+  explicit TProgressForm(QWidget* parent = nullptr);
+  ~TProgressForm() override;
+
+  void SetPosition(int percent) override;
+
+  QLabel* LabelProgress = nullptr;
+  QProgressBar* ProgressBar = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+};
+
+// The progress window that is shown, else nullptr.
+TProgressForm* ShownProgressForm();

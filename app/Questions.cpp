@@ -1,0 +1,173 @@
+#include "app/Questions.h"
+
+#include "app/ConfirmForm.h"
+#include "app/SplashForm.h"
+
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace {
+
+TMessageAnswer LastButton(TMessageButtons buttons) {
+  switch (buttons) {
+    case TMessageButtons::Ok: return TMessageAnswer::Ok;
+    case TMessageButtons::YesNo: return TMessageAnswer::No;
+    case TMessageButtons::OkCancel:
+    case TMessageButtons::YesNoCancel: return TMessageAnswer::Cancel;
+  }
+  return TMessageAnswer::Cancel;
+}
+
+bool HasButton(TMessageButtons buttons, TMessageAnswer answer) {
+  switch (buttons) {
+    case TMessageButtons::Ok: return answer == TMessageAnswer::Ok;
+    case TMessageButtons::OkCancel: return answer == TMessageAnswer::Ok || answer == TMessageAnswer::Cancel;
+    case TMessageButtons::YesNo: return answer == TMessageAnswer::Yes || answer == TMessageAnswer::No;
+    case TMessageButtons::YesNoCancel: return answer != TMessageAnswer::Ok;
+  }
+  return false;
+}
+
+// Before the program installs its windows: No, and the text on standard error.
+class TNoQuestions final : public IShellQuestions {
+ public:
+  bool Confirm(int, bool, bool& stopAsking) override {
+    stopAsking = false;
+    return false;
+  }
+  TMessageAnswer MessageBox(const QString& text, const QString& caption, TMessageButtons buttons, TMessageIcon) override {
+    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    return LastButton(buttons);
+  }
+  bool AskText(int, QString&) override { return false; }
+};
+
+TNoQuestions noQuestions;
+IShellQuestions* currentQuestions = nullptr;
+
+}  // namespace
+
+bool TQtQuestions::Confirm(int textNumber, bool offerStopAsking, bool& stopAsking) {
+  TSplashHider hider;
+  TConfirmForm form;
+  form.SetQuestion(textNumber, offerStopAsking);
+  const bool yes = form.exec() == QDialog::Accepted;
+  stopAsking = offerStopAsking && form.StopAsking();
+  return yes;
+}
+
+TMessageAnswer TQtQuestions::MessageBox(const QString& text, const QString& caption, TMessageButtons buttons,
+                                        TMessageIcon icon) {
+  TSplashHider hider;
+  QMessageBox box;
+  box.setWindowTitle(caption);
+  box.setText(text);
+  switch (icon) {
+    case TMessageIcon::None: break;
+    case TMessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case TMessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case TMessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case TMessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+  }
+  QMessageBox::StandardButtons standard;
+  switch (buttons) {
+    case TMessageButtons::Ok: standard = QMessageBox::Ok; break;
+    case TMessageButtons::OkCancel: standard = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case TMessageButtons::YesNo: standard = QMessageBox::Yes | QMessageBox::No; break;
+    case TMessageButtons::YesNoCancel: standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+  }
+  box.setStandardButtons(standard);
+  box.setEscapeButton(buttons == TMessageButtons::YesNo ? QMessageBox::No
+                      : buttons == TMessageButtons::Ok  ? QMessageBox::Ok
+                                                        : QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Ok: return TMessageAnswer::Ok;
+    case QMessageBox::Yes: return TMessageAnswer::Yes;
+    case QMessageBox::No: return TMessageAnswer::No;
+    default: return LastButton(buttons);
+  }
+}
+
+bool TQtQuestions::AskText(int textNumber, QString& text) {
+  TSplashHider hider;
+  TConfirmForm form;
+  form.SetTextInput(textNumber, text);
+  if (form.exec() != QDialog::Accepted) return false;
+  text = form.Text();
+  return true;
+}
+
+bool TScriptedQuestions::Confirm(int textNumber, bool offerStopAsking, bool& stopAsking) {
+  TAsked entry;
+  entry.kind = TAsked::Confirm;
+  entry.textNumber = textNumber;
+  entry.offeredStopAsking = offerStopAsking;
+  asked.push_back(entry);
+  bool answer = defaultConfirm;
+  bool stop = false;
+  if (!confirmAnswers.empty()) {
+    std::tie(answer, stop) = confirmAnswers.front();
+    confirmAnswers.pop_front();
+  }
+  stopAsking = offerStopAsking && stop;
+  return answer;
+}
+
+TMessageAnswer TScriptedQuestions::MessageBox(const QString& text, const QString& caption, TMessageButtons buttons,
+                                              TMessageIcon) {
+  TAsked entry;
+  entry.kind = TAsked::Message;
+  entry.text = text;
+  entry.caption = caption;
+  entry.buttons = buttons;
+  asked.push_back(entry);
+  TMessageAnswer answer = defaultAnswer;
+  if (!messageAnswers.empty()) {
+    answer = messageAnswers.front();
+    messageAnswers.pop_front();
+  }
+  return HasButton(buttons, answer) ? answer : LastButton(buttons);
+}
+
+bool TScriptedQuestions::AskText(int textNumber, QString& text) {
+  TAsked entry;
+  entry.kind = TAsked::Text;
+  entry.textNumber = textNumber;
+  entry.text = text;
+  asked.push_back(entry);
+  if (textAnswers.empty()) return false;
+  std::optional<QString> answer = textAnswers.front();
+  textAnswers.pop_front();
+  if (!answer) return false;
+  text = *answer;
+  return true;
+}
+
+std::vector<QString> TScriptedQuestions::MessageTexts() const {
+  std::vector<QString> texts;
+  for (const TAsked& entry : asked) {
+    if (entry.kind == TAsked::Message) texts.push_back(entry.text);
+  }
+  return texts;
+}
+
+IShellQuestions& CurrentQuestions() { return currentQuestions ? *currentQuestions : noQuestions; }
+
+void SetQuestions(IShellQuestions* questions) {
+  currentQuestions = questions;
+  SetQuestionService(questions);
+}
+
+ScopedQuestions::ScopedQuestions(IShellQuestions& questions) : previous_(currentQuestions) { SetQuestions(&questions); }
+ScopedQuestions::~ScopedQuestions() { SetQuestions(previous_); }
+
+TMessageAnswer ShowMessageBox(const QString& text, const QString& caption, TMessageButtons buttons, TMessageIcon icon) {
+  return CurrentQuestions().MessageBox(text, caption, buttons, icon);
+}
+
+void ShowWarning(const QString& text) {
+  ShowMessageBox(text, QStringLiteral("Zelm!"), TMessageButtons::Ok, TMessageIcon::Warning);
+}
+
+bool AskForText(int textNumber, QString& text) { return CurrentQuestions().AskText(textNumber, text); }

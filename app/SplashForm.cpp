@@ -1,0 +1,100 @@
+#include "app/SplashForm.h"
+
+#include "app/Fonts.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TSplashForm> currentSplash;
+}
+
+TSplashForm::TSplashForm(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("SplashForm"));
+  setFixedSize(420, 240);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(20, 20, 20, 16);
+  auto* title = new QLabel(QStringLiteral("Zelm!"), this);
+  title->setObjectName(QStringLiteral("LabelTitle"));
+  QFont titleFont = InterfaceHeadingFont();
+  titleFont.setPointSize(28);
+  titleFont.setBold(true);
+  title->setFont(titleFont);
+  title->setAlignment(Qt::AlignCenter);
+  auto* version = new QLabel(QStringLiteral("1.53"), this);
+  version->setObjectName(QStringLiteral("LabelVersion"));
+  version->setAlignment(Qt::AlignCenter);
+  LabelLoadStatus = new QLabel(this);
+  LabelLoadStatus->setObjectName(QStringLiteral("LabelLoadStatus"));
+  LabelLoadStatus->setAlignment(Qt::AlignCenter);
+  LabelLoadStatus->hide();
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  ProgressBar->setRange(0, 100);
+  ProgressBar->setTextVisible(false);
+  ProgressBar->hide();
+  layout->addStretch(1);
+  layout->addWidget(title);
+  layout->addWidget(version);
+  layout->addStretch(1);
+  layout->addWidget(LabelLoadStatus);
+  layout->addWidget(ProgressBar);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  currentSplash = this;
+}
+
+TSplashForm::~TSplashForm() = default;
+
+void TSplashForm::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+  gradient.setColorAt(0, QColor(0xF4, 0xF0, 0xE0));
+  gradient.setColorAt(1, QColor(0xC8, 0xDC, 0xB4));
+  painter.fillRect(rect(), gradient);
+  painter.setPen(QColor(0x40, 0x60, 0x30));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+TSplashForm* SplashForm() { return currentSplash.data(); }
+
+std::vector<QString>& LoadStatusLog() {
+  static std::vector<QString> log;
+  return log;
+}
+
+void ShowLoadStatus(const QString& text) {
+  LoadStatusLog().push_back(text);
+  if (TSplashForm* splash = SplashForm()) {
+    splash->LabelLoadStatus->setText(text);
+    splash->LabelLoadStatus->show();
+    splash->repaint();
+  }
+}
+
+void ShowLoadProgress(int percent) {
+  if (TSplashForm* splash = SplashForm()) {
+    splash->ProgressBar->show();
+    splash->ProgressBar->setValue(percent);
+    splash->ProgressBar->repaint();
+  }
+}
+
+TSplashHider::TSplashHider() {
+  TSplashForm* splash = SplashForm();
+  if (splash && splash->isVisible()) {
+    splash->hide();
+    hidden_ = splash;
+  }
+}
+
+TSplashHider::~TSplashHider() {
+  if (hidden_) hidden_->show();
+}

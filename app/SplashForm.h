@@ -1,0 +1,48 @@
+#pragma once
+// The splash window of the start-up: the program's title and version, the status of the
+// current start-up step and the progress of the start-up file's read. It lives from the
+// program's start until the end of the main window's StartUp; questions hide it while they are
+// shown (TSplashHider).
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+
+class TSplashForm final : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TSplashForm(QWidget* parent = nullptr);
+  ~TSplashForm() override;
+
+  QLabel* LabelLoadStatus = nullptr;
+  QProgressBar* ProgressBar = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// The splash window while it exists.
+TSplashForm* SplashForm();
+
+// Sets the splash window's status label to the text, shows it and repaints at once. Every text
+// is also kept in LoadStatusLog() (the start-up's record of its steps).
+void ShowLoadStatus(const QString& text);
+std::vector<QString>& LoadStatusLog();
+// Moves the splash window's bar (shown from then on); nothing when there is no splash window.
+void ShowLoadProgress(int percent);
+
+// Hides the splash window while it lives when the window is visible, and shows it again after.
+class TSplashHider {
+ public:
+  TSplashHider();
+  ~TSplashHider();
+  TSplashHider(const TSplashHider&) = delete;
+  TSplashHider& operator=(const TSplashHider&) = delete;
+
+ private:
+  QPointer<TSplashForm> hidden_;
+};

@@ -1,0 +1,39 @@
+#include "app/WindowRegistry.h"
+
+#include "app/Main.h"
+#include "app/WindowBase.h"
+
+IProgramWindow* TWindowRegistry::Window(TSingleWindow kind) const { return dynamic_cast<IProgramWindow*>(Get(kind)); }
+
+void TWindowRegistry::Clear() {
+  for (QPointer<QWidget>& window : singles_) CloseAndFree(window);
+  for (auto* list : {&MediumViewers, &RepositoryEditors, &TaskAdvisors}) {
+    for (QPointer<QWidget>& window : *list) CloseAndFree(window);
+    list->clear();
+  }
+}
+
+void TWindowRegistry::CloseAndFreeSlot(QPointer<QWidget>& window) { CloseAndFree(window); }
+
+TWindowRegistry& Windows() {
+  static TWindowRegistry registry;
+  return registry;
+}
+
+void PrepareToolWindow(QWidget* window) {
+  window->setParent(MainForm(), Qt::Tool);
+}
+
+void CloseAndFree(QWidget* window) {
+  if (!window) return;
+  window->close();
+  // Freed once the event that led here has been handled: the window may be on the call stack.
+  window->hide();
+  window->deleteLater();
+}
+
+void CloseAndFree(QPointer<QWidget>& window) {
+  QWidget* target = window.data();
+  window = nullptr;
+  CloseAndFree(target);
+}

@@ -1,0 +1,83 @@
+#include "model/qt/SystemLocale.h"
+
+#include "model/qt/AnsiQString.h"
+
+#include <QCollator>
+
+namespace {
+
+// One character as a Windows-1252 byte; characters outside it become the no-break space.
+char SeparatorByte(const QString& text) {
+  if (text.isEmpty()) return ' ';
+  const AnsiString ansi = QStringToAnsi(text.left(1));
+  if (ansi.size() != 1 || ansi[0] == '?') return '\xA0';
+  return ansi[0];
+}
+
+}  // namespace
+
+AnsiString ReduceDatePattern(const QString& qtFormat) {
+  // Keeps the runs of d, M and y and, between two such runs, the text that separates them;
+  // quoted text, weekday names and other fields are dropped.
+  AnsiString result;
+  AnsiString pendingSeparator;
+  bool inQuote = false;
+  for (int i = 0; i < qtFormat.size(); ++i) {
+    const QChar c = qtFormat[i];
+    if (c == u'\'') {
+      inQuote = !inQuote;
+      continue;
+    }
+    if (!inQuote && (c == u'd' || c == u'M' || c == u'y')) {
+      int run = 1;
+      while (i + run < qtFormat.size() && qtFormat[i + run] == c) ++run;
+      // A day run of three or more letters is the weekday: not part of the date pattern.
+      if (c == u'd' && run > 2) {
+        i += run - 1;
+        pendingSeparator.clear();
+        continue;
+      }
+      if (!result.empty()) result += pendingSeparator;
+      pendingSeparator.clear();
+      result += QStringToAnsi(qtFormat.mid(i, run));
+      i += run - 1;
+      continue;
+    }
+    // Quoted text and the letters of other fields are not part of the pattern.
+    if (inQuote || c.isLetter()) continue;
+    if (c == u' ' && !pendingSeparator.empty() && pendingSeparator.back() == ' ') continue;
+    if (!result.empty()) {
+      const AnsiString ansi = QStringToAnsi(QString(c));
+      pendingSeparator += (ansi == "?" && c != u'?') ? AnsiString("\xA0") : ansi;
+    }
+  }
+  return result;
+}
+
+AnsiString TSystemLocale::ShortDatePattern() const {
+  return ReduceDatePattern(Locale().dateFormat(QLocale::ShortFormat));
+}
+
+char TSystemLocale::DecimalSeparator() const { return SeparatorByte(Locale().decimalPoint()); }
+
+char TSystemLocale::ThousandsSeparator() const { return SeparatorByte(Locale().groupSeparator()); }
+
+AnsiString TSystemLocale::CurrencySymbol() const {
+  AnsiString symbol;
+  for (const QChar c : Locale().currencySymbol(QLocale::CurrencySymbol)) {
+    const AnsiString ansi = QStringToAnsi(QString(c));
+    symbol += (ansi == "?" && c != u'?') ? AnsiString("\xA0") : ansi;
+  }
+  return symbol;
+}
+
+AnsiString TSystemLocale::LanguageCode() const {
+  const QString name = Locale().name();  // "de_DE"
+  return QStringToAnsi(name.section(u'_', 0, 0).toLower());
+}
+
+int TSystemLocale::CompareText(AnsiView a, AnsiView b, bool ignoreCase) const {
+  QCollator collator(Locale());
+  collator.setCaseSensitivity(ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+  return collator.compare(AnsiToQString(a), AnsiToQString(b));
+}

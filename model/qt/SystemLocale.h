@@ -1,0 +1,34 @@
+#pragma once
+// The user's regional settings from Qt's locale (QLocale(): the system's, or the one set with
+// QLocale::setDefault). Texts are Windows-1252 as the model keeps them; a separator that
+// Windows-1252 lacks (the narrow no-break space) becomes the no-break space 0xA0.
+#include "model/Platform.h"
+
+#include <QLocale>
+
+class TSystemLocale final : public ILocale {
+ public:
+  TSystemLocale() = default;
+  explicit TSystemLocale(const QLocale& locale) : locale_(locale), fixed_(true) {}
+
+  // The locale's short date format reduced to the letters d, M and y and the separators
+  // between them ("dd.MM.yy" stays, "M/d/yy" stays, "y-MM-dd" stays).
+  AnsiString ShortDatePattern() const override;
+  // 2029: Linux keeps no setting for the two-digit year window.
+  int TwoDigitYearMax() const override { return 2029; }
+  char DecimalSeparator() const override;
+  char ThousandsSeparator() const override;
+  AnsiString CurrencySymbol() const override;
+  // The language part of the locale's name ("de" of "de_DE").
+  AnsiString LanguageCode() const override;
+  // Through a QCollator of the locale.
+  int CompareText(AnsiView a, AnsiView b, bool ignoreCase) const override;
+
+ private:
+  QLocale Locale() const { return fixed_ ? locale_ : QLocale(); }
+  QLocale locale_;
+  bool fixed_ = false;
+};
+
+// A date format of Qt reduced to the letters d, M and y and the separators between them.
+AnsiString ReduceDatePattern(const QString& qtFormat);

@@ -1,0 +1,76 @@
+#include "model/qt/SystemLocale.h"
+
+#include "model/DateFormat.h"
+#include "model/GEDCOMclasses_Date.h"
+#include "tests/model_qt/QtTestApplication.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SystemLocaleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    saved_ = DateFormatSettings();
+  }
+  void TearDown() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    DateFormatSettings() = saved_;
+  }
+  TDateFormatSettings saved_;
+};
+
+}  // namespace
+
+TEST_F(SystemLocaleTest, DatesSeparatorsAndLanguageOfTheLocale) {
+  struct TCase {
+    QLocale::Language language;
+    QLocale::Territory territory;
+    const char* date;  // 5 March 1900
+    char decimal;
+    const char* code;
+  };
+  const TCase cases[] = {
+      {QLocale::German, QLocale::Germany, "05.03.1900", ',', "de"},
+      {QLocale::English, QLocale::UnitedStates, "3/5/1900", '.', "en"},
+  };
+  for (const TCase& c : cases) {
+    QLocale::setDefault(QLocale(c.language, c.territory));
+    TSystemLocale locale;
+    ScopedLocale scope(locale);
+    ReadSystemDateFormat();
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(FormatDatePart(5, 3, 1900, false, false, 0), c.date) << locale.ShortDatePattern();
+    EXPECT_EQ(locale.DecimalSeparator(), c.decimal);
+    EXPECT_EQ(locale.LanguageCode(), c.code);
+    EXPECT_EQ(locale.TwoDigitYearMax(), 2029);
+  }
+}
+
+TEST_F(SystemLocaleTest, SeparatorsOutsideWindows1252BecomeTheNoBreakSpace) {
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  TSystemLocale locale;
+  EXPECT_EQ(locale.ThousandsSeparator(), '\xA0');
+  EXPECT_EQ(locale.DecimalSeparator(), ',');
+  EXPECT_EQ(locale.CurrencySymbol(), "\x80");  // the euro sign of Windows-1252
+}
+
+TEST_F(SystemLocaleTest, CompareTextFollowsTheLanguage) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  TSystemLocale locale;
+  // "Muller" < "Müller" < "Mulm" (ü sorts as u with a secondary difference).
+  EXPECT_LT(locale.CompareText("Muller", "M\xFCller", false), 0);
+  EXPECT_LT(locale.CompareText("M\xFCller", "Mulm", false), 0);
+  EXPECT_EQ(locale.CompareText("abc", "ABC", true), 0);
+  EXPECT_NE(locale.CompareText("abc", "ABC", false), 0);
+}
+
+TEST(ReduceDatePatternTest, KeepsDayMonthYearAndTheirSeparators) {
+  EXPECT_EQ(ReduceDatePattern("dd.MM.yy"), "dd.MM.yy");
+  EXPECT_EQ(ReduceDatePattern("M/d/yy"), "M/d/yy");
+  EXPECT_EQ(ReduceDatePattern("dddd, d. MMMM yyyy"), "d. MMMM yyyy");
+  EXPECT_EQ(ReduceDatePattern("yyyy-MM-dd"), "yyyy-MM-dd");
+  EXPECT_EQ(ReduceDatePattern("'day' d 'of' M, yy"), "d M, yy");
+}

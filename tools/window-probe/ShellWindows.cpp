@@ -1,0 +1,46 @@
+// The shell's windows: the main window, the splash, confirmation, progress and About windows.
+#include "ProbeWindows.h"
+
+#include "app/AboutForm.h"
+#include "app/ConfirmForm.h"
+#include "app/Main.h"
+#include "app/ProgressForm.h"
+#include "app/SplashForm.h"
+
+namespace {
+
+int NoRecords(const TProbeContext&) { return 0; }
+
+const TProbeWindowRegistration mainWindow({"TMainForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+                                             return context.mainForm;
+                                           }});
+
+const TProbeWindowRegistration splashWindow({"TSplashForm", NoRecords, [](TProbeContext&) -> QWidget* {
+                                               auto* splash = new TSplashForm;
+                                               splash->show();
+                                               ShowLoadStatus(QStringLiteral("Loading File"));
+                                               ShowLoadProgress(40);
+                                               return splash;
+                                             }});
+
+const TProbeWindowRegistration confirmWindow({"TConfirmForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+                                                auto* form = new TConfirmForm(context.mainForm);
+                                                form->SetQuestion(8507, true);
+                                                form->show();
+                                                return form;
+                                              }});
+
+const TProbeWindowRegistration progressWindow({"TProgressForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+                                                 auto* form = new TProgressForm(context.mainForm);
+                                                 form->show();
+                                                 SetProgressPosition(40);
+                                                 return form;
+                                               }});
+
+const TProbeWindowRegistration aboutWindow({"TAboutForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+                                              auto* form = new TAboutForm(context.mainForm);
+                                              form->show();
+                                              return form;
+                                            }});
+
+}  // namespace

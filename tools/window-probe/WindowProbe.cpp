@@ -1,0 +1,211 @@
+// window-probe: shows one of the program's windows offscreen and writes a picture of it.
+//
+//   window-probe FILE.ged --window NAME [--record N] [--lang en|de] [--size WxH] --out PATH.png
+//   window-probe --list
+//
+// starts the program's real windows (offscreen unless QT_QPA_PLATFORM says otherwise) on the
+// family file (or on no file with "-"), in hands-off mode with settings of its own (nothing of
+// the user's settings is read or written), opens the named window the way its command opens
+// it (on the record, chart type or event N; by default the first one the window needs), lets
+// the event loop settle, grabs the window with a drawn title bar to a PNG and exits 0. --size
+// sets the main window's size (default 1024x700). --list prints the class name of every window
+// it can show. An unknown name, a record that does not exist or a bad argument exits 2 with one
+// line on standard error. Standard error also gets the time from the start to the first shown
+// main window. Questions and messages of the start-up (a file in use by another copy, ...) are
+// written on standard error and answered No, so nothing waits for a click; a run that still
+// takes longer than a minute ends with exit code 2.
+#include "ProbeWindows.h"
+
+#include "app/CmdParam.h"
+#include "app/Guard.h"
+#include "app/Main.h"
+#include "app/Program.h"
+#include "app/Questions.h"
+#include "app/SetupForm.h"
+#include "app/SplashForm.h"
+#include "model/Language.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPainter>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+std::vector<TProbeWindow>& ProbeWindows() {
+  static std::vector<TProbeWindow> windows;
+  return windows;
+}
+
+namespace {
+
+// The program's questions without windows: each is written on standard error and answered No
+// (OK for a box with only OK).
+class TProbeQuestions final : public IShellQuestions {
+ public:
+  bool Confirm(int textNumber, bool, bool& stopAsking) override {
+    std::fprintf(stderr, "window-probe: question %d answered No\n", textNumber);
+    stopAsking = false;
+    return false;
+  }
+  TMessageAnswer MessageBox(const QString& text, const QString& caption, TMessageButtons buttons, TMessageIcon) override {
+    std::fprintf(stderr, "window-probe: %s: %s\n", caption.toUtf8().constData(), text.simplified().toUtf8().constData());
+    switch (buttons) {
+      case TMessageButtons::Ok: return TMessageAnswer::Ok;
+      case TMessageButtons::YesNo: return TMessageAnswer::No;
+      default: return TMessageAnswer::Cancel;
+    }
+  }
+  bool AskText(int, QString&) override { return false; }
+};
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "window-probe: %s\n", message.c_str());
+  return 2;
+}
+
+void Settle(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The window's picture under a title bar showing its caption.
+QImage WithTitleBar(QWidget* window) {
+  const QPixmap content = window->grab();
+  const int barHeight = 24;
+  QImage image(content.width(), content.height() + barHeight, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.fillRect(0, 0, image.width(), barHeight, QColor(0x3C, 0x5A, 0x82));
+  painter.setPen(Qt::white);
+  painter.drawText(QRect(8, 0, image.width() - 16, barHeight), Qt::AlignVCenter | Qt::AlignLeft, window->windowTitle());
+  painter.drawPixmap(0, barHeight, content);
+  return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QElapsedTimer clock;
+  clock.start();
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments.size() == 1 && arguments[0] == "--list") {
+    std::vector<QString> names;
+    for (const TProbeWindow& window : ProbeWindows()) names.push_back(window.name);
+    std::sort(names.begin(), names.end());
+    for (const QString& name : names) std::printf("%s\n", name.toUtf8().constData());
+    return 0;
+  }
+  std::string file, windowName, out, language = "en";
+  std::optional<int> record;
+  int width = 1024, height = 700;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= arguments.size()) return std::nullopt;
+      return arguments[++i];
+    };
+    if (argument == "--window") {
+      auto v = value();
+      if (!v) return Fail("--window needs a window name");
+      windowName = *v;
+    } else if (argument == "--out") {
+      auto v = value();
+      if (!v) return Fail("--out needs a file name");
+      out = *v;
+    } else if (argument == "--lang") {
+      auto v = value();
+      if (!v || (*v != "en" && *v != "de")) return Fail("--lang is en or de");
+      language = *v;
+    } else if (argument == "--record") {
+      auto v = value();
+      if (!v) return Fail("--record needs a number");
+      try {
+        record = std::stoi(*v);
+      } catch (...) {
+        return Fail("--record needs a number");
+      }
+      if (*record < 1) return Fail("--record counts from 1");
+    } else if (argument == "--size") {
+      auto v = value();
+      if (!v || std::sscanf(v->c_str(), "%dx%d", &width, &height) != 2 || width < 100 || height < 100) {
+        return Fail("--size is WIDTHxHEIGHT");
+      }
+    } else if (!argument.empty() && argument[0] == '-' && argument != "-") {
+      return Fail("unknown option " + argument);
+    } else {
+      file = argument;
+    }
+  }
+  if (file.empty()) return Fail("name a family file, or - for none");
+  if (windowName.empty()) return Fail("--window NAME is missing (window-probe --list names them)");
+  if (out.empty()) return Fail("--out PATH.png is missing");
+  auto found = std::find_if(ProbeWindows().begin(), ProbeWindows().end(),
+                            [&](const TProbeWindow& w) { return w.name == QString::fromStdString(windowName); });
+  if (found == ProbeWindows().end()) return Fail("unknown window " + windowName + " (window-probe --list names them)");
+
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  TGuardedApplication application(argc, argv);
+  QTemporaryDir settingsFolder;
+  setenv("XDG_CONFIG_HOME", QDir(settingsFolder.path()).filePath("config").toLocal8Bit().constData(), 1);
+  setenv("XDG_CONFIG_DIRS", QDir(settingsFolder.path()).filePath("machine").toLocal8Bit().constData(), 1);
+  CommandLine() = TCommandLineValues();
+  CommandLine().handsOffMode = true;
+  if (file != "-") CommandLine().commandLineFile = std::filesystem::absolute(file);
+
+  TProgramSeams seams;
+  TProbeQuestions questions;
+  SetQuestions(&questions);
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] {
+    std::fprintf(stderr, "window-probe: no picture after a minute; giving up\n");
+    std::_Exit(2);
+  });
+  watchdog.start(60000);
+  LoadLanguageFile(language == "de" ? LanguageGerman : LanguageEnglish, {});
+  int result = 0;
+  {
+    TMainForm mainForm;
+    auto* splash = new TSplashForm;
+    splash->show();
+    TSetupForm setupForm;
+    mainForm.show();
+    mainForm.StartUp();
+    mainForm.showNormal();
+    mainForm.resize(width, height);
+    Settle(50);
+    std::fprintf(stderr, "window-probe: first shown main window after %lld ms\n", static_cast<long long>(clock.elapsed()));
+
+    TProbeContext context;
+    context.mainForm = &mainForm;
+    context.record = record;
+    const int records = found->recordCount(context);
+    if (record && *record > records) {
+      result = Fail(windowName + " has no record " + std::to_string(*record) +
+                    (records ? " (it has " + std::to_string(records) + ")" : " (it takes none)"));
+    } else {
+      QWidget* window = nullptr;
+      RunGuarded([&] { window = found->open(context); });
+      if (!window) {
+        result = Fail(windowName + " could not be opened");
+      } else {
+        Settle(150);
+        if (!WithTitleBar(window).save(QString::fromStdString(out), "PNG")) {
+          result = Fail("cannot write " + out);
+        }
+      }
+    }
+    mainForm.CloseAllToolWindows();
+    mainForm.close();
+  }
+  SetQuestions(nullptr);
+  return result;
+}
