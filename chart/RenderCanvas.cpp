@@ -258,7 +258,7 @@ void DrawFrame(const TRenderFrame& frame, Canvas& canvas, const TDrawPlacement& 
     std::optional<TShading> shading;
     if (frame.shading) shading = TShading{frame.fillColor, frame.lineColor};
     try {
-      DrawPictureInto(canvas, frame.Picture(), target, shading);
+      DrawPictureInto(canvas, frame.Picture(), target, shading, PictureFitFor(frame, xs * zoom, ys * zoom));
     } catch (const std::exception& error) {
       LogDrawingFailure("picture \"" + frame.PictureFileName() + "\"", error);
     }
@@ -289,8 +289,9 @@ void DrawShadowMask(const TRenderFrame& frame, Canvas& canvas, TRep* rep, double
   canvas.FillRect({left, top, right, bottom});
   if (frame.hasPicture && !frame.Picture().IsEmpty()) {
     try {
-      DrawPictureOutline(canvas, frame.Picture(), FitPictureTarget(frame.Picture(), {left, top, right, bottom},
-                                                                   frame.keepAspect));
+      DrawPictureOutline(canvas, frame.Picture(),
+                         FitPictureTarget(frame.Picture(), {left, top, right, bottom}, frame.keepAspect),
+                         PictureFitFor(frame, xScale * zoom, yScale * zoom));
     } catch (const std::exception& error) {
       LogDrawingFailure("picture \"" + frame.PictureFileName() + "\"", error);
     }

@@ -12,7 +12,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 
@@ -108,6 +110,13 @@ const StandardFont* FindStandardFont(AnsiView text) {
   for (const auto& font : standardFonts)
     if (font.text == text) return &font;
   return nullptr;
+}
+
+// A scale or a page side in user units: general form with ten significant digits.
+AnsiString ScaleText(double value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10);
+  return AnsiString(buffer, result.ptr);
 }
 
 }  // namespace
@@ -299,7 +308,7 @@ void TPrintPDF::EndDoc() {
 }
 
 void TPrintPDF::WriteHeader() {
-  constexpr std::string_view header = "%PDF-1.4\r\n";
+  const std::string_view header = UserUnit() > 1 ? "%PDF-1.6\r\n" : "%PDF-1.4\r\n";
   WriteRaw(header);
   offset_ = header.size();
   offsets_.push_back(offset_);
@@ -319,7 +328,20 @@ void TPrintPDF::WriteInfo() {
   info.Close();
 }
 
+int TPrintPDF::UserUnit() const {
+  const std::int64_t side = std::max<std::int64_t>(std::abs(std::int64_t(PageWidth)), std::abs(std::int64_t(PageHeight)));
+  if (side <= MaxPageUnits) return 1;
+  return static_cast<int>((side + MaxPageUnits - 1) / MaxPageUnits);
+}
+
 void TPrintPDF::WritePageContent() {
+  const int unit = UserUnit();
+  if (unit > 1) {
+    // The page is drawn in points; the matrix brings them into the page's user units.
+    const AnsiString scale = ScaleText(1.0 / unit);
+    content_.insert(0, "q\r\n" + scale + " 0 0 " + scale + " 0 0 cm\r\n");
+    content_.append("Q\r\n");
+  }
   std::string data = StreamData(content_);
   std::uint32_t number = objectCount_ + 1;
   std::string buffer = BeginObject(2);
@@ -511,7 +533,14 @@ void TPrintPDF::WritePages() {
     TPDFobject page(*this, 0);
     page.WriteLine("/Type /Page");
     page.WriteLine("/Parent " + Reference(pagesObject_));
-    page.WriteLine("/MediaBox [ 0 0 " + Decimal(PageWidth) + " " + Decimal(PageHeight) + "]");
+    const int unit = UserUnit();
+    if (unit > 1) {
+      page.WriteLine("/MediaBox [ 0 0 " + ScaleText(double(PageWidth) / unit) + " " +
+                     ScaleText(double(PageHeight) / unit) + "]");
+      page.WriteLine("/UserUnit " + Decimal(unit));
+    } else {
+      page.WriteLine("/MediaBox [ 0 0 " + Decimal(PageWidth) + " " + Decimal(PageHeight) + "]");
+    }
     page.WriteLine("/Contents " + Reference(contents));
     page.WriteLine("/Resources " + Reference(resourcesObject_));
     page.Close();

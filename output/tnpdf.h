@@ -121,6 +121,13 @@ class TPrintPDF {
   std::filesystem::path FileName;
   int PageWidth = 612;   // points, in every page's MediaBox
   int PageHeight = 792;  // points; also the base of the coordinate flip
+  // A page side above this many points is beyond what PDF 1.4 readers take.
+  static constexpr int MaxPageUnits = 14400;
+  // The user unit of the pages: 1, or for a page larger than MaxPageUnits on a side the
+  // smallest whole number of points per unit that brings both sides within it. Such a
+  // document is written as PDF 1.6 with /UserUnit, its MediaBox and content scaled down by
+  // the unit, so the page keeps its real size.
+  int UserUnit() const;
   int LineWidth = 1;     // stroke width in points of lines, curves and rectangles
   bool Compress = true;  // Flate-compress content streams, font files and image data
   TPDFFont Font;

@@ -3,7 +3,8 @@
 #   check-export.sh pdf FILE [TEXT...]  qpdf --check; every font standard or embedded; pdftotext
 #                                       gives back each TEXT; pdftoppm renders the pages.
 #   check-export.sh svg FILE [TEXT...]  well-formed without the network; rsvg-convert renders it;
-#                                       every embedded JPEG decodes with djpeg; each TEXT is there.
+#                                       every embedded JPEG decodes with djpeg,
+#                                       every PNG with ImageMagick; each TEXT is there.
 #   check-export.sh xml FILE            well-formed without the network.
 set -eu
 format=$1 file=$2
@@ -37,14 +38,18 @@ svg)
   rsvg-convert -o "$file.png" "$file" || fail "rsvg-convert"
   rm -f "$file.png"
   n=0
-  # One JPEG a data URL: the Base64 lines between "base64," and the closing quote.
-  tr -d '\r\n' < "$file" | grep -o 'base64,[^"]*' | sed 's/^base64,//' > "$file.jpegs" || true
-  while read -r data; do
+  # One picture a data URL: its type, then the Base64 lines up to the closing quote.
+  tr -d '\r\n' < "$file" | grep -o 'data:image/[a-z]*;base64,[^"]*' | sed 's/^data:image\///; s/;base64,/ /' > "$file.pictures" || true
+  while read -r type data; do
     n=$((n + 1))
-    echo "$data" | base64 -d > "$file.jpg" || fail "embedded picture $n is no Base64"
-    djpeg "$file.jpg" > /dev/null || fail "embedded picture $n is no JPEG"
-  done < "$file.jpegs"
-  rm -f "$file.jpg" "$file.jpegs"
+    echo "$data" | base64 -d > "$file.picture" || fail "embedded picture $n is no Base64"
+    case $type in
+    jpeg) djpeg "$file.picture" > /dev/null || fail "embedded picture $n is no JPEG" ;;
+    png) identify "png:$file.picture" > /dev/null || fail "embedded picture $n is no PNG" ;;
+    *) fail "embedded picture $n has the type $type" ;;
+    esac
+  done < "$file.pictures"
+  rm -f "$file.picture" "$file.pictures"
   for expected in "$@"; do
     expected=$(expand "$expected")
     grep -qF -- "$expected" "$file" || fail "lacks \"$expected\""
