@@ -79,28 +79,23 @@ void BuildRuns(TRenderContents& contents, const TRenderFrame& frame, Canvas& can
 // The blurred shadow of the box at `q` pixels per mm: the frame's shape and the text in black,
 // blurred, as a bitmap whose alpha is the shadow's cover; `marginMm` is the mm the mask
 // reaches beyond the box on every side. Empty when the box is too small or too large.
-Bitmap ShadowMaskBitmap(TRenderContents& contents, const TRenderFrame& frame, TRep* rep, double zoom, double p,
-                        bool collapseBreaks, double& marginMm) {
+std::shared_ptr<const Bitmap> ShadowMaskBitmap(TRenderContents& contents, const TRenderFrame& frame, TRep* rep,
+                                               double zoom, double p, bool collapseBreaks, double& marginMm,
+                                               std::uint64_t* sharedId = nullptr) {
   const double q = zoom * p;
   const double width = Round(rep->width * q), height = Round(rep->height * q);
   const double v = std::trunc(frame.shadowBlurRadius * q);
   marginMm = v / q * 2;
   const double margin = Round(q * marginMm);
-  if (!BitmapSizeFits(width + 2 * margin, height + 2 * margin)) return Bitmap();
-  Bitmap source(static_cast<int>(width), static_cast<int>(height), PixelFormat::Argb32);
-  source.Fill(MakeColor(255, 255, 255));
-  {
-    std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateBitmapCanvas(source, p * 25.4);
-    DrawShadowMask(frame, *canvas, rep, zoom, p, p, rep->height, rep->width);
-    TDrawPlacement placement;
-    placement.zoom = zoom;
-    placement.xScale = placement.yScale = p;
-    placement.xOffset = Round(-rep->left * q);
-    placement.yOffset = Round(-rep->top * q);
-    DrawRepText(contents, *canvas, rep, placement, true, false, collapseBreaks);
-  }
-  return MakeShadowMask(source.Width(), source.Height(), static_cast<int>(margin), &source,
-                        q * frame.shadowBlurRadius);
+  if (!BitmapSizeFits(width + 2 * margin, height + 2 * margin)) return nullptr;
+  TDrawPlacement placement;
+  placement.zoom = zoom;
+  placement.xScale = placement.yScale = p;
+  placement.xOffset = Round(-rep->left * q);
+  placement.yOffset = Round(-rep->top * q);
+  return BoxShadowMask(contents, frame, rep, placement, static_cast<int>(width), static_cast<int>(height), 0, 0,
+                       static_cast<int>(width), static_cast<int>(height), static_cast<int>(margin),
+                       q * frame.shadowBlurRadius, p * 25.4, false, collapseBreaks, sharedId);
 }
 
 // A layout picture for the PDF writer: bitmaps at their own size, vector pictures rasterised
@@ -298,13 +293,21 @@ void WriteRepPDF(TRenderContents& contents, TPrintPDF& pdf, TRep* rep, bool coll
   if (frame->shadow) {
     try {
       double d = 0;
-      Bitmap mask = ShadowMaskBitmap(contents, *frame, rep, 3, p, collapseBreaks, d);
-      if (!mask.IsEmpty()) {
-        InvertAlpha(mask);
-        const Bitmap grey = ExtractAlphaMask(mask);
-        pdf.DrawColorMask(grey, "", float((left + frame->shadowXOffset - d) * k),
-                          float((top + frame->shadowYOffset - d) * k), float((2 * d + width) * k),
-                          float((2 * d + height) * k), PdfColor(frame->shadowColor), frame->shadowAlpha);
+      std::uint64_t shared = 0;
+      const std::shared_ptr<const Bitmap> shadow =
+          ShadowMaskBitmap(contents, *frame, rep, 3, p, collapseBreaks, d, &shared);
+      if (shadow && !shadow->IsEmpty()) {
+        // Boxes with the same shadow share its images.
+        const AnsiString name = shared ? "shadow " + std::to_string(shared) + " " + Hex(frame->shadowColor) + " " +
+                                             FloatText(frame->shadowAlpha)
+                                       : AnsiString();
+        const float x = float((left + frame->shadowXOffset - d) * k), y = float((top + frame->shadowYOffset - d) * k);
+        const float w = float((2 * d + width) * k), h = float((2 * d + height) * k);
+        if (name.empty() || !pdf.PlaceNamedImage(name, x, y, w, h)) {
+          Bitmap mask = *shadow;
+          InvertAlpha(mask);
+          pdf.DrawColorMask(ExtractAlphaMask(mask), name, x, y, w, h, PdfColor(frame->shadowColor), frame->shadowAlpha);
+        }
       }
     } catch (const EPDFError&) {
       throw;
@@ -506,9 +509,9 @@ void WriteRepSVG(TRenderContents& contents, std::ostream& out, TRep* rep) {
   if (frame->shadow) {
     try {
       double s = 0;
-      const Bitmap mask = ShadowMaskBitmap(contents, *frame, rep, 1, p, false, s);
-      if (!mask.IsEmpty()) {
-        const std::string jpeg = EncodeJpeg(ExtractAlphaMask(mask));
+      const std::shared_ptr<const Bitmap> mask = ShadowMaskBitmap(contents, *frame, rep, 1, p, false, s);
+      if (mask && !mask->IsEmpty()) {
+        const std::string jpeg = EncodeJpeg(ExtractAlphaMask(*mask));
         const std::string id = "mask" + StreamPositionId(out);
         const std::string X = SvgLength(left + frame->shadowXOffset - s), Y = SvgLength(top + frame->shadowYOffset - s),
                           W = SvgLength(2 * s + width), H = SvgLength(2 * s + height);

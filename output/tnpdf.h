@@ -176,6 +176,9 @@ class TPrintPDF {
                    TPDFColor colorForGreen = 0, TPDFColor colorForBlue = 0);
   // Paints a soft-edged shape in one colour (soft shadows): `mask` is an 8-bit bitmap whose
   // palette index 0 is fully covered and 255 clear; opacity 0..1 (clamped).
+  // Places the picture last written under the name again (for a colour mask, its coloured
+  // image); false when the document has none of that name.
+  bool PlaceNamedImage(AnsiView name, float x, float y, float width, float height);
   void DrawColorMask(const Bitmap& mask, AnsiView name, float x, float y, float width,
                      float height, TPDFColor color, double opacity);
 

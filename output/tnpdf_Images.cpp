@@ -230,6 +230,13 @@ void TPrintPDF::DrawGraphic(const TPDFGraphic& graphic, AnsiView name, float x, 
   PlaceImage(image->ImageNumber, x, y, width, height);
 }
 
+bool TPrintPDF::PlaceNamedImage(AnsiView name, float x, float y, float width, float height) {
+  const TPDFImage* image = FindImage(name, false, width, height);
+  if (!image) return false;
+  PlaceImage(image->ImageNumber, x, y, width, height);
+  return true;
+}
+
 void TPrintPDF::DrawColorMask(const Bitmap& mask, AnsiView name, float x, float y, float width,
                               float height, TPDFColor color, double opacity) {
   const Bitmap* grey = &mask;
