@@ -288,6 +288,14 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
         break;
       }
   }
+  if (!source && whole && FrameFills(frame, rep) && !frame.line && frame.hasPicture && !frame.keepAspect &&
+      !frame.Picture().IsEmpty()) {
+    // A picture over the whole box: the source is its outline (black where it is opaque),
+    // which the picture cache may already hold.
+    const CanvasRect box{0, 0, width, height};
+    if (box == CanvasRect{0, 0, ToPixel(zoom * xs * rep->width), ToPixel(zoom * ys * rep->height)})
+      source = PictureOutlineRaster(frame.Picture(), width, height, pixelsPerInch, PictureFitFor(frame, zoom * xs, zoom * ys));
+  }
   if (!source) {
     Bitmap frameOnly(width, height, PixelFormat::Argb32);
     frameOnly.Fill(MakeColor(255, 255, 255));

@@ -371,21 +371,25 @@ void DrawPictureInto(Canvas& canvas, const TPicture& picture, const CanvasRect& 
   canvas.StretchDraw(visible, part);
 }
 
+std::shared_ptr<const Bitmap> PictureOutlineRaster(const TPicture& picture, int width, int height, double pixelsPerInch,
+                                                   const TPictureFit& fit) {
+  const CanvasRect box{0, 0, width, height};
+  return CachedRaster(picture, KeyOf(picture, width, height, pixelsPerInch, std::nullopt, fit, true), [&] {
+    Bitmap part = RasterizePicturePart(picture, box, box, pixelsPerInch, fit);
+    OutlineOf(part);
+    return part;
+  });
+}
+
 void DrawPictureOutline(Canvas& canvas, const TPicture& picture, const CanvasRect& target, const TPictureFit& fit) {
   if (target.IsEmpty() || picture.IsEmpty()) return;
   if (picture.IsBitmap() && picture.GetBitmap().IsEmpty()) return;
   const CanvasRect visible = target.Intersected(canvas.ClipBox());
   if (visible.IsEmpty()) return;
   if (visible == target) {
-    const CanvasRect box{0, 0, target.Width(), target.Height()};
-    const double ppi = canvas.PixelsPerInchY();
     std::shared_ptr<const Bitmap> outline =
-        CachedRaster(picture, KeyOf(picture, box.right, box.bottom, ppi, std::nullopt, fit, true), [&] {
-          Bitmap part = RasterizePicturePart(picture, box, box, ppi, fit);
-          // An outline without clear pixels draws nothing.
-          return OutlineOf(part) ? part : Bitmap();
-        });
-    if (!outline->IsEmpty()) canvas.StretchDraw(visible, *outline);
+        PictureOutlineRaster(picture, target.Width(), target.Height(), canvas.PixelsPerInchY(), fit);
+    canvas.StretchDraw(visible, *outline);
     return;
   }
   Bitmap part = RasterizePicturePart(picture, target, visible, canvas.PixelsPerInchY(), fit);

@@ -58,5 +58,9 @@ Bitmap RasterizePicturePart(const TPicture& picture, const CanvasRect& target, c
 // already drawn.
 std::shared_ptr<const Bitmap> CachedPictureRaster(const TPicture& picture, int width, int height, double pixelsPerInch,
                                                   const std::optional<TShading>& shading, const TPictureFit& fit);
+// The shadow source of a picture over the whole target: black where it is opaque, white where
+// it is clear, grey between; cached alike.
+std::shared_ptr<const Bitmap> PictureOutlineRaster(const TPicture& picture, int width, int height, double pixelsPerInch,
+                                                   const TPictureFit& fit);
 // Empties that cache (tests; pictures that change).
 void ClearPictureRasterCache();
