@@ -9,6 +9,7 @@
 #include "model/Platform.h"
 #include "model/TextRoutines.h"
 #include "model/Windows1252.h"
+#include "output/TrueTypeSymbolic.h"
 
 #include <zlib.h>
 
@@ -16,7 +17,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -391,6 +394,27 @@ void TPrintPDF::WriteFont(std::size_t index) {
     if (baseFont.empty()) baseFont = "Font" + Decimal(static_cast<std::int64_t>(index + 1));
   }
 
+  // A symbol face drawn in its substitute is embedded as a symbolic font whose own character
+  // map takes the single-byte codes, so that every viewer finds the ornaments by their codes.
+  std::optional<std::string> fontData;
+  bool symbolFile = false;
+  if (face) {
+    if (face->Embedding == 2) {
+      Warnings.push_back("<" + text + "> cannot be embedded.");
+    } else {
+      fontData = fonts.FontData(*face);
+      if (!fontData) Warnings.push_back("cannot embed " + text);
+    }
+    if (fontData && face->Symbols != TSymbolEncoding::None) {
+      const TSymbolEncoding symbols = face->Symbols;
+      if (std::optional<std::string> symbolic =
+              MakeSymbolicTrueType(*fontData, [symbols](unsigned char code) { return FaceCharacter(symbols, code); })) {
+        fontData = std::move(symbolic);
+        symbolFile = true;
+      }
+    }
+  }
+
   {
     TPDFobject dictionary(*this, 0);
     dictionary.WriteLine("/Type /Font");
@@ -399,7 +423,10 @@ void TPrintPDF::WriteFont(std::size_t index) {
     dictionary.WriteLine("/BaseFont /" + EscapePDFName(baseFont));
     bool symbolic = standard && (standard->baseFont == "Symbol" ||
                                  standard->baseFont == "ZapfDingbats");
-    if (face && face->Symbols != TSymbolEncoding::None) {
+    if (symbolFile) {
+      // No encoding: the font's symbol map gives the glyphs; the text is told by ToUnicode.
+      dictionary.WriteLine("/ToUnicode " + Reference(before + 7));
+    } else if (face && face->Symbols != TSymbolEncoding::None) {
       // A symbol face drawn in its substitute: each code named by the character it maps to,
       // so that viewers find the glyph through the font's Unicode table and text extraction
       // gives the symbols back.
@@ -424,14 +451,6 @@ void TPrintPDF::WriteFont(std::size_t index) {
   }
   if (standard) return;
 
-  std::optional<std::string> fontData;
-  if (face->Embedding == 2) {
-    Warnings.push_back("<" + text + "> cannot be embedded.");
-  } else {
-    fontData = fonts.FontData(*face);
-    if (!fontData) Warnings.push_back("cannot embed " + text);
-  }
-
   {
     TPDFobject widths(*this, 1);
     for (int width : face->Widths) widths.WriteLine(Decimal(width));
@@ -441,7 +460,7 @@ void TPrintPDF::WriteFont(std::size_t index) {
     TPDFobject descriptor(*this, 0);
     descriptor.WriteLine("/Type /FontDescriptor");
     descriptor.WriteLine("/FontName /" + EscapePDFName(baseFont));
-    descriptor.WriteLine("/Flags 262178 % Bits 2, 6, and 19");
+    descriptor.WriteLine(symbolFile ? "/Flags 4 % Bit 3: symbolic" : "/Flags 262178 % Bits 2, 6, and 19");
     descriptor.WriteLine("/FontBBox [" + Decimal(face->BoxLeft) + " " + Decimal(face->BoxBottom) +
                          " " + Decimal(face->BoxRight) + " " + Decimal(face->BoxTop) + "]");
     descriptor.WriteLine("/MissingWidth " + Decimal(face->Widths[' ']));
@@ -472,6 +491,45 @@ void TPrintPDF::WriteFont(std::size_t index) {
   std::string length1 = BeginObject(2);
   AddLine(length1, Decimal(static_cast<std::int64_t>(fontData->size())));
   EndObject(length1, 2);
+  if (!symbolFile) return;
+
+  // The characters of the codes, for copying and searching text.
+  std::string cmap =
+      "/CIDInit /ProcSet findresource begin\r\n12 dict begin\r\nbegincmap\r\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\r\n"
+      "/CMapName /Adobe-Identity-UCS def\r\n/CMapType 2 def\r\n"
+      "1 begincodespacerange\r\n<00> <FF>\r\nendcodespacerange\r\n";
+  std::vector<std::string> entries;
+  for (unsigned code = 32; code < 256; ++code) {
+    char32_t c = FaceCharacter(face->Symbols, static_cast<unsigned char>(code));
+    if (c == 0xFFFD || c == 0) continue;
+    char buffer[32];
+    if (c > 0xFFFF) {
+      const char32_t v = c - 0x10000;
+      std::snprintf(buffer, sizeof buffer, "<%02X> <%04X%04X>", code, unsigned(0xD800 + (v >> 10)),
+                    unsigned(0xDC00 + (v & 0x3FF)));
+    } else {
+      std::snprintf(buffer, sizeof buffer, "<%02X> <%04X>", code, unsigned(c));
+    }
+    entries.push_back(buffer);
+  }
+  for (std::size_t first = 0; first < entries.size(); first += 100) {
+    const std::size_t count = std::min<std::size_t>(100, entries.size() - first);
+    cmap += Decimal(static_cast<std::int64_t>(count)) + " beginbfchar\r\n";
+    for (std::size_t i = first; i < first + count; ++i) cmap += entries[i] + "\r\n";
+    cmap += "endbfchar\r\n";
+  }
+  cmap += "endcmap\r\nCMapName currentdict /CMap defineresource pop\r\nend\r\nend\r\n";
+  const std::string packed = StreamData(cmap);
+  std::string unicode = BeginObject(2);
+  AddLine(unicode, "<<");
+  AddLine(unicode, "/Length " + Decimal(static_cast<std::int64_t>(packed.size())));
+  if (Compress) AddLine(unicode, "/Filter [/FlateDecode]");
+  AddLine(unicode, ">>");
+  AddLine(unicode, "stream");
+  unicode.append(packed);
+  AddLine(unicode, "endstream");
+  EndObject(unicode, 2);
 }
 
 void TPrintPDF::WriteShadings() {

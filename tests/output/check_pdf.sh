@@ -8,6 +8,9 @@
 #   check_pdf.sh gsprobe FILE DPI WIDTH HEIGHT X Y R G B [X Y R G B ...]
 #                                     Ghostscript renders page 1 at DPI as WIDTH x HEIGHT
 #                                     pixels with these pixels (within 24)
+#   check_pdf.sh glyph FILE SVG       page 1 rendered at 72 dpi by pdftoppm and by Ghostscript
+#                                     shows the glyph that rsvg-convert draws of SVG: dark
+#                                     pixels within 20 % in number, their box within 4 pixels
 #   check_pdf.sh version FILE VERSION WIDTH HEIGHT
 #                                     pdfinfo: the PDF version and the MediaBox in its units
 set -euo pipefail
@@ -86,6 +89,35 @@ for i in range(0, len(probes) - 4, 5):
     ok = ok and all(abs(g - e) <= 24 for g, e in zip(got, want))
 sys.exit(0 if ok else 1)
 PY
+    ;;
+  glyph)
+    svg=$1
+    folder=$(mktemp -d)
+    trap 'rm -rf "$folder"' EXIT
+    rsvg-convert -b white -o "$folder/expected.png" "$svg"
+    pdftoppm -r 72 -f 1 -l 1 -png -singlefile "$file" "$folder/poppler"
+    gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=png16m -r72 -dFirstPage=1 -dLastPage=1 \
+      -sOutputFile="$folder/ghostscript.png" "$file"
+    # The number of dark pixels and their bounding box (width height left top).
+    measure() {
+      convert "$1" -colorspace gray -threshold 50% -negate -format '%[fx:round(mean*w*h)] %@' info: |
+        sed 's/[x+]/ /g'
+      echo
+    }
+    read -r count w h x y < <(measure "$folder/expected.png")
+    echo "rsvg-convert: $count dark pixels in ${w}x${h}+${x}+${y}"
+    ((count > 100)) || { echo "the expected glyph is missing"; exit 1; }
+    for renderer in poppler ghostscript; do
+      read -r c2 w2 h2 x2 y2 < <(measure "$folder/$renderer.png")
+      echo "$renderer: $c2 dark pixels in ${w2}x${h2}+${x2}+${y2}"
+      diff=$((c2 - count)); ((diff < 0)) && diff=$((-diff))
+      ((diff * 5 <= count)) || { echo "$renderer draws another glyph"; exit 1; }
+      for pair in "$w $w2" "$h $h2" "$x $x2" "$y $y2"; do
+        read -r a b <<<"$pair"
+        d=$((a - b)); ((d < 0)) && d=$((-d))
+        ((d <= 4)) || { echo "$renderer places the glyph elsewhere"; exit 1; }
+      done
+    done
     ;;
   version)
     info=$(pdfinfo "$file")
