@@ -499,7 +499,7 @@ void WritePictureRunSVG(const TRenderContents& contents, std::ostream& out, Ansi
                 Round(left + ml));
 }
 
-void WriteRepSVG(TRenderContents& contents, std::ostream& out, TRep* rep) {
+void WriteRepFrameSVG(TRenderContents& contents, std::ostream& out, TRep* rep) {
   if (!rep) return;
   const TRenderFrame* frame = contents.FrameForRep(rep);
   if (!frame) return;
@@ -528,6 +528,15 @@ void WriteRepSVG(TRenderContents& contents, std::ostream& out, TRep* rep) {
   }
 
   WriteFrameSVG(*frame, out, rep, height, width, top, left);
+}
+
+void WriteRepSVG(TRenderContents& contents, std::ostream& out, TRep* rep) {
+  if (!rep) return;
+  const TRenderFrame* frame = contents.FrameForRep(rep);
+  if (!frame) return;
+  const double p = kSvgMeasureScale;
+  const double left = rep->left, top = rep->top;
+  WriteRepFrameSVG(contents, out, rep);
 
   std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateMeasuringCanvas(p * 25.4);
   TRenderList runs;

@@ -40,6 +40,8 @@ void WriteConnectorPDF(const TRenderConnector& settings, TPrintPDF& pdf, const T
 
 // ---- SVG
 void WriteRepSVG(TRenderContents& contents, std::ostream& out, TRep* rep);
+// The box's shadow and frame without its text (the drawing under an HTML page's text).
+void WriteRepFrameSVG(TRenderContents& contents, std::ostream& out, TRep* rep);
 void WriteFrameSVG(const TRenderFrame& frame, std::ostream& out, TRep* rep, double height, double width, double top,
                    double left);
 void WritePictureRunSVG(const TRenderContents& contents, std::ostream& out, AnsiView pictureFileName,

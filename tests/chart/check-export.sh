@@ -6,6 +6,8 @@
 #                                       every embedded JPEG decodes with djpeg,
 #                                       every PNG with ImageMagick; each TEXT is there.
 #   check-export.sh xml FILE            well-formed without the network.
+#   check-export.sh html FILE           well-formed; its drawing (the SVG under the text) has
+#                                       frames and connectors and renders with rsvg-convert.
 set -eu
 format=$1 file=$2
 shift 2
@@ -57,6 +59,14 @@ svg)
   ;;
 xml)
   xmllint --noout --nonet "$file" || fail "xmllint"
+  ;;
+html)
+  xmllint --noout --nonet "$file" || fail "xmllint"
+  tr -d '\r\n' < "$file" | grep -o '<svg .*</svg>' > "$file.svg" || fail "no drawing"
+  grep -q '<rect ' "$file.svg" || fail "the drawing has no frames"
+  grep -q '<path ' "$file.svg" || fail "the drawing has no connectors"
+  rsvg-convert -o "$file.png" "$file.svg" || fail "rsvg-convert"
+  rm -f "$file.svg" "$file.png"
   ;;
 *) fail "unknown check $format" ;;
 esac
