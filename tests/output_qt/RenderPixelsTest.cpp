@@ -2,6 +2,7 @@
 // densities, checked with a few pixel probes.
 #include "chart/PictureCache.h"
 #include "chart/RenderCanvas.h"
+#include "chart/RenderCanvasPictures.h"
 #include "chart/RenderContent.h"
 #include "model/Language.h"
 #include "model/Numbers.h"
@@ -256,4 +257,75 @@ TEST_F(RenderPixels, WingdingsBytesAreDrawnAsTheirMappedCharacters) {
   const QImage dagger = drawRun("Arial", "\x86");
   EXPECT_EQ(dagger, drawDirect("Arial", U"\u2020"));
   EXPECT_NE(dagger, QImage(drawRun("Arial", "x"))) << "something is drawn";
+}
+
+TEST_F(RenderPixels, FramePictureBandsStayWithinTheMarginsAtEveryBoxSize) {
+  LoadLanguageFile(LanguageEnglish, {});
+  TPictureCache cache;
+  TLayoutContext context{nullptr, &cache, {}, [](AnsiView) {}};
+  // Tree boxes and list boxes (the whole width of the page) of both layouts with frame pictures.
+  for (const char* name : {"Glow", "Pinned"}) {
+    for (int chartType : {1, 10}) {
+      TRenderSettings layout(&context);
+      ASSERT_TRUE(layout.ReadLayoutForChartType(name, chartType)) << name;
+      const TRenderFrame& frame = layout.Contents(TRenderSettings::KindIndi).frame1;
+      ASSERT_TRUE(frame.Picture().IsVector()) << name;
+      const int margin = frame.GetMarginLeft();
+      ASSERT_GT(margin, 0);
+      const struct {
+        double width, height;
+      } boxes[] = {{40, 20}, {60, 35}, {120, 25}, {190, 12 + 2 * double(margin)}, {190, 60}};
+      for (const auto& box : boxes) {
+        constexpr double scale = 4;  // pixels per mm
+        ClearPictureRasterCache();
+        QImageCanvas canvas(int(box.width * scale) + 20, int(box.height * scale) + 20, 96);
+        DrawFrame(frame, canvas, Scales(1, scale, 10, 10), {0, 0, box.width, box.height}, true, "", false, nullptr);
+        // Inside the margins only the fill colour shows: the text stands on the field.
+        const int inset = int(margin * scale) + 2;
+        const CanvasColor fill = frame.fillColor.ToCanvasColor();
+        int wrong = 0;
+        for (int y = 10 + inset; y < 10 + int(box.height * scale) - inset; ++y)
+          for (int x = 10 + inset; x < 10 + int(box.width * scale) - inset; ++x)
+            if (!Near(At(canvas, x, y), fill, 8)) ++wrong;
+        EXPECT_EQ(wrong, 0) << name << " " << chartType << ": " << box.width << " x " << box.height << " mm";
+        // The band itself is there, within the left margin.
+        bool band = false;
+        for (int x = 10; x < 10 + int(margin * scale); ++x)
+          band = band || !Near(At(canvas, x, 10 + int(box.height * scale / 2)), fill, 8);
+        EXPECT_TRUE(band) << name;
+      }
+    }
+  }
+}
+
+TEST_F(RenderPixels, HamburgByNightKeepsWhiteNamesReadableAndItsDrawingInsideTheBackground) {
+  TPictureCache cache;
+  const std::optional<TPicture> picture = cache.GetCachedPicture("*HAMBURGBYNIGHT");
+  ASSERT_TRUE(picture && picture->IsVector());
+  // The picture of 2100 x 2970 units stretched to 210 x 297 pixels, on white with room around.
+  QImageCanvas canvas(250, 340, 96);
+  const CanvasRect target{20, 20, 230, 317};
+  DrawPictureInto(canvas, *picture, target, std::nullopt);
+  int outside = 0;
+  for (int y = 0; y < 340; ++y)
+    for (int x = 0; x < 250; ++x)
+      if ((x < target.left || x >= target.right || y < target.top || y >= target.bottom) &&
+          !(At(canvas, x, y) == CanvasColor::White()))
+        ++outside;
+  EXPECT_EQ(outside, 0) << "the drawing runs past the background";
+  // Nothing in the sky is bright enough to swallow white text: the moon stays dim.
+  int brightest = 0;
+  for (int y = target.top; y < target.top + 150; ++y)
+    for (int x = target.left; x < target.right; ++x) {
+      const CanvasColor c = At(canvas, x, y);
+      // Stars are single small dots; the moon is the only large bright shape.
+      const bool star = At(canvas, x - 2, y).red < 90 || At(canvas, x + 2, y).red < 90 ||
+                        At(canvas, x, y - 2).red < 90 || At(canvas, x, y + 2).red < 90;
+      if (!star) brightest = std::max(brightest, (c.red * 299 + c.green * 587 + c.blue * 114) / 1000);
+    }
+  EXPECT_LE(brightest, 110);
+  // The crescent has no disc of its own: inside the moon's hollow the sky shows as beside it.
+  const CanvasColor hollow = At(canvas, target.left + 173, target.top + 40);
+  const CanvasColor sky = At(canvas, target.left + 195, target.top + 40);
+  EXPECT_TRUE(Near(hollow, sky, 6)) << Text(hollow) << " against " << Text(sky);
 }
