@@ -5,6 +5,9 @@
 #   check-export.sh svg FILE [TEXT...]  well-formed without the network; rsvg-convert renders it;
 #                                       every embedded JPEG decodes with djpeg,
 #                                       every PNG with ImageMagick; each TEXT is there.
+#   check-export.sh svgpixels SVG PNG   rsvg-convert draws the SVG as the program's own PNG of
+#                                       the chart shows it: the normalised RMSE of the two
+#                                       pictures at the PNG's size is below 0.1
 #   check-export.sh xml FILE            well-formed without the network.
 #   check-export.sh html FILE           well-formed; its drawing (the SVG under the text) has
 #                                       frames and connectors and renders with rsvg-convert.
@@ -59,6 +62,15 @@ svg)
   ;;
 xml)
   xmllint --noout --nonet "$file" || fail "xmllint"
+  ;;
+svgpixels)
+  png=$1
+  size=$(identify -format '%wx%h' "$png") || fail "no PNG"
+  rsvg-convert -b white -w "${size%x*}" -h "${size#*x}" -o "$file.png" "$file" || fail "rsvg-convert"
+  error=$(compare -metric RMSE "$png" "$file.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/') || true
+  rm -f "$file.png"
+  echo "normalised RMSE $error"
+  awk -v e="$error" 'BEGIN { exit !(e < 0.1) }' || fail "the SVG does not look like the PNG (RMSE $error)"
   ;;
 html)
   xmllint --noout --nonet "$file" || fail "xmllint"
