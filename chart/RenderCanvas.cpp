@@ -276,6 +276,7 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
   }
   std::shared_ptr<const Bitmap> source, mask;
   std::uint64_t serial = 0;
+  bool cached = false;
   if (whole) {
     std::lock_guard lock(ShadowCacheMutex());
     std::list<TShadowEntry>& cache = ShadowCache();
@@ -285,6 +286,7 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
         source = it->source;
         mask = it->mask;
         serial = it->serial;
+        cached = true;
         break;
       }
   }
@@ -294,7 +296,8 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
     // which the picture cache may already hold.
     const CanvasRect box{0, 0, width, height};
     if (box == CanvasRect{0, 0, ToPixel(zoom * xs * rep->width), ToPixel(zoom * ys * rep->height)})
-      source = PictureOutlineRaster(frame.Picture(), width, height, pixelsPerInch, PictureFitFor(frame, zoom * xs, zoom * ys));
+      source = PictureOutlineRaster(frame.Picture(), width, height, pixelsPerInch,
+                                    PictureFitFor(frame, zoom * xs, zoom * ys));
   }
   if (!source) {
     Bitmap frameOnly(width, height, PixelFormat::Argb32);
@@ -318,7 +321,7 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
       std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateBitmapCanvas(withText, pixelsPerInch);
       DrawRepText(contents, *canvas, rep, placement, true, markSelection, collapseBreaks);
     }
-    if (!mask && whole) {
+    if (!mask && whole && !cached) {
       // The frame's own mask is not known yet: keep the source for the next box.
       std::lock_guard lock(ShadowCacheMutex());
       ShadowCache().push_front({key, frame.Picture(), source, nullptr});

@@ -329,3 +329,77 @@ TEST_F(RenderPixels, HamburgByNightKeepsWhiteNamesReadableAndItsDrawingInsideThe
   const CanvasColor sky = At(canvas, target.left + 195, target.top + 40);
   EXPECT_TRUE(Near(hollow, sky, 6)) << Text(hollow) << " against " << Text(sky);
 }
+
+TEST_F(RenderPixels, BoxesShareAShadowOnlyWhenTheirTextLiesOnTheFramesBlack) {
+  LoadLanguageFile(LanguageEnglish, {});
+  TRenderContents contents(ContentIndividual, false);
+  contents.Add(TRenderContent::Create(false, "\"x\"", AlignLeft));
+  NoOutput output;
+  TRepList list;
+  constexpr double scale = 4;  // pixels per mm
+  // A box of 40 x 20 mm whose one run of text lies at (x, y) mm within it.
+  auto box = [&](const char* text, double x, double y) {
+    auto rep = std::make_unique<TIndiRep>(nullptr, &contents, &output, &list, 0);
+    rep->left = rep->top = 0;
+    rep->width = 40;
+    rep->height = 20;
+    auto runs = std::make_unique<TRenderList>();
+    auto run = std::make_unique<TRenderListEntry>();
+    run->text = text;
+    run->fontFace = "Arial";
+    run->size = 10;
+    run->x = static_cast<float>(x);
+    run->y = static_cast<float>(y);
+    run->ascent = 3;
+    run->height = 4;
+    run->width = 20;
+    runs->Add(std::move(run));
+    rep->SetRenderList(std::move(runs));
+    return rep;
+  };
+  auto shadow = [&](const TRenderFrame& frame, TRep* rep, std::uint64_t& shared) {
+    const TDrawPlacement placement = Scales(1, scale);
+    return BoxShadowMask(contents, frame, rep, placement, 160, 80, 0, 0, 160, 80, 6, 2, 96, false, false, &shared);
+  };
+  // The mask as the box's own: the same drawn with an empty cache.
+  auto own = [&](const TRenderFrame& frame, TRep* rep) {
+    ClearShadowMaskCache();
+    std::uint64_t shared = 0;
+    return shadow(frame, rep, shared);
+  };
+  auto same = [](const Bitmap& a, const Bitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+    return true;
+  };
+
+  // A filled frame: text inside it changes nothing, so two boxes share one mask.
+  TRenderFrame filled;
+  filled.fill = true;
+  filled.line = false;
+  ClearShadowMaskCache();
+  const auto first = box("Anna", 5, 5), second = box("Wilhelmina", 8, 10);
+  std::uint64_t id1 = 0, id2 = 0;
+  const auto mask1 = shadow(filled, first.get(), id1);
+  const auto mask2 = shadow(filled, second.get(), id2);
+  EXPECT_NE(id1, 0u);
+  EXPECT_EQ(id1, id2);
+  EXPECT_EQ(mask1.get(), mask2.get());
+  EXPECT_TRUE(same(*mask2, *own(filled, second.get())));
+
+  // A frame with only a line: the text casts its own shadow, never shared, and each box's
+  // mask is the one it has alone.
+  TRenderFrame lined;
+  lined.fill = false;
+  lined.line = true;
+  ClearShadowMaskCache();
+  std::uint64_t id3 = 0, id4 = 0;
+  const auto mask3 = shadow(lined, first.get(), id3);
+  const auto mask4 = shadow(lined, second.get(), id4);
+  EXPECT_EQ(id4, 0u);
+  EXPECT_FALSE(same(*mask3, *mask4));
+  EXPECT_TRUE(same(*mask4, *own(lined, second.get())));
+  EXPECT_TRUE(same(*mask3, *own(lined, first.get())));
+}
