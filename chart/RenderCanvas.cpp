@@ -192,7 +192,18 @@ struct TShadowEntry {
 };
 
 constexpr std::size_t kShadowCacheEntries = 64;
-constexpr std::int64_t kShadowCachePixels = 4'000'000;
+constexpr std::int64_t kShadowCachePixels = 4'000'000;   // the largest box kept
+constexpr std::int64_t kShadowCacheBudget = 8'000'000;   // the pixels of all boxes kept
+
+// Drops the least recently used boxes beyond the cache's limits.
+void TrimShadowCache(std::list<TShadowEntry>& cache) {
+  std::int64_t pixels = 0;
+  for (const TShadowEntry& entry : cache) pixels += std::int64_t(entry.key.boxWidth) * entry.key.boxHeight;
+  while (cache.size() > 1 && (cache.size() > kShadowCacheEntries || pixels > kShadowCacheBudget)) {
+    pixels -= std::int64_t(cache.back().key.boxWidth) * cache.back().key.boxHeight;
+    cache.pop_back();
+  }
+}
 
 std::mutex& ShadowCacheMutex() {
   static std::mutex mutex;
@@ -325,7 +336,7 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
       // The frame's own mask is not known yet: keep the source for the next box.
       std::lock_guard lock(ShadowCacheMutex());
       ShadowCache().push_front({key, frame.Picture(), source, nullptr});
-      if (ShadowCache().size() > kShadowCacheEntries) ShadowCache().pop_back();
+      TrimShadowCache(ShadowCache());
     }
     return std::make_shared<const Bitmap>(MakeShadowMask(width, height, margin, &withText, radius));
   }
@@ -337,7 +348,7 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
       std::erase_if(cache, [&](const TShadowEntry& entry) { return entry.key == key; });
       serial = ++serials;
       cache.push_front({key, frame.Picture(), source, mask, serial});
-      if (cache.size() > kShadowCacheEntries) cache.pop_back();
+      TrimShadowCache(cache);
     }
   }
   if (sharedId) *sharedId = serial;

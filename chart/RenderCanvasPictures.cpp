@@ -198,7 +198,8 @@ struct TRasterEntry {
 };
 
 constexpr std::size_t kRasterCacheEntries = 48;
-constexpr std::int64_t kRasterCachePixels = 4'000'000;  // the largest picture kept
+constexpr std::int64_t kRasterCachePixels = 4'000'000;   // the largest picture kept
+constexpr std::int64_t kRasterCacheBudget = 16'000'000;  // the pixels of all pictures kept
 
 std::mutex& RasterCacheMutex() {
   static std::mutex mutex;
@@ -251,7 +252,13 @@ std::shared_ptr<const Bitmap> CachedRaster(const TPicture& picture, const TRaste
     std::lock_guard lock(RasterCacheMutex());
     std::list<TRasterEntry>& cache = RasterCache();
     cache.push_front({key, picture, raster});
-    if (cache.size() > kRasterCacheEntries) cache.pop_back();
+    // At most so many pictures and so many pixels in all.
+    std::int64_t pixels = 0;
+    for (const TRasterEntry& entry : cache) pixels += std::int64_t(entry.key.width) * entry.key.height;
+    while (cache.size() > 1 && (cache.size() > kRasterCacheEntries || pixels > kRasterCacheBudget)) {
+      pixels -= std::int64_t(cache.back().key.width) * cache.back().key.height;
+      cache.pop_back();
+    }
   }
   return raster;
 }
