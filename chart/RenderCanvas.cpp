@@ -171,6 +171,8 @@ void DrawCallNameText(Canvas& canvas, int x, int y, const AnsiString& text, std:
   }
 }
 
+struct TBlackRows;
+
 // The frame's shadow source without text, and its blurred mask, for one size.
 struct TShadowKey {
   const void* picture = nullptr;
@@ -189,6 +191,7 @@ struct TShadowEntry {
   std::shared_ptr<const Bitmap> source;
   std::shared_ptr<const Bitmap> mask;
   std::uint64_t serial = 0;
+  std::shared_ptr<const TBlackRows> black;  // of the source
 };
 
 constexpr std::size_t kShadowCacheEntries = 64;
@@ -218,9 +221,32 @@ std::int64_t Millionths(double value) {
   return std::isfinite(value) ? static_cast<std::int64_t>(std::llround(value * 1e6)) : 0;
 }
 
+// The black part of each row of a shadow source: the first black pixel and the end of the run
+// of black pixels it starts (left = right when the row has none).
+struct TBlackRows {
+  std::vector<int> left, right;
+};
+
+TBlackRows BlackRowsOf(const Bitmap& source) {
+  TBlackRows rows;
+  rows.left.resize(static_cast<std::size_t>(source.Height()));
+  rows.right.resize(static_cast<std::size_t>(source.Height()));
+  for (int y = 0; y < source.Height(); ++y) {
+    const std::uint32_t* row = source.Row32(y);
+    int x = 0;
+    while (x < source.Width() && (row[x] & 0xFFFFFFu) != 0) ++x;
+    const int start = x;
+    while (x < source.Width() && (row[x] & 0xFFFFFFu) == 0) ++x;
+    rows.left[static_cast<std::size_t>(y)] = start;
+    rows.right[static_cast<std::size_t>(y)] = x;
+  }
+  return rows;
+}
+
 // Whether every run of the box lies (with room for the glyphs' overhang) on black pixels of
 // the source, so that drawing the text in black would change nothing.
-bool TextLiesOnBlack(const Bitmap& source, const TRenderList& runs, TRep* rep, const TDrawPlacement& placement) {
+bool TextLiesOnBlack(const TBlackRows& black, int width, int height, const TRenderList& runs, TRep* rep,
+                     const TDrawPlacement& placement) {
   const double zoom = placement.zoom, xs = placement.xScale, ys = placement.yScale;
   for (std::size_t i = 0; i < runs.Count(); ++i) {
     const TRenderListEntry& run = *runs.GetItem(i);
@@ -228,17 +254,14 @@ bool TextLiesOnBlack(const Bitmap& source, const TRenderList& runs, TRep* rep, c
     if (run.picture) return false;
     const double left = placement.xOffset + zoom * xs * (rep->left + run.x);
     const double top = placement.yOffset + zoom * ys * (rep->top + run.y);
-    const double width = zoom * xs * run.width, height = zoom * ys * run.height;
-    if (!std::isfinite(left + top + width + height)) return false;
-    const double room = 3 + 0.3 * height;
-    const std::int64_t x1 = std::int64_t(std::floor(left - room)), x2 = std::int64_t(std::ceil(left + width + room));
-    const std::int64_t y1 = std::int64_t(std::floor(top - room)), y2 = std::int64_t(std::ceil(top + height + room));
-    if (x1 < 0 || y1 < 0 || x2 > source.Width() || y2 > source.Height()) return false;
-    for (std::int64_t y = y1; y < y2; ++y) {
-      const std::uint32_t* row = source.Row32(static_cast<int>(y));
-      for (std::int64_t x = x1; x < x2; ++x)
-        if ((row[x] & 0xFFFFFFu) != 0) return false;
-    }
+    const double runWidth = zoom * xs * run.width, runHeight = zoom * ys * run.height;
+    if (!std::isfinite(left + top + runWidth + runHeight)) return false;
+    const double room = 3 + 0.3 * runHeight;
+    const std::int64_t x1 = std::int64_t(std::floor(left - room)), x2 = std::int64_t(std::ceil(left + runWidth + room));
+    const std::int64_t y1 = std::int64_t(std::floor(top - room)), y2 = std::int64_t(std::ceil(top + runHeight + room));
+    if (x1 < 0 || y1 < 0 || x2 > width || y2 > height) return false;
+    for (std::int64_t y = y1; y < y2; ++y)
+      if (black.left[std::size_t(y)] > x1 || black.right[std::size_t(y)] < x2) return false;
   }
   return true;
 }
@@ -286,6 +309,7 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
     key.margin = margin;
   }
   std::shared_ptr<const Bitmap> source, mask;
+  std::shared_ptr<const TBlackRows> black;
   std::uint64_t serial = 0;
   bool cached = false;
   if (whole) {
@@ -297,6 +321,7 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
         source = it->source;
         mask = it->mask;
         serial = it->serial;
+        black = it->black;
         cached = true;
         break;
       }
@@ -325,8 +350,9 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
     contents.EnsureRenderList(measuring.get(), rep, collapseBreaks, ys, xs);
   }
   const TRenderList* runs = rep->RenderList();
+  if (!black) black = std::make_shared<const TBlackRows>(BlackRowsOf(*source));
   // Marked lines are highlighted in the source too.
-  if (runs && (markSelection || !TextLiesOnBlack(*source, *runs, rep, placement))) {
+  if (runs && (markSelection || !TextLiesOnBlack(*black, width, height, *runs, rep, placement))) {
     Bitmap withText = *source;
     {
       std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateBitmapCanvas(withText, pixelsPerInch);
@@ -335,7 +361,7 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
     if (!mask && whole && !cached) {
       // The frame's own mask is not known yet: keep the source for the next box.
       std::lock_guard lock(ShadowCacheMutex());
-      ShadowCache().push_front({key, frame.Picture(), source, nullptr});
+      ShadowCache().push_front({key, frame.Picture(), source, nullptr, 0, black});
       TrimShadowCache(ShadowCache());
     }
     return std::make_shared<const Bitmap>(MakeShadowMask(width, height, margin, &withText, radius));
@@ -347,7 +373,7 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
       std::list<TShadowEntry>& cache = ShadowCache();
       std::erase_if(cache, [&](const TShadowEntry& entry) { return entry.key == key; });
       serial = ++serials;
-      cache.push_front({key, frame.Picture(), source, mask, serial});
+      cache.push_front({key, frame.Picture(), source, mask, serial, black});
       TrimShadowCache(cache);
     }
   }
