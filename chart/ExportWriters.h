@@ -6,7 +6,8 @@
 // PDF coordinates are points from the page's top left corner (1 mm = 72 / 25.4 points). SVG
 // coordinates are pixels at 96 per inch. Boxes are measured again on a private canvas (at the
 // given screen resolution for PDF, at 96 per inch for SVG) and their runs re-wrapped into the
-// box already laid out.
+// box already laid out. SVG embeds frame pictures as PNG with their transparency and names
+// each face followed by the installed family that draws it.
 #include "chart/GraphConnector.h"
 #include "chart/RenderSettings.h"
 #include "model/AnsiString.h"

@@ -3,7 +3,10 @@
 // that can show. Bitmaps are stretched by nearest pixel into an off-screen bitmap of the
 // visible part and composited over what lies below (their transparent pixels leave it
 // visible); vector pictures are drawn by the canvas, or, when shaded, rasterised for the
-// visible part first.
+// visible part first. A built-in frame picture keeps its border within the frame's margins:
+// it is drawn in slices whose corners and ornaments keep their shape while the rest stretches.
+// A box drawn whole takes its picture from a small cache of pictures already drawn at its
+// size, so that boxes of one size share the work.
 #include "chart/RenderSettings.h"
 #include "output/CanvasTypes.h"
 #include "output/PictureService.h"

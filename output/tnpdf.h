@@ -3,7 +3,9 @@
 // and fonts, call BeginDoc, draw on the first page, NewPage before each further page, and
 // EndDoc, which writes the fonts, shadings, resources, page tree, catalog and cross-reference
 // table. Images are written while the pages are drawn. Fonts other than the standard Type 1
-// fonts are embedded as TrueType font files when their rights allow it.
+// fonts are embedded as TrueType font files when their rights allow it; a symbol face (drawn
+// in its substitute) as a symbolic font whose own map takes its single-byte codes. A page
+// beyond 14,400 points on a side makes the file PDF 1.6 with a user unit (see UserUnit).
 //
 // Page coordinates are points from the top left corner, y growing downward; the writer turns
 // them into PDF's upward coordinates itself.
