@@ -1,14 +1,19 @@
 // Builds and lays out list charts with real fonts and prints the times of Build, of the first
 // page and of all pages:
 // - the IndividualList of the synthetic file of 100,000 persons under the Standard layout;
-// - the FamilyGroupList and the AncestorsPage of the first person of royal92.ged.
+// - the FamilyGroupList and the AncestorsPage of the first person of royal92.ged;
+// - the IndividualList and the AncestorList of royal92.ged written as PDF under the Standard
+//   layout and under Glow and Pinned (frame pictures and soft shadows), with each time beside
+//   Standard's: a layout with shadows should stay within 5 times Standard's time.
 //   bench_ListLayout [generator] [persons]
 #include "chart/ChartWindowCalls.h"
+#include "chart/ExportWriters.h"
 #include "chart/GraphFactory.h"
 #include "chart/PictureCache.h"
 #include "gedcom/GEDCOMfile.h"
 #include "model/Language.h"
 #include "output/qt/QPainterCanvas.h"
+#include "output/tnpdf.h"
 #include "SyntheticTree.h"
 
 #include <QGuiApplication>
@@ -52,10 +57,46 @@ void Run(const char* what, int chartType, const std::vector<TIndividual*>& perso
               output->ListReps() ? output->ListReps()->size() : 0, output->pageCount, build, firstPage, allPages);
 }
 
+// The list laid out as the chart window does and written as PDF; the seconds of writing.
+double WritePdf(int chartType, const std::vector<TIndividual*>& persons, const char* layoutName, Canvas& canvas,
+                TLayoutContext& context, const std::filesystem::path& file) {
+  std::shared_ptr<TGraphOutput> output = CreateGraphOutput(chartType, persons, {}, {}, &context);
+  output->LoadLayout(layoutName);
+  TRenderSettings& layout = *output->Layout();
+  layout.paperWidth = 210;
+  layout.paperHeight = 297;
+  layout.printableWidth = 200;
+  layout.printableHeight = 287;
+  TChartWindowRun run;
+  run.canvas = &canvas;
+  PlayChartWindowCalls(*output, run);
+  output->PreparePage(TGraphOutput::AllPages);
+  const auto started = std::chrono::steady_clock::now();
+  TPrintPDF pdf;
+  pdf.FileName = file;
+  WritePdfDocument(*output, pdf);
+  return Seconds(started);
+}
+
+void ComparePdfLayouts(const char* what, int chartType, const std::vector<TIndividual*>& persons, Canvas& canvas,
+                       TLayoutContext& context, const std::filesystem::path& file) {
+  const double standard = WritePdf(chartType, persons, "Standard", canvas, context, file);
+  std::printf("%-36s PDF Standard %.3f s", what, standard);
+  for (const char* layout : {"Glow", "Pinned"}) {
+    const double seconds = WritePdf(chartType, persons, layout, canvas, context, file);
+    std::printf("  %s %.3f s (%.1f x)", layout, seconds, standard > 0 ? seconds / standard : 0.0);
+  }
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef ZELM_SOURCE_DIR
+  const std::filesystem::path shared = std::filesystem::path(ZELM_SOURCE_DIR).parent_path() / "shared";
+#else
   const std::filesystem::path shared = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared";
+#endif
   const std::string generator = argc > 1 ? argv[1] : (shared / "tools" / "gen_gedcom.py").string();
   const int persons = argc > 2 ? std::atoi(argv[2]) : 100000;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -63,6 +104,8 @@ int main(int argc, char** argv) {
   QGuiApplication application(qtArgc, argv);
   LoadLanguageFile(LanguageEnglish, {});
   QImageCanvas canvas(16, 16, 96);
+  QtCanvasFactory factory;
+  ScopedCanvasFactory factoryScope(factory);
   TPictureCache cache;
   TLayoutContext context;
   context.pictureCache = &cache;
@@ -96,6 +139,11 @@ int main(int argc, char** argv) {
     for (TIndividual* individual : tree.individuals) all.push_back(individual);
     Run("royal92: FamilyGroupList", 19, all, canvas, context);
     Run("royal92: AncestorsPage", 6, {tree.individuals.GetItem(0)}, canvas, context);
+    const std::filesystem::path pdf = std::filesystem::temp_directory_path() /
+                                      ("zelm-bench-" + std::to_string(::getpid()) + ".pdf");
+    ComparePdfLayouts("royal92: IndividualList", 10, {tree.individuals.GetItem(0)}, canvas, context, pdf);
+    ComparePdfLayouts("royal92: AncestorList", 7, {tree.individuals.GetItem(0)}, canvas, context, pdf);
+    std::filesystem::remove(pdf);
   }
   return 0;
 }

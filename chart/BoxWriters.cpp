@@ -3,7 +3,9 @@
 #include "chart/GraphOutput.h"
 #include "chart/RenderContent.h"
 #include "model/Numbers.h"
+#include "model/TextRoutines.h"
 #include "output/Canvas.h"
+#include "output/FontSubstitution.h"
 
 #include <algorithm>
 #include <ostream>
@@ -151,10 +153,26 @@ std::string XmlEscapeText(AnsiView text, TSymbolEncoding symbols) {
 }
 
 std::string CssFontFamily(AnsiView face) {
-  AnsiString kept;
-  for (char c : face)
-    if (c != ';' && c != '\'' && c != '\\' && c != '{' && c != '}') kept += c;
-  return XmlEscapeText(kept);
+  auto kept = [](AnsiView name) {
+    AnsiString out;
+    for (char c : name)
+      if (c != ';' && c != '\'' && c != '"' && c != '\\' && c != '{' && c != '}' && c != ',') out += c;
+    return out;
+  };
+  // The face as the layout names it, then the family that this program draws it in, then the
+  // generic family of that one: other machines draw the text at the widths measured here.
+  const TFontSubstitute substitute = SubstituteFont(face);
+  const AnsiString own = kept(face), family = kept(substitute.family);
+  AnsiString list = "'" + own + "'";
+  if (!family.empty() && UpperCaseText(family) != UpperCaseText(own)) list += ", '" + family + "'";
+  const AnsiString upper = UpperCaseText(family);
+  const char* generic = "sans-serif";
+  if (upper.find("MONO") != AnsiString::npos || upper.find("COURIER") != AnsiString::npos)
+    generic = "monospace";
+  else if ((upper.find("SERIF") != AnsiString::npos && upper.find("SANS") == AnsiString::npos) ||
+           upper.find("TIMES") != AnsiString::npos)
+    generic = "serif";
+  return XmlEscapeText(list + ", " + generic);
 }
 
 std::string CssLength(double mm) { return FormatGeneralNumber(mm, 15) + "mm"; }

@@ -12,6 +12,7 @@
 #include "output/Canvas.h"
 #include "output/FontSubstitution.h"
 #include "output/JpegWriter.h"
+#include "output/PngWriter.h"
 #include "output/ShadowFuncs.h"
 #include "output/tnpdf.h"
 
@@ -78,35 +79,33 @@ void BuildRuns(TRenderContents& contents, const TRenderFrame& frame, Canvas& can
 // The blurred shadow of the box at `q` pixels per mm: the frame's shape and the text in black,
 // blurred, as a bitmap whose alpha is the shadow's cover; `marginMm` is the mm the mask
 // reaches beyond the box on every side. Empty when the box is too small or too large.
-Bitmap ShadowMaskBitmap(TRenderContents& contents, const TRenderFrame& frame, TRep* rep, double zoom, double p,
-                        bool collapseBreaks, double& marginMm) {
+std::shared_ptr<const Bitmap> ShadowMaskBitmap(TRenderContents& contents, const TRenderFrame& frame, TRep* rep,
+                                               double zoom, double p, bool collapseBreaks, double& marginMm,
+                                               std::uint64_t* sharedId = nullptr) {
   const double q = zoom * p;
   const double width = Round(rep->width * q), height = Round(rep->height * q);
   const double v = std::trunc(frame.shadowBlurRadius * q);
   marginMm = v / q * 2;
   const double margin = Round(q * marginMm);
-  if (!BitmapSizeFits(width + 2 * margin, height + 2 * margin)) return Bitmap();
-  Bitmap source(static_cast<int>(width), static_cast<int>(height), PixelFormat::Argb32);
-  source.Fill(MakeColor(255, 255, 255));
-  {
-    std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateBitmapCanvas(source, p * 25.4);
-    DrawShadowMask(frame, *canvas, rep, zoom, p, p, rep->height, rep->width);
-    TDrawPlacement placement;
-    placement.zoom = zoom;
-    placement.xScale = placement.yScale = p;
-    placement.xOffset = Round(-rep->left * q);
-    placement.yOffset = Round(-rep->top * q);
-    DrawRepText(contents, *canvas, rep, placement, true, false, collapseBreaks);
-  }
-  return MakeShadowMask(source.Width(), source.Height(), static_cast<int>(margin), &source,
-                        q * frame.shadowBlurRadius);
+  if (!BitmapSizeFits(width + 2 * margin, height + 2 * margin)) return nullptr;
+  TDrawPlacement placement;
+  placement.zoom = zoom;
+  placement.xScale = placement.yScale = p;
+  placement.xOffset = Round(-rep->left * q);
+  placement.yOffset = Round(-rep->top * q);
+  return BoxShadowMask(contents, frame, rep, placement, static_cast<int>(width), static_cast<int>(height), 0, 0,
+                       static_cast<int>(width), static_cast<int>(height), static_cast<int>(margin),
+                       q * frame.shadowBlurRadius, p * 25.4, false, collapseBreaks, sharedId);
 }
 
 // A layout picture for the PDF writer: bitmaps at their own size, vector pictures rasterised
-// by the writer within its limits.
+// by the writer within its limits. A built-in frame that keeps its border within the frame's
+// margins is drawn for the box's size (`widthMm` wide, with the given margins).
 class TFramePictureGraphic final : public TPDFGraphic {
  public:
-  explicit TFramePictureGraphic(const TPicture& picture) : picture_(picture) {}
+  TFramePictureGraphic(const TPicture& picture, const TRenderFrame* frame = nullptr, double widthMm = 0,
+                       double heightMm = 0)
+      : picture_(picture), frame_(frame), widthMm_(widthMm), heightMm_(heightMm) {}
   bool IsVector() const override { return picture_.IsVector(); }
   bool PixelSize(int& width, int& height) const override {
     double w = 0, h = 0;
@@ -117,13 +116,28 @@ class TFramePictureGraphic final : public TPDFGraphic {
   }
   void Render(Bitmap& target) const override {
     const CanvasRect box{0, 0, target.Width(), target.Height()};
-    Bitmap part = RasterizePicturePart(picture_, box, box, 96);
+    TPictureFit fit;
+    if (frame_ && widthMm_ > 0 && heightMm_ > 0)
+      fit = PictureFitFor(*frame_, target.Width() / widthMm_, target.Height() / heightMm_);
+    Bitmap part = RasterizePicturePart(picture_, box, box, 96, fit);
     if (part.Width() == target.Width() && part.Height() == target.Height()) target = std::move(part);
   }
 
  private:
   const TPicture& picture_;
+  const TRenderFrame* frame_;
+  double widthMm_, heightMm_;
 };
+
+// Whether the frame's picture keeps its border within the margins, and so is drawn for each
+// box size.
+bool PictureKeepsBorder(const TRenderFrame& frame) { return PictureFitFor(frame, 1, 1).slices != nullptr; }
+
+// The size part of the name of a picture drawn for the box: tenths of a millimetre.
+std::string BoxSizeName(double width, double height) {
+  return "@" + std::to_string(static_cast<long long>(Round(width * 10))) + "x" +
+         std::to_string(static_cast<long long>(Round(height * 10)));
+}
 
 // The box fitted to the picture's proportions in whole millimetres.
 void FitKeepAspect(const TPicture& picture, double& height, double& width, double& top, double& left) {
@@ -155,39 +169,40 @@ void UsePdfFont(TPrintPDF& pdf, AnsiView face, int size, std::uint8_t style) {
                                              ((style & FontItalic) ? TPDFFont::Italic : 0));
 }
 
-// The picture as the JPEG an SVG image embeds: stretched onto black at its own pixel size and
-// recoloured for a shaded frame. Empty when it cannot be had.
-std::string PictureJpeg(const TRenderFrame& frame) {
+// The pixels per mm at which a frame picture drawn for its box is embedded in SVG.
+constexpr double kSvgPicturePixelsPerMm = 2 * 96 / 25.4;
+
+// The picture as the PNG an SVG image embeds, with its transparency: at its own pixel size,
+// or, for a built-in frame that keeps its border within the margins, drawn for the box of
+// width x height mm. Recoloured for a shaded frame. Empty when it cannot be had.
+std::string PicturePng(const TRenderFrame& frame, double widthMm, double heightMm) {
   const TPicture& picture = frame.Picture();
   double w = 0, h = 0;
-  if (!PictureSize(picture, w, h)) return {};
-  w = Round(w);
-  h = Round(h);
+  TPictureFit fit;
+  if (picture.IsVector() && PictureKeepsBorder(frame)) {
+    w = std::max(1.0, Round(widthMm * kSvgPicturePixelsPerMm));
+    h = std::max(1.0, Round(heightMm * kSvgPicturePixelsPerMm));
+    fit = PictureFitFor(frame, w / widthMm, h / heightMm);
+  } else {
+    if (!PictureSize(picture, w, h)) return {};
+    w = Round(w);
+    h = Round(h);
+  }
   if (!BitmapSizeFits(w, h)) {
     const double shrink = std::min({kMaxSide / w, kMaxSide / h, std::sqrt(kMaxPixels / (w * h))});
     w = std::max(1.0, std::floor(w * shrink));
     h = std::max(1.0, std::floor(h * shrink));
+    if (fit.slices) fit.marginPixels *= shrink;
   }
   const CanvasRect box{0, 0, static_cast<int>(w), static_cast<int>(h)};
   Bitmap image = picture.IsBitmap() && picture.GetBitmap().Width() == box.right &&
                          picture.GetBitmap().Height() == box.bottom
                      ? picture.GetBitmap().ConvertedTo(PixelFormat::Argb32)
-                     : RasterizePicturePart(picture, box, box, 96);
-  // Transparent parts become black.
-  for (int y = 0; y < image.Height(); ++y) {
-    std::uint32_t* row = image.Row32(y);
-    for (int x = 0; x < image.Width(); ++x) {
-      const std::uint32_t c = row[x];
-      const unsigned a = c >> 24;
-      auto ch = [a](unsigned v) { return (v * a + 127) / 255; };
-      row[x] = MakeColor(static_cast<std::uint8_t>(ch(ColorRed(c))), static_cast<std::uint8_t>(ch(ColorGreen(c))),
-                         static_cast<std::uint8_t>(ch(ColorBlue(c))));
-    }
-  }
+                     : RasterizePicturePart(picture, box, box, 96, fit);
   if (frame.shading)
     RecolorBitmap(image, frame.fillColor.ToWindowsColor(), TLayoutColor::White().ToWindowsColor(),
                   frame.lineColor.ToWindowsColor());
-  return EncodeJpeg(image);
+  return EncodePng(image);
 }
 
 }  // namespace
@@ -225,14 +240,17 @@ void WriteFramePDF(const TRenderFrame& frame, TPrintPDF& pdf, TRep* rep, double 
     if (frame.keepAspect && !picture.IsEmpty()) FitKeepAspect(picture, height, width, top, left);
     if (!picture.IsEmpty()) {
       try {
-        const AnsiString name = ShadedImageName(frame);
+        AnsiString name = ShadedImageName(frame);
+        const bool keepsBorder = picture.IsVector() && PictureKeepsBorder(frame);
+        if (keepsBorder) name += BoxSizeName(width, height);
         const float x = float(left * s), y = float(top * s), w = float(width * s), h = float(height * s);
         if (picture.IsBitmap())
           pdf.DrawGraphic(picture.GetBitmap(), name, x, y, w, h, frame.shading, PdfColor(frame.fillColor),
                           PdfColor(TLayoutColor::White()), PdfColor(frame.lineColor));
         else
-          pdf.DrawGraphic(TFramePictureGraphic(picture), name, x, y, w, h, frame.shading, PdfColor(frame.fillColor),
-                          PdfColor(TLayoutColor::White()), PdfColor(frame.lineColor));
+          pdf.DrawGraphic(TFramePictureGraphic(picture, keepsBorder ? &frame : nullptr, width, height), name, x, y, w,
+                          h, frame.shading, PdfColor(frame.fillColor), PdfColor(TLayoutColor::White()),
+                          PdfColor(frame.lineColor));
       } catch (const EPDFError&) {
         throw;
       } catch (const std::exception& error) {
@@ -275,13 +293,21 @@ void WriteRepPDF(TRenderContents& contents, TPrintPDF& pdf, TRep* rep, bool coll
   if (frame->shadow) {
     try {
       double d = 0;
-      Bitmap mask = ShadowMaskBitmap(contents, *frame, rep, 3, p, collapseBreaks, d);
-      if (!mask.IsEmpty()) {
-        InvertAlpha(mask);
-        const Bitmap grey = ExtractAlphaMask(mask);
-        pdf.DrawColorMask(grey, "", float((left + frame->shadowXOffset - d) * k),
-                          float((top + frame->shadowYOffset - d) * k), float((2 * d + width) * k),
-                          float((2 * d + height) * k), PdfColor(frame->shadowColor), frame->shadowAlpha);
+      std::uint64_t shared = 0;
+      const std::shared_ptr<const Bitmap> shadow =
+          ShadowMaskBitmap(contents, *frame, rep, 3, p, collapseBreaks, d, &shared);
+      if (shadow && !shadow->IsEmpty()) {
+        // Boxes with the same shadow share its images.
+        const AnsiString name = shared ? "shadow " + std::to_string(shared) + " " + Hex(frame->shadowColor) + " " +
+                                             FloatText(frame->shadowAlpha)
+                                       : AnsiString();
+        const float x = float((left + frame->shadowXOffset - d) * k), y = float((top + frame->shadowYOffset - d) * k);
+        const float w = float((2 * d + width) * k), h = float((2 * d + height) * k);
+        if (name.empty() || !pdf.PlaceNamedImage(name, x, y, w, h)) {
+          Bitmap mask = *shadow;
+          InvertAlpha(mask);
+          pdf.DrawColorMask(ExtractAlphaMask(mask), name, x, y, w, h, PdfColor(frame->shadowColor), frame->shadowAlpha);
+        }
       }
     } catch (const EPDFError&) {
       throw;
@@ -439,11 +465,11 @@ void WriteFrameSVG(const TRenderFrame& frame, std::ostream& out, TRep* rep, doub
     if (frame.keepAspect && !picture.IsEmpty()) FitKeepAspect(picture, height, width, top, left);
     if (!picture.IsEmpty()) {
       try {
-        const std::string jpeg = PictureJpeg(frame);
-        if (!jpeg.empty())
+        const std::string png = PicturePng(frame, width, height);
+        if (!png.empty())
           tags = "<image x=\"" + SvgLength(left) + "\" y=\"" + SvgLength(top) + "\" width=\"" + SvgLength(width) +
                  "\" height=\"" + SvgLength(height) +
-                 "\" preserveAspectRatio=\"none meet\" xlink:href=\"data:image/jpeg;base64," + EncodeBase64Lines(jpeg) +
+                 "\" preserveAspectRatio=\"none meet\" xlink:href=\"data:image/png;base64," + EncodeBase64Lines(png) +
                  "\" />";
       } catch (const std::exception& error) {
         LogWriterFailure("picture \"" + frame.PictureFileName() + "\"", error);
@@ -473,7 +499,7 @@ void WritePictureRunSVG(const TRenderContents& contents, std::ostream& out, Ansi
                 Round(left + ml));
 }
 
-void WriteRepSVG(TRenderContents& contents, std::ostream& out, TRep* rep) {
+void WriteRepFrameSVG(TRenderContents& contents, std::ostream& out, TRep* rep) {
   if (!rep) return;
   const TRenderFrame* frame = contents.FrameForRep(rep);
   if (!frame) return;
@@ -483,9 +509,9 @@ void WriteRepSVG(TRenderContents& contents, std::ostream& out, TRep* rep) {
   if (frame->shadow) {
     try {
       double s = 0;
-      const Bitmap mask = ShadowMaskBitmap(contents, *frame, rep, 1, p, false, s);
-      if (!mask.IsEmpty()) {
-        const std::string jpeg = EncodeJpeg(ExtractAlphaMask(mask));
+      const std::shared_ptr<const Bitmap> mask = ShadowMaskBitmap(contents, *frame, rep, 1, p, false, s);
+      if (mask && !mask->IsEmpty()) {
+        const std::string jpeg = EncodeJpeg(ExtractAlphaMask(*mask));
         const std::string id = "mask" + StreamPositionId(out);
         const std::string X = SvgLength(left + frame->shadowXOffset - s), Y = SvgLength(top + frame->shadowYOffset - s),
                           W = SvgLength(2 * s + width), H = SvgLength(2 * s + height);
@@ -502,6 +528,15 @@ void WriteRepSVG(TRenderContents& contents, std::ostream& out, TRep* rep) {
   }
 
   WriteFrameSVG(*frame, out, rep, height, width, top, left);
+}
+
+void WriteRepSVG(TRenderContents& contents, std::ostream& out, TRep* rep) {
+  if (!rep) return;
+  const TRenderFrame* frame = contents.FrameForRep(rep);
+  if (!frame) return;
+  const double p = kSvgMeasureScale;
+  const double left = rep->left, top = rep->top;
+  WriteRepFrameSVG(contents, out, rep);
 
   std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateMeasuringCanvas(p * 25.4);
   TRenderList runs;
@@ -555,29 +590,69 @@ void WriteRepSVG(TRenderContents& contents, std::ostream& out, TRep* rep) {
 void WriteConnectorSVG(const TRenderConnector& settings, std::ostream& out, const TConnectorRep& connector) {
   const TConnectorPointList& points = connector.points;
   if (points.empty()) return;
-  std::string d = "M " + SvgLength(points.front().x) + " " + SvgLength(points.front().y) + " ";
-  double radius = 0;
-  const char* sweep = "0 ";
+  const std::string color = Hex(connector.color);
+  const std::string stroke = "\" stroke=\"#" + color + "\" stroke-width=\"" + SvgLength(settings.lineWidth / 10.0) + "\"";
+  auto at = [](const TConnectorPoint& p) { return SvgLength(p.x) + " " + SvgLength(p.y) + " "; };
+  std::string tags, d;
+  bool drawn = false;  // the path in `d` has a line or an arc
+  auto flush = [&] {
+    if (drawn) tags += "<path fill=\"none" + stroke + " d=\"" + d + "\" />";
+    d.clear();
+    drawn = false;
+  };
+  auto moveTo = [&](const TConnectorPoint& p) {
+    flush();
+    d = "M " + at(p);
+  };
+  // A jump mark as on screen: the circle, the number in it and the arrow head pointing along
+  // the line that leaves the mark.
+  auto mark = [&](const TConnectorPoint& p, const TConnectorPoint& towards) {
+    flush();
+    tags += "<circle cx=\"" + SvgLength(p.x) + "\" cy=\"" + SvgLength(p.y) + "\" r=\"" + SvgLength(kMarkGap) +
+            "\" fill=\"none" + stroke + " />";
+    if (!connector.jumpNumber.empty())
+      tags += "<text x=\"" + SvgLength(p.x) + "\" y=\"" + SvgLength(p.y + 1) + "\" font-family=\"" +
+              CssFontFamily("Arial") + "\" font-size=\"9pt\" text-anchor=\"middle\" fill=\"#" + color + "\">" +
+              XmlEscapeText(connector.jumpNumber) + "</text>";
+    const double a = PointAngle(towards.y - p.y, towards.x - p.x);
+    const double ten = 10 * std::numbers::pi / 180;
+    const TConnectorPoint tip{p.x + 3 * std::cos(a), p.y + 3 * std::sin(a)};
+    const TConnectorPoint side1{p.x + 2 * std::cos(a + ten), p.y + 2 * std::sin(a + ten)};
+    const TConnectorPoint side2{p.x + 2 * std::cos(a - ten), p.y + 2 * std::sin(a - ten)};
+    tags += "<path fill=\"none" + stroke + " d=\"M " + at(side1) + "L " + at(tip) + "L " + at(side2) + "\" />";
+  };
+  moveTo(points.front());
   for (std::size_t i = 1; i < points.size(); ++i) {
     const TConnectorPoint& point = points[i];
-    TConnectorPoint t = point, f = point;
-    if (i + 1 < points.size()) {
-      const TCorner corner = CornerPoints(points[i - 1], point, points[i + 1], settings.cornerRadius);
-      radius = corner.radius;
-      t = corner.incomingEnd;
-      f = corner.outgoingStart;
+    const TConnectorPoint* next = i + 1 < points.size() ? &points[i + 1] : nullptr;
+    if (point.firstMark) {
+      // A stub up to the first mark; nothing is drawn from there to the second mark.
+      d += "L " + at(StepTowards(point, points[i - 1], kMarkGap));
+      drawn = true;
+      mark(point, next ? *next : points[i - 1]);
+      moveTo(next ? StepTowards(point, *next, kMarkGap) : point);
+      while (i + 1 < points.size() && !points[i + 1].secondMark) ++i;
+    } else if (point.secondMark) {
+      mark(point, points[i - 1]);
+      moveTo(next ? StepTowards(point, *next, kMarkGap) : point);
+    } else if (next) {
+      const TCorner corner = CornerPoints(points[i - 1], point, *next, settings.cornerRadius);
+      const TConnectorPoint& t = corner.incomingEnd;
+      const TConnectorPoint& f = corner.outgoingStart;
+      const char* sweep = "1 ";
       if (point.x == t.x)
         sweep = ((point.y >= t.y) == (point.x > f.x)) ? "1 " : "0 ";
       else if (point.y == t.y)
         sweep = ((point.x >= t.x) != (point.y >= f.y)) ? "1 " : "0 ";
-      else
-        sweep = "1 ";
+      d += "L " + at(t) + "A " + SvgLength(corner.radius) + " " + SvgLength(corner.radius) + " 0 0 " + sweep + at(f);
+      drawn = true;
+    } else {
+      d += "L " + at(point);
+      drawn = true;
     }
-    d += "L " + SvgLength(t.x) + " " + SvgLength(t.y) + " A " + SvgLength(radius) + " " + SvgLength(radius) +
-         " 0 0 " + sweep + SvgLength(f.x) + " " + SvgLength(f.y) + " ";
   }
-  Write(out, "<path fill=\"none\" stroke=\"#" + Hex(connector.color) + "\" stroke-width=\"" +
-                 SvgLength(settings.lineWidth / 10.0) + "\" d=\"" + d + "\" />");
+  flush();
+  Write(out, tags);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -6,7 +6,8 @@
 // PDF coordinates are points from the page's top left corner (1 mm = 72 / 25.4 points). SVG
 // coordinates are pixels at 96 per inch. Boxes are measured again on a private canvas (at the
 // given screen resolution for PDF, at 96 per inch for SVG) and their runs re-wrapped into the
-// box already laid out.
+// box already laid out. SVG embeds frame pictures as PNG with their transparency and names
+// each face followed by the installed family that draws it.
 #include "chart/GraphConnector.h"
 #include "chart/RenderSettings.h"
 #include "model/AnsiString.h"
@@ -40,6 +41,8 @@ void WriteConnectorPDF(const TRenderConnector& settings, TPrintPDF& pdf, const T
 
 // ---- SVG
 void WriteRepSVG(TRenderContents& contents, std::ostream& out, TRep* rep);
+// The box's shadow and frame without its text (the drawing under an HTML page's text).
+void WriteRepFrameSVG(TRenderContents& contents, std::ostream& out, TRep* rep);
 void WriteFrameSVG(const TRenderFrame& frame, std::ostream& out, TRep* rep, double height, double width, double top,
                    double left);
 void WritePictureRunSVG(const TRenderContents& contents, std::ostream& out, AnsiView pictureFileName,

@@ -1,5 +1,6 @@
 // A tree written as SVG, as HTML and into a PDF page: the page parts, then for each generation
-// from the lowest up its connectors (not in HTML), its person boxes and its partnership boxes.
+// from the lowest up its connectors, its person boxes and its partnership boxes. HTML draws the
+// frames and connectors as an SVG drawing under the text spans.
 #include "chart/GraphTree.h"
 
 #include "chart/BoxWriters.h"
@@ -51,6 +52,25 @@ void TGraphTree::DoRenderHTML(std::ostream& out) {
   DoPreparePage(currentPage);
   Write(out, "<div style=\"position:relative; color:red; width:" + CssLength(chartWidth) +
                  "; height:" + CssLength(chartHeight) + ";\">");
+  // The frames and connectors as an SVG drawing under the text.
+  Write(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+             "style=\"position:absolute; left:0; top:0;\" width=\"" + CssLength(chartWidth) + "\" height=\"" +
+                 CssLength(chartHeight) + "\" viewBox=\"0 0 " + SvgLength(chartWidth) + " " + SvgLength(chartHeight) +
+                 "\">");
+  const TRenderConnector* settings = Layout() ? &Layout()->connector : nullptr;
+  for (TOutputRep* part : {background_.get(), header_.get(), footer_.get()})
+    if (part && part->contents) WriteRepFrameSVG(*part->contents, out, part);
+  for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) {
+    for (TRep* rep : ConnectorRow(g))
+      if (auto* connector = dynamic_cast<TConnectorRep*>(rep)) {
+        const TRenderConnector* own = connector->Settings() ? connector->Settings() : settings;
+        if (own) WriteConnectorSVG(*own, out, *connector);
+      }
+    for (const TRepList* row : {&PersonRow(g), &PartnershipRow(g)})
+      for (TRep* rep : *row)
+        if (rep->contents) WriteRepFrameSVG(*rep->contents, out, rep);
+  }
+  Write(out, "</svg>");
   for (TOutputRep* part : {background_.get(), header_.get(), footer_.get()})
     if (part && part->contents) WriteRepHTML(*part->contents, out, part);
   for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) {

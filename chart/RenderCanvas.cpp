@@ -13,6 +13,9 @@
 #include <exception>
 #include <iostream>
 #include <limits>
+#include <atomic>
+#include <list>
+#include <mutex>
 #include <numbers>
 
 namespace {
@@ -117,18 +120,14 @@ void DrawBoxShadow(TRenderContents& contents, const TRenderFrame& frame, Canvas&
   if (x1 <= x0 || y1 <= y0) return;
   const int partWidth = static_cast<int>(x1 - x0), partHeight = static_cast<int>(y1 - y0);
 
-  Bitmap source(partWidth, partHeight, PixelFormat::Argb32);
-  source.Fill(MakeColor(255, 255, 255));
-  {
-    std::unique_ptr<Canvas> sourceCanvas = CurrentCanvasFactory().CreateBitmapCanvas(source, canvas.PixelsPerInchY());
-    DrawShadowMask(frame, *sourceCanvas, rep, zoom, ys, xs, rep->height, rep->width, -static_cast<int>(x0),
-                   -static_cast<int>(y0));
-    TDrawPlacement textPlacement = placement;
-    textPlacement.xOffset = -zoom * xs * rep->left - static_cast<double>(x0);
-    textPlacement.yOffset = -zoom * ys * rep->top - static_cast<double>(y0);
-    DrawRepText(contents, *sourceCanvas, rep, textPlacement, true, options.markSelection, options.collapseBreaks);
-  }
-  Bitmap mask = MakeShadowMask(partWidth, partHeight, margin, &source, radius);
+  TDrawPlacement textPlacement = placement;
+  textPlacement.xOffset = -zoom * xs * rep->left - static_cast<double>(x0);
+  textPlacement.yOffset = -zoom * ys * rep->top - static_cast<double>(y0);
+  std::shared_ptr<const Bitmap> shadow =
+      BoxShadowMask(contents, frame, rep, textPlacement, width, height, static_cast<int>(x0), static_cast<int>(y0),
+                    partWidth, partHeight, margin, radius, canvas.PixelsPerInchY(), options.markSelection,
+                    options.collapseBreaks);
+  Bitmap mask = *shadow;
   ColorShadowMask(mask, frame.shadowColor.ToWindowsColor());
   const int left = x + static_cast<int>(x0) - margin, top = y + static_cast<int>(y0) - margin;
   canvas.AlphaBlend({left, top, left + mask.Width(), top + mask.Height()}, mask, frame.shadowAlpha, true);
@@ -172,7 +171,215 @@ void DrawCallNameText(Canvas& canvas, int x, int y, const AnsiString& text, std:
   }
 }
 
+struct TBlackRows;
+
+// The frame's shadow source without text, and its blurred mask, for one size.
+struct TShadowKey {
+  const void* picture = nullptr;
+  bool fills = false, line = false, hasPicture = false, keepAspect = false;
+  int lineWidth = 0;
+  int margins[4] = {0, 0, 0, 0};
+  AnsiString pictureName;
+  std::int64_t xScale = 0, yScale = 0, radius = 0, pixelsPerInch = 0;  // millionths
+  int boxWidth = 0, boxHeight = 0, margin = 0;
+  bool operator==(const TShadowKey&) const = default;
+};
+
+struct TShadowEntry {
+  TShadowKey key;
+  TPicture picture;  // keeps the data the key points to
+  std::shared_ptr<const Bitmap> source;
+  std::shared_ptr<const Bitmap> mask;
+  std::uint64_t serial = 0;
+  std::shared_ptr<const TBlackRows> black;  // of the source
+};
+
+constexpr std::size_t kShadowCacheEntries = 64;
+constexpr std::int64_t kShadowCachePixels = 4'000'000;   // the largest box kept
+constexpr std::int64_t kShadowCacheBudget = 8'000'000;   // the pixels of all boxes kept
+
+// Drops the least recently used boxes beyond the cache's limits.
+void TrimShadowCache(std::list<TShadowEntry>& cache) {
+  std::int64_t pixels = 0;
+  for (const TShadowEntry& entry : cache) pixels += std::int64_t(entry.key.boxWidth) * entry.key.boxHeight;
+  while (cache.size() > 1 && (cache.size() > kShadowCacheEntries || pixels > kShadowCacheBudget)) {
+    pixels -= std::int64_t(cache.back().key.boxWidth) * cache.back().key.boxHeight;
+    cache.pop_back();
+  }
+}
+
+std::mutex& ShadowCacheMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::list<TShadowEntry>& ShadowCache() {
+  static std::list<TShadowEntry> cache;
+  return cache;
+}
+
+std::int64_t Millionths(double value) {
+  return std::isfinite(value) ? static_cast<std::int64_t>(std::llround(value * 1e6)) : 0;
+}
+
+// The black part of each row of a shadow source: the first black pixel and the end of the run
+// of black pixels it starts (left = right when the row has none).
+struct TBlackRows {
+  std::vector<int> left, right;
+};
+
+TBlackRows BlackRowsOf(const Bitmap& source) {
+  TBlackRows rows;
+  rows.left.resize(static_cast<std::size_t>(source.Height()));
+  rows.right.resize(static_cast<std::size_t>(source.Height()));
+  for (int y = 0; y < source.Height(); ++y) {
+    const std::uint32_t* row = source.Row32(y);
+    int x = 0;
+    while (x < source.Width() && (row[x] & 0xFFFFFFu) != 0) ++x;
+    const int start = x;
+    while (x < source.Width() && (row[x] & 0xFFFFFFu) == 0) ++x;
+    rows.left[static_cast<std::size_t>(y)] = start;
+    rows.right[static_cast<std::size_t>(y)] = x;
+  }
+  return rows;
+}
+
+// Whether every run of the box lies (with room for the glyphs' overhang) on black pixels of
+// the source, so that drawing the text in black would change nothing.
+bool TextLiesOnBlack(const TBlackRows& black, int width, int height, const TRenderList& runs, TRep* rep,
+                     const TDrawPlacement& placement) {
+  const double zoom = placement.zoom, xs = placement.xScale, ys = placement.yScale;
+  for (std::size_t i = 0; i < runs.Count(); ++i) {
+    const TRenderListEntry& run = *runs.GetItem(i);
+    if (run.text.empty()) continue;
+    if (run.picture) return false;
+    const double left = placement.xOffset + zoom * xs * (rep->left + run.x);
+    const double top = placement.yOffset + zoom * ys * (rep->top + run.y);
+    const double runWidth = zoom * xs * run.width, runHeight = zoom * ys * run.height;
+    if (!std::isfinite(left + top + runWidth + runHeight)) return false;
+    const double room = 3 + 0.3 * runHeight;
+    const std::int64_t x1 = std::int64_t(std::floor(left - room)), x2 = std::int64_t(std::ceil(left + runWidth + room));
+    const std::int64_t y1 = std::int64_t(std::floor(top - room)), y2 = std::int64_t(std::ceil(top + runHeight + room));
+    if (x1 < 0 || y1 < 0 || x2 > width || y2 > height) return false;
+    for (std::int64_t y = y1; y < y2; ++y)
+      if (black.left[std::size_t(y)] > x1 || black.right[std::size_t(y)] < x2) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void ClearShadowMaskCache() {
+  std::lock_guard lock(ShadowCacheMutex());
+  ShadowCache().clear();
+}
+
+std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRenderFrame& frame, TRep* rep,
+                                            const TDrawPlacement& placement, int boxWidth, int boxHeight, int x0,
+                                            int y0, int width, int height, int margin, double radius,
+                                            double pixelsPerInch, bool markSelection, bool collapseBreaks,
+                                            std::uint64_t* sharedId) {
+  static std::atomic<std::uint64_t> serials{0};
+  if (sharedId) *sharedId = 0;
+  const double zoom = placement.zoom, xs = placement.xScale, ys = placement.yScale;
+  // Only whole boxes are shared.
+  const bool whole = x0 == 0 && y0 == 0 && width == boxWidth && height == boxHeight &&
+                     std::int64_t(width) * height <= kShadowCachePixels;
+  TShadowKey key;
+  if (whole) {
+    key.picture = frame.hasPicture && !frame.Picture().IsEmpty()
+                      ? (frame.Picture().IsVector() ? static_cast<const void*>(frame.Picture().Svg().data())
+                                                    : static_cast<const void*>(&frame.Picture().GetBitmap()))
+                      : nullptr;
+    key.fills = FrameFills(frame, rep);
+    key.line = frame.line;
+    key.hasPicture = frame.hasPicture;
+    key.keepAspect = frame.keepAspect;
+    key.lineWidth = frame.lineWidth;
+    key.margins[0] = frame.GetMarginLeft();
+    key.margins[1] = frame.GetMarginTop();
+    key.margins[2] = frame.GetMarginRight();
+    key.margins[3] = frame.GetMarginBottom();
+    key.pictureName = frame.PictureFileName();
+    key.xScale = Millionths(zoom * xs);
+    key.yScale = Millionths(zoom * ys);
+    key.radius = Millionths(radius);
+    key.pixelsPerInch = Millionths(pixelsPerInch);
+    key.boxWidth = boxWidth;
+    key.boxHeight = boxHeight;
+    key.margin = margin;
+  }
+  std::shared_ptr<const Bitmap> source, mask;
+  std::shared_ptr<const TBlackRows> black;
+  std::uint64_t serial = 0;
+  bool cached = false;
+  if (whole) {
+    std::lock_guard lock(ShadowCacheMutex());
+    std::list<TShadowEntry>& cache = ShadowCache();
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+      if (it->key == key) {
+        cache.splice(cache.begin(), cache, it);
+        source = it->source;
+        mask = it->mask;
+        serial = it->serial;
+        black = it->black;
+        cached = true;
+        break;
+      }
+  }
+  if (!source && whole && FrameFills(frame, rep) && !frame.line && frame.hasPicture && !frame.keepAspect &&
+      !frame.Picture().IsEmpty()) {
+    // A picture over the whole box: the source is its outline (black where it is opaque),
+    // which the picture cache may already hold.
+    const CanvasRect box{0, 0, width, height};
+    if (box == CanvasRect{0, 0, ToPixel(zoom * xs * rep->width), ToPixel(zoom * ys * rep->height)})
+      source = PictureOutlineRaster(frame.Picture(), width, height, pixelsPerInch,
+                                    PictureFitFor(frame, zoom * xs, zoom * ys));
+  }
+  if (!source) {
+    Bitmap frameOnly(width, height, PixelFormat::Argb32);
+    frameOnly.Fill(MakeColor(255, 255, 255));
+    {
+      std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateBitmapCanvas(frameOnly, pixelsPerInch);
+      DrawShadowMask(frame, *canvas, rep, zoom, ys, xs, rep->height, rep->width, -x0, -y0);
+    }
+    source = std::make_shared<const Bitmap>(std::move(frameOnly));
+  }
+  // The text in black: nothing to draw where it lies on the frame's black.
+  {
+    std::unique_ptr<Canvas> measuring = CurrentCanvasFactory().CreateMeasuringCanvas(pixelsPerInch);
+    contents.EnsureRenderList(measuring.get(), rep, collapseBreaks, ys, xs);
+  }
+  const TRenderList* runs = rep->RenderList();
+  if (!black) black = std::make_shared<const TBlackRows>(BlackRowsOf(*source));
+  // Marked lines are highlighted in the source too.
+  if (runs && (markSelection || !TextLiesOnBlack(*black, width, height, *runs, rep, placement))) {
+    Bitmap withText = *source;
+    {
+      std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateBitmapCanvas(withText, pixelsPerInch);
+      DrawRepText(contents, *canvas, rep, placement, true, markSelection, collapseBreaks);
+    }
+    if (!mask && whole && !cached) {
+      // The frame's own mask is not known yet: keep the source for the next box.
+      std::lock_guard lock(ShadowCacheMutex());
+      ShadowCache().push_front({key, frame.Picture(), source, nullptr, 0, black});
+      TrimShadowCache(ShadowCache());
+    }
+    return std::make_shared<const Bitmap>(MakeShadowMask(width, height, margin, &withText, radius));
+  }
+  if (!mask) {
+    mask = std::make_shared<const Bitmap>(MakeShadowMask(width, height, margin, source.get(), radius));
+    if (whole) {
+      std::lock_guard lock(ShadowCacheMutex());
+      std::list<TShadowEntry>& cache = ShadowCache();
+      std::erase_if(cache, [&](const TShadowEntry& entry) { return entry.key == key; });
+      serial = ++serials;
+      cache.push_front({key, frame.Picture(), source, mask, serial, black});
+      TrimShadowCache(cache);
+    }
+  }
+  if (sharedId) *sharedId = serial;
+  return mask;
+}
 
 bool PixelInRange(double value) { return std::abs(value) <= kLargestPixel; }
 
@@ -258,7 +465,7 @@ void DrawFrame(const TRenderFrame& frame, Canvas& canvas, const TDrawPlacement& 
     std::optional<TShading> shading;
     if (frame.shading) shading = TShading{frame.fillColor, frame.lineColor};
     try {
-      DrawPictureInto(canvas, frame.Picture(), target, shading);
+      DrawPictureInto(canvas, frame.Picture(), target, shading, PictureFitFor(frame, xs * zoom, ys * zoom));
     } catch (const std::exception& error) {
       LogDrawingFailure("picture \"" + frame.PictureFileName() + "\"", error);
     }
@@ -289,8 +496,9 @@ void DrawShadowMask(const TRenderFrame& frame, Canvas& canvas, TRep* rep, double
   canvas.FillRect({left, top, right, bottom});
   if (frame.hasPicture && !frame.Picture().IsEmpty()) {
     try {
-      DrawPictureOutline(canvas, frame.Picture(), FitPictureTarget(frame.Picture(), {left, top, right, bottom},
-                                                                   frame.keepAspect));
+      DrawPictureOutline(canvas, frame.Picture(),
+                         FitPictureTarget(frame.Picture(), {left, top, right, bottom}, frame.keepAspect),
+                         PictureFitFor(frame, xScale * zoom, yScale * zoom));
     } catch (const std::exception& error) {
       LogDrawingFailure("picture \"" + frame.PictureFileName() + "\"", error);
     }

@@ -14,9 +14,11 @@
 #include "chart/RenderContent.h"
 #include "chart/RenderSettings.h"
 #include "model/AnsiString.h"
+#include "output/Bitmap.h"
 #include "output/CanvasTypes.h"
 
 #include <cstdint>
+#include <memory>
 
 class Canvas;
 struct RenderFlags;
@@ -62,6 +64,20 @@ void DrawFrame(const TRenderFrame& frame, Canvas& canvas, const TDrawPlacement& 
 // `height` mm at the zoom, drawn with its top left corner at (originX, originY) pixels.
 void DrawShadowMask(const TRenderFrame& frame, Canvas& canvas, TRep* rep, double zoom, double yScale, double xScale,
                     double height, double width, int originX = 0, int originY = 0);
+
+// The blurred shadow mask of a box (MakeShadowMask of its shadow source: the frame's shape
+// and the text in black) for the part (x0, y0, width, height pixels) of the box of
+// boxWidth x boxHeight pixels at the zoom and scales, with `margin` pixels around it and the
+// blur radius. Boxes of one size and frame whose text lies wholly on the frame's black share
+// the mask (the text then changes nothing): it is kept in a small cache.
+std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRenderFrame& frame, TRep* rep,
+                                            const TDrawPlacement& placement, int boxWidth, int boxHeight, int x0,
+                                            int y0, int width, int height, int margin, double radius,
+                                            double pixelsPerInch, bool markSelection, bool collapseBreaks,
+                                            std::uint64_t* sharedId = nullptr);
+// `sharedId`, when given, becomes a number that only this shared mask has (0 for a mask of
+// its box alone), by which writers find a mask they wrote before. Empties that cache:
+void ClearShadowMaskCache();
 
 // The runs of a box (built first when the rep has none), at the pixel offset of the
 // placement. `blackText` draws every run in black (the shadow source).

@@ -9,12 +9,17 @@
 #include "model/Platform.h"
 #include "model/TextRoutines.h"
 #include "model/Windows1252.h"
+#include "output/TrueTypeSymbolic.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -108,6 +113,13 @@ const StandardFont* FindStandardFont(AnsiView text) {
   for (const auto& font : standardFonts)
     if (font.text == text) return &font;
   return nullptr;
+}
+
+// A scale or a page side in user units: general form with ten significant digits.
+AnsiString ScaleText(double value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10);
+  return AnsiString(buffer, result.ptr);
 }
 
 }  // namespace
@@ -299,7 +311,7 @@ void TPrintPDF::EndDoc() {
 }
 
 void TPrintPDF::WriteHeader() {
-  constexpr std::string_view header = "%PDF-1.4\r\n";
+  const std::string_view header = UserUnit() > 1 ? "%PDF-1.6\r\n" : "%PDF-1.4\r\n";
   WriteRaw(header);
   offset_ = header.size();
   offsets_.push_back(offset_);
@@ -319,7 +331,20 @@ void TPrintPDF::WriteInfo() {
   info.Close();
 }
 
+int TPrintPDF::UserUnit() const {
+  const std::int64_t side = std::max<std::int64_t>(std::abs(std::int64_t(PageWidth)), std::abs(std::int64_t(PageHeight)));
+  if (side <= MaxPageUnits) return 1;
+  return static_cast<int>((side + MaxPageUnits - 1) / MaxPageUnits);
+}
+
 void TPrintPDF::WritePageContent() {
+  const int unit = UserUnit();
+  if (unit > 1) {
+    // The page is drawn in points; the matrix brings them into the page's user units.
+    const AnsiString scale = ScaleText(1.0 / unit);
+    content_.insert(0, "q\r\n" + scale + " 0 0 " + scale + " 0 0 cm\r\n");
+    content_.append("Q\r\n");
+  }
   std::string data = StreamData(content_);
   std::uint32_t number = objectCount_ + 1;
   std::string buffer = BeginObject(2);
@@ -369,6 +394,27 @@ void TPrintPDF::WriteFont(std::size_t index) {
     if (baseFont.empty()) baseFont = "Font" + Decimal(static_cast<std::int64_t>(index + 1));
   }
 
+  // A symbol face drawn in its substitute is embedded as a symbolic font whose own character
+  // map takes the single-byte codes, so that every viewer finds the ornaments by their codes.
+  std::optional<std::string> fontData;
+  bool symbolFile = false;
+  if (face) {
+    if (face->Embedding == 2) {
+      Warnings.push_back("<" + text + "> cannot be embedded.");
+    } else {
+      fontData = fonts.FontData(*face);
+      if (!fontData) Warnings.push_back("cannot embed " + text);
+    }
+    if (fontData && face->Symbols != TSymbolEncoding::None) {
+      const TSymbolEncoding symbols = face->Symbols;
+      if (std::optional<std::string> symbolic =
+              MakeSymbolicTrueType(*fontData, [symbols](unsigned char code) { return FaceCharacter(symbols, code); })) {
+        fontData = std::move(symbolic);
+        symbolFile = true;
+      }
+    }
+  }
+
   {
     TPDFobject dictionary(*this, 0);
     dictionary.WriteLine("/Type /Font");
@@ -377,7 +423,10 @@ void TPrintPDF::WriteFont(std::size_t index) {
     dictionary.WriteLine("/BaseFont /" + EscapePDFName(baseFont));
     bool symbolic = standard && (standard->baseFont == "Symbol" ||
                                  standard->baseFont == "ZapfDingbats");
-    if (face && face->Symbols != TSymbolEncoding::None) {
+    if (symbolFile) {
+      // No encoding: the font's symbol map gives the glyphs; the text is told by ToUnicode.
+      dictionary.WriteLine("/ToUnicode " + Reference(before + 7));
+    } else if (face && face->Symbols != TSymbolEncoding::None) {
       // A symbol face drawn in its substitute: each code named by the character it maps to,
       // so that viewers find the glyph through the font's Unicode table and text extraction
       // gives the symbols back.
@@ -402,14 +451,6 @@ void TPrintPDF::WriteFont(std::size_t index) {
   }
   if (standard) return;
 
-  std::optional<std::string> fontData;
-  if (face->Embedding == 2) {
-    Warnings.push_back("<" + text + "> cannot be embedded.");
-  } else {
-    fontData = fonts.FontData(*face);
-    if (!fontData) Warnings.push_back("cannot embed " + text);
-  }
-
   {
     TPDFobject widths(*this, 1);
     for (int width : face->Widths) widths.WriteLine(Decimal(width));
@@ -419,7 +460,7 @@ void TPrintPDF::WriteFont(std::size_t index) {
     TPDFobject descriptor(*this, 0);
     descriptor.WriteLine("/Type /FontDescriptor");
     descriptor.WriteLine("/FontName /" + EscapePDFName(baseFont));
-    descriptor.WriteLine("/Flags 262178 % Bits 2, 6, and 19");
+    descriptor.WriteLine(symbolFile ? "/Flags 4 % Bit 3: symbolic" : "/Flags 262178 % Bits 2, 6, and 19");
     descriptor.WriteLine("/FontBBox [" + Decimal(face->BoxLeft) + " " + Decimal(face->BoxBottom) +
                          " " + Decimal(face->BoxRight) + " " + Decimal(face->BoxTop) + "]");
     descriptor.WriteLine("/MissingWidth " + Decimal(face->Widths[' ']));
@@ -450,6 +491,45 @@ void TPrintPDF::WriteFont(std::size_t index) {
   std::string length1 = BeginObject(2);
   AddLine(length1, Decimal(static_cast<std::int64_t>(fontData->size())));
   EndObject(length1, 2);
+  if (!symbolFile) return;
+
+  // The characters of the codes, for copying and searching text.
+  std::string cmap =
+      "/CIDInit /ProcSet findresource begin\r\n12 dict begin\r\nbegincmap\r\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\r\n"
+      "/CMapName /Adobe-Identity-UCS def\r\n/CMapType 2 def\r\n"
+      "1 begincodespacerange\r\n<00> <FF>\r\nendcodespacerange\r\n";
+  std::vector<std::string> entries;
+  for (unsigned code = 32; code < 256; ++code) {
+    char32_t c = FaceCharacter(face->Symbols, static_cast<unsigned char>(code));
+    if (c == 0xFFFD || c == 0) continue;
+    char buffer[32];
+    if (c > 0xFFFF) {
+      const char32_t v = c - 0x10000;
+      std::snprintf(buffer, sizeof buffer, "<%02X> <%04X%04X>", code, unsigned(0xD800 + (v >> 10)),
+                    unsigned(0xDC00 + (v & 0x3FF)));
+    } else {
+      std::snprintf(buffer, sizeof buffer, "<%02X> <%04X>", code, unsigned(c));
+    }
+    entries.push_back(buffer);
+  }
+  for (std::size_t first = 0; first < entries.size(); first += 100) {
+    const std::size_t count = std::min<std::size_t>(100, entries.size() - first);
+    cmap += Decimal(static_cast<std::int64_t>(count)) + " beginbfchar\r\n";
+    for (std::size_t i = first; i < first + count; ++i) cmap += entries[i] + "\r\n";
+    cmap += "endbfchar\r\n";
+  }
+  cmap += "endcmap\r\nCMapName currentdict /CMap defineresource pop\r\nend\r\nend\r\n";
+  const std::string packed = StreamData(cmap);
+  std::string unicode = BeginObject(2);
+  AddLine(unicode, "<<");
+  AddLine(unicode, "/Length " + Decimal(static_cast<std::int64_t>(packed.size())));
+  if (Compress) AddLine(unicode, "/Filter [/FlateDecode]");
+  AddLine(unicode, ">>");
+  AddLine(unicode, "stream");
+  unicode.append(packed);
+  AddLine(unicode, "endstream");
+  EndObject(unicode, 2);
 }
 
 void TPrintPDF::WriteShadings() {
@@ -511,7 +591,14 @@ void TPrintPDF::WritePages() {
     TPDFobject page(*this, 0);
     page.WriteLine("/Type /Page");
     page.WriteLine("/Parent " + Reference(pagesObject_));
-    page.WriteLine("/MediaBox [ 0 0 " + Decimal(PageWidth) + " " + Decimal(PageHeight) + "]");
+    const int unit = UserUnit();
+    if (unit > 1) {
+      page.WriteLine("/MediaBox [ 0 0 " + ScaleText(double(PageWidth) / unit) + " " +
+                     ScaleText(double(PageHeight) / unit) + "]");
+      page.WriteLine("/UserUnit " + Decimal(unit));
+    } else {
+      page.WriteLine("/MediaBox [ 0 0 " + Decimal(PageWidth) + " " + Decimal(PageHeight) + "]");
+    }
     page.WriteLine("/Contents " + Reference(contents));
     page.WriteLine("/Resources " + Reference(resourcesObject_));
     page.Close();

@@ -3,7 +3,9 @@
 // and fonts, call BeginDoc, draw on the first page, NewPage before each further page, and
 // EndDoc, which writes the fonts, shadings, resources, page tree, catalog and cross-reference
 // table. Images are written while the pages are drawn. Fonts other than the standard Type 1
-// fonts are embedded as TrueType font files when their rights allow it.
+// fonts are embedded as TrueType font files when their rights allow it; a symbol face (drawn
+// in its substitute) as a symbolic font whose own map takes its single-byte codes. A page
+// beyond 14,400 points on a side makes the file PDF 1.6 with a user unit (see UserUnit).
 //
 // Page coordinates are points from the top left corner, y growing downward; the writer turns
 // them into PDF's upward coordinates itself.
@@ -121,6 +123,13 @@ class TPrintPDF {
   std::filesystem::path FileName;
   int PageWidth = 612;   // points, in every page's MediaBox
   int PageHeight = 792;  // points; also the base of the coordinate flip
+  // A page side above this many points is beyond what PDF 1.4 readers take.
+  static constexpr int MaxPageUnits = 14400;
+  // The user unit of the pages: 1, or for a page larger than MaxPageUnits on a side the
+  // smallest whole number of points per unit that brings both sides within it. Such a
+  // document is written as PDF 1.6 with /UserUnit, its MediaBox and content scaled down by
+  // the unit, so the page keeps its real size.
+  int UserUnit() const;
   int LineWidth = 1;     // stroke width in points of lines, curves and rectangles
   bool Compress = true;  // Flate-compress content streams, font files and image data
   TPDFFont Font;
@@ -169,6 +178,9 @@ class TPrintPDF {
                    TPDFColor colorForGreen = 0, TPDFColor colorForBlue = 0);
   // Paints a soft-edged shape in one colour (soft shadows): `mask` is an 8-bit bitmap whose
   // palette index 0 is fully covered and 255 clear; opacity 0..1 (clamped).
+  // Places the picture last written under the name again (for a colour mask, its coloured
+  // image); false when the document has none of that name.
+  bool PlaceNamedImage(AnsiView name, float x, float y, float width, float height);
   void DrawColorMask(const Bitmap& mask, AnsiView name, float x, float y, float width,
                      float height, TPDFColor color, double opacity);
 

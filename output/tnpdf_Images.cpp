@@ -91,13 +91,16 @@ TPDFImageData ImageDataOf(const Bitmap& bitmap, double opacity) {
   switch (bitmap.Format()) {
     case PixelFormat::Argb32:
       image.PixelFormat = TPDFImageData::Format::Rgb8;
-      image.Bytes.reserve(width * 3 * static_cast<std::size_t>(bitmap.Height()));
-      for (int y = 0; y < bitmap.Height(); ++y) {
-        const std::uint32_t* row = bitmap.Row32(y);
-        for (std::size_t x = 0; x < width; ++x) {
-          image.Bytes.push_back(static_cast<char>(ColorRed(row[x])));
-          image.Bytes.push_back(static_cast<char>(ColorGreen(row[x])));
-          image.Bytes.push_back(static_cast<char>(ColorBlue(row[x])));
+      image.Bytes.resize(width * 3 * static_cast<std::size_t>(bitmap.Height()));
+      {
+        char* out = image.Bytes.data();
+        for (int y = 0; y < bitmap.Height(); ++y) {
+          const std::uint32_t* row = bitmap.Row32(y);
+          for (std::size_t x = 0; x < width; ++x) {
+            *out++ = static_cast<char>(ColorRed(row[x]));
+            *out++ = static_cast<char>(ColorGreen(row[x]));
+            *out++ = static_cast<char>(ColorBlue(row[x]));
+          }
         }
       }
       break;
@@ -109,11 +112,13 @@ TPDFImageData ImageDataOf(const Bitmap& bitmap, double opacity) {
     case PixelFormat::Indexed8: {
       image.PixelFormat = TPDFImageData::Format::Gray8;
       const double o = ClampOpacity(opacity);
-      image.Bytes.reserve(width * static_cast<std::size_t>(bitmap.Height()));
+      char levels[256];
+      for (int index = 0; index < 256; ++index) levels[index] = static_cast<char>(RoundHalfEvenToInt((255 - index) * o));
+      image.Bytes.resize(width * static_cast<std::size_t>(bitmap.Height()));
+      char* out = image.Bytes.data();
       for (int y = 0; y < bitmap.Height(); ++y) {
         const std::uint8_t* row = bitmap.Row(y);
-        for (std::size_t x = 0; x < width; ++x)
-          image.Bytes.push_back(static_cast<char>(RoundHalfEvenToInt((255 - row[x]) * o)));
+        for (std::size_t x = 0; x < width; ++x) *out++ = levels[row[x]];
       }
       break;
     }
@@ -228,6 +233,13 @@ void TPrintPDF::DrawGraphic(const TPDFGraphic& graphic, AnsiView name, float x, 
     image = &images_.back();
   }
   PlaceImage(image->ImageNumber, x, y, width, height);
+}
+
+bool TPrintPDF::PlaceNamedImage(AnsiView name, float x, float y, float width, float height) {
+  const TPDFImage* image = FindImage(name, false, width, height);
+  if (!image) return false;
+  PlaceImage(image->ImageNumber, x, y, width, height);
+  return true;
 }
 
 void TPrintPDF::DrawColorMask(const Bitmap& mask, AnsiView name, float x, float y, float width,

@@ -103,3 +103,30 @@ Bitmap QImageToBitmap(const QImage& image) {
     }
   }
 }
+
+QImage BitmapToPremultipliedQImage(const Bitmap& bitmap) {
+  if (bitmap.IsEmpty() || bitmap.Format() != PixelFormat::Argb32) return QImage();
+  QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return image;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const std::uint32_t* source = bitmap.Row32(y);
+    QRgb* target = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const std::uint32_t pixel = source[x];
+      // Opaque pixels, the usual case, stay as they are.
+      target[x] = (pixel >> 24) == 0 ? (pixel | 0xFF000000u) : qPremultiply(ToQRgb(pixel));
+    }
+  }
+  return image;
+}
+
+void PremultipliedQImageIntoBitmap(const QImage& image, Bitmap& bitmap) {
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const QRgb* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    std::uint32_t* target = bitmap.Row32(y);
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const QRgb pixel = source[x];
+      target[x] = qAlpha(pixel) == 255 ? (pixel & 0xFFFFFFu) : FromQRgb(qUnpremultiply(pixel));
+    }
+  }
+}

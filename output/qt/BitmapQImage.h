@@ -14,3 +14,8 @@ QImage BitmapToQImageOpaque(const Bitmap& bitmap);
 // Mono and MonoLSB give Mono1, Indexed8 Indexed8, Grayscale8 Indexed8 with 256 greys, every
 // other format Argb32.
 Bitmap QImageToBitmap(const QImage& image);
+
+// An Argb32 bitmap as a premultiplied QImage, in one pass; a null image when out of memory.
+QImage BitmapToPremultipliedQImage(const Bitmap& bitmap);
+// A premultiplied QImage of the bitmap's size written into the Argb32 bitmap, in one pass.
+void PremultipliedQImageIntoBitmap(const QImage& image, Bitmap& bitmap);

@@ -381,6 +381,11 @@ QImageCanvas::QImageCanvas(int width, int height, double pixelsPerInch)
 QImageCanvas::QImageCanvas(Bitmap& target, double pixelsPerInch)
     : QImageCanvas(MakeHolder(
                        [&] {
+                         // A 32-bit bitmap goes straight into the painter's format, one pass.
+                         if (target.Format() == PixelFormat::Argb32) {
+                           QImage image = BitmapToPremultipliedQImage(target);
+                           if (!image.isNull()) return image;
+                         }
                          QImage image = BitmapToQImage(target);
                          if (image.isNull()) {
                            image = QImage(std::max(1, target.Width()), std::max(1, target.Height()),
@@ -403,6 +408,11 @@ QImageCanvas::~QImageCanvas() {
   painter_->end();
   if (!writeBack_ || writeBack_->IsEmpty()) return;
   try {
+    if (writeBack_->Format() == PixelFormat::Argb32 && image_->format() == QImage::Format_ARGB32_Premultiplied &&
+        image_->width() == writeBack_->Width() && image_->height() == writeBack_->Height()) {
+      PremultipliedQImageIntoBitmap(*image_, *writeBack_);
+      return;
+    }
     Bitmap drawn = QImageToBitmap(image_->convertToFormat(QImage::Format_ARGB32));
     if (writeBack_->Format() == PixelFormat::Argb32) {
       *writeBack_ = std::move(drawn);

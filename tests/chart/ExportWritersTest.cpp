@@ -177,7 +177,7 @@ TEST_F(FrameWriterTest, KeepAspectPicturesAreFittedInWholeMillimetres) {
   WriteFrameSVG(frame, out, nullptr, 40, 40, 3, 7);
   EXPECT_EQ(out.str().rfind("<image x=\"" + SvgLength(7) + "\" y=\"" + SvgLength(13) + "\" width=\"" +
                                 SvgLength(40) + "\" height=\"" + SvgLength(20) +
-                                "\" preserveAspectRatio=\"none meet\" xlink:href=\"data:image/jpeg;base64,/9j/",
+                                "\" preserveAspectRatio=\"none meet\" xlink:href=\"data:image/png;base64,iVBORw0KGgo",
                             0),
             0u);
 
@@ -271,12 +271,38 @@ TEST_F(ConnectorWriterTest, SvgPathsTurnWithArcsAndTheSweepRule) {
   EXPECT_EQ(out.str(), "<path fill=\"none\" stroke=\"#00AA00\" stroke-width=\"" + SvgLength(0.5) + "\" d=\"M 0 0 L 0 " +
                            SvgLength(8) + " A " + r + " " + r + " 0 0 0 " + SvgLength(2) + " " + SvgLength(10) + " L " +
                            SvgLength(8) + " " + SvgLength(10) + " A " + r + " " + r + " 0 0 1 " + SvgLength(10) + " " +
-                           SvgLength(12) + " L " + SvgLength(10) + " " + SvgLength(20) + " A " + r + " " + r +
-                           " 0 0 1 " + SvgLength(10) + " " + SvgLength(20) + " \" />");
+                           SvgLength(12) + " L " + SvgLength(10) + " " + SvgLength(20) + " \" />");
   connector_->points.clear();
   std::ostringstream empty;
   WriteConnectorSVG(settings_, empty, *connector_);
   EXPECT_EQ(empty.str(), "");
+}
+
+TEST_F(ConnectorWriterTest, SvgJumpConnectorsAreStubsWithNumberedCirclesAndArrows) {
+  connector_->jumpNumber = "7";
+  connector_->points = {{0, 30}, {0, 40}, {TConnectorPoint{10, 40, true, false}}, {TConnectorPoint{50, 60, false, true}},
+                        {50, 70}};
+  std::ostringstream out;
+  WriteConnectorSVG(settings_, out, *connector_);
+  const std::string svg = out.str();
+  EXPECT_EQ(CountOf(svg, "<circle cx=\"" + SvgLength(10) + "\" cy=\"" + SvgLength(40) + "\" r=\"" + SvgLength(2)), 1u);
+  EXPECT_EQ(CountOf(svg, "<circle cx=\"" + SvgLength(50) + "\" cy=\"" + SvgLength(60) + "\" r=\"" + SvgLength(2)), 1u);
+  EXPECT_EQ(CountOf(svg, "text-anchor=\"middle\" fill=\"#00AA00\">7</text>"), 2u);
+  // The stubs end 2 mm before the first mark and start 2 mm after the second; no line runs
+  // between the marks.
+  EXPECT_NE(svg.find(" L " + SvgLength(8) + " " + SvgLength(40) + " \""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("d=\"M " + SvgLength(50) + " " + SvgLength(62) + " L " + SvgLength(50) + " " + SvgLength(70)),
+            std::string::npos)
+      << svg;
+  std::size_t at = 0;
+  while ((at = svg.find(" d=\"", at)) != std::string::npos) {
+    const std::string d = svg.substr(at, svg.find('"', at + 4) - at);
+    const bool nearFirst = d.find(SvgLength(8) + " ") != std::string::npos || d.find(SvgLength(10) + " ") != std::string::npos;
+    EXPECT_FALSE(nearFirst && d.find(SvgLength(50) + " ") != std::string::npos) << d;
+    ++at;
+  }
+  // Two arrow heads, besides the two stubs.
+  EXPECT_EQ(CountOf(svg, "<path "), 4u);
 }
 
 TEST_F(ConnectorWriterTest, PdfCornersAreBeziersAndJumpMarksHaveCirclesNumbersAndArrows) {

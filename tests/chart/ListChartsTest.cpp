@@ -690,7 +690,7 @@ TEST_F(ListChartsTest, WritersOfBoxes) {
   // Record data never opens a group or a field.
   EXPECT_EQ(RtfEscapeText("{\\field}\t\x01\x80"), "\\{\\\\field\\}\\tab \\'80");
   EXPECT_EQ(XmlEscapeText("a<b&c\"d\x01\xFC"), "a&lt;b&amp;c&quot;d\xC3\xBC");
-  EXPECT_EQ(CssFontFamily("Ar;ial'{}\\"), "Arial");
+  EXPECT_EQ(CssFontFamily("Ar;ial'{}\\"), "'Arial', sans-serif");
   EXPECT_EQ(CssLength(12.5), "12.5mm");
   EXPECT_EQ(MmToTwips(2), 113);
 }

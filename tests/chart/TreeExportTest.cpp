@@ -77,7 +77,7 @@ TEST_F(TreeExportTest, AOnePersonTreeHasItsPagePartsAndOneBox) {
   EXPECT_EQ(other.str(), "kept");
 }
 
-TEST_F(TreeExportTest, ConnectorsArePathsInSvgAndNotInHtmlAndThePdfReportsItsProgress) {
+TEST_F(TreeExportTest, ConnectorsArePathsInSvgAndInTheHtmlDrawingAndThePdfReportsItsProgress) {
   Read(FixturePath("families.ged"));
   std::shared_ptr<TGraphTree> tree = Tree(3, Person(1));
   ASSERT_TRUE(tree);
@@ -87,7 +87,10 @@ TEST_F(TreeExportTest, ConnectorsArePathsInSvgAndNotInHtmlAndThePdfReportsItsPro
   tree->RenderSVG(svg);
   tree->RenderHTML(html);
   EXPECT_EQ(CountOf(svg.str(), "<path fill=\"none\""), connectors);
-  EXPECT_EQ(CountOf(html.str(), "<path"), 0u);
+  // The HTML page draws the same connectors and every frame under its text.
+  EXPECT_EQ(CountOf(html.str(), "<path fill=\"none\""), connectors);
+  EXPECT_EQ(CountOf(html.str(), "<rect "), CountOf(svg.str(), "<rect "));
+  EXPECT_LT(html.str().find("</svg>"), html.str().find("<span"));
 
   std::vector<int> percents;
   tree->progress = [&](int percent) { percents.push_back(percent); };

@@ -3,8 +3,14 @@
 #   check-export.sh pdf FILE [TEXT...]  qpdf --check; every font standard or embedded; pdftotext
 #                                       gives back each TEXT; pdftoppm renders the pages.
 #   check-export.sh svg FILE [TEXT...]  well-formed without the network; rsvg-convert renders it;
-#                                       every embedded JPEG decodes with djpeg; each TEXT is there.
+#                                       every embedded JPEG decodes with djpeg,
+#                                       every PNG with ImageMagick; each TEXT is there.
+#   check-export.sh svgpixels SVG PNG   rsvg-convert draws the SVG as the program's own PNG of
+#                                       the chart shows it: the normalised RMSE of the two
+#                                       pictures at the PNG's size is below 0.1
 #   check-export.sh xml FILE            well-formed without the network.
+#   check-export.sh html FILE           well-formed; its drawing (the SVG under the text) has
+#                                       frames and connectors and renders with rsvg-convert.
 set -eu
 format=$1 file=$2
 shift 2
@@ -37,14 +43,18 @@ svg)
   rsvg-convert -o "$file.png" "$file" || fail "rsvg-convert"
   rm -f "$file.png"
   n=0
-  # One JPEG a data URL: the Base64 lines between "base64," and the closing quote.
-  tr -d '\r\n' < "$file" | grep -o 'base64,[^"]*' | sed 's/^base64,//' > "$file.jpegs" || true
-  while read -r data; do
+  # One picture a data URL: its type, then the Base64 lines up to the closing quote.
+  tr -d '\r\n' < "$file" | grep -o 'data:image/[a-z]*;base64,[^"]*' | sed 's/^data:image\///; s/;base64,/ /' > "$file.pictures" || true
+  while read -r type data; do
     n=$((n + 1))
-    echo "$data" | base64 -d > "$file.jpg" || fail "embedded picture $n is no Base64"
-    djpeg "$file.jpg" > /dev/null || fail "embedded picture $n is no JPEG"
-  done < "$file.jpegs"
-  rm -f "$file.jpg" "$file.jpegs"
+    echo "$data" | base64 -d > "$file.picture" || fail "embedded picture $n is no Base64"
+    case $type in
+    jpeg) djpeg "$file.picture" > /dev/null || fail "embedded picture $n is no JPEG" ;;
+    png) identify "png:$file.picture" > /dev/null || fail "embedded picture $n is no PNG" ;;
+    *) fail "embedded picture $n has the type $type" ;;
+    esac
+  done < "$file.pictures"
+  rm -f "$file.picture" "$file.pictures"
   for expected in "$@"; do
     expected=$(expand "$expected")
     grep -qF -- "$expected" "$file" || fail "lacks \"$expected\""
@@ -52,6 +62,23 @@ svg)
   ;;
 xml)
   xmllint --noout --nonet "$file" || fail "xmllint"
+  ;;
+svgpixels)
+  png=$1
+  size=$(identify -format '%wx%h' "$png") || fail "no PNG"
+  rsvg-convert -b white -w "${size%x*}" -h "${size#*x}" -o "$file.png" "$file" || fail "rsvg-convert"
+  error=$(compare -metric RMSE "$png" "$file.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/') || true
+  rm -f "$file.png"
+  echo "normalised RMSE $error"
+  awk -v e="$error" 'BEGIN { exit !(e < 0.1) }' || fail "the SVG does not look like the PNG (RMSE $error)"
+  ;;
+html)
+  xmllint --noout --nonet "$file" || fail "xmllint"
+  tr -d '\r\n' < "$file" | grep -o '<svg .*</svg>' > "$file.svg" || fail "no drawing"
+  grep -q '<rect ' "$file.svg" || fail "the drawing has no frames"
+  grep -q '<path ' "$file.svg" || fail "the drawing has no connectors"
+  rsvg-convert -o "$file.png" "$file.svg" || fail "rsvg-convert"
+  rm -f "$file.svg" "$file.png"
   ;;
 *) fail "unknown check $format" ;;
 esac

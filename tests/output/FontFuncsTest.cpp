@@ -1,6 +1,7 @@
 #include "output/FontFuncs.h"
 
 #include "FontFixtures.h"
+#include "output/TrueTypeSymbolic.h"
 
 #include <gtest/gtest.h>
 
@@ -190,4 +191,42 @@ TEST(FontService, AFaceWithoutFileIsNamedAfterItsFaceName) {
   EXPECT_EQ(GetPDFBaseFontName("No Such Face-Bold", empty), "NoSuchFace");
   EXPECT_FALSE(empty.FontData(face));
   EXPECT_EQ(GetFontEmbedding("No Such Face", empty), 0);
+}
+
+TEST(SymbolicTrueType, EveryCodeMapsToTheGlyphOfItsCharacterAndFreeTypeReadsTheFile) {
+  const std::string font = Fixture("FixtureEditable.ttf");
+  // The fixture has the letters A, X and l: code c stands for one of them by c % 3 here.
+  auto characterOf = [](unsigned char code) { return char32_t(U"AXl"[code % 3]); };
+  const std::optional<std::string> symbolic = MakeSymbolicTrueType(font, characterOf);
+  ASSERT_TRUE(symbolic);
+  FT_Library library;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(symbolic->data()),
+                               static_cast<FT_Long>(symbolic->size()), 0, &face),
+            0);
+  // Only the symbol and the Macintosh maps are left; both give each code's glyph.
+  ASSERT_EQ(face->num_charmaps, 2);
+  for (int map = 0; map < 2; ++map) {
+    ASSERT_EQ(FT_Set_Charmap(face, face->charmaps[map]), 0);
+    const bool windows = face->charmaps[map]->platform_id == 3;
+    EXPECT_EQ(face->charmaps[map]->encoding_id, 0);
+    for (unsigned code : {32u, 33u, 0xD0u, 0xFFu}) {
+      const unsigned want = TrueTypeGlyphOf(font, characterOf(static_cast<unsigned char>(code)));
+      EXPECT_NE(want, 0u) << code;
+      EXPECT_EQ(FT_Get_Char_Index(face, windows ? 0xF000 + code : code), want) << map << " " << code;
+    }
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  // The whole file sums to the checksum constant.
+  std::uint32_t sum = 0;
+  for (std::size_t at = 0; at < symbolic->size(); at += 4) {
+    std::uint32_t word = 0;
+    for (std::size_t k = 0; k < 4; ++k)
+      word = (word << 8) | (at + k < symbolic->size() ? std::uint8_t((*symbolic)[at + k]) : 0u);
+    sum += word;
+  }
+  EXPECT_EQ(sum, 0xB1B0AFBAu);
+  EXPECT_FALSE(MakeSymbolicTrueType("not a font", characterOf));
 }

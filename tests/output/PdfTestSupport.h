@@ -95,7 +95,7 @@ inline long long NumberAt(const std::string& text, std::size_t at) {
 // Checks the cross-reference table: one entry per object plus the free entry, each entry
 // pointing at its object's "N 0 obj", and startxref at "xref". Returns the object count.
 inline int CheckXref(const std::string& pdf) {
-  EXPECT_TRUE(pdf.starts_with("%PDF-1.4\r\n"));
+  EXPECT_TRUE(pdf.starts_with("%PDF-1.4\r\n") || pdf.starts_with("%PDF-1.6\r\n"));
   EXPECT_TRUE(pdf.ends_with("%%EOF\r\n"));
   std::size_t start = pdf.rfind("startxref\r\n");
   if (start == std::string::npos) {
@@ -118,6 +118,12 @@ inline int CheckXref(const std::string& pdf) {
   }
   EXPECT_NE(pdf.find("trailer\r\n<< /Size " + std::to_string(count) + "\r\n"), std::string::npos);
   return static_cast<int>(count - 1);
+}
+
+inline std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
 }
 
 }  // namespace pdf_test

@@ -104,6 +104,47 @@ TEST_F(PdfWriter, EmptyDocumentHasOneEmptyPage) {
   EXPECT_NE(written.find("/CreationDate (D:20240305130405)"), std::string::npos);
 }
 
+TEST_F(PdfWriter, PagesBeyondTheLimitOfPdf14GetAUserUnit) {
+  struct Case {
+    int width, height;
+    const char* header;
+    const char* mediaBox;  // nullptr: no user unit
+    const char* unit;
+    const char* matrix;
+  } cases[] = {
+      {14400, 14400, "%PDF-1.4", "/MediaBox [ 0 0 14400 14400]", nullptr, nullptr},
+      {14401, 500, "%PDF-1.6", "/MediaBox [ 0 0 7200.5 250]", "/UserUnit 2", "0.5 0 0 0.5 0 0 cm"},
+      {331209, 915, "%PDF-1.6", "/MediaBox [ 0 0 13800.375 38.125]", "/UserUnit 24",
+       "0.04166666667 0 0 0.04166666667 0 0 cm"},
+      {600, 30000, "%PDF-1.6", "/MediaBox [ 0 0 200 10000]", "/UserUnit 3", "0.3333333333 0 0 0.3333333333 0 0 cm"},
+  };
+  for (const Case& c : cases) {
+    pdf.PageWidth = c.width;
+    pdf.PageHeight = c.height;
+    pdf.BeginDoc();
+    pdf.DrawLine(red, 0, 0, 10, 10);
+    pdf.NewPage();
+    const std::string written = Finish();
+    EXPECT_EQ(written.substr(0, 8), c.header) << c.width;
+    EXPECT_EQ(CheckXref(written), 11) << c.width;
+    if (!c.unit) {
+      EXPECT_NE(written.find(c.mediaBox), std::string::npos) << c.width;
+      EXPECT_EQ(written.find("/UserUnit"), std::string::npos) << c.width;
+      EXPECT_NE(StreamData(written, 0).substr(0, 1), "q") << c.width;
+      continue;
+    }
+    // Every page: the smaller MediaBox with its unit, and content drawn in points scaled into
+    // the unit, the coordinates themselves unchanged.
+    EXPECT_EQ(CountOf(written, std::string(c.mediaBox) + "\r\n" + c.unit + "\r\n"), 2u) << c.width;
+    for (int page = 0; page < 2; ++page) {
+      const std::string content = StreamData(written, page);
+      EXPECT_EQ(content.substr(0, content.find("cm") + 2), std::string("q\r\n") + c.matrix) << c.width;
+      EXPECT_EQ(content.substr(content.size() - 3), "Q\r\n") << c.width;
+    }
+    EXPECT_NE(StreamData(written, 0).find("0.0000 " + std::to_string(c.height) + ".0000 m"), std::string::npos);
+  }
+}
+
 TEST_F(PdfWriter, InformationTextsAreUtf16) {
   pdf.Title = "(\xFC)\\";
   pdf.BeginDoc();

@@ -2,6 +2,7 @@
 // densities, checked with a few pixel probes.
 #include "chart/PictureCache.h"
 #include "chart/RenderCanvas.h"
+#include "chart/RenderCanvasPictures.h"
 #include "chart/RenderContent.h"
 #include "model/Language.h"
 #include "model/Numbers.h"
@@ -256,4 +257,149 @@ TEST_F(RenderPixels, WingdingsBytesAreDrawnAsTheirMappedCharacters) {
   const QImage dagger = drawRun("Arial", "\x86");
   EXPECT_EQ(dagger, drawDirect("Arial", U"\u2020"));
   EXPECT_NE(dagger, QImage(drawRun("Arial", "x"))) << "something is drawn";
+}
+
+TEST_F(RenderPixels, FramePictureBandsStayWithinTheMarginsAtEveryBoxSize) {
+  LoadLanguageFile(LanguageEnglish, {});
+  TPictureCache cache;
+  TLayoutContext context{nullptr, &cache, {}, [](AnsiView) {}};
+  // Tree boxes and list boxes (the whole width of the page) of both layouts with frame pictures.
+  for (const char* name : {"Glow", "Pinned"}) {
+    for (int chartType : {1, 10}) {
+      TRenderSettings layout(&context);
+      ASSERT_TRUE(layout.ReadLayoutForChartType(name, chartType)) << name;
+      const TRenderFrame& frame = layout.Contents(TRenderSettings::KindIndi).frame1;
+      ASSERT_TRUE(frame.Picture().IsVector()) << name;
+      const int margin = frame.GetMarginLeft();
+      ASSERT_GT(margin, 0);
+      const struct {
+        double width, height;
+      } boxes[] = {{40, 20}, {60, 35}, {120, 25}, {190, 12 + 2 * double(margin)}, {190, 60}};
+      for (const auto& box : boxes) {
+        constexpr double scale = 4;  // pixels per mm
+        ClearPictureRasterCache();
+        QImageCanvas canvas(int(box.width * scale) + 20, int(box.height * scale) + 20, 96);
+        DrawFrame(frame, canvas, Scales(1, scale, 10, 10), {0, 0, box.width, box.height}, true, "", false, nullptr);
+        // Inside the margins only the fill colour shows: the text stands on the field.
+        const int inset = int(margin * scale) + 2;
+        const CanvasColor fill = frame.fillColor.ToCanvasColor();
+        int wrong = 0;
+        for (int y = 10 + inset; y < 10 + int(box.height * scale) - inset; ++y)
+          for (int x = 10 + inset; x < 10 + int(box.width * scale) - inset; ++x)
+            if (!Near(At(canvas, x, y), fill, 8)) ++wrong;
+        EXPECT_EQ(wrong, 0) << name << " " << chartType << ": " << box.width << " x " << box.height << " mm";
+        // The band itself is there, within the left margin.
+        bool band = false;
+        for (int x = 10; x < 10 + int(margin * scale); ++x)
+          band = band || !Near(At(canvas, x, 10 + int(box.height * scale / 2)), fill, 8);
+        EXPECT_TRUE(band) << name;
+      }
+    }
+  }
+}
+
+TEST_F(RenderPixels, HamburgByNightKeepsWhiteNamesReadableAndItsDrawingInsideTheBackground) {
+  TPictureCache cache;
+  const std::optional<TPicture> picture = cache.GetCachedPicture("*HAMBURGBYNIGHT");
+  ASSERT_TRUE(picture && picture->IsVector());
+  // The picture of 2100 x 2970 units stretched to 210 x 297 pixels, on white with room around.
+  QImageCanvas canvas(250, 340, 96);
+  const CanvasRect target{20, 20, 230, 317};
+  DrawPictureInto(canvas, *picture, target, std::nullopt);
+  int outside = 0;
+  for (int y = 0; y < 340; ++y)
+    for (int x = 0; x < 250; ++x)
+      if ((x < target.left || x >= target.right || y < target.top || y >= target.bottom) &&
+          !(At(canvas, x, y) == CanvasColor::White()))
+        ++outside;
+  EXPECT_EQ(outside, 0) << "the drawing runs past the background";
+  // Nothing in the sky is bright enough to swallow white text: the moon stays dim.
+  int brightest = 0;
+  for (int y = target.top; y < target.top + 150; ++y)
+    for (int x = target.left; x < target.right; ++x) {
+      const CanvasColor c = At(canvas, x, y);
+      // Stars are single small dots; the moon is the only large bright shape.
+      const bool star = At(canvas, x - 2, y).red < 90 || At(canvas, x + 2, y).red < 90 ||
+                        At(canvas, x, y - 2).red < 90 || At(canvas, x, y + 2).red < 90;
+      if (!star) brightest = std::max(brightest, (c.red * 299 + c.green * 587 + c.blue * 114) / 1000);
+    }
+  EXPECT_LE(brightest, 110);
+  // The crescent has no disc of its own: inside the moon's hollow the sky shows as beside it.
+  const CanvasColor hollow = At(canvas, target.left + 173, target.top + 40);
+  const CanvasColor sky = At(canvas, target.left + 195, target.top + 40);
+  EXPECT_TRUE(Near(hollow, sky, 6)) << Text(hollow) << " against " << Text(sky);
+}
+
+TEST_F(RenderPixels, BoxesShareAShadowOnlyWhenTheirTextLiesOnTheFramesBlack) {
+  LoadLanguageFile(LanguageEnglish, {});
+  TRenderContents contents(ContentIndividual, false);
+  contents.Add(TRenderContent::Create(false, "\"x\"", AlignLeft));
+  NoOutput output;
+  TRepList list;
+  constexpr double scale = 4;  // pixels per mm
+  // A box of 40 x 20 mm whose one run of text lies at (x, y) mm within it.
+  auto box = [&](const char* text, double x, double y) {
+    auto rep = std::make_unique<TIndiRep>(nullptr, &contents, &output, &list, 0);
+    rep->left = rep->top = 0;
+    rep->width = 40;
+    rep->height = 20;
+    auto runs = std::make_unique<TRenderList>();
+    auto run = std::make_unique<TRenderListEntry>();
+    run->text = text;
+    run->fontFace = "Arial";
+    run->size = 10;
+    run->x = static_cast<float>(x);
+    run->y = static_cast<float>(y);
+    run->ascent = 3;
+    run->height = 4;
+    run->width = 20;
+    runs->Add(std::move(run));
+    rep->SetRenderList(std::move(runs));
+    return rep;
+  };
+  auto shadow = [&](const TRenderFrame& frame, TRep* rep, std::uint64_t& shared) {
+    const TDrawPlacement placement = Scales(1, scale);
+    return BoxShadowMask(contents, frame, rep, placement, 160, 80, 0, 0, 160, 80, 6, 2, 96, false, false, &shared);
+  };
+  // The mask as the box's own: the same drawn with an empty cache.
+  auto own = [&](const TRenderFrame& frame, TRep* rep) {
+    ClearShadowMaskCache();
+    std::uint64_t shared = 0;
+    return shadow(frame, rep, shared);
+  };
+  auto same = [](const Bitmap& a, const Bitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+    return true;
+  };
+
+  // A filled frame: text inside it changes nothing, so two boxes share one mask.
+  TRenderFrame filled;
+  filled.fill = true;
+  filled.line = false;
+  ClearShadowMaskCache();
+  const auto first = box("Anna", 5, 5), second = box("Wilhelmina", 8, 10);
+  std::uint64_t id1 = 0, id2 = 0;
+  const auto mask1 = shadow(filled, first.get(), id1);
+  const auto mask2 = shadow(filled, second.get(), id2);
+  EXPECT_NE(id1, 0u);
+  EXPECT_EQ(id1, id2);
+  EXPECT_EQ(mask1.get(), mask2.get());
+  EXPECT_TRUE(same(*mask2, *own(filled, second.get())));
+
+  // A frame with only a line: the text casts its own shadow, never shared, and each box's
+  // mask is the one it has alone.
+  TRenderFrame lined;
+  lined.fill = false;
+  lined.line = true;
+  ClearShadowMaskCache();
+  std::uint64_t id3 = 0, id4 = 0;
+  const auto mask3 = shadow(lined, first.get(), id3);
+  const auto mask4 = shadow(lined, second.get(), id4);
+  EXPECT_EQ(id4, 0u);
+  EXPECT_FALSE(same(*mask3, *mask4));
+  EXPECT_TRUE(same(*mask4, *own(lined, second.get())));
+  EXPECT_TRUE(same(*mask3, *own(lined, first.get())));
 }

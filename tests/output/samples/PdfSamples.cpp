@@ -4,6 +4,7 @@
 // Page 1 holds texts in standard and embedded fonts, lines, curves and rectangles; page 2
 // gradients at 0, 90 and 270 degrees (red to blue), an RGB image, a picture with a 1-bit mask
 // and a soft shadow, at the places the pixel probes of tests/output/CMakeLists.txt look.
+// large-page.pdf has one page wider than PDF 1.4 allows; ornament.pdf one Wingdings ornament.
 #include "output/ShadowFuncs.h"
 #include "output/tnpdf.h"
 
@@ -81,6 +82,37 @@ void Write(const std::filesystem::path& file, bool compress, IFontService& fonts
   for (const auto& warning : pdf.Warnings) std::cerr << file << ": " << warning << "\n";
 }
 
+// A page of 30,000 by 600 points, beyond PDF 1.4's 14,400: blue at its left end, red at its
+// right end.
+void WriteLargePage(const std::filesystem::path& file) {
+  TPrintPDF pdf;
+  pdf.FileName = file;
+  pdf.PageWidth = 30000;
+  pdf.PageHeight = 600;
+  pdf.BeginDoc();
+  pdf.LineWidth = 0;
+  pdf.DrawRectangle(PDFColorNone, blue, 0, 0, 3000, 600);
+  pdf.DrawRectangle(PDFColorNone, red, 27000, 0, 30000, 600);
+  pdf.EndDoc();
+}
+
+// One Wingdings fleuron (code 0xD0, drawn as U+1F656 of the substitute) at 120 points on a
+// page of 200 by 200 points, its baseline at (40, 150).
+void WriteOrnament(const std::filesystem::path& file, IFontService& fonts) {
+  TPrintPDF pdf(&fonts);
+  pdf.FileName = file;
+  pdf.FontsList = {"Wingdings"};
+  pdf.PageWidth = 200;
+  pdf.PageHeight = 200;
+  pdf.BeginDoc();
+  pdf.Font.Name = "Wingdings";
+  pdf.Font.Style = 0;
+  pdf.Font.Size = 120;
+  pdf.TextOut("\xD0", black, 40, 150);
+  pdf.EndDoc();
+  for (const auto& warning : pdf.Warnings) std::cerr << file << ": " << warning << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,11 +129,14 @@ int main(int argc, char** argv) {
       out << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" << argv[2] << "</dir>\n"
           << "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
           << "  <dir>/usr/share/fonts/truetype/liberation2</dir>\n"
+          << "  <dir>/usr/share/fonts/truetype/ancient-scripts</dir>\n"
           << "  <cachedir>" << (folder / "fontcache").string() << "</cachedir>\n</fontconfig>\n";
     }
     FontconfigFontService fonts(config);
     Write(folder / "samples.pdf", true, fonts);
     Write(folder / "samples-uncompressed.pdf", false, fonts);
+    WriteLargePage(folder / "large-page.pdf");
+    WriteOrnament(folder / "ornament.pdf", fonts);
   } catch (const std::exception& error) {
     std::cerr << "pdf_samples: " << error.what() << "\n";
     return 1;
