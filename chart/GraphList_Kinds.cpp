@@ -105,6 +105,22 @@ AnsiString NameCaption(std::int32_t before, const TIndividual* individual, std::
   return TrimBoth(LangText(before) + " " + PlainFullName(individual) + " " + LangText(after));
 }
 
+namespace {
+
+// A menu text as a printed title: without the ellipsis of a menu item that opens a dialog.
+AnsiString TitleFromMenuText(std::int32_t number) {
+  AnsiString text = LangText(number);
+  if (text.size() >= 3 && text.compare(text.size() - 3, 3, "...") == 0) text.resize(text.size() - 3);
+  return TrimBoth(text);
+}
+
+// The titles of the event lists that the factory gives no title of their own, and of the
+// address list.
+constexpr std::int32_t EventsCaptionText = 11018;
+constexpr std::int32_t AddressesCaptionText = 11019;
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------
 // Individuals, birthdays, families
 
@@ -359,7 +375,7 @@ TListOfEvents::TListOfEvents(const std::vector<TIndividual*>& individuals, std::
 }
 
 AnsiString TListOfEvents::Caption(std::int32_t) {
-  return captionText_ != 0 ? LangText(captionText_) : AnsiString("List of Events");
+  return LangText(captionText_ != 0 ? captionText_ : EventsCaptionText);
 }
 
 void TListOfEvents::DoBuild() {
@@ -401,7 +417,7 @@ TEventTypeSet ResidenceOnly() {
 }  // namespace
 
 TAddressList::TAddressList(const std::vector<TIndividual*>& individuals)
-    : TListOfEvents(individuals, 0, {}, ResidenceOnly()) {}
+    : TListOfEvents(individuals, AddressesCaptionText, {}, ResidenceOnly()) {}
 
 // ---------------------------------------------------------------------------------------
 // Sources, places, tasks, table of contents, user-defined page
@@ -497,7 +513,7 @@ void TTableOfContents::DoBuild() {
 }
 
 TUserDefinedPage::TUserDefinedPage() = default;
-AnsiString TUserDefinedPage::Caption(std::int32_t page) { return page == 0 ? LangText(11016) : AnsiString("test"); }
+AnsiString TUserDefinedPage::Caption(std::int32_t) { return LangText(11016); }
 
 void TUserDefinedPage::DoBuild() {
   DoThrow();
@@ -515,7 +531,7 @@ TIndiPages::TIndiPages(const std::vector<TIndividual*>& individuals) {
 }
 
 AnsiString TIndiPages::Caption(std::int32_t page) {
-  if (page == 0) return LangText(1314);
+  if (page == 0) return TitleFromMenuText(1314);
   const std::vector<TIndividual*> persons = individuals_.Get();
   const TRenderContents* main = Kind(Kinds::KindIndi);
   TIndiRep* found = nullptr;
@@ -618,7 +634,7 @@ TIndividualGroupList::TIndividualGroupList(const std::vector<TIndividual*>& indi
   offeredFieldGroups = 72;
 }
 
-AnsiString TIndividualGroupList::Caption(std::int32_t) { return LangText(1315); }
+AnsiString TIndividualGroupList::Caption(std::int32_t) { return TitleFromMenuText(1315); }
 
 void TIndividualGroupList::DoBuild() {
   DoThrow();

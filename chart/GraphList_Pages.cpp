@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -316,12 +317,16 @@ struct TOutlineWalk {
   TRenderContents* partnership;
   std::int64_t ancestorLimit;
   std::int64_t descendantLimit;
+  // The individuals listed as descendants so far, each expanded at its first entry.
+  std::unordered_set<const TIndividual*> expanded;
 
   void Person(TIndividual* individual, std::int64_t generation, const AnsiString& numbering) {
     if (!individual) return;
     list.largestLevel = static_cast<std::int32_t>(std::max<std::int64_t>(list.largestLevel, std::min<std::int64_t>(generation, 1000)));
     if (generation < -ancestorLimit || generation - 1 > descendantLimit) return;
-    const bool repeated = list.ContainsIndividual(individual);
+    // Only an earlier entry as a descendant counts: a person first listed as the partner of
+    // another descendant still lists their own families here.
+    const bool repeated = !expanded.insert(individual).second;
     TIndiRep* rep = list.Append(CreateRep(individual, indi, &list, &list.Reps(), 0));
     rep->generation = static_cast<std::int32_t>(generation);
     rep->numbering = numbering;
@@ -362,7 +367,7 @@ void TDescOutline::DoBuild() {
   offeredFieldGroups = 165;
   largestLevel = 0;
   TOutlineWalk walk{*this, Kind(Kinds::KindIndi), Kind(Kinds::KindIndi2), Kind(Kinds::KindPartnership),
-                    AncestorGenerationLimit(*layout), DescendantGenerationLimit(*layout)};
+                    AncestorGenerationLimit(*layout), DescendantGenerationLimit(*layout), {}};
   walk.Person(StartIndividual(), startKekuleNumber, startNumbering.empty() ? AnsiString("1") : startNumbering);
   MarkNotLaidOut();
 }

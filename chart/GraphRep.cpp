@@ -4,6 +4,7 @@
 #include "model/FieldPaths.h"
 #include "model/Numbers.h"
 #include "model/Platform.h"
+#include "model/TextRoutines.h"
 
 #include <string>
 
@@ -401,6 +402,14 @@ AnsiString TEventRep::GetFieldText(AnsiView path) {
     if (n >= 1 && static_cast<std::size_t>(n) <= reps.size()) return reps[static_cast<std::size_t>(n - 1)]->GetFieldText(rest);
     return AnsiString();
   }
+  // The kind as a group heading: the description of a described event or of an attribute,
+  // the name of the kind for every other event and when the description is empty.
+  if (tag == "KIND") {
+    const int kind = event_->kind;
+    const bool described = kind == EventOther || (kind >= 24 && kind <= 36);
+    AnsiString text = described ? TrimText(event_->description) : AnsiString();
+    return text.empty() ? EventKindName(kind) : text;
+  }
   return event_->GetFieldText(path, nullptr);
 }
 
@@ -411,6 +420,7 @@ std::int32_t TEventRep::GetFieldCount(AnsiView path) {
   if (tag == "INDI" && ownerIndividual_) return ownerIndividual_->GetFieldCount(rest);
   if (tag == "FAM" && ownerFamily_) return ownerFamily_->GetFieldCount(rest);
   if (tag == "INDEXREF") return static_cast<std::int32_t>(IndexedReps().size());
+  if (tag == "KIND") return 1;
   return event_->GetFieldCount(path);
 }
 

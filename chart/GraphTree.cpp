@@ -385,11 +385,12 @@ void TAncDescTree::AddDescendants(TIndividual* individual, std::uint8_t) {
     AddDescendantsOf(next, children);
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
   }
+  descendantsQueued_.clear();
 }
 
 void TAncDescTree::AddDescendantsOf(TIndividual* individual, std::vector<TIndividual*>& children) {
   TIndiRep* r = FindIndiRep(individual);
-  if (!r) return;
+  if (!r || r->descendantsDone) return;
   const std::int32_t a = r->generation;
   const std::int32_t limit = DescendantLimit();
   if (limit < a) return;
@@ -445,7 +446,12 @@ void TAncDescTree::AddDescendantsOf(TIndividual* individual, std::vector<TIndivi
           }
           MutablePersonRow(d - 1).push_back(rep);
           children.push_back(child);
+          descendantsQueued_.insert(rep);
           IncludeGeneration(d - 1);
+        } else if (!rep->descendantsDone && descendantsQueued_.insert(rep).second) {
+          // A descendant whose box was made earlier as another descendant's partner: the
+          // existing box gets this person's own partnerships and children.
+          children.push_back(child);
         }
         if (p) AddConnector(d, p, ConnectorChild, rep);
         else AddConnector(a, r, isHusband ? ConnectorFather : ConnectorMother, rep);

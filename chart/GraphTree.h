@@ -170,6 +170,8 @@ class TAncDescTree : public TGraphTree {
   };
   // The connectors of the rows, for the duplicate check of AddConnector.
   std::unordered_set<TConnectorKey, TConnectorKeyHash> connectorKeys_;
+  // The person reps a descendant walk has put on its stack, each expanded once.
+  std::unordered_set<const TIndiRep*> descendantsQueued_;
 };
 
 // ---- Connector lanes

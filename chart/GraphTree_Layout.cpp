@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <unordered_set>
 
 bool TGraphTree::shortPushes = true;
 
@@ -356,6 +357,34 @@ void TGraphTree::CloseEmptyColumns() {
       for (const TRepList* row : {&PersonRow(g), &PartnershipRow(g)})
         for (TRep* rep : *row) rep->left -= d;
 
+  // A partnership box keeps its place relative to the partner it is centred under, or to the
+  // midpoint of both partners: closing a gap between the columns moves it with them, so it
+  // never stays behind in a closed gap.
+  struct TAnchoredBox {
+    TRep* box;
+    const TRep* first;
+    const TRep* second;
+    double centre;
+  };
+  auto anchorCentre = [](const TAnchoredBox& anchored) {
+    return (Centre(*anchored.first) + Centre(*anchored.second)) / 2;
+  };
+  std::vector<TAnchoredBox> anchoredBoxes;
+  std::unordered_set<const TRep*> anchored;
+  for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g)
+    for (TRep* rep : PartnershipRow(g)) {
+      auto* box = dynamic_cast<TFamRep*>(rep);
+      if (!box || !box->husbandRep || !box->wifeRep) continue;
+      const bool husbandSeveral = HasSeveralPartnerConnectors(*box->husbandRep);
+      const bool wifeSeveral = HasSeveralPartnerConnectors(*box->wifeRep);
+      TAnchoredBox entry{box, box->husbandRep, box->wifeRep, 0};
+      if (husbandSeveral && !wifeSeveral) entry.first = entry.second = box->wifeRep;
+      else if (wifeSeveral && !husbandSeveral) entry.first = entry.second = box->husbandRep;
+      entry.centre = anchorCentre(entry);
+      anchoredBoxes.push_back(entry);
+      anchored.insert(box);
+    }
+
   std::vector<TOccupiedspace> spans;
   for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g)
     for (TRep* rep : PersonRow(g)) {
@@ -398,11 +427,12 @@ void TGraphTree::CloseEmptyColumns() {
       for (TRep* rep : PersonRow(g))
         if (static_cast<float>(rep->left) > thisTo) rep->left -= h;
       for (TRep* rep : PartnershipRow(g))
-        if (static_cast<float>(rep->left) >= nextFrom) rep->left -= h;
+        if (!anchored.count(rep) && static_cast<float>(rep->left) >= nextFrom) rep->left -= h;
     }
     for (std::size_t j = i + 1; j < spans.size(); ++j) {
       spans[j].from -= h;
       spans[j].to -= h;
     }
   }
+  for (const TAnchoredBox& entry : anchoredBoxes) entry.box->left += anchorCentre(entry) - entry.centre;
 }

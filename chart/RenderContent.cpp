@@ -590,7 +590,12 @@ void TRenderContents::AlignRuns(TRenderList& list, TRep* rep) const {
   while (begin < list.Count()) {
     std::size_t end = begin + 1;
     while (end < list.Count() && list.GetItem(end)->y == list.GetItem(begin)->y) ++end;
-    const TRenderListEntry& first = *list.GetItem(begin);
+    // The first run with text decides the line's alignment: the empty run of a line break
+    // that begins the line has the break's own alignment, not that of the text after it.
+    std::size_t deciding = begin;
+    while (deciding < end && list.GetItem(deciding)->text.empty()) ++deciding;
+    if (deciding == end) deciding = begin;
+    const TRenderListEntry& first = *list.GetItem(deciding);
     const TRenderListEntry& last = *list.GetItem(end - 1);
     const std::size_t lineIndex = static_cast<std::size_t>(std::max(first.contentLine, 0));
     const std::uint8_t alignment = lineIndex < Count() ? GetItem(lineIndex)->alignment : static_cast<std::uint8_t>(AlignLeft);

@@ -387,7 +387,8 @@ void EventLines(TDefaultLines& add) {
   add.Line(true, "INDI.FIRSTNAMES", 5012);
   add.Line(true, "DATE", 5410);
   add.Line(true, "LOCATION", 5101);
-  TDefaultLines::WithPrefix(add.Line(true, "INDEXREF[ALL].PAGE_NO", 1000, 4147), "S.", "");
+  // The page reference's prefix: "p." in English, "S." in German.
+  TDefaultLines::WithPrefix(add.Line(true, "INDEXREF[ALL].PAGE_NO", 1000, 4147), LangText(8224), "");
   add.Line(true, "AGENCY", 5420);
   add.Line(true, "CAUSE", 5430);
   add.Line(true, "ADDRESS", 5440);
@@ -452,7 +453,6 @@ void SetDefaultContents(TRenderContents& contents, AnsiView kind, const TLayoutI
     page.tabPosition = 180.0f;
   } else if (kind == "user.") {
     add.Line(false, "TITLE", 8212);
-    add.Line(false, "\"test\"", 8218);
   } else if (kind == "source.") {
     add.Line(false, "ABBR", 5152);
     add.Break();
@@ -572,7 +572,7 @@ void AddBuiltInSortKeys(TSortList& list, AnsiView chart) {
   } else if (chart == "CauseOfDeathList") {
     list.AddEntry("CAUSE", 2, true, "", 5430);
   } else if (chart == "Events") {
-    list.AddEntry("TYPE", 1, true, "", 1000);
+    list.AddEntry("KIND", 1, true, "", 1000);
   }
 }
 

@@ -28,6 +28,13 @@ void DropUnpairedUnderlineMark(AnsiString& text) {
   if (open) text[lastOpening] = ' ';
 }
 
+void BlankInnerUnderscores(AnsiString& text) {
+  auto letter = [](char c) { return !IsWordSeparator(static_cast<unsigned char>(c)); };
+  AnsiString read(text);
+  for (std::size_t i = 1; i + 1 < read.size(); ++i)
+    if (read[i] == '_' && letter(read[i - 1]) && letter(read[i + 1])) text[i] = ' ';
+}
+
 AnsiString BlankUnderlineMarks(AnsiView text) {
   AnsiString result(text);
   for (char& c : result)
@@ -75,6 +82,7 @@ bool ParseGedcomNameParts(AnsiView gedcomName, AnsiString& firstNames, AnsiStrin
     last = BlankUnderlineMarks(surname);
     first = TrimText(AnsiString(gedcomName.substr(0, slash)) + AnsiString(suffix));
   }
+  BlankInnerUnderscores(first);
   DropUnpairedUnderlineMark(first);
   first = TrimText(first);
   bool changed = false;
@@ -197,7 +205,10 @@ void TIndividual::SetGedcomName(AnsiView value) {
   std::size_t slash = value.find('/');
   if (slash == AnsiView::npos) {
     AnsiString first(value);
-    if (first.find('_') != AnsiString::npos) DropUnpairedUnderlineMark(first);
+    if (first.find('_') != AnsiString::npos) {
+      BlankInnerUnderscores(first);
+      DropUnpairedUnderlineMark(first);
+    }
     SetFirstNames(first);
     return;
   }
@@ -206,7 +217,10 @@ void TIndividual::SetGedcomName(AnsiView value) {
   AnsiView surname = second == AnsiView::npos ? value.substr(slash + 1) : value.substr(slash + 1, second - slash - 1);
   AnsiView suffix = second == AnsiView::npos ? AnsiView() : value.substr(second + 1);
   AnsiString first = AnsiString(given) + AnsiString(suffix);
-  if (given.find('_') != AnsiView::npos) DropUnpairedUnderlineMark(first);
+  if (given.find('_') != AnsiView::npos) {
+    BlankInnerUnderscores(first);
+    DropUnpairedUnderlineMark(first);
+  }
   SetFirstNames(first);
   AnsiString last(surname);
   if (last.find('_') != AnsiString::npos) last = BlankUnderlineMarks(last);

@@ -38,6 +38,10 @@ using TIndividualRefs = TRefList<TIndividual>;
 AnsiString StripUnderlineMarks(AnsiView text);
 // The text with an unpaired (last opening) mark turned into a blank.
 void DropUnpairedUnderlineMark(AnsiString& text);
+// Files of programs that join the words of a name with "_" ("Henry_IV the_Great"): every "_"
+// with a letter on both sides becomes a blank. A mark before and after a whole first name
+// ("Johann _Georg_ Friedrich") has a blank or an end beside it and stays a call-name mark.
+void BlankInnerUnderscores(AnsiString& text);
 // Every "_" a blank, then trimmed.
 AnsiString BlankUnderlineMarks(AnsiView text);
 // A marked text as plain text with one underline flag per character: each run from a mark to

@@ -28,10 +28,46 @@ std::optional<std::string> ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+// The German dump as the lines in which it differs from the English one: a first line
+// "lines <count>", then "<line number><tab><German line>" for every line that differs.
+std::string LanguageDifference(const std::string& english, const std::string& german) {
+  const std::vector<std::string> from = SplitLines(english), to = SplitLines(german);
+  std::string difference = "lines " + std::to_string(to.size()) + "\n";
+  for (std::size_t i = 0; i < to.size(); ++i)
+    if (i >= from.size() || from[i] != to[i]) difference += std::to_string(i + 1) + "\t" + to[i] + "\n";
+  return difference;
+}
+
+// The English dump with a difference of LanguageDifference applied.
+std::string ApplyLanguageDifference(const std::string& english, const std::string& difference) {
+  std::vector<std::string> lines = SplitLines(english);
+  const std::vector<std::string> changes = SplitLines(difference);
+  if (changes.empty() || changes[0].rfind("lines ", 0) != 0) return "(bad difference)";
+  lines.resize(static_cast<std::size_t>(ParseInt32(changes[0].substr(6)).value_or(0)));
+  for (std::size_t i = 1; i < changes.size(); ++i) {
+    const std::size_t tab = changes[i].find('\t');
+    const std::optional<std::int32_t> number = ParseInt32(changes[i].substr(0, tab));
+    if (tab == std::string::npos || !number || *number < 1 || static_cast<std::size_t>(*number) > lines.size())
+      return "(bad difference)";
+    lines[static_cast<std::size_t>(*number - 1)] = changes[i].substr(tab + 1);
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
 }  // namespace
 
-// The dumps of chart-probe, kept as goldens (German ones only where they differ from the
-// English). ZELM_UPDATE_GOLDENS=1 writes them anew.
+// The dumps of chart-probe, kept as goldens; the German ones, where they differ from the
+// English, as the lines that differ. ZELM_UPDATE_GOLDENS=1 writes them anew.
 TEST_F(LayoutTest, GoldensOfEveryBuiltInLayout) {
   const bool update = std::getenv("ZELM_UPDATE_GOLDENS") != nullptr;
   if (update) std::filesystem::create_directories(GoldenFolder);
@@ -45,11 +81,13 @@ TEST_F(LayoutTest, GoldensOfEveryBuiltInLayout) {
       const std::filesystem::path germanFile = GoldenFolder / GoldenName(layout, type, "de");
       if (update) {
         std::ofstream(englishFile, std::ios::binary) << english;
-        if (german != english) std::ofstream(germanFile, std::ios::binary) << german;
+        std::filesystem::remove(germanFile);
+        if (german != english) std::ofstream(germanFile, std::ios::binary) << LanguageDifference(english, german);
         continue;
       }
       EXPECT_EQ(ReadText(englishFile).value_or("(missing)"), english) << englishFile;
-      EXPECT_EQ(ReadText(germanFile).value_or(english), german) << germanFile;
+      const std::optional<std::string> difference = ReadText(germanFile);
+      EXPECT_EQ(difference ? ApplyLanguageDifference(english, *difference) : english, german) << germanFile;
     }
   }
   EXPECT_TRUE(log.empty()) << log.front();
@@ -87,7 +125,12 @@ TEST_F(LayoutTest, EventBoxAndPageParts) {
   EXPECT_EQ(infos[2], "DATE");
   EXPECT_EQ(infos[3], "LOCATION");
   const TRenderContent& page = *events->Contents(TRenderSettings::KindEvent).GetItem(4);
-  EXPECT_EQ(page.prefix, (TRenderPrefix{true, "S.", ""}));
+  // The page reference's prefix from the language table.
+  EXPECT_EQ(page.prefix, (TRenderPrefix{true, "p.", ""}));
+  LoadLanguageFile(LanguageGerman, {});
+  EXPECT_EQ(Load("Standard", EventsList)->Contents(TRenderSettings::KindEvent).GetItem(4)->prefix,
+            (TRenderPrefix{true, "S.", ""}));
+  LoadLanguageFile(LanguageEnglish, {});
   const TRenderContent& title = *events->Contents(TRenderSettings::KindHeader).GetItem(0);
   EXPECT_EQ(title.info, "TITLE");
   EXPECT_EQ(title.alignment, AlignCentred);
@@ -266,7 +309,7 @@ TEST_F(LayoutTest, BuiltInSortKeys) {
   EXPECT_EQ(keys(FamilyGroupList), family);
   EXPECT_EQ(keys(22), (V{"TYPE 2 g1  9131/9131/0"}));
   EXPECT_EQ(keys(23), (V{"CAUSE 2 g1  5430/0/0"}));
-  EXPECT_EQ(keys(EventsList), (V{"TYPE 1 g1  1000/0/0"}));
+  EXPECT_EQ(keys(EventsList), (V{"KIND 1 g1  1000/0/0"}));
   for (int type : std::initializer_list<int>{AncestorsTree, AncestorsPage, DescendentOutline, IndiPages, 20, TableOfContents, WhitePage})
     EXPECT_TRUE(keys(type).empty()) << type;
 }

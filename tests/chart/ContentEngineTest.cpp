@@ -240,7 +240,8 @@ TEST_F(ContentEngineTest, RunsAreMeasuredWrappedAndAlignedIntoTheBox) {
   EXPECT_EQ(Measured(rep, 8.79, 5.2), R"("aaa" 1.000,1.000 3.000x3.000)");
 
   // Right, centred and tab alignment in a box of fixed width (W = 10): a line takes the
-  // alignment of its first run; a left tab behind the pen starts a new line.
+  // alignment of its first run with text, not of the empty run of the break before it; a
+  // left tab behind the pen starts a new line.
   contents.Clear();
   Line("\"ab\"", 10, AlignRight);
   Line("\"cd\"", 10, AlignCentred);
@@ -252,7 +253,7 @@ TEST_F(ContentEngineTest, RunsAreMeasuredWrappedAndAlignedIntoTheBox) {
   contents.frame1.width = 12;
   EXPECT_EQ(Measured(rep, 0, 0, 12),
             R"("ab" 6.000,1.000 2.000x3.000 "cd" 9.000,1.000 2.000x3.000 "ef" 6.000,4.000 2.000x3.000 )"
-            R"("" 1.000,7.200 0.000x2.700 "gh" 1.000,7.000 2.000x3.000 "ij" 8.000,7.000 2.000x3.000)");
+            R"("" 1.500,7.200 0.000x2.700 "gh" 1.500,7.000 2.000x3.000 "ij" 8.500,7.000 2.000x3.000)");
   contents.Clear();
   Line("\"gh\"", 10, AlignCentred);
   EXPECT_EQ(Measured(rep, 0, 0, 12), R"("gh" 5.000,1.000 2.000x3.000)");

@@ -8,6 +8,7 @@
 #include "chart/OutputDump.h"
 #include "gedcom/GEDCOMfile.h"
 #include "model/StringHashTable.h"
+#include "model/Windows1252.h"
 
 #include <filesystem>
 #include <map>
@@ -588,6 +589,63 @@ TEST_F(ListChartsTest, DamagedDataWithAPersonWhoIsTheirOwnDescendantEnds) {
   outline->Layout()->limitGenerationsDescendents = 100;
   Lay(*outline);
   EXPECT_EQ(Names(*outline), (std::vector<AnsiString>{"A", "B", "A"}));
+}
+
+TEST_F(ListChartsTest, TheOutlineExpandsADescendantFirstListedAsAPartner) {
+  // Dirk, a grandson, marries his cousin Clara, whose line comes first: he is listed as her
+  // partner before he is reached as Bert's son, and his second marriage must still show.
+  TIndividual* sam = Person("Sam", "Ahn");
+  TIndividual* anna = Person("Anna", "Ahn", SexFemale);
+  TIndividual* bert = Person("Bert", "Ahn");
+  AddChild(Couple(sam, nullptr), anna);
+  AddChild(Couple(sam, nullptr), bert);
+  TIndividual* clara = Person("Clara", "Born", SexFemale);
+  AddChild(Couple(Person("Xaver", "Born"), anna), clara);
+  TIndividual* dirk = Person("Dirk", "Ahn");
+  AddChild(Couple(bert, Person("Yvonne", "Cord", SexFemale)), dirk);
+  AddChild(Couple(dirk, clara), Person("Greta", "Ahn", SexFemale));
+  AddChild(Couple(dirk, Person("Erna", "Dorn", SexFemale)), Person("Fritz", "Ahn"));
+  auto outline = Make(8, {sam});
+  Lay(*outline);
+  std::vector<AnsiString> descendants;
+  for (TIndiRep* person : Persons(*outline))
+    if (person->directLine) descendants.push_back(person->Individual()->FirstNames() + " " + person->numbering);
+  // Dirk's own entry lists both families; Greta, already listed under Clara, comes again
+  // without descendants.
+  EXPECT_EQ(descendants, (std::vector<AnsiString>{"Sam 1", "Anna 1.1", "Clara 1.1.1", "Greta 1.1.1.1", "Bert 1.2",
+                                                  "Dirk 1.2.1", "Greta 1.2.1.1", "Fritz 1.2.1.2"}));
+  EXPECT_EQ(Names(*outline), (std::vector<AnsiString>{"Sam", "Anna", "Xaver", "Clara", "Dirk", "Greta", "Bert", "Yvonne",
+                                                      "Dirk", "Clara", "Greta", "Erna", "Fritz"}));
+}
+
+TEST_F(ListChartsTest, TheOutlineOfTheRoyalFileListsEveryoneTheDescendantListLists) {
+  const std::filesystem::path file = std::filesystem::path(ZELM_CORPUS_DIR) / "gedcom" / "royal92.ged";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";
+  TFamTree royal;
+  TCurrentTreeScope scope(&royal);
+  TGedcomReadOptions options;
+  options.keepUnknownAsNotes = false;
+  TGedcomReader reader(royal, options);
+  ASSERT_TRUE(reader.ReadFile(file));
+  // Queen Victoria and Louis XIV.
+  for (int position : {1, 1341}) {
+    TIndividual* start = royal.individuals.GetItem(position - 1);
+    auto outline = Make(8, {start});
+    auto list = Make(9, {start});
+    Lay(*outline);
+    Lay(*list);
+    std::set<const TIndividual*> inOutline, inList;
+    for (TIndiRep* person : Persons(*outline))
+      if (person->directLine) inOutline.insert(person->Individual());
+    for (TIndiRep* person : Persons(*list)) inList.insert(person->Individual());
+    std::vector<std::string> missing;
+    for (const TIndividual* individual : inList)
+      if (!inOutline.count(individual)) missing.push_back(Windows1252::ToUtf8(PlainFullName(individual)));
+    EXPECT_EQ(missing, std::vector<std::string>()) << position;
+    // Nobody else: the outline lists descendants and their partners only.
+    EXPECT_EQ(inOutline.size(), inList.size()) << position;
+    EXPECT_GT(inList.size(), 30u);
+  }
 }
 
 TEST_F(ListChartsTest, DeepOutlinesOnNarrowPaperGetASmallerIndent) {

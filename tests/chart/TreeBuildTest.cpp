@@ -4,6 +4,10 @@
 #include "chart/RenderContent.h"
 #include "model/GEDCOMclasses.h"
 
+#include <filesystem>
+#include <map>
+#include <set>
+
 namespace {
 
 std::vector<AnsiString> Names(const std::vector<TIndiRep*>& reps) {
@@ -223,4 +227,70 @@ TEST_F(TreeTest, ATreeWithoutStartPersonHasNoReps) {
   ASSERT_TRUE(tree);
   for (std::int32_t g = LowestTreeGeneration; g <= HighestTreeGeneration; ++g) EXPECT_TRUE(tree->PersonRow(g).empty());
   EXPECT_EQ(tree->Caption(0), "Descendants of");
+}
+
+namespace {
+
+// Every individual of the tree with the number of its person reps.
+std::map<const TIndividual*, int> RepCounts(const TGraphTree& tree) {
+  std::map<const TIndividual*, int> counts;
+  for (std::int32_t g = tree.LowestGeneration(); g <= tree.HighestGeneration(); ++g)
+    for (TIndiRep* rep : PersonsOf(tree, g)) ++counts[rep->Individual()];
+  return counts;
+}
+
+// The descendants of a person within a number of generations.
+void CollectDescendants(TIndividual* person, int generations, std::set<const TIndividual*>& into) {
+  if (!person || !into.insert(person).second || generations == 0) return;
+  for (TFamily* family : person->Families())
+    for (int i = 0; i < family->children.GetCount(); ++i)
+      CollectDescendants(family->children.GetChild(i), generations - 1, into);
+}
+
+}  // namespace
+
+TEST_F(TreeTest, ADescendantFirstPlacedAsAPartnerGetsTheirOwnFamiliesInTheSameBox) {
+  // Dirk (8) marries his cousin Clara (6), whose line is placed first, and then Erna (10),
+  // the mother of Fritz (11).
+  Read(FixturePath("cousins.ged"));
+  for (int type : {2, 3}) {
+    auto tree = Tree(type, Person(1));
+    const std::map<const TIndividual*, int> counts = RepCounts(*tree);
+    for (int i = 1; i <= 11; ++i) EXPECT_EQ(counts.count(Person(i)) ? counts.at(Person(i)) : 0, 1) << type << " " << i;
+    TIndiRep* dirk = tree->FindIndiRep(Person(8));
+    ASSERT_TRUE(dirk);
+    std::vector<const TFamily*> partnerships;
+    for (TRep* item : *dirk->connectorList) {
+      auto* connector = static_cast<TConnectorRep*>(item);
+      if (connector->startRep == dirk && connector->connectorType == ConnectorHusband)
+        partnerships.push_back(static_cast<TFamRep*>(connector->endRep)->Family());
+    }
+    ASSERT_EQ(partnerships.size(), 2u) << type;
+    EXPECT_EQ(partnerships[1]->wife, Person(10));
+    TFamRep* second = tree->FindFamRep(partnerships[1]);
+    ASSERT_TRUE(second);
+    bool fritzLinked = false;
+    for (TRep* item : *second->connectorList) {
+      auto* connector = static_cast<TConnectorRep*>(item);
+      fritzLinked |= connector->connectorType == ConnectorChild && IndividualOf(connector->endRep) == Person(11);
+    }
+    EXPECT_TRUE(fritzLinked) << type;
+  }
+}
+
+TEST_F(TreeTest, TheDescendantTreeOfTheRoyalFileShowsEveryDescendantOnce) {
+  const std::string royal = std::string(ZELM_CORPUS_DIR) + "/gedcom/royal92.ged";
+  if (!std::filesystem::exists(royal)) GTEST_SKIP() << "no corpus";
+  Read(royal);
+  for (int position : {1, 1341}) {
+    auto tree = Tree(2, Person(position));
+    std::set<const TIndividual*> descendants;
+    CollectDescendants(Person(position), tree->Layout()->limitGenerationsDescendents + 1, descendants);
+    const std::map<const TIndividual*, int> counts = RepCounts(*tree);
+    std::vector<AnsiString> missing;
+    for (const TIndividual* individual : descendants)
+      if (!counts.count(individual)) missing.push_back(individual->GetFullName());
+    EXPECT_EQ(missing, std::vector<AnsiString>()) << position;
+    for (const auto& [individual, count] : counts) EXPECT_EQ(count, 1) << individual->GetFullName();
+  }
 }

@@ -18,6 +18,27 @@ namespace {
 void ExpectSoundLayout(const TGraphTree& tree, const std::string& what) {
   constexpr double tolerance = 1e-3;
   const TRenderSettings& layout = *tree.Layout();
+  // Partnership boxes stand within the columns of the person boxes (but for the boxes of a
+  // jumping partner line, placed after the box before them).
+  double personsFrom = 1e100, personsTo = -1e100;
+  for (std::int32_t g = tree.LowestGeneration(); g <= tree.HighestGeneration(); ++g)
+    for (const TRep* person : tree.PersonRow(g)) {
+      personsFrom = std::min(personsFrom, person->left);
+      personsTo = std::max(personsTo, person->left + person->width);
+    }
+  for (std::int32_t g = tree.LowestGeneration(); g <= tree.HighestGeneration(); ++g)
+    for (const TRep* rep : tree.PartnershipRow(g)) {
+      auto* box = static_cast<const TFamRep*>(rep);
+      bool jumpPartner = false;
+      if (box->connectorList)
+        for (const TRep* item : *box->connectorList) {
+          auto* connector = static_cast<const TConnectorRep*>(item);
+          jumpPartner |= connector->jump && connector->endRep == box;
+        }
+      if (jumpPartner) continue;
+      EXPECT_GE(box->left, personsFrom - tolerance) << what << ": partnership box outside\n" << DumpRep(*box);
+      EXPECT_LE(box->left + box->width, personsTo + tolerance) << what << ": partnership box outside\n" << DumpRep(*box);
+    }
   for (std::int32_t g = tree.LowestGeneration(); g <= tree.HighestGeneration(); ++g) {
     for (const TRepList* row : {&tree.PersonRow(g), &tree.PartnershipRow(g)}) {
       std::vector<const TRep*> boxes(row->begin(), row->end());
@@ -156,6 +177,30 @@ TEST_F(TreeTest, APartnerWithTwoPartnershipsHasEachBoxUnderTheOtherPartner) {
     auto* partnership = static_cast<TFamRep*>(rep);
     EXPECT_NEAR(Centre(*partnership), Centre(*partnership->husbandRep), 0.02);
   }
+}
+
+TEST_F(TreeTest, ClosingAColumnMovesAPartnershipBoxWithThePartnerItStandsUnder) {
+  Read(FixturePath("families.ged"));
+  auto tree = Tree(2, Person(10));  // Jane with Karl and with Leo: each box under the husband
+  auto persons = PersonsOf(*tree, 0);
+  ASSERT_EQ(persons.size(), 3u);
+  TIndiRep& leo = *persons[1];
+  TFamRep* box = nullptr;
+  for (TRep* rep : tree->PartnershipRow(0))
+    if (static_cast<TFamRep*>(rep)->husbandRep == &leo) box = static_cast<TFamRep*>(rep);
+  ASSERT_TRUE(box);
+  // Open a wide gap in front of Leo, with his partnership box left in it.
+  const double from = leo.left - 0.001;
+  for (std::int32_t g = tree->LowestGeneration(); g <= tree->HighestGeneration(); ++g)
+    for (const TRepList* row : {&tree->PersonRow(g), &tree->PartnershipRow(g)})
+      for (TRep* rep : *row)
+        if (rep->left >= from) rep->left += 500;
+  box->left = leo.left - box->width - 1;
+  const double offset = Centre(*box) - Centre(leo);
+  const double spacing = tree->Layout()->spacingIndiHorizontal;
+  tree->CloseEmptyColumns();
+  EXPECT_LT(leo.left - (persons[0]->left + persons[0]->width), 2 * spacing + 0.01);
+  EXPECT_NEAR(Centre(*box) - Centre(leo), offset, 1e-3);
 }
 
 TEST_F(TreeTest, BalancedTreeStartsAtTheLeftEdgeWithoutWideGaps) {

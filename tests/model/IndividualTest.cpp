@@ -11,6 +11,12 @@ TEST_F(RecordsTest, GedcomNamesAndNameSetters) {
       {"Anna", "Anna", "Old"},  // no slash: only the first names change
       {"Karl /von_Berg", "Karl", "von Berg"},
       {"_Hans_ Peter /Schmidt/", "_Hans_ Peter", "Schmidt"},
+      // An underscore inside a word joins words; marks around a whole first name stay.
+      {"Henry_IV the_Great /Bourbon/", "Henry IV the Great", "Bourbon"},
+      {"Johann _Georg_ Anna_Maria /Huber/", "Johann _Georg_ Anna Maria", "Huber"},
+      {"_Georg_Friedrich /Huber/", "Georg Friedrich", "Huber"},
+      {"Hans_Peter", "Hans Peter", "Old"},
+      {"\xC4nne_\xD6rtel_ /Huber/", "\xC4nne \xD6rtel", "Huber"},
   };
   for (const Case& c : cases) {
     TIndividual* person = NewIndividual();
@@ -20,6 +26,8 @@ TEST_F(RecordsTest, GedcomNamesAndNameSetters) {
     EXPECT_EQ(person->LastName(), c.last) << c.value;
   }
   TIndividual* person = NewIndividual();
+  person->AddMoreName(3, "Anna_Maria /Huber/");
+  EXPECT_EQ(person->GetMoreName(0)->firstNames, "Anna Maria");
   person->SetLastName("van /der/ Berg");
   EXPECT_EQ(person->LastName(), "van  der  Berg");
   tree_.SetModified(false);

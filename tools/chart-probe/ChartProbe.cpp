@@ -20,7 +20,9 @@
 // page on an image canvas of D pixels per inch at zoom Z (1), the whole page visible; a picture
 // above 32767 pixels on a side or 64 million pixels is refused. Exit 0 when the chart
 // was written; 1 with the reason when the file could not be read, an argument is wrong or the
-// format is not there yet. The list charts write txt, rtf and html as the chart window writes
+// format is not there yet; 2 with a message, writing nothing, when the chart kind does not
+// write the format (the trees write no txt and no rtf, the lists no svg, a book only pdf, rtf
+// and txt). The list charts write txt, rtf and html as the chart window writes
 // those documents (the RTF header and tables, the XHTML page); --events chooses the event
 // types of the events list (every type by default); --perpage sets the generations of an
 // ancestor page. A layout without paper gets A4 (200 x 287 mm printable).
@@ -79,6 +81,12 @@ int Usage(const std::string& reason) {
             << "         [--dpi D] [--zoom Z] [--today YYYY-MM-DD] [--page P|all] [--book SPEC]\n"
             << "         [--format dump|txt|rtf|html|svg|pdf|png] [--out PATH] [--perpage N]\n";
   return 1;
+}
+
+// A format that the chart kind does not write: nothing is written.
+int NotWritten(const std::string& kind, const std::string& format) {
+  std::cerr << "chart-probe: " << kind << " is not written as " << format << "; nothing was written\n";
+  return 2;
 }
 
 int LayoutCommand(const std::vector<std::string>& args) {
@@ -224,7 +232,12 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
       bookSections.emplace_back(*sectionType, *referred);
     }
     if (bookSections.empty()) return Usage("--book: no sections");
-    if (format != "pdf" && format != "rtf" && format != "txt") return Usage("--book writes pdf, rtf or txt");
+    if (format != "pdf" && format != "rtf" && format != "txt") return NotWritten("a book", format);
+  }
+  if (bookSections.empty()) {
+    const bool tree = *chartType >= 1 && *chartType <= 5;
+    if (tree && (format == "txt" || format == "rtf")) return NotWritten("a tree", format);
+    if (!tree && format == "svg") return NotWritten("a list", format);
   }
   const AnsiString layout = Windows1252::FromUtf8(layoutName);
   if (!IsValidLayoutName(layout)) return Usage("the layout name is not a file name: " + layoutName);
@@ -374,10 +387,6 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
     if (format == "svg") output->RenderSVG(text);
     else WriteHtmlDocument(*output, text);
     return WriteText(text.str(), out) ? 0 : Usage("cannot write " + out);
-  }
-  if (format == "txt" || format == "rtf") {
-    // The trees write no text and no RTF.
-    return WriteText(std::string(), out) ? 0 : Usage("cannot write " + out);
   }
   if (format != "dump" && format != "png") return Usage("format " + format + " is not there yet");
   if (*pageValue > std::max(output->pagesPrepared, 1) && !allPages)
