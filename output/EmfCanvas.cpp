@@ -18,7 +18,8 @@ constexpr std::uint32_t EMR_HEADER = 1, EMR_POLYBEZIER = 2, EMR_POLYGON = 3, EMR
                         EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39,
                         EMR_DELETEOBJECT = 40, EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ARC = 45,
                         EMR_LINETO = 54, EMR_EXTSELECTCLIPRGN = 75, EMR_STRETCHDIBITS = 81,
-                        EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTW = 84, EMR_ALPHABLEND = 114;
+                        EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTW = 84, EMR_EXTCREATEPEN = 95,
+                        EMR_ALPHABLEND = 114;
 constexpr std::uint32_t StockNullBrush = 0x80000005u, StockNullPen = 0x80000008u;
 constexpr std::uint32_t HandleCount = 7;  // slot 0 is the metafile's own
 
@@ -143,7 +144,9 @@ std::string TEmfCanvas::Finish() const {
   const std::uint32_t devicePixels = static_cast<std::uint32_t>(std::max<std::int64_t>(1, RoundHalfEvenToInt(pixelsPerInch_ * 10)));
   put32(EMR_HEADER);
   put32(headerSize);
-  put32(0), put32(0), put32(static_cast<std::uint32_t>(width_ - 1)), put32(static_cast<std::uint32_t>(height_ - 1));
+  // The bounds reach the pixel after the last one, so that readers that take right - left as the
+  // width give the picture its whole size.
+  put32(0), put32(0), put32(static_cast<std::uint32_t>(width_)), put32(static_cast<std::uint32_t>(height_));
   put32(0), put32(0);
   put32(static_cast<std::uint32_t>(RoundHalfEvenToInt(widthMm_ * 100)));
   put32(static_cast<std::uint32_t>(RoundHalfEvenToInt(heightMm_ * 100)));
@@ -176,12 +179,22 @@ void TEmfCanvas::SelectPen(bool clear) {
     r.U32(StockNullPen);
   } else {
     const int slot = previous == 1 ? 2 : 1;
-    {
+    if (pen.width <= 1) {
       Record r(*this, EMR_CREATEPEN);
       r.U32(static_cast<std::uint32_t>(slot));
       r.U32(PenStyleCode(pen.style));
-      r.I32(std::max(1, pen.width)), r.I32(0);
+      r.I32(1), r.I32(0);
       r.U32(pen.color.ToWindowsColor());
+    } else {
+      // A wider pen is a solid geometric one with round ends and joins.
+      Record r(*this, EMR_EXTCREATEPEN);
+      r.U32(static_cast<std::uint32_t>(slot));
+      r.U32(52), r.U32(0), r.U32(52), r.U32(0);  // no pattern bitmap
+      r.U32(0x00010000);                         // PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND
+      r.U32(static_cast<std::uint32_t>(pen.width));
+      r.U32(0);  // BS_SOLID
+      r.U32(pen.color.ToWindowsColor());
+      r.U32(0), r.U32(0);  // no hatch, no style entries
     }
     Record r(*this, EMR_SELECTOBJECT);
     r.U32(static_cast<std::uint32_t>(slot));
