@@ -4,6 +4,7 @@
 #include "../chart/TreeTestSupport.h"
 
 #include "chart/ChartExport.h"
+#include "chart/RenderCanvas.h"
 #include "model/Numbers.h"
 #include "output/EmfCanvas.h"
 #include "output/qt/MetafileToSvg.h"
@@ -164,4 +165,48 @@ TEST_F(EmfCanvasTest, APageOfATreeIsSizedToTheChartAndHoldsTheNames) {
   EXPECT_NEAR(size.width(), output->chartWidth * 96 / 25.4, 1.0);
   EXPECT_NEAR(size.height(), output->chartHeight * 96 / 25.4, 1.0);
   Draw(svg, "pedigree-drawn");
+}
+
+TEST_F(EmfCanvasTest, APageAsAPictureShowsTheBoxesAtTheirPixelsAtTheResolution) {
+  Read(FixturePath("pedigree.ged"));
+  std::shared_ptr<TGraphOutput> output = Make(3, Person(1));
+  QImageCanvas fonts(16, 16, 96);
+  TChartWindowRun run;
+  run.canvas = &fonts;
+  PlayChartWindowCalls(*output, run);
+  auto tree = std::dynamic_pointer_cast<TGraphTree>(output);
+  ASSERT_TRUE(tree);
+  // The persons' boxes filled green, so that they stand out from the white page.
+  for (std::int32_t g = tree->LowestGeneration(); g <= tree->HighestGeneration(); ++g)
+    for (TIndiRep* person : PersonsOf(*tree, g))
+      for (TRenderFrame* frame : {&person->contents->frame1, person->contents->frame2.get(), person->contents->frame3.get()})
+        if (frame) frame->fillColor = TLayoutColor::Rgb(0, 170, 0);
+  const std::int32_t page = output->currentPage;
+  for (double dpi : {150.0, 48.0}) {
+    SCOPED_TRACE(dpi);
+    const Bitmap picture = DrawPagePicture(*output, dpi, 1);
+    EXPECT_EQ(output->canvas, &fonts) << "the drawing context is put back";
+    EXPECT_EQ(output->currentPage, page);
+    EXPECT_EQ(picture.Width(), RoundHalfEvenToInt(output->chartWidth * dpi / 25.4));
+    EXPECT_EQ(picture.Height(), RoundHalfEvenToInt(output->chartHeight * dpi / 25.4));
+    const double scale = dpi / 25.4;
+    int boxes = 0;
+    for (std::int32_t g = tree->LowestGeneration(); g <= tree->HighestGeneration(); ++g) {
+      for (TIndiRep* person : PersonsOf(*tree, g)) {
+        const TRenderFrame* frame = person->contents->FrameForRep(person);
+        if (!frame || !FrameFills(*frame, person) || frame->hasPicture || frame->gradient || frame->shadow) continue;
+        // A point inside the box below its text: a fifth of the height above its bottom.
+        const int x = static_cast<int>(RoundHalfEvenToInt((person->left + person->width / 2) * scale));
+        const int y = static_cast<int>(RoundHalfEvenToInt((person->top + person->height * 0.9) * scale));
+        const std::uint32_t color = picture.PixelColor(x, y);
+        const CanvasColor fill = CanvasColor::Rgb(0, 170, 0);
+        EXPECT_EQ(CanvasColor::Rgb(ColorRed(color), ColorGreen(color), ColorBlue(color)), fill)
+            << "box at " << person->left << ", " << person->top;
+        ++boxes;
+      }
+    }
+    EXPECT_GT(boxes, 0);
+    // Outside every box the page is white.
+    EXPECT_EQ(picture.PixelColor(0, picture.Height() - 1) & 0xFFFFFF, 0xFFFFFFu);
+  }
 }
