@@ -2,6 +2,9 @@
 // picture exports, the quick-export name and the PDF size check.
 #include "chart/ChartExport.h"
 
+#include "TreeTestSupport.h"
+#include "chart/GraphBook.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,4 +148,20 @@ TEST(ChartExport, QuickExportNameAndPdfSizeCheck) {
   EXPECT_TRUE(PdfPageTooLarge(5081, 10));
   EXPECT_TRUE(PdfPageTooLarge(10, 5081));
   EXPECT_FALSE(PdfPageTooLarge(0, 0));
+}
+
+TEST_F(TreeTest, TreesListsAndBooksExportAsTheirKind) {
+  Read(FixturePath("pedigree.ged"));
+  std::shared_ptr<TGraphOutput> tree = Make(3, Person(1));
+  std::shared_ptr<TGraphOutput> list = Make(10, Person(1));
+  auto book = std::make_shared<TGraphBook>();
+  book->sections.Add(Make(10, Person(1)));
+  ASSERT_TRUE(tree && list);
+  EXPECT_FALSE(ExportsAsList(*tree));
+  EXPECT_TRUE(ExportsAsList(*list));
+  EXPECT_TRUE(ExportsAsList(*book));
+  // ".rtf" is RTF for the list and the book, nothing for the tree.
+  EXPECT_EQ(ChartExportFormatOf("a.rtf", ExportsAsList(*tree)), F::None);
+  EXPECT_EQ(ChartExportFormatOf("a.rtf", ExportsAsList(*list)), F::Rtf);
+  EXPECT_EQ(ChartExportFormatOf("a.rtf", ExportsAsList(*book)), F::Rtf);
 }
