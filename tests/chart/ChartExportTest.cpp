@@ -3,7 +3,13 @@
 #include "chart/ChartExport.h"
 
 #include "TreeTestSupport.h"
+#include "chart/ExportWriters.h"
 #include "chart/GraphBook.h"
+#include "output/tnpdf.h"
+
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -164,4 +170,48 @@ TEST_F(TreeTest, TreesListsAndBooksExportAsTheirKind) {
   EXPECT_EQ(ChartExportFormatOf("a.rtf", ExportsAsList(*tree)), F::None);
   EXPECT_EQ(ChartExportFormatOf("a.rtf", ExportsAsList(*list)), F::Rtf);
   EXPECT_EQ(ChartExportFormatOf("a.rtf", ExportsAsList(*book)), F::Rtf);
+}
+
+TEST_F(TreeTest, ThePdfDocumentCallsBackBeforeEachPageAndKeepsTheCallersProducerAndAuthor) {
+  Read(std::string(ZELM_SOURCE_DIR) + "/tests/chart/data/lists.ged");
+  TEventTypeSet events;
+  events.set();
+  std::shared_ptr<TGraphOutput> output = CreateGraphOutput(16, {Person(1), Person(2), Person(3)}, events, {}, &context);
+  ASSERT_TRUE(output && output->LoadLayout("Standard"));
+  TRenderSettings& layout = *output->Layout();
+  layout.paperWidth = 210;
+  layout.paperHeight = 297;
+  layout.printableWidth = 200;
+  layout.printableHeight = 287;
+  TChartWindowRun run;
+  run.canvas = &canvas;
+  run.render = false;
+  BuildAndPaginate(*output, run);
+  output->PreparePage(TGraphOutput::AllPages);
+  ASSERT_GE(output->pageCount, 2);
+  output->currentPage = 1;
+
+  TPrintPDF pdf;
+  pdf.Compress = false;
+  pdf.FileName = std::filesystem::temp_directory_path() / ("zelm-pdf-callback-" + std::to_string(getpid()) + ".pdf");
+  pdf.Producer = "Korp Zelm! 1.53";
+  pdf.Author = "Ada Brenner";
+  std::vector<std::pair<std::int32_t, std::int32_t>> calls;
+  WritePdfDocument(*output, pdf, [&](std::int32_t page, std::int32_t count) { calls.emplace_back(page, count); });
+  std::vector<std::pair<std::int32_t, std::int32_t>> expected;
+  for (std::int32_t page = 1; page <= output->pageCount; ++page) expected.emplace_back(page, output->pageCount);
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(output->currentPage, 1) << "the current page is put back";
+  std::ifstream file(pdf.FileName, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // The information texts are UTF-16 in hexadecimal.
+  auto utf16 = [](const std::string& text) {
+    std::string hex = "<FEFF";
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (unsigned char c : text) hex += std::string("00") + digits[c >> 4] + digits[c & 15];
+    return hex + ">";
+  };
+  EXPECT_NE(bytes.find("/Producer " + utf16("Korp Zelm! 1.53")), std::string::npos);
+  EXPECT_NE(bytes.find("/Author " + utf16("Ada Brenner")), std::string::npos);
+  std::filesystem::remove(pdf.FileName);
 }

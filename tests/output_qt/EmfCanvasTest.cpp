@@ -89,6 +89,12 @@ TEST_F(EmfCanvasTest, ShapesTextAndPicturesReadBackInTheirPlaces) {
   font.color = CanvasColor::Rgb(0, 0, 128);
   canvas.SetFont(font);
   canvas.TextOut(220, 120, "Gr\xFC\xDF" "e & <Zelm>");
+  // A symbol face: its byte codes as they stand, with the symbol character set.
+  CanvasFont symbols;
+  symbols.face = "Wingdings";
+  symbols.charset = SymbolCharset;
+  canvas.SetFont(symbols);
+  canvas.TextOut(220, 150, "\xA8\x6F");
   Bitmap picture(2, 2, PixelFormat::Argb32);
   picture.Fill(MakeColor(255, 200, 0));
   canvas.StretchDraw({300, 100, 340, 140}, picture);
@@ -122,6 +128,27 @@ TEST_F(EmfCanvasTest, ShapesTextAndPicturesReadBackInTheirPlaces) {
   }
   EXPECT_EQ(at, emf.size());
   EXPECT_EQ(records, canvas.RecordCount());
+  // The fonts (type 82): face, character set; the text (type 84): its characters and advances.
+  std::vector<std::pair<std::string, int>> fonts;
+  std::vector<std::u16string> texts;
+  for (at = 0; at < emf.size(); at += U32At(emf, at + 4)) {
+    const std::uint32_t type = U32At(emf, at);
+    if (type == 82) {
+      std::string face;
+      for (std::size_t i = at + 12 + 28; emf[i] != 0; i += 2) face.push_back(emf[i]);
+      fonts.emplace_back(face, static_cast<unsigned char>(emf[at + 12 + 23]));
+    } else if (type == 84) {
+      const std::uint32_t count = U32At(emf, at + 44), offString = U32At(emf, at + 48), offDx = U32At(emf, at + 72);
+      std::u16string text;
+      for (std::uint32_t i = 0; i < count; ++i)
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(emf[at + offString + 2 * i]) |
+                                             (static_cast<unsigned char>(emf[at + offString + 2 * i + 1]) << 8)));
+      texts.push_back(text);
+      for (std::uint32_t i = 0; i < count; ++i) EXPECT_GT(static_cast<int>(U32At(emf, at + offDx + 4 * i)), 0);
+    }
+  }
+  EXPECT_EQ(fonts, (std::vector<std::pair<std::string, int>>{{"Arial", DefaultCharset}, {"Wingdings", SymbolCharset}}));
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"Gr\u00FC\u00DFe & <Zelm>", u"\u00A8o"}));
 
   const std::string svg = ConvertEmfToSvg(emf);
   Keep("shapes.svg", svg);
