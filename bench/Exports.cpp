@@ -1,9 +1,11 @@
 // Writes the descendants tree of about 10,000 boxes of the tree benchmarks as PDF and as SVG,
+// as BMP, Targa, JPEG and GIF at the largest resolution the export dialog allows and as EMF,
 // and a book of royal92.ged (an individual list, family group sheets and a table of contents of
 // all its persons) as PDF, with real fonts, and prints the times and file sizes. Without the
 // generator the tree is made in memory (each couple with three children).
 //
 //   bench_Exports [generator]
+#include "chart/ChartExport.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/ExportWriters.h"
 #include "chart/GraphBook.h"
@@ -12,7 +14,9 @@
 #include "model/GEDCOMclasses.h"
 #include "model/Language.h"
 #include "model/Platform.h"
+#include "model/FileIO.h"
 #include "output/qt/QPainterCanvas.h"
+#include "output/qt/QtPictureService.h"
 #include "output/tnpdf.h"
 #include "SyntheticTree.h"
 
@@ -128,6 +132,30 @@ int main(int argc, char** argv) {
     }
     std::printf("%-28s SVG             %.3f s  %10ld bytes\n", "descendants tree", Seconds(start),
                 FileSize(folder / "tree.svg"));
+    // The pictures at the largest resolution within the dialog's limits (64,000,000 bytes).
+    const TExportResolution resolution(output->chartWidth, output->chartHeight, 1e6);
+    std::printf("descendants tree %.0f x %.0f mm: pictures at %.3f dpi, %d x %d pixels\n", output->chartWidth,
+                output->chartHeight, resolution.Resolution(), resolution.PixelWidth(), resolution.PixelHeight());
+    auto startPicture = std::chrono::steady_clock::now();
+    const Bitmap picture = DrawPagePicture(*output, resolution.Resolution(), 1);
+    std::printf("%-28s page drawn      %.3f s\n", "descendants tree", Seconds(startPicture));
+    const struct {
+      TChartExportFormat format;
+      const char* name;
+    } pictures[] = {{TChartExportFormat::Bitmap, "BMP"}, {TChartExportFormat::Targa, "TGA"},
+                    {TChartExportFormat::Jpeg, "JPG"}, {TChartExportFormat::Gif, "GIF"}};
+    for (const auto& [format, name] : pictures) {
+      startPicture = std::chrono::steady_clock::now();
+      const std::string bytes = EncodePagePicture(picture, format, resolution.Resolution());
+      WriteFileAtomically(folder / (std::string("tree.") + name), bytes);
+      std::printf("%-28s %-4s (encoded)  %.3f s  %10zu bytes\n", "descendants tree", name, Seconds(startPicture),
+                  bytes.size());
+    }
+    startPicture = std::chrono::steady_clock::now();
+    QtPictureService pictureService;
+    const std::string emf = DrawPageMetafile(*output, 96, 1, &pictureService);
+    WriteFileAtomically(folder / "tree.emf", emf);
+    std::printf("%-28s EMF             %.3f s  %10zu bytes\n", "descendants tree", Seconds(startPicture), emf.size());
   }
   {
     TFamTree tree;

@@ -658,7 +658,7 @@ void WriteConnectorSVG(const TRenderConnector& settings, std::ostream& out, cons
 // ---------------------------------------------------------------------------------------
 // Documents
 
-void WritePdfDocument(TGraphOutput& output, TPrintPDF& pdf) {
+void WritePdfDocument(TGraphOutput& output, TPrintPDF& pdf, const TPdfPageCallback& pageCallback) {
   const std::int32_t pages = output.pageCount > 0 ? output.pageCount : std::max(output.pagesPrepared, 1);
   auto points = [](double mm) {
     const double value = Round(mm / 25.4 * 72);
@@ -672,6 +672,7 @@ void WritePdfDocument(TGraphOutput& output, TPrintPDF& pdf) {
   pdf.BeginDoc();
   const std::int32_t current = output.currentPage;
   for (std::int32_t page = 1; page <= pages; ++page) {
+    if (pageCallback) pageCallback(page, pages);
     if (page > 1) pdf.NewPage();
     output.currentPage = page;
     output.RenderPDF(pdf);

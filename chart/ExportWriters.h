@@ -12,6 +12,8 @@
 #include "chart/RenderSettings.h"
 #include "model/AnsiString.h"
 
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -52,5 +54,8 @@ void WriteConnectorSVG(const TRenderConnector& settings, std::ostream& out, cons
 class TGraphOutput;
 // The whole chart as a PDF document into pdf.FileName: the title from the caption of page 1,
 // each page of the chart one PDF page of the chart's size, the fonts of EnumFontNames with
-// styles. Raises EPDFError when the file cannot be written.
-void WritePdfDocument(TGraphOutput& output, TPrintPDF& pdf);
+// styles. Raises EPDFError when the file cannot be written. The page callback, when given, is
+// called before each page is written with the page (1..count) and the count; the caller sets
+// the producer and the author of `pdf` before.
+using TPdfPageCallback = std::function<void(std::int32_t page, std::int32_t count)>;
+void WritePdfDocument(TGraphOutput& output, TPrintPDF& pdf, const TPdfPageCallback& pageCallback = {});

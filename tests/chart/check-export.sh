@@ -11,6 +11,16 @@
 #   check-export.sh xml FILE            well-formed without the network.
 #   check-export.sh html FILE           well-formed; its drawing (the SVG under the text) has
 #                                       frames and connectors and renders with rsvg-convert.
+#   check-export.sh rtf FILE [TEXT...]  the header declares Windows-1252; unrtf reads it and gives
+#                                       back each TEXT.
+#   check-export.sh pictures FILE.bmp   FILE.bmp, .tga, .jpg and .gif of one page at one resolution:
+#                                       ImageMagick and netpbm read the same pixels from the BMP
+#                                       and the Targa, all four have the same size, djpeg decodes
+#                                       the JPEG, giftext finds one image on the global colour table
+#                                       and the GIF has no loop extension; the picture is not of
+#                                       one colour.
+#   check-export.sh emf FILE [TEXT...]  an EMF header; emf2svg-conv turns it into SVG that is
+#                                       well-formed, renders with rsvg-convert and holds each TEXT.
 set -eu
 format=$1 file=$2
 shift 2
@@ -79,6 +89,46 @@ html)
   grep -q '<path ' "$file.svg" || fail "the drawing has no connectors"
   rsvg-convert -o "$file.png" "$file.svg" || fail "rsvg-convert"
   rm -f "$file.svg" "$file.png"
+rtf)
+  head -c 40 "$file" | grep -q '^{\\rtf1\\ansi\\ansicpg1252' || fail "no Windows-1252 RTF header"
+  text=$(unrtf --text "$file" 2>/dev/null) || fail "unrtf"
+  for expected in "$@"; do
+    expected=$(expand "$expected")
+    case $text in *"$expected"*) ;; *) fail "unrtf lacks \"$expected\"" ;; esac
+  done
+  ;;
+pictures)
+  base=${file%.*}
+  for ext in tga jpg gif; do [ -s "$base.$ext" ] || fail "$base.$ext missing or empty"; done
+  size=$(identify -format '%w %h' "$base.bmp") || fail "identify"
+  [ "$(identify -format '%m' "$base.bmp")" = BMP3 ] || fail "not a Windows bitmap"
+  for pair in "tga TGA" "jpg JPEG" "gif GIF"; do
+    set -- $pair
+    [ "$(identify -format '%m %w %h' "$base.$1")" = "$2 $size" ] || fail "$base.$1 is not a $2 of $size"
+  done
+  colours=$(identify -format '%k' "$base.bmp")
+  [ "$colours" -gt 2 ] || fail "the picture has $colours colours"
+  reference=$(bmptopnm "$base.bmp" 2>/dev/null | md5sum)
+  [ "$(tgatoppm "$base.tga" 2>/dev/null | md5sum)" = "$reference" ] || fail "the Targa's pixels differ from the bitmap's"
+  [ "$(convert "$base.bmp" ppm:- | md5sum)" = "$reference" ] || fail "ImageMagick reads the bitmap otherwise"
+  [ "$(convert "$base.tga" -auto-orient ppm:- | md5sum)" = "$reference" ] || fail "ImageMagick reads the Targa otherwise"
+  djpeg -pnm "$base.jpg" | head -c 20 | tr '\n' ' ' | grep -q "^P6 $size " || fail "djpeg"
+  gif=$(giftext "$base.gif") || fail "giftext"
+  [ "$(echo "$gif" | grep -c '^Image #')" = 1 ] || fail "not one image"
+  echo "$gif" | grep -q "Has Global Color Map." || fail "no global colour table"
+  echo "$gif" | grep -q "No Image Color Map." || fail "a local colour table"
+  ! grep -q NETSCAPE2.0 "$base.gif" || fail "a loop extension"
+  ;;
+emf)
+  [ "$(od -An -tx1 -j40 -N4 "$file" | tr -d ' ')" = 20454d46 ] || fail "no EMF header"
+  emf2svg-conv -i "$file" -o "$file.svg" || fail "emf2svg-conv"
+  xmllint --noout --nonet "$file.svg" || fail "xmllint of the SVG"
+  rsvg-convert -o "$file.png" "$file.svg" || fail "rsvg-convert"
+  for expected in "$@"; do
+    expected=$(expand "$expected")
+    grep -qF -- "$expected" "$file.svg" || fail "the SVG lacks \"$expected\""
+  done
+  rm -f "$file.png" "$file.svg"
   ;;
 *) fail "unknown check $format" ;;
 esac

@@ -9,7 +9,7 @@
 //   chart-probe build FILE.ged --type N [--persons K|K,L,...|all] [--events TAG,TAG,...]
 //     [--layout NAME] [--layouts DIR] [--kekule K] [--lang en|de] [--metrics fixed|fonts]
 //     [--dpi D] [--zoom Z] [--today YYYY-MM-DD] [--page P|all] [--book SPEC]
-//     [--format dump|txt|rtf|html|svg|pdf|png] [--out PATH] [--perpage N]
+//     [--format dump|txt|rtf|html|svg|pdf|png|bmp|tga|jpg|gif|emf] [--out PATH] [--perpage N]
 //
 // reads the family file, creates the chart output of type N for the individuals of --persons
 // (positions in the individual list from 1; default 1), loads the layout (default
@@ -18,7 +18,9 @@
 // "-<page>" before the extension). --metrics fixed (the default) measures with fixed metrics,
 // fonts with the real fonts on an image canvas of D pixels per inch (96). --format png draws the
 // page on an image canvas of D pixels per inch at zoom Z (1), the whole page visible; a picture
-// above 32767 pixels on a side or 64 million pixels is refused. Exit 0 when the chart
+// above 32767 pixels on a side or 64 million pixels is refused. --format bmp, tga, jpg and gif
+// write the page as the chart window's "To Disk" does at D dots per inch (lowered within the
+// resolution dialog's limits), --format emf the page as a metafile at D pixels per inch. Exit 0 when the chart
 // was written; 1 with the reason when the file could not be read, an argument is wrong or the
 // format is not there yet; 2 with a message, writing nothing, when the chart kind does not
 // write the format (the trees write no txt and no rtf, the lists no svg, a book only pdf, rtf
@@ -46,6 +48,7 @@
 #include "output/RecordingCanvas.h"
 #include "output/tnpdf.h"
 #include "output/qt/QPainterCanvas.h"
+#include "ProbeExports.h"
 #include "ProbePictures.h"
 
 #include <QGuiApplication>
@@ -79,7 +82,7 @@ int Usage(const std::string& reason) {
             << "       chart-probe build FILE.ged --type N [--persons K|K,L,...|all] [--events TAG,...]\n"
             << "         [--layout NAME] [--layouts DIR] [--kekule K] [--lang en|de] [--metrics fixed|fonts]\n"
             << "         [--dpi D] [--zoom Z] [--today YYYY-MM-DD] [--page P|all] [--book SPEC]\n"
-            << "         [--format dump|txt|rtf|html|svg|pdf|png] [--out PATH] [--perpage N]\n";
+            << "         [--format dump|txt|rtf|html|svg|pdf|png|bmp|tga|jpg|gif|emf] [--out PATH] [--perpage N]\n";
   return 1;
 }
 
@@ -214,7 +217,8 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
     year = *y, month = *m, day = *d;
     todayValue = EncodeDate(year, month, day);
   }
-  static const std::vector<std::string> formats = {"dump", "txt", "rtf", "html", "svg", "pdf", "png"};
+  static const std::vector<std::string> formats = {"dump", "txt", "rtf", "html", "svg", "pdf", "png",
+                                                  "bmp", "tga", "jpg", "gif", "emf"};
   if (std::find(formats.begin(), formats.end(), format) == formats.end()) return Usage("unknown format " + format);
   // --book: "type[>section],...", sections counted from 1.
   std::vector<std::pair<std::int32_t, std::int32_t>> bookSections;
@@ -285,7 +289,8 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
 
   std::unique_ptr<QGuiApplication> application;
   std::unique_ptr<Canvas> canvas;
-  if (metrics == "fonts" || format == "png") {
+  const bool exportPicture = format == "bmp" || format == "tga" || format == "jpg" || format == "gif" || format == "emf";
+  if (metrics == "fonts" || format == "png" || exportPicture) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     application = std::make_unique<QGuiApplication>(argc, argv);
   }
@@ -387,6 +392,11 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
     if (format == "svg") output->RenderSVG(text);
     else WriteHtmlDocument(*output, text);
     return WriteText(text.str(), out) ? 0 : Usage("cannot write " + out);
+  }
+  if (exportPicture) {
+    // The current page, page 1 of a poster.
+    if (*pageValue > std::max(output->pagesPrepared, 1)) return Usage("the chart has " + std::to_string(output->pagesPrepared) + " pages");
+    return WriteExportFile(*output, format, *pageValue, *pixelsPerInch, out);
   }
   if (format != "dump" && format != "png") return Usage("format " + format + " is not there yet");
   if (*pageValue > std::max(output->pagesPrepared, 1) && !allPages)
