@@ -3,9 +3,12 @@
 #include "chartwindow/GraphContent_Lines.h"
 
 #include "chart/RenderContent.h"
+#include "model/IniFile.h"
 #include "model/Language.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -266,4 +269,59 @@ TEST_F(GraphContentLinesTest, PanelRules) {
     EXPECT_EQ(panel.editEnabled, c.edit) << c.marks;
     EXPECT_FALSE(panel.descendingVisible) << c.marks;
   }
+}
+
+TEST_F(GraphContentLinesTest, EditedLinesReadBackFromALayoutFileAsMade) {
+  TLayoutContext context;
+  context.layoutsFolder = "/nonexistent/zelm-layouts";
+  context.log = [](AnsiView) {};
+  TRenderSettings edited(&context);
+  ASSERT_TRUE(edited.ReadLayoutForChartType("Standard", 1));
+  for (std::size_t kind : {TRenderSettings::KindIndi, TRenderSettings::KindPartnership, TRenderSettings::KindEvent}) {
+    TRenderContents& contents = edited.Contents(kind);
+    contents.Lines().clear();
+    const bool persons = kind == TRenderSettings::KindIndi;
+    AddFieldLine(contents, {persons ? "FIRSTNAMES" : "STATUS", 5012}, 0, AlignCentred);
+    AddLiteralLine(contents, {"<USER>", 8218}, "say \"hi\" = x", 1, AlignCentred);
+    AddFieldLine(contents, {"EVENTS[ALL].<NEWLINE>", 9100, 8217}, 2, AlignCentred);
+    AddFieldLine(contents, {"<NEWLINE>", 8217}, 3, AlignCentred);
+    std::vector<bool> highlighted = Rows("xx");
+    SetHighlightedAffix(contents, highlighted, false, TRenderPrefix{true, "\xD8", "Wingdings"});
+    SetHighlightedAffix(contents, Rows(".x"), true, TRenderPrefix{true, " in ", ""});
+  }
+  edited.sortList.Clear();
+  TContentNodeLine key{"BIRT.DATE", 9104, 5410};
+  AddSortKey(edited.sortList, key, 0);
+  AddSortKey(edited.sortList, {"LASTNAME", 5011}, 0);
+  SetFirstSortKeySubheader(edited.sortList, true);
+
+  TIniFile file;
+  edited.WriteLayout(file, "Trees", "AncestorsTree");
+  TRenderSettings back(&context);
+  ASSERT_TRUE(back.ReadLayout("Mine", "Trees", &file, "AncestorsTree"));
+  // The lines read back as they were made; a break without a path reads back with caption
+  // number 8218, which captions it the same.
+  for (std::size_t kind : {TRenderSettings::KindIndi, TRenderSettings::KindPartnership, TRenderSettings::KindEvent}) {
+    const TRenderContents& made = edited.Contents(kind);
+    const TRenderContents& read = back.Contents(kind);
+    ASSERT_EQ(read.Count(), made.Count()) << kind;
+    for (std::size_t i = 0; i < made.Count(); ++i) {
+      const TRenderContent& a = *made.GetItem(i);
+      const TRenderContent& b = *read.GetItem(i);
+      EXPECT_EQ(b.info, a.info) << kind << " " << i;
+      EXPECT_EQ(b.newline, a.newline) << a.info;
+      EXPECT_EQ(b.alignment, a.alignment) << a.info;
+      EXPECT_EQ(b.HasSexFonts(), a.HasSexFonts()) << a.info;
+      EXPECT_EQ(b.prefix, a.prefix) << a.info;
+      EXPECT_EQ(b.suffix, a.suffix) << a.info;
+      EXPECT_EQ(ContentLineRowText(b), ContentLineRowText(a)) << a.info;
+      if (!a.info.empty()) EXPECT_EQ(std::make_tuple(b.lng1, b.lng2, b.lng3), std::make_tuple(a.lng1, a.lng2, a.lng3));
+    }
+  }
+  ASSERT_EQ(back.sortList.Count(), 2u);
+  EXPECT_EQ(back.sortList.GetItem(0)->info, "LASTNAME");
+  EXPECT_TRUE(back.sortList.GetItem(0)->subheader);
+  EXPECT_EQ(back.sortList.GetItem(0)->subheaderLevel, 1);
+  EXPECT_EQ(back.sortList.GetItem(1)->info, "BIRT.SORTDATE");
+  EXPECT_EQ(back.sortList.GetItem(1)->nullHandling, NullsLast);
 }
