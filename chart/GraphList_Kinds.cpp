@@ -507,8 +507,12 @@ AnsiString TTableOfContents::Caption(std::int32_t) { return LangText(11015); }
 void TTableOfContents::DoBuild() {
   DoThrow();
   if (!Layout()) return;
-  for (const std::weak_ptr<TGraphOutput>& section : sections)
+  // Only the sections the user left in the table of contents get a line.
+  for (const std::weak_ptr<TGraphOutput>& section : sections) {
+    const std::shared_ptr<TGraphOutput> listed = section.lock();
+    if (listed && !listed->inTableOfContents) continue;
     Append(std::make_unique<TTableOfContentsRep>(this, section, &reps_, Kind(Kinds::KindToc)));
+  }
   MarkNotLaidOut();
 }
 

@@ -1,5 +1,6 @@
 // Layout files: reading and writing a layout, its kinds, lines, frames, fonts and sort keys.
 #include "chart/ChartTypes.h"
+#include "chart/LayoutLibrary.h"
 #include "chart/RenderSettings.h"
 #include "model/FileIO.h"
 #include "model/IniFile.h"
@@ -11,9 +12,6 @@
 #include <exception>
 
 namespace {
-
-// A layout file larger than this is not read: layouts are a few hundred kilobytes at most.
-constexpr std::uintmax_t MaxLayoutFileBytes = 16u << 20;
 
 AnsiString Cat(AnsiView a, AnsiView b) {
   AnsiString joined(a);

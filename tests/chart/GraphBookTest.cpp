@@ -170,6 +170,30 @@ TEST_F(GraphBookTest, ATableOfContentsFirstShowsTheLaterSectionsFirstPages) {
   EXPECT_EQ(book.Caption(families.pageOffset + 1), families.Caption(1));
 }
 
+TEST_F(GraphBookTest, TheTableOfContentsListsOnlyTheSectionsLeftInIt) {
+  Read(std::string(ZELM_SOURCE_DIR) + "/tests/chart/data/lists.ged");
+  TGraphBook book;
+  book.sections.Add(Section(27));
+  book.sections.Add(Section(10));
+  book.sections.Add(Section(17));
+  TGraphOutput& toc = *book.sections.GetItem(0);
+  TGraphOutput& individuals = *book.sections.GetItem(1);
+  TGraphOutput& families = *book.sections.GetItem(2);
+  auto listed = [&toc] {
+    std::vector<AnsiString> pages;
+    for (TRep* rep : *toc.ListReps())
+      if (auto* line = dynamic_cast<TTableOfContentsRep*>(rep)) pages.push_back(RepFieldText(line, "XREFPAGENO"));
+    return pages;
+  };
+  individuals.inTableOfContents = false;
+  LayOut(book);
+  EXPECT_EQ(listed(), (std::vector<AnsiString>{"1", std::to_string(families.pageOffset + 1)}));
+  individuals.inTableOfContents = true;
+  LayOut(book);
+  EXPECT_EQ(listed(), (std::vector<AnsiString>{"1", std::to_string(individuals.pageOffset + 1),
+                                               std::to_string(families.pageOffset + 1)}));
+}
+
 TEST_F(GraphBookTest, RegisterListsGiveThePagesOfTheirReferredSectionAndSurviveItsRemoval) {
   Read(std::string(ZELM_SOURCE_DIR) + "/tests/chart/data/lists.ged");
   TGraphBook book;
