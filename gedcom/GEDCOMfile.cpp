@@ -495,7 +495,11 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
   lock.reset();
 
   LinkSubmitterNotes();
-  ResolveLoadXrefs(tree, start, options.progress);
+  std::vector<TRefusedChildLink> refused;
+  ResolveLoadXrefs(tree, start, options.progress, &refused);
+  for (const TRefusedChildLink& link : refused)
+    LogImportMessage(1, "FAMC not followed: a person is never a child of his own family:", "@" + link.familyIdentifier + "@",
+                     link.person->GetListName(), nullptr, false);
 
   // A merge: the merged file's header submitter gives the merge source its author lines.
   if (headerSubmitterBefore && mergeSource && !tree.secondHeaderSubmitterId.empty()) {
@@ -561,6 +565,8 @@ void TGedcomReadSession::MainLoop() {
       SkipGEDCOMBlock(nullptr, nullptr);
       return;
     }
+    // Continuation lines are joined into values once the header has said how lines read.
+    if (line.code != TagHEAD) input_->SetJoinContinuations(true, dialect.ahnenwin40);
     try {
       switch (line.code) {
         case TagFAM: ReadFamily(); break;
@@ -822,7 +828,7 @@ void TGedcomReadSession::ReadSubmitter() {
       ReadChangeInto(*submitter, true);
     } else if (path == "LANG" || line.tag == "@S1@") {
     } else {
-      LogImportMessage(1, "unknown tag in submitter (SUBM): ", path, line.value, nullptr, true);
+      LogImportMessage(1, "unknown tag in submitter (SUBM): ", path, line.value, nullptr, true, Input().LineNumber());
     }
   }
   // A file of this program always names a header submitter; when the tree had none, the

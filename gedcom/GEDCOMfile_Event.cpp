@@ -114,8 +114,8 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         AnsiString value = TrimText(line.value);
         if (value == "NOT MARRIED")
           event->description = value;
-        else
-          ParseGedcomDate(event->date, value);
+        else if (!ParseGedcomDate(event->date, value))
+          LogNotice(1, "date kept as phrase:");
         break;
       }
       case TagSTAT:
@@ -373,19 +373,25 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
       case TagCREA: ReadChangeInto(*event, true); break;
       default:
         if (line.tag == "FROM") {
-          ParseGedcomDate(event->date, "FROM " + AnsiString(line.value));
+          if (!ParseGedcomDate(event->date, "FROM " + AnsiString(line.value))) LogNotice(1, "date kept as phrase:");
         } else if (line.tag == "TO") {
-          if (event->date.qualifier != DateExact) {
+          if (event->date.qualifier != DateExact && event->date.phrase.empty()) {
             TDate second = TDate::Temporary();
-            ParseGedcomDate(second, line.value);
+            if (!ParseGedcomDate(second, line.value) || second.IsEmpty()) {
+              // The whole period becomes the phrase, so that nothing of it is lost.
+              AnsiString period = FormatGedcomDate(event->date) + " TO " + AnsiString(line.value);
+              ParseGedcomDate(event->date, period);
+              LogNotice(1, "date kept as phrase:");
+              break;
+            }
             event->date.day2 = second.day;
             event->date.month2 = second.month;
             event->date.year2 = second.year;
             event->date.bc2 = second.bc;
             event->date.dualYear2 = second.dualYear;
             event->date.qualifier = DateFromTo;
-          } else {
-            ParseGedcomDate(event->date, "TO " + AnsiString(line.value));
+          } else if (!ParseGedcomDate(event->date, "TO " + AnsiString(line.value))) {
+            LogNotice(1, "date kept as phrase:");
           }
         } else if (line.tag == "SITE") {
           NeedAddress(*event).lines.emplace_back(line.value);
@@ -397,6 +403,8 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
   }
 endOfEvent:
   if (firstPending || secondPending || pagePending) flushChurchBook(joinedParts());
+  // A bare event line ("1 DEAT", also with only skipped lines below it) asserts the event.
+  if (event->IsEmpty()) event->asserted = true;
 
   int kind = event->kind;
   bool becomesOther = ownerIsFamily ? !FamilyKeepsKind(kind) : kind > 36 && !(kind >= 47 && kind <= 50);

@@ -88,6 +88,8 @@ void TGedcomReadSession::ReadIndividual() {
   bool causePending = false;
   TMultimedia* lastPhoto = nullptr;
   int levelOneCode = 0;
+  // The further name that the last NAME line made, or null when it set the main name.
+  TName* lastNameLine = nullptr;
 
   auto addEvent = [&](std::unique_ptr<TEvent> event) {
     TEvent* added = person->events.Add(std::move(event));
@@ -104,14 +106,15 @@ void TGedcomReadSession::ReadIndividual() {
     switch (code) {
       case TagNAME: {
         AnsiString value(line.value);
+        lastNameLine = nullptr;
         if (StartsWith(value, "a.k.a. "))
-          person->AddMoreName(NameAlias, AnsiView(value).substr(7));
+          lastNameLine = person->AddMoreName(NameAlias, AnsiView(value).substr(7));
         else if (StartsWith(value, "marr. "))
-          person->AddMoreName(NameMarried, AnsiView(value).substr(6));
+          lastNameLine = person->AddMoreName(NameMarried, AnsiView(value).substr(6));
         else if (StartsWith(value, "VARIATION "))
-          person->AddMoreName(NameVariation, AnsiView(value).substr(10));
+          lastNameLine = person->AddMoreName(NameVariation, AnsiView(value).substr(10));
         else if (!person->FirstNames().empty() || !person->LastName().empty())
-          person->AddMoreName(NameAlias, value);
+          lastNameLine = person->AddMoreName(NameAlias, value);
         else
           person->SetGedcomName(value);
         break;
@@ -142,9 +145,25 @@ void TGedcomReadSession::ReadIndividual() {
           person->AddMoreName(NameVariation, trimmed + "//");
         break;
       }
-      case TagSPFX:
-        if (person->FirstNames() != line.value) person->SetFirstNames(person->FirstNames() + " " + AnsiString(line.value));
+      case TagSPFX: {
+        // The surname prefix belongs in front of the surname of its NAME line, unless the
+        // surname already begins with it; never into the given names.
+        AnsiString prefix = TrimText(line.value);
+        if (prefix.empty()) break;
+        const AnsiString& surname = lastNameLine ? lastNameLine->lastName : person->LastName();
+        AnsiString upper = UpperCaseText(surname), upperPrefix = UpperCaseText(prefix);
+        if (StartsWith(upper, upperPrefix) &&
+            (upper.size() == upperPrefix.size() || upper[upperPrefix.size()] == ' ' || upperPrefix.back() == '\''))
+          break;
+        AnsiString joined = surname.empty() ? prefix : prefix.back() == '\'' ? prefix + surname : prefix + " " + surname;
+        if (lastNameLine) {
+          lastNameLine->lastName = joined;
+          MarkTreeModified();
+        } else {
+          person->SetLastName(joined);
+        }
         break;
+      }
       case TagSURB:
         if (person->LastName() != line.value) {
           person->AddMoreName(NameMarried, Slashed(person->LastName()));

@@ -90,7 +90,49 @@ void TGedcomLineWriter::Line(int level, AnsiView tag) {
   End();
 }
 
+namespace {
+
+// The tags whose value GEDCOM does not let continue on CONC lines; a value too long for the
+// line is cut there (and reported).
+bool TakesNoContinuation(AnsiView tag) {
+  return tag == "DATE" || tag == "TIME" || tag == "AGE" || tag == "SEX" || tag == "_UID" || tag == "RIN";
+}
+
+// The tags whose line breaks the reader keeps as line breaks of the value (the others keep
+// CONT lines as lines of their own or as text of their block).
+bool KeepsLineBreaks(AnsiView tag) {
+  return !(tag == "PLAC" || tag == "ADDR" || tag == "NOTE" || tag == "TITL" || tag == "AUTH" || tag == "PUBL" ||
+           tag == "TEXT" || tag == "_ORI" || tag == "SOUR" || tag == "CONC" || tag == "CONT");
+}
+
+}  // namespace
+
+void TGedcomLineWriter::AppendValue(AnsiView value) {
+  // A value that begins with "@" would read as a pointer, and the reader turns "@@" into "@":
+  // in both cases every "@" of the line is doubled.
+  // "@#" opens a calendar escape, which stays as it is.
+  bool pointerLike = !value.empty() && value.front() == '@' && !value.starts_with("@#");
+  if (!pointerLike && value.find("@@") == AnsiView::npos) {
+    buffer_ += value;
+    return;
+  }
+  for (char c : value) {
+    buffer_ += c;
+    if (c == '@') buffer_ += '@';
+  }
+}
+
 void TGedcomLineWriter::Line(int level, AnsiView tag, AnsiView value) {
+  if (tag == "CONT") {
+    ContinuedLine(level, value);
+    return;
+  }
+  if (HasLineBreak(value) && !TakesNoContinuation(tag) && KeepsLineBreaks(tag)) {
+    std::vector<AnsiView> parts = SplitAtLineBreaks(value);
+    LongLine(level, tag, parts.front());
+    for (std::size_t i = 1; i < parts.size(); ++i) ContinuedLine(level + 1, parts[i]);
+    return;
+  }
   if (HasLineBreak(value)) {
     scratch_.clear();
     AppendWithoutLineBreaks(scratch_, value);
@@ -98,14 +140,45 @@ void TGedcomLineWriter::Line(int level, AnsiView tag, AnsiView value) {
   }
   std::size_t room = tag.size() + 1 < MaxLineText ? MaxLineText - tag.size() - 1 : 0;
   if (value.size() > room) {
+    if (!TakesNoContinuation(tag)) {
+      LongLine(level, tag, value);
+      return;
+    }
     cut_.push_back({record_, AnsiString(tag)});
     value = value.substr(0, room);
   }
   Begin(level);
   buffer_ += tag;
   buffer_ += ' ';
-  buffer_ += value;
+  AppendValue(value);
   End();
+}
+
+void TGedcomLineWriter::PointerLine(int level, AnsiView tag, AnsiView pointer) {
+  Begin(level);
+  buffer_ += tag;
+  buffer_ += ' ';
+  buffer_ += pointer.substr(0, MaxLineText > tag.size() + 1 ? MaxLineText - tag.size() - 1 : 0);
+  End();
+}
+
+void TGedcomLineWriter::LongLine(int level, AnsiView tag, AnsiView value) {
+  std::size_t room = tag.size() + 1 < MaxLineText ? MaxLineText - tag.size() - 1 : 1;
+  std::size_t length = NextPieceLength(value, room, room);
+  Begin(level);
+  buffer_ += tag;
+  buffer_ += ' ';
+  AppendValue(value.substr(0, length));
+  End();
+  value.remove_prefix(length);
+  while (!value.empty()) {
+    length = NextPieceLength(value, MaxLineText - 5, MaxLineText - 5);
+    Begin(level + 1);
+    buffer_ += "CONC ";
+    AppendValue(value.substr(0, length));
+    End();
+    value.remove_prefix(length);
+  }
 }
 
 void TGedcomLineWriter::RecordLine(AnsiView identifier, AnsiView tag) {
@@ -122,14 +195,14 @@ void TGedcomLineWriter::PiecedLine(int level, AnsiView tag, AnsiView value) {
   Begin(level);
   buffer_ += tag;
   buffer_ += ' ';
-  buffer_ += value.substr(0, length);
+  AppendValue(value.substr(0, length));
   End();
   value.remove_prefix(length);
   while (!value.empty()) {
     length = NextPieceLength(value, PieceLength, MaxLineText - 5);
     Begin(level + 1);
     buffer_ += "CONC ";
-    buffer_ += value.substr(0, length);
+    AppendValue(value.substr(0, length));
     End();
     value.remove_prefix(length);
   }
@@ -155,14 +228,14 @@ void TGedcomLineWriter::ContinuedLine(int level, AnsiView line) {
     std::size_t length = NextPieceLength(part, PieceLength, MaxLineText - 5);
     Begin(level);
     buffer_ += "CONT ";
-    buffer_ += part.substr(0, length);
+    AppendValue(part.substr(0, length));
     End();
     part.remove_prefix(length);
     while (!part.empty()) {
       length = NextPieceLength(part, PieceLength, MaxLineText - 5);
       Begin(level);
       buffer_ += "CONC ";
-      buffer_ += part.substr(0, length);
+      AppendValue(part.substr(0, length));
       End();
       part.remove_prefix(length);
     }

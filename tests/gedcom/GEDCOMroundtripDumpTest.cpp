@@ -114,21 +114,19 @@ TEST(GedcomRoundTripCases, UnreadableAgeKeepsItsText) {
   EXPECT_THAT(trip.before, HasSubstr("ages: age=3 months\n"));
 }
 
-TEST(GedcomRoundTripCases, MultiLineAbbreviationIsNotedAsOneLine) {
+TEST(GedcomRoundTripCases, MultiLineAbbreviationKeepsItsLineBreak) {
   // The header's DATA source takes its title from DATA and DATE and its abbreviation from the
-  // title lines, joined by a line break. ABBR is one line, so the break becomes a blank: the
-  // text is all there, and the comparison says so instead of failing.
+  // title lines, joined by a line break. The break goes on in a CONT line below ABBR, which
+  // reads back as the same break.
   TReadResult read = ReadGedcomText(GedcomFile("OTHER",
                                                "1 SOUR OTHER\n2 DATA Name of source data\n3 DATE 1 JAN 1998\n"
                                                "0 @I1@ INDI\n1 NAME Kim /Lee/\n"));
   ASSERT_EQ(read.tree->sources.Count(), 1);
   EXPECT_EQ(read.tree->sources.GetItem(0)->abbreviation, "Name of source data\r\n1 JAN 1998");
   TRoundTrip trip = RoundTrip(*read.tree);
-  EXPECT_THAT(trip.first, HasSubstr("1 ABBR Name of source data 1 JAN 1998\r\n"));
+  EXPECT_THAT(trip.first, HasSubstr("1 ABBR Name of source data\r\n2 CONT 1 JAN 1998\r\n"));
   EXPECT_THAT(trip.comparison.differences, IsEmpty());
-  ASSERT_EQ(trip.comparison.notes.size(), 1u);
-  EXPECT_THAT(trip.comparison.notes[0], HasSubstr("abbreviation: Name of source data\\r\\n1 JAN 1998"));
-  // From then on the abbreviation is one line and the trip is exact.
+  EXPECT_THAT(trip.comparison.notes, IsEmpty());
   EXPECT_TRUE(trip.second == trip.first);
 
   // Any other change of an abbreviation still counts.
@@ -249,11 +247,9 @@ TEST(GedcomRoundTripCases, EveryLineTheWriterLeavesToTheReaderReadsBack) {
   EXPECT_EQ(copy.submitters.GetItem(0)->Created(), submitter->Created());
 }
 
-TEST(GedcomCorpusRoundTrip, EveryCorpusFileRoundTripsWithOnlyTheNotedAbbreviations) {
+TEST(GedcomCorpusRoundTrip, EveryCorpusFileRoundTripsExactly) {
   std::filesystem::path corpus = std::filesystem::path(ZELM_CORPUS_DIR) / "gedcom";
   if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus";
-  // The files whose header source takes a two-line abbreviation from DATA and DATE.
-  const std::set<std::string> noted{"TGC551LF.ged", "TGC55C.ged", "allged.ged"};
   FixedClock clock(EncodeDate(2026, 12, 14));
   ScopedClock clockScope(clock);
   int files = 0;
@@ -272,12 +268,7 @@ TEST(GedcomCorpusRoundTrip, EveryCorpusFileRoundTripsWithOnlyTheNotedAbbreviatio
     ASSERT_TRUE(TGedcomReader(copy, options).ReadBytes(written));
     TDumpComparison comparison = CompareRoundTripDumps(DumpFamTree(tree), DumpFamTree(copy));
     EXPECT_THAT(comparison.differences, IsEmpty()) << JoinLines(comparison.differences);
-    if (noted.count(name)) {
-      ASSERT_EQ(comparison.notes.size(), 1u);
-      EXPECT_THAT(comparison.notes[0], HasSubstr("abbreviation: Name of source data\\r\\n1 JAN 1998"));
-    } else {
-      EXPECT_THAT(comparison.notes, IsEmpty());
-    }
+    EXPECT_THAT(comparison.notes, IsEmpty());
     // The second trip writes the same bytes: nothing moves or goes on the way.
     AnsiString again = WriteGEDCOMToString(copy, name, writeOptions);
     TFamTree third;
