@@ -116,6 +116,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
           event->description = value;
         else if (!ParseGedcomDate(event->date, value))
           LogNotice(1, "date kept as phrase:");
+        CheckDateFitsItsLine(event->date);
         break;
       }
       case TagSTAT:

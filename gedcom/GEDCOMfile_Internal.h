@@ -371,6 +371,8 @@ class TGedcomReadSession {
   // A log line of the current line (with its number) for data that was kept in another form
   // or refused; it asks nothing and skips nothing.
   void LogNotice(int level, AnsiView message);
+  // Logs a date read from the current line whose GEDCOM form is too long for one line.
+  void CheckDateFitsItsLine(const TDate& date);
   void SkipGEDCOMBlock(TRecordWithNotes* owner, TNote* note);
   bool KeepUnknownAsNotes();
 

@@ -106,3 +106,11 @@ void TGedcomReadSession::SkipGEDCOMBlock(TRecordWithNotes* owner, TNote* note) {
   }
   linesSkipped_ += skipped;
 }
+
+void TGedcomReadSession::CheckDateFitsItsLine(const TDate& date) {
+  // A DATE line cannot go on in CONC lines: the writer cuts what the 250 characters of a
+  // line after "DATE " do not hold.
+  constexpr std::size_t LongestDate = 250 - 5;
+  if (Line().value.size() + 32 < LongestDate) return;  // the written form is never much longer
+  if (FormatGedcomDate(date).size() > LongestDate) LogNotice(1, "value too long for its line, cut when saved:");
+}

@@ -159,6 +159,7 @@ std::unique_ptr<TSourceCit> TGedcomReadSession::ReadCitation() {
       case TagQUAY: citation->quality = IntegerOr(line.value, 0); break;
       case TagDATE:
         if (!ParseGedcomDate(citation->recordedDate, line.value)) LogNotice(1, "date kept as phrase:");
+        CheckDateFitsItsLine(citation->recordedDate);
         break;
       case TagEVEN: citation->recordedEvent = static_cast<std::uint8_t>(EventTypeOfTag(TrimText(line.value))); break;
       case TagROLE: {

@@ -340,10 +340,11 @@ void TFamily::ResolveXrefs() {
   LinkMedia(*this, xref.media);
 
   if (!events.Empty()) {
-    ResolveEvents(events, this);
+    // The status comes from the events as read, before those that hold nothing are removed.
     if (status == StatusUnknown && events.FindByType(EventMarriage)) status = StatusMarried;
     if ((status == StatusUnknown || status == StatusMarried) && events.FindByType(EventDivorce))
       status = StatusDivorced;
+    ResolveEvents(events, this);
   }
 }
 

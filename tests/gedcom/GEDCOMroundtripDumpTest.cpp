@@ -13,6 +13,7 @@
 using namespace writer_test;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 namespace {
 
@@ -276,6 +277,86 @@ TEST(GedcomCorpusRoundTrip, EveryCorpusFileRoundTripsExactly) {
     EXPECT_TRUE(WriteGEDCOMToString(third, name, writeOptions) == again);
   }
   EXPECT_GE(files, 13);
+}
+
+}  // namespace
+
+namespace {
+
+// The constructs of other programs' files that used to get lost on the way in or out: what the
+// reader keeps (a line of the dump), what the writer writes, what it must not write, and the
+// import-log line where the reader changed or refused something. Every case also makes a clean
+// round trip of what was read.
+TEST(GedcomFidelity, EveryConstructIsKeptWrittenAndLogged) {
+  struct Case {
+    const char* name;
+    std::string body;  // the records after the header (lines 1 to 3)
+    std::string kept;
+    std::string written;
+    std::string notWritten;
+    std::string log;
+  };
+  const std::string person = "0 @I1@ INDI\n";  // line 4
+  const std::string longValue(300, 'x');
+  const Case cases[] = {
+      {"bare event", person + "1 DEAT\n", "  event: DEAT\n    asserted\n", "\r\n1 DEAT Y\r\n", "", ""},
+      {"event with only skipped lines", person + "1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n2 RIN 5\n",
+       "  status: 1\n  event: MARR\n    asserted\n", "\r\n1 MARR Y\r\n", "", "RIN 5 (line 9)"},
+      {"no date", person + "1 DEAT\n2 DATE Decd\n", "    date: (Decd)\n", "\r\n2 DATE (Decd)\r\n", "",
+       "date kept as phrase: DATE Decd (line 6)"},
+      {"text ending in a date", person + "1 PROB\n2 DATE PROBATE GRANTED 7 MAR 1790\n",
+       "    date: INT 7 MAR 1790 (PROBATE GRANTED 7 MAR 1790)\n",
+       "\r\n2 DATE INT 7 MAR 1790 (PROBATE GRANTED 7 MAR 1790)\r\n", "", "date kept as phrase: DATE PROBATE"},
+      {"B.C. year", person + "1 BIRT\n2 DATE 80 BC\n", "    date: 80 B.C.\n", "\r\n2 DATE 80 B.C.\r\n", "", ""},
+      {"dual year", person + "1 BIRT\n2 DATE 1699/1700\n", "    date: 1699/00\n", "\r\n2 DATE 1699/00\r\n", "", ""},
+      {"two years", person + "1 BIRT\n2 DATE 1850/1860\n", "    date: INT 1850 (1850/1860)\n",
+       "\r\n2 DATE INT 1850 (1850/1860)\r\n", "", "date kept as phrase: DATE 1850/1860 (line 6)"},
+      {"age of zero days", person + "1 DEAT\n2 AGE 0d\n", "    ages: age=0d\n", "\r\n2 AGE 0d\r\n", "", ""},
+      {"age below zero years", person + "1 DEAT\n2 AGE <0y\n", "    ages: age=<0y\n", "\r\n2 AGE <0y\r\n", "", ""},
+      {"slashes in a further name", person + "1 NAME John /Smith/\n1 NAME Hans/Peter/Meier/\n",
+       "  name: 1 Hans Meier / Peter\n", "\r\n1 NAME a.k.a. Hans Meier /Peter/\r\n", "Meier/", ""},
+      {"prefix already in the surname", person + "1 NAME Maria /de MEDICIS/\n2 SPFX de\n",
+       "  first names: Maria\n  last name: de MEDICIS\n", "\r\n1 NAME Maria /de MEDICIS/\r\n", "de /", ""},
+      {"prefix before the surname", person + "1 NAME Jan /Berg/\n2 SPFX van\n",
+       "  first names: Jan\n  last name: van Berg\n", "\r\n1 NAME Jan /van Berg/\r\n", "", ""},
+      {"suffix", person + "1 NAME John /Smith/ II\n", "  first names: John II\n", "\r\n1 NAME John II /Smith/\r\n",
+       "", ""},
+      {"CONC under PAGE", person + "1 SOUR @S1@\n2 PAGE abc\n3 CONC def\n0 @S1@ SOUR\n1 TITL T\n",
+       "    page: abcdef\n", "\r\n2 PAGE abcdef\r\n", "", ""},
+      {"CONT under an attribute", person + "1 OCCU Farmer\n2 CONT and smith\n",
+       "    description: Farmer\\r\\nand smith\n", "\r\n1 OCCU Farmer\r\n2 CONT and smith\r\n", "", ""},
+      {"long value", person + "1 OCCU " + longValue + "\n", "    description: " + longValue + "\n",
+       "\r\n1 OCCU " + std::string(245, 'x') + "\r\n2 CONC " + std::string(55, 'x') + "\r\n", "", ""},
+      {"abbreviation equal to the title", person + "1 SOUR @S1@\n0 @S1@ SOUR\n1 TITL Book\n1 ABBR Book\n",
+       "  abbreviation: Book\n", "\r\n1 TITL Book\r\n", "ABBR", ""},
+      {"text that looks like a pointer", person + "1 TITL @T1@\n0 @T1@ _FOO\n", "    description: @T1@\n",
+       "\r\n1 TITL @@T1@@\r\n", "TITL @T1@", "unknown 0-Record: _FOO @T1@ (line 6)"},
+      {"doubled at sign", person + "1 EMAIL a@@b.org\n1 OCCU @@home\n", "    description: @home\n",
+       "\r\n1 OCCU @@home\r\n", "", ""},
+      {"own family as parents", person + "1 FAMS @F1@\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n",
+       "  husband: INDI#1\n", "\r\n1 FAMS @F1@\r\n", "CHIL", "FAMC not followed: a person is never a child of his own family: @F1@"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TReadResult read = ReadGedcomText(GedcomFile("OTHER", c.body));
+    ASSERT_TRUE(read.ok);
+    EXPECT_THAT(read.Dump(), HasSubstr(c.kept));
+    if (!c.log.empty()) EXPECT_THAT(read.LogText(), HasSubstr(c.log));
+    EXPECT_THAT(read.LogText(), Not(HasSubstr("CONC")));
+    TRoundTrip trip = RoundTrip(*read.tree);
+    EXPECT_THAT(trip.first, HasSubstr(c.written));
+    if (!c.notWritten.empty()) EXPECT_THAT(trip.first, Not(HasSubstr(c.notWritten)));
+    EXPECT_THAT(trip.comparison.differences, IsEmpty()) << trip.first;
+    EXPECT_TRUE(trip.second == trip.first);
+  }
+}
+
+TEST(GedcomFidelity, ADateTooLongForItsLineIsLoggedAndReported) {
+  TReadResult read = ReadGedcomText(GedcomFile("OTHER", "0 @I1@ INDI\n1 BIRT\n2 DATE (" + std::string(260, 'p') + ")\n"));
+  EXPECT_THAT(read.LogText(), HasSubstr("value too long for its line, cut when saved: DATE ("));
+  std::vector<TGedcomCutValue> cut;
+  WriteGEDCOMToString(*read.tree, "family.ged", TGedcomWriteOptions{}, &cut);
+  EXPECT_THAT(cut, ::testing::ElementsAre(TGedcomCutValue{"@I1@", "DATE"}));
 }
 
 }  // namespace
