@@ -520,6 +520,15 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
 
 bool TGedcomReadSession::NextInBlock(int headLevel) {
   input_->Next();
+  // The values that GEDCOM does not let continue are cut by the writer beyond one line.
+  if (input_->Line().value.size() > 240) {
+    const std::uint8_t code = input_->Line().code;
+    if ((code == TagAGE || code == TagRIN || code == TagX_UID || code == TagSEX || code == TagTIME) &&
+        input_->LineNumber() != longValueLogged_) {
+      longValueLogged_ = input_->LineNumber();  // a line handed back is read again
+      LogNotice(1, "value too long for its line, cut when saved:");
+    }
+  }
   if (input_->Line().level > headLevel) return true;
   input_->Unread();
   return false;

@@ -447,6 +447,7 @@ class TGedcomReadSession {
   std::unique_ptr<TGedcomLineInput> input_;
   int keepUnknownAnswer_ = 0;  // 0 not asked, 1 keep as notes, 2 do not
   std::uint64_t linesSkipped_ = 0;
+  std::uint64_t longValueLogged_ = 0;  // the line of the last value logged as too long
   std::unordered_map<AnsiString, TSource*> sourcesByAbbreviation_;
   std::unordered_map<AnsiString, TSource*> sourcesById_;
   std::vector<std::pair<TSubmitter*, AnsiString>> submitterNoteLinks_;

@@ -357,6 +357,11 @@ TEST(GedcomFidelity, ADateTooLongForItsLineIsLoggedAndReported) {
   std::vector<TGedcomCutValue> cut;
   WriteGEDCOMToString(*read.tree, "family.ged", TGedcomWriteOptions{}, &cut);
   EXPECT_THAT(cut, ::testing::ElementsAre(TGedcomCutValue{"@I1@", "DATE"}));
+  // An age is kept as read, so the same holds for it; the line is logged once.
+  TReadResult age = ReadGedcomText(GedcomFile("OTHER", "0 @I1@ INDI\n1 DEAT\n2 AGE " + std::string(250, 'a') + "\n"));
+  std::string log = age.LogText();
+  EXPECT_THAT(log, HasSubstr("value too long for its line, cut when saved: AGE aaa"));
+  EXPECT_EQ(log.find("cut when saved"), log.rfind("cut when saved"));
 }
 
 }  // namespace
