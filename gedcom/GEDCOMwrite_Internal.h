@@ -64,8 +64,11 @@ class TGedcomLineWriter {
   void End();
   // Writes `value` as `tag` line (or CONT) and its further CONC pieces.
   void PiecedLine(int level, AnsiView tag, AnsiView value);
-  // Appends a value's text, with every "@" doubled where it could be misread.
-  void AppendValue(AnsiView value);
+  // The line "level head value" with the value escaped, then its further CONC pieces at
+  // `concLevel`: the first piece near `firstLimit` characters (at most `firstMax`), the others
+  // near `limit`.
+  void WritePieces(int level, AnsiView head, AnsiView value, std::size_t firstLimit, std::size_t firstMax,
+                   std::size_t limit, int concLevel);
   // The same with pieces as long as the line allows.
   void LongLine(int level, AnsiView tag, AnsiView value);
 

@@ -119,9 +119,11 @@ void ReadYearWord(DatePart& part, AnsiView word) {
   }
   if (next) {
     part.dualYear = true;
-  } else if (part.whole) {
+  } else if (part.whole && AllDigits(second)) {
     part.whole = false;
     part.otherSecondYear = true;
+  } else {
+    part.whole = false;  // no year pair at all ("12/03/1850")
   }
 }
 

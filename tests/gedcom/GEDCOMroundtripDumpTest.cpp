@@ -333,6 +333,9 @@ TEST(GedcomFidelity, EveryConstructIsKeptWrittenAndLogged) {
        "\r\n1 TITL @@T1@@\r\n", "TITL @T1@", "unknown 0-Record: _FOO @T1@ (line 6)"},
       {"doubled at sign", person + "1 EMAIL a@@b.org\n1 OCCU @@home\n", "    description: @home\n",
        "\r\n1 OCCU @@home\r\n", "", ""},
+      {"at signs over a CONC line", person + "1 OCCU " + std::string(300, '@') + "\n",
+       "    description: " + std::string(150, '@') + "\n",
+       "\r\n1 OCCU " + std::string(244, '@') + "\r\n2 CONC " + std::string(56, '@') + "\r\n", "", ""},
       {"own family as parents", person + "1 FAMS @F1@\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n",
        "  husband: INDI#1\n", "\r\n1 FAMS @F1@\r\n", "CHIL", "FAMC not followed: a person is never a child of his own family: @F1@"},
   };

@@ -136,6 +136,7 @@ TEST(Date, TextsThatAreNoDatesStayAsPhrases) {
       {"12 FEB 1699/00", true, "12 FEB 1699/00", 1699},
       {"1850/1860", false, "INT 1850 (1850/1860)", 1850},
       {"1763/65", false, "INT 1763 (1763/65)", 1763},
+      {"12/03/1850", false, "(12/03/1850)", 0},  // no year is made up of the first number
       {"Abt. 1850", true, "ABT 1850", 1850},
       {"SEPTEMBER 1900", true, "SEP 1900", 1900},
       {"(in the war)", true, "(in the war)", 0},
