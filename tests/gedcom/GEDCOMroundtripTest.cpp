@@ -284,6 +284,16 @@ void ExpectTreeKeepsSource(const TFamTree& tree, const TSourceFile& source, cons
   }
 }
 
+// Every corpus file, read and also saved and read again, keeps what its own lines say of its
+// persons and families. The normalisations allowed, since they lose nothing:
+// - names are compared by their words of ASCII letters and digits, so blanks, the slashes,
+//   call-name marks (an unpaired "_" becoming a blank) and the spelling of other characters in
+//   other character sets do not count; a surname prefix (SPFX) joins the surname;
+// - dates: upper case, single blanks, no leading zeros ("01 JAN" is "1 JAN"), calendar escapes
+//   (written where the month word names the calendar), a dual year written whole ("1699/1700")
+//   is written "1699/00", "?" is ABT; a text that is no date is kept whole as the phrase;
+// - children: a partner of a family is never its child (the reader refuses that link), and a
+//   family may gain a child that only the child's FAMC line names.
 TEST(GedcomCorpusSave, EveryCorpusFileKeepsTheNamesDatesAndChildrenOfItsSource) {
   std::filesystem::path corpus = std::filesystem::path(ZELM_CORPUS_DIR) / "gedcom";
   if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus";
