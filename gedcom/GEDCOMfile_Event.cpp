@@ -404,8 +404,6 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
   }
 endOfEvent:
   if (firstPending || secondPending || pagePending) flushChurchBook(joinedParts());
-  // A bare event line ("1 DEAT", also with only skipped lines below it) asserts the event.
-  if (event->IsEmpty()) event->asserted = true;
 
   int kind = event->kind;
   bool becomesOther = ownerIsFamily ? !FamilyKeepsKind(kind) : kind > 36 && !(kind >= 47 && kind <= 50);
@@ -413,5 +411,9 @@ endOfEvent:
     event->kind = EventOther;
     event->description = EventKindName(kind);
   }
+  // A bare event line ("1 DEAT", also with only skipped lines below it) asserts the event;
+  // one that names notes, media, witnesses or a place record holds those.
+  const bool namesRecords = !xref->notes.empty() || !xref->media.empty() || !xref->witnesses.empty() || !xref->place.empty();
+  if (event->IsEmpty() && !namesRecords) event->asserted = true;
   return event;
 }
