@@ -211,7 +211,9 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
       case TagWIFE:
       case TagX_COR: break;
       case TagAGE:
-        if (parent == TagHUSB)
+        if (TrimText(line.value).empty())
+          break;  // no age
+        else if (parent == TagHUSB)
           ParseAge(NeedAge(event->husbandAge), TrimText(line.value));
         else if (parent == TagWIFE)
           ParseAge(NeedAge(event->wifeAge), TrimText(line.value));
@@ -415,5 +417,7 @@ endOfEvent:
   // one that names notes, media, witnesses or a place record holds those.
   const bool namesRecords = !xref->notes.empty() || !xref->media.empty() || !xref->witnesses.empty() || !xref->place.empty();
   if (event->IsEmpty() && !namesRecords) event->asserted = true;
+  // An attribute's value is its assertion ("1 OCCU Y" followed by CONC text).
+  if (event->kind >= 24 && event->kind <= 36 && !event->description.empty()) event->asserted = false;
   return event;
 }

@@ -34,7 +34,7 @@ TEST(Age, ParseAndFormat) {
       {"infant", AgeInfant, 0, 0, 0, "INFANT"},
       {"Stillborn", AgeStillborn, 0, 0, 0, "STILLBORN"},
       {"", AgeExact, 0, 0, 0, ""},
-      {">", AgeMoreThan, 0, 0, 0, ""},
+      {">", AgeMoreThan, 0, 0, 0, ">"},  // kept as read, like an age of zero
       // A number ended by another character is dropped; the text that did not read whole is
       // written back as it stands, so nothing is lost.
       {"5x 3m", AgeExact, 0, 3, 0, "5x 3m"},
