@@ -455,6 +455,7 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
   TLoadStart start = BeginLoadXrefs(tree);
   sourcesByAbbreviation_.clear();
   sourcesById_.clear();
+  refusedChildLinksLogged_.clear();
   for (TSource* source : tree.sources)
     if (!source->abbreviation.empty()) sourcesByAbbreviation_.emplace(source->abbreviation, source);
   tree.SetModified(true);
@@ -498,7 +499,8 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
   std::vector<TRefusedChildLink> refused;
   ResolveLoadXrefs(tree, start, options.progress, &refused);
   for (const TRefusedChildLink& link : refused)
-    LogImportMessage(1, "FAMC not followed: a person is never a child of his own family:", "@" + link.familyIdentifier + "@",
+    if (!refusedChildLinksLogged_.contains(link.familyIdentifier))
+      LogImportMessage(1, "FAMC not followed: a person is never a child of his own family:", "@" + link.familyIdentifier + "@",
                      link.person->GetListName(), nullptr, false);
 
   // A merge: the merged file's header submitter gives the merge source its author lines.

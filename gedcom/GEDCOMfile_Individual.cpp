@@ -2,6 +2,8 @@
 // lines, ages and causes of death, godparents, notes with name markers, and the events.
 #include "gedcom/GEDCOMfile_Internal.h"
 
+#include <algorithm>
+
 #include "model/DateFormat.h"
 #include "model/TextRoutines.h"
 
@@ -175,12 +177,19 @@ void TGedcomReadSession::ReadIndividual() {
         if (person->LastName() != line.value) person->AddMoreName(NameVariation, Slashed(line.value));
         break;
       case TagSEX: person->SetGedcomSex(line.value); break;
-      case TagFAMC:
+      case TagFAMC: {
+        AnsiString family = TrimGedcomPointer(line.value);
+        if (std::find(xref->ownFamilies.begin(), xref->ownFamilies.end(), family) != xref->ownFamilies.end()) {
+          // Not followed when the links are resolved; said here, where the line is known.
+          LogNotice(1, "FAMC not followed: a person is never a child of his own family:");
+          refusedChildLinksLogged_.insert(family);
+        }
         if (xref->firstParentFamily.empty())
-          xref->firstParentFamily = TrimGedcomPointer(line.value);
+          xref->firstParentFamily = family;
         else
-          xref->parentFamilies.push_back(TrimGedcomPointer(line.value));
+          xref->parentFamilies.push_back(family);
         break;
+      }
       case TagFAMS: xref->ownFamilies.push_back(TrimGedcomPointer(line.value)); break;
       case TagASSO:
         xref->associations.push_back(TrimGedcomPointer(line.value));

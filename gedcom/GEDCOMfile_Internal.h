@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <unordered_map>
 
@@ -448,6 +449,8 @@ class TGedcomReadSession {
   int keepUnknownAnswer_ = 0;  // 0 not asked, 1 keep as notes, 2 do not
   std::uint64_t linesSkipped_ = 0;
   std::uint64_t longValueLogged_ = 0;  // the line of the last value logged as too long
+  // Families whose refused child link was logged with its line while reading.
+  std::set<AnsiString> refusedChildLinksLogged_;
   std::unordered_map<AnsiString, TSource*> sourcesByAbbreviation_;
   std::unordered_map<AnsiString, TSource*> sourcesById_;
   std::vector<std::pair<TSubmitter*, AnsiString>> submitterNoteLinks_;

@@ -337,7 +337,10 @@ TEST(GedcomFidelity, EveryConstructIsKeptWrittenAndLogged) {
        "    description: " + std::string(150, '@') + "\n",
        "\r\n1 OCCU " + std::string(244, '@') + "\r\n2 CONC " + std::string(56, '@') + "\r\n", "", ""},
       {"own family as parents", person + "1 FAMS @F1@\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n",
-       "  husband: INDI#1\n", "\r\n1 FAMS @F1@\r\n", "CHIL", "FAMC not followed: a person is never a child of his own family: @F1@"},
+       "  husband: INDI#1\n", "\r\n1 FAMS @F1@\r\n", "CHIL",
+       "FAMC not followed: a person is never a child of his own family: FAMC @F1@ (line 6)"},
+      {"partner as child", person + "1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n", "  husband: INDI#1\n",
+       "\r\n1 FAMS @F1@\r\n", "FAMC", "CHIL not followed: a person is never a child of his own family: CHIL @I1@ (line 8)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
