@@ -455,6 +455,7 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
   TLoadStart start = BeginLoadXrefs(tree);
   sourcesByAbbreviation_.clear();
   sourcesById_.clear();
+  refusedChildLinksLogged_.clear();
   for (TSource* source : tree.sources)
     if (!source->abbreviation.empty()) sourcesByAbbreviation_.emplace(source->abbreviation, source);
   tree.SetModified(true);
@@ -495,7 +496,12 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
   lock.reset();
 
   LinkSubmitterNotes();
-  ResolveLoadXrefs(tree, start, options.progress);
+  std::vector<TRefusedChildLink> refused;
+  ResolveLoadXrefs(tree, start, options.progress, &refused);
+  for (const TRefusedChildLink& link : refused)
+    if (!refusedChildLinksLogged_.contains(link.familyIdentifier))
+      LogImportMessage(1, "FAMC not followed: a person is never a child of his own family:", "@" + link.familyIdentifier + "@",
+                     link.person->GetListName(), nullptr, false);
 
   // A merge: the merged file's header submitter gives the merge source its author lines.
   if (headerSubmitterBefore && mergeSource && !tree.secondHeaderSubmitterId.empty()) {
@@ -516,6 +522,15 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
 
 bool TGedcomReadSession::NextInBlock(int headLevel) {
   input_->Next();
+  // The values that GEDCOM does not let continue are cut by the writer beyond one line.
+  if (input_->Line().value.size() > 240) {
+    const std::uint8_t code = input_->Line().code;
+    if ((code == TagAGE || code == TagRIN || code == TagX_UID || code == TagSEX || code == TagTIME) &&
+        input_->LineNumber() != longValueLogged_) {
+      longValueLogged_ = input_->LineNumber();  // a line handed back is read again
+      LogNotice(1, "value too long for its line, cut when saved:");
+    }
+  }
   if (input_->Line().level > headLevel) return true;
   input_->Unread();
   return false;
@@ -561,6 +576,8 @@ void TGedcomReadSession::MainLoop() {
       SkipGEDCOMBlock(nullptr, nullptr);
       return;
     }
+    // Continuation lines are joined into values once the header has said how lines read.
+    if (line.code != TagHEAD) input_->SetJoinContinuations(true, dialect.ahnenwin40);
     try {
       switch (line.code) {
         case TagFAM: ReadFamily(); break;
@@ -822,7 +839,7 @@ void TGedcomReadSession::ReadSubmitter() {
       ReadChangeInto(*submitter, true);
     } else if (path == "LANG" || line.tag == "@S1@") {
     } else {
-      LogImportMessage(1, "unknown tag in submitter (SUBM): ", path, line.value, nullptr, true);
+      LogImportMessage(1, "unknown tag in submitter (SUBM): ", path, line.value, nullptr, true, Input().LineNumber());
     }
   }
   // A file of this program always names a header submitter; when the tree had none, the

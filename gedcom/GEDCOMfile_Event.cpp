@@ -114,8 +114,9 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         AnsiString value = TrimText(line.value);
         if (value == "NOT MARRIED")
           event->description = value;
-        else
-          ParseGedcomDate(event->date, value);
+        else if (!ParseGedcomDate(event->date, value))
+          LogNotice(1, "date kept as phrase:");
+        CheckDateFitsItsLine(event->date);
         break;
       }
       case TagSTAT:
@@ -210,7 +211,9 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
       case TagWIFE:
       case TagX_COR: break;
       case TagAGE:
-        if (parent == TagHUSB)
+        if (TrimText(line.value).empty())
+          break;  // no age
+        else if (parent == TagHUSB)
           ParseAge(NeedAge(event->husbandAge), TrimText(line.value));
         else if (parent == TagWIFE)
           ParseAge(NeedAge(event->wifeAge), TrimText(line.value));
@@ -373,19 +376,25 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
       case TagCREA: ReadChangeInto(*event, true); break;
       default:
         if (line.tag == "FROM") {
-          ParseGedcomDate(event->date, "FROM " + AnsiString(line.value));
+          if (!ParseGedcomDate(event->date, "FROM " + AnsiString(line.value))) LogNotice(1, "date kept as phrase:");
         } else if (line.tag == "TO") {
-          if (event->date.qualifier != DateExact) {
+          if (event->date.qualifier != DateExact && event->date.phrase.empty()) {
             TDate second = TDate::Temporary();
-            ParseGedcomDate(second, line.value);
+            if (!ParseGedcomDate(second, line.value) || second.IsEmpty()) {
+              // The whole period becomes the phrase, so that nothing of it is lost.
+              AnsiString period = FormatGedcomDate(event->date) + " TO " + AnsiString(line.value);
+              ParseGedcomDate(event->date, period);
+              LogNotice(1, "date kept as phrase:");
+              break;
+            }
             event->date.day2 = second.day;
             event->date.month2 = second.month;
             event->date.year2 = second.year;
             event->date.bc2 = second.bc;
             event->date.dualYear2 = second.dualYear;
             event->date.qualifier = DateFromTo;
-          } else {
-            ParseGedcomDate(event->date, "TO " + AnsiString(line.value));
+          } else if (!ParseGedcomDate(event->date, "TO " + AnsiString(line.value))) {
+            LogNotice(1, "date kept as phrase:");
           }
         } else if (line.tag == "SITE") {
           NeedAddress(*event).lines.emplace_back(line.value);
@@ -404,5 +413,11 @@ endOfEvent:
     event->kind = EventOther;
     event->description = EventKindName(kind);
   }
+  // A bare event line ("1 DEAT", also with only skipped lines below it) asserts the event;
+  // one that names notes, media, witnesses or a place record holds those.
+  const bool namesRecords = !xref->notes.empty() || !xref->media.empty() || !xref->witnesses.empty() || !xref->place.empty();
+  if (event->IsEmpty() && !namesRecords) event->asserted = true;
+  // An attribute's value is its assertion ("1 OCCU Y" followed by CONC text).
+  if (event->kind >= 24 && event->kind <= 36 && !event->description.empty()) event->asserted = false;
   return event;
 }

@@ -71,7 +71,16 @@ void TGedcomReadSession::ReadFamily() {
     switch (code) {
       case TagHUSB: xref->husband = TrimGedcomPointer(line.value); break;
       case TagWIFE: xref->wife = TrimGedcomPointer(line.value); break;
-      case TagCHIL: xref->AddChild(TrimGedcomPointer(line.value), RelationNatural, RelationNatural, ""); break;
+      case TagCHIL: {
+        AnsiString child = TrimGedcomPointer(line.value);
+        if (!child.empty() && (child == xref->husband || child == xref->wife)) {
+          // Not followed when the links are resolved; said here, where the line is known.
+          LogNotice(1, "CHIL not followed: a person is never a child of his own family:");
+          refusedChildLinksLogged_.insert(xref->identifier);
+        }
+        xref->AddChild(child, RelationNatural, RelationNatural, "");
+        break;
+      }
       case TagX_FREL:
         if (lastChild()) xref->childFatherRelations.back() = std::to_string(RelationCode(line.value));
         break;

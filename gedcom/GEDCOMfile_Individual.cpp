@@ -2,6 +2,8 @@
 // lines, ages and causes of death, godparents, notes with name markers, and the events.
 #include "gedcom/GEDCOMfile_Internal.h"
 
+#include <algorithm>
+
 #include "model/DateFormat.h"
 #include "model/TextRoutines.h"
 
@@ -88,6 +90,8 @@ void TGedcomReadSession::ReadIndividual() {
   bool causePending = false;
   TMultimedia* lastPhoto = nullptr;
   int levelOneCode = 0;
+  // The further name that the last NAME line made, or null when it set the main name.
+  TName* lastNameLine = nullptr;
 
   auto addEvent = [&](std::unique_ptr<TEvent> event) {
     TEvent* added = person->events.Add(std::move(event));
@@ -104,14 +108,15 @@ void TGedcomReadSession::ReadIndividual() {
     switch (code) {
       case TagNAME: {
         AnsiString value(line.value);
+        lastNameLine = nullptr;
         if (StartsWith(value, "a.k.a. "))
-          person->AddMoreName(NameAlias, AnsiView(value).substr(7));
+          lastNameLine = person->AddMoreName(NameAlias, AnsiView(value).substr(7));
         else if (StartsWith(value, "marr. "))
-          person->AddMoreName(NameMarried, AnsiView(value).substr(6));
+          lastNameLine = person->AddMoreName(NameMarried, AnsiView(value).substr(6));
         else if (StartsWith(value, "VARIATION "))
-          person->AddMoreName(NameVariation, AnsiView(value).substr(10));
+          lastNameLine = person->AddMoreName(NameVariation, AnsiView(value).substr(10));
         else if (!person->FirstNames().empty() || !person->LastName().empty())
-          person->AddMoreName(NameAlias, value);
+          lastNameLine = person->AddMoreName(NameAlias, value);
         else
           person->SetGedcomName(value);
         break;
@@ -142,9 +147,25 @@ void TGedcomReadSession::ReadIndividual() {
           person->AddMoreName(NameVariation, trimmed + "//");
         break;
       }
-      case TagSPFX:
-        if (person->FirstNames() != line.value) person->SetFirstNames(person->FirstNames() + " " + AnsiString(line.value));
+      case TagSPFX: {
+        // The surname prefix belongs in front of the surname of its NAME line, unless the
+        // surname already begins with it; never into the given names.
+        AnsiString prefix = TrimText(line.value);
+        if (prefix.empty()) break;
+        const AnsiString& surname = lastNameLine ? lastNameLine->lastName : person->LastName();
+        AnsiString upper = UpperCaseText(surname), upperPrefix = UpperCaseText(prefix);
+        if (StartsWith(upper, upperPrefix) &&
+            (upper.size() == upperPrefix.size() || upper[upperPrefix.size()] == ' ' || upperPrefix.back() == '\''))
+          break;
+        AnsiString joined = surname.empty() ? prefix : prefix.back() == '\'' ? prefix + surname : prefix + " " + surname;
+        if (lastNameLine) {
+          lastNameLine->lastName = joined;
+          MarkTreeModified();
+        } else {
+          person->SetLastName(joined);
+        }
         break;
+      }
       case TagSURB:
         if (person->LastName() != line.value) {
           person->AddMoreName(NameMarried, Slashed(person->LastName()));
@@ -156,12 +177,19 @@ void TGedcomReadSession::ReadIndividual() {
         if (person->LastName() != line.value) person->AddMoreName(NameVariation, Slashed(line.value));
         break;
       case TagSEX: person->SetGedcomSex(line.value); break;
-      case TagFAMC:
+      case TagFAMC: {
+        AnsiString family = TrimGedcomPointer(line.value);
+        if (std::find(xref->ownFamilies.begin(), xref->ownFamilies.end(), family) != xref->ownFamilies.end()) {
+          // Not followed when the links are resolved; said here, where the line is known.
+          LogNotice(1, "FAMC not followed: a person is never a child of his own family:");
+          refusedChildLinksLogged_.insert(family);
+        }
         if (xref->firstParentFamily.empty())
-          xref->firstParentFamily = TrimGedcomPointer(line.value);
+          xref->firstParentFamily = family;
         else
-          xref->parentFamilies.push_back(TrimGedcomPointer(line.value));
+          xref->parentFamilies.push_back(family);
         break;
+      }
       case TagFAMS: xref->ownFamilies.push_back(TrimGedcomPointer(line.value)); break;
       case TagASSO:
         xref->associations.push_back(TrimGedcomPointer(line.value));

@@ -301,6 +301,7 @@ void Utf8ToAnsiLine(AnsiString& line, TCharacterLoss* loss) {
 
 TGedcomLineInput::TGedcomLineInput(IByteSource& source) : state_(source) {
   buffer_.reserve(256);
+  ahead_.reserve(256);
   // The character set from the first bytes of the first block.
   if (!state_.EndOfFile) ReadLineBlock(state_);
   if (!state_.EndOfFile) {
@@ -373,6 +374,80 @@ bool TGedcomLineInput::ReadUtf16Line() {
   }
 }
 
+namespace {
+
+// "@@" in a value stands for one "@".
+void UndoubleAtSigns(AnsiString& buffer, TGedcomLine& line) {
+  if (line.level == 0 || line.value.find("@@") == AnsiView::npos) return;
+  auto offset = static_cast<std::size_t>(line.value.data() - buffer.data());
+  std::size_t write = offset;
+  for (std::size_t read = offset; read < buffer.size(); ++read) {
+    buffer[write++] = buffer[read];
+    if (buffer[read] == '@' && read + 1 < buffer.size() && buffer[read + 1] == '@') ++read;
+  }
+  buffer.resize(write);
+  line.value = AnsiView(buffer).substr(offset);
+}
+
+// The tags whose readers take their CONC and CONT lines themselves: notes keep lines, places
+// join trimmed pieces, addresses and inline sources make lines of them.
+bool KeepsOwnContinuations(int code) {
+  switch (code) {
+    case TagNOTE:
+    case TagCOMM:
+    case TagX_COMM:
+    case TagLABL:
+    case TagMEDI:
+    case TagPLAC:
+    case TagADDR:
+    case TagSOUR:
+    case TagX_GODP:
+    case TagX_DEP:
+    case TagCONC:
+    case TagCONT:
+    case TagTRLR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The tags whose CONT lines stay lines of their own (the texts of sources, citations and
+// tasks); their CONC pieces are joined.
+bool KeepsOwnLines(int code) {
+  return code == TagTITL || code == TagAUTH || code == TagPUBL || code == TagTEXT || code == TagX_ORI;
+}
+
+}  // namespace
+
+bool TGedcomLineInput::ReadLine(AnsiString& into, TGedcomLine& line) {
+  AnsiString& saved = buffer_;
+  if (&into != &buffer_) buffer_.swap(into);
+  bool got = false;
+  for (;;) {
+    got = charset_ == CharsetUTF16BE || charset_ == CharsetUTF16LE ? ReadUtf16Line() : ReadRawLine();
+    if (!got) break;
+    if (SplitGedcomLine(buffer_, line.level, line.tag, line.value)) break;  // else an empty line
+  }
+  if (&into != &saved) {
+    // The views move with the characters, which a swap may copy (short strings).
+    const char* base = buffer_.data();
+    auto tagAt = static_cast<std::size_t>(line.tag.data() - base);
+    auto valueAt = static_cast<std::size_t>(line.value.data() - base);
+    buffer_.swap(into);
+    if (got) {
+      line.tag = AnsiView(into.data() + tagAt, line.tag.size());
+      line.value = AnsiView(into.data() + valueAt, line.value.size());
+    }
+  }
+  if (!got) return false;
+  ++linesRead_;
+  if (progress_ && linesRead_ % 8192 == 0) progress_(static_cast<int>(RoundHalfEvenToInt(state_.PercentRead * 0.9)));
+  line.code = static_cast<std::uint8_t>(GedcomTagCode(line.tag));
+  UndoubleAtSigns(into, line);
+  return true;
+}
+
 void TGedcomLineInput::Next() {
   if (pushedBack_) {
     pushedBack_ = false;
@@ -382,18 +457,52 @@ void TGedcomLineInput::Next() {
     SetTrailer();
     return;
   }
-  for (;;) {
-    bool got = charset_ == CharsetUTF16BE || charset_ == CharsetUTF16LE ? ReadUtf16Line() : ReadRawLine();
-    if (!got) {
-      SetTrailer();
-      return;
-    }
-    if (!SplitGedcomLine(buffer_, line_.level, line_.tag, line_.value)) continue;  // empty line
-    break;
+  if (aheadValid_) {
+    const char* base = ahead_.data();
+    auto tagAt = static_cast<std::size_t>(aheadLine_.tag.data() - base);
+    auto valueAt = static_cast<std::size_t>(aheadLine_.value.data() - base);
+    buffer_.swap(ahead_);
+    aheadValid_ = false;
+    line_ = aheadLine_;
+    line_.tag = AnsiView(buffer_.data() + tagAt, aheadLine_.tag.size());
+    line_.value = AnsiView(buffer_.data() + valueAt, aheadLine_.value.size());
+    lineNumber_ = aheadNumber_;
+  } else if (aheadEnd_ || !ReadLine(buffer_, line_)) {
+    SetTrailer();
+    return;
+  } else {
+    lineNumber_ = linesRead_;
   }
-  ++linesRead_;
-  if (progress_ && linesRead_ % 8192 == 0) progress_(static_cast<int>(RoundHalfEvenToInt(state_.PercentRead * 0.9)));
-  line_.code = static_cast<std::uint8_t>(GedcomTagCode(line_.tag));
+  if (join_ && line_.level > 0 && line_.level < NoGedcomLevel && !KeepsOwnContinuations(line_.code)) JoinContinuations();
+}
+
+void TGedcomLineInput::JoinContinuations() {
+  const bool joinCont = !KeepsOwnLines(line_.code) && !(eventsKeepCont_ && IsEventTagCode(line_.code));
+  bool joined = false;
+  for (;;) {
+    if (!ReadLine(ahead_, aheadLine_)) {
+      aheadEnd_ = true;
+      break;
+    }
+    aheadNumber_ = linesRead_;
+    bool continuation = aheadLine_.level == line_.level + 1 &&
+                        (aheadLine_.code == TagCONC || (joinCont && aheadLine_.code == TagCONT));
+    if (!continuation) {
+      aheadValid_ = true;
+      break;
+    }
+    if (!joined) {
+      joinedTag_.assign(line_.tag);
+      joinedValue_.assign(line_.value);
+      joined = true;
+    }
+    if (aheadLine_.code == TagCONT) joinedValue_ += "\r\n";
+    joinedValue_.append(aheadLine_.value);
+  }
+  if (joined) {
+    line_.tag = joinedTag_;
+    line_.value = joinedValue_;
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <unordered_map>
 
@@ -256,6 +257,17 @@ class TGedcomLineInput {
 
   int Charset() const { return charset_; }
   void SetCharset(int charset) { charset_ = charset; }
+  // From now on a line's value takes in the CONC (and CONT, as a line break) lines one level
+  // below it, except for the tags whose readers keep those lines themselves (notes, places,
+  // addresses, inline sources); with `eventsKeepCont` CONT lines below an event stay lines.
+  // Only after the header, whose CHAR line decides how the following lines are read.
+  void SetJoinContinuations(bool join, bool eventsKeepCont) {
+    join_ = join;
+    eventsKeepCont_ = eventsKeepCont;
+  }
+  // The number of the current line in the file (counted from 1; for a joined value its
+  // first line).
+  std::uint64_t LineNumber() const { return lineNumber_; }
   // The character set the first bytes showed (before any CHAR line).
   int SniffedCharset() const { return sniffed_; }
   std::uint64_t LinesRead() const { return linesRead_; }
@@ -267,6 +279,9 @@ class TGedcomLineInput {
   bool ReadRawLine();
   bool ReadUtf16Line();
   void SetTrailer();
+  // Reads the next line that is not empty into `into` and splits it into `line`.
+  bool ReadLine(AnsiString& into, TGedcomLine& line);
+  void JoinContinuations();
 
   TLineReaderState state_;
   int charset_ = CharsetUndecided;
@@ -276,6 +291,17 @@ class TGedcomLineInput {
   bool pushedBack_ = false;
   bool atEnd_ = false;
   std::uint64_t linesRead_ = 0;
+  std::uint64_t lineNumber_ = 0;
+  bool join_ = false;
+  bool eventsKeepCont_ = false;
+  // The line read ahead while looking for continuation lines.
+  AnsiString ahead_;
+  TGedcomLine aheadLine_;
+  std::uint64_t aheadNumber_ = 0;
+  bool aheadValid_ = false;
+  bool aheadEnd_ = false;
+  AnsiString joinedTag_;
+  AnsiString joinedValue_;
   TCharacterLoss loss_;
   TProgressCallback progress_;
 };
@@ -338,8 +364,16 @@ class TGedcomReadSession {
   // ---- Import log and unrecognised data
   void LogImportMessage(int level, AnsiView message, AnsiView tag, AnsiView value,
                         TRecordWithNotes* owner, bool skip);
-  // The same with the current line's tag and value.
+  // The same, the log line naming the file's line number.
+  void LogImportMessage(int level, AnsiView message, AnsiView tag, AnsiView value,
+                        TRecordWithNotes* owner, bool skip, std::uint64_t lineNumber);
+  // The same with the current line's tag, value and line number.
   void LogCurrentLine(int level, AnsiView message, TRecordWithNotes* owner, bool skip);
+  // A log line of the current line (with its number) for data that was kept in another form
+  // or refused; it asks nothing and skips nothing.
+  void LogNotice(int level, AnsiView message);
+  // Logs a date read from the current line whose GEDCOM form is too long for one line.
+  void CheckDateFitsItsLine(const TDate& date);
   void SkipGEDCOMBlock(TRecordWithNotes* owner, TNote* note);
   bool KeepUnknownAsNotes();
 
@@ -414,6 +448,9 @@ class TGedcomReadSession {
   std::unique_ptr<TGedcomLineInput> input_;
   int keepUnknownAnswer_ = 0;  // 0 not asked, 1 keep as notes, 2 do not
   std::uint64_t linesSkipped_ = 0;
+  std::uint64_t longValueLogged_ = 0;  // the line of the last value logged as too long
+  // Families whose refused child link was logged with its line while reading.
+  std::set<AnsiString> refusedChildLinksLogged_;
   std::unordered_map<AnsiString, TSource*> sourcesByAbbreviation_;
   std::unordered_map<AnsiString, TSource*> sourcesById_;
   std::vector<std::pair<TSubmitter*, AnsiString>> submitterNoteLinks_;

@@ -57,10 +57,33 @@ void TGedcomReadSession::LogImportMessage(int level, AnsiView message, AnsiView 
   if (skip) SkipGEDCOMBlock(owner, note);
 }
 
+void TGedcomReadSession::LogImportMessage(int level, AnsiView message, AnsiView tag, AnsiView value,
+                                          TRecordWithNotes* owner, bool skip, std::uint64_t lineNumber) {
+  if (lineNumber == 0) {
+    LogImportMessage(level, message, tag, value, owner, skip);
+    return;
+  }
+  // The log line names the line; a note made of it keeps the value alone.
+  log.Add(level, message, tag, AnsiString(value) + " (line " + std::to_string(lineNumber) + ")");
+  TNote* note = nullptr;
+  if (owner && level > 0) KeepUnknownAsNotes();
+  if (owner && keepUnknownAnswer_ == 1) {
+    note = NewNote();
+    note->text.push_back(TrimText(tag) + " " + TrimText(value));
+    owner->AddNote(note);
+  }
+  if (skip) SkipGEDCOMBlock(owner, note);
+}
+
 void TGedcomReadSession::LogCurrentLine(int level, AnsiView message, TRecordWithNotes* owner, bool skip) {
   // Tag and value live in the line buffer, which the skip overwrites: copy them first.
   AnsiString tag(Line().tag), value(Line().value);
-  LogImportMessage(level, message, tag, value, owner, skip);
+  LogImportMessage(level, message, tag, value, owner, skip, input_->LineNumber());
+}
+
+void TGedcomReadSession::LogNotice(int level, AnsiView message) {
+  AnsiString tag(Line().tag), value(Line().value);
+  log.Add(level, message, tag, value + " (line " + std::to_string(input_->LineNumber()) + ")");
 }
 
 void TGedcomReadSession::SkipGEDCOMBlock(TRecordWithNotes* owner, TNote* note) {
@@ -68,10 +91,11 @@ void TGedcomReadSession::SkipGEDCOMBlock(TRecordWithNotes* owner, TNote* note) {
   input_->Next();
   const int head = Line().level;
   AnsiString headTag(Line().tag), headValue(Line().value);
+  const std::uint64_t headLine = input_->LineNumber();
   std::uint64_t skipped = 0;
   while (NextInBlock(head)) {
     if (skipped++ == 0) {
-      log.Add(1, "Ignoring Block ", headTag, headValue);
+      log.Add(1, "Ignoring Block ", headTag, headValue + " (line " + std::to_string(headLine) + ")");
       if (KeepUnknownAsNotes() && !note) {
         note = NewNote();
         note->text.push_back(headTag + " " + headValue);
@@ -81,4 +105,12 @@ void TGedcomReadSession::SkipGEDCOMBlock(TRecordWithNotes* owner, TNote* note) {
     if (note) note->text.push_back(AnsiString(Line().tag) + " " + AnsiString(Line().value));
   }
   linesSkipped_ += skipped;
+}
+
+void TGedcomReadSession::CheckDateFitsItsLine(const TDate& date) {
+  // A DATE line cannot go on in CONC lines: the writer cuts what the 250 characters of a
+  // line after "DATE " do not hold.
+  constexpr std::size_t LongestDate = 250 - 5;
+  if (Line().value.size() + 32 < LongestDate) return;  // the written form is never much longer
+  if (FormatGedcomDate(date).size() > LongestDate) LogNotice(1, "value too long for its line, cut when saved:");
 }

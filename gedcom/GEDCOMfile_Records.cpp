@@ -140,8 +140,9 @@ void TGedcomReadSession::ReadSource() {
       recorded->kind = static_cast<std::uint8_t>(EventTypeOfTag(TrimText(value)));
       source->recordedEvents.Add(std::move(recorded));
     } else if (path == "DATA.EVEN.DATE") {
-      if (!source->recordedEvents.Empty())
-        ParseGedcomDate(source->recordedEvents.GetItem(source->recordedEvents.Count() - 1)->period, value);
+      if (!source->recordedEvents.Empty() &&
+          !ParseGedcomDate(source->recordedEvents.GetItem(source->recordedEvents.Count() - 1)->period, value))
+        LogNotice(1, "date kept as phrase:");
     } else if (path == "DATA.EVEN.PLAC") {
       if (!source->recordedEvents.Empty()) source->recordedEvents.GetItem(source->recordedEvents.Count() - 1)->place = value;
     } else if (path == "NOTE" || path == "DATA.NOTE") {
@@ -190,7 +191,7 @@ void TGedcomReadSession::ReadSource() {
     } else if (path == "_LEVEL") {
       source->publication.push_back("Level " + value);
     } else {
-      LogImportMessage(2, "SOUR Tag unknown:", path, value, source, true);
+      LogImportMessage(2, "SOUR Tag unknown:", path, value, source, true, Input().LineNumber());
     }
   }
   if (source->abbreviation.empty() && !source->title.empty()) SetSourceAbbreviation(*source, source->title.front());
@@ -236,7 +237,7 @@ void TGedcomReadSession::ReadRepository() {
     } else if (path == "CREA") {
       ReadChangeInto(*repository, true);
     } else {
-      LogImportMessage(2, "REPO Tag unknown:", path, line.value, repository, true);
+      LogImportMessage(2, "REPO Tag unknown:", path, line.value, repository, true, Input().LineNumber());
     }
   }
 }

@@ -157,7 +157,10 @@ std::unique_ptr<TSourceCit> TGedcomReadSession::ReadCitation() {
         citation->page += line.value;
         break;
       case TagQUAY: citation->quality = IntegerOr(line.value, 0); break;
-      case TagDATE: ParseGedcomDate(citation->recordedDate, line.value); break;
+      case TagDATE:
+        if (!ParseGedcomDate(citation->recordedDate, line.value)) LogNotice(1, "date kept as phrase:");
+        CheckDateFitsItsLine(citation->recordedDate);
+        break;
       case TagEVEN: citation->recordedEvent = static_cast<std::uint8_t>(EventTypeOfTag(TrimText(line.value))); break;
       case TagROLE: {
         AnsiString role = TrimText(line.value);
@@ -285,6 +288,11 @@ std::unique_ptr<TAddress> TGedcomReadSession::ReadAddress() {
       case TagSTAE:
       case TagX_STR:
       case TagSURN: address->lines.push_back(TrimText(line.value)); break;
+      case TagCONC:
+        // A piece of the line before (the writer never splits next to a blank).
+        if (address->lines.empty()) address->lines.emplace_back();
+        address->lines.back() += TrimText(line.value);
+        break;
       case TagPHON: address->phones.push_back(TrimText(line.value)); break;
       case TagWWW: address->web = AnsiString(line.value); break;
       default: LogCurrentLine(2, "ADDR-Tag unknown:", nullptr, true); break;

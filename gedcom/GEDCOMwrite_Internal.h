@@ -34,9 +34,15 @@ class TGedcomLineWriter {
 
   // "level tag".
   void Line(int level, AnsiView tag);
-  // "level tag value": line breaks in the value become blanks; a value that does not fit
-  // the line is cut and reported.
+  // "level tag value". A value (and every CONC or CONT piece) that begins with "@" or holds
+  // "@@" is written with every "@" doubled, so it never reads as a pointer and reads back as
+  // it was. A value too long for the line goes on in CONC lines; line breaks
+  // start CONT lines where the reader keeps them as line breaks of the value, and become
+  // blanks elsewhere. Only the values that GEDCOM does not let continue (DATE, TIME, AGE,
+  // SEX, _UID, RIN) are cut, and reported.
   void Line(int level, AnsiView tag, AnsiView value);
+  // "level tag pointer" for the identifiers this writer gives.
+  void PointerLine(int level, AnsiView tag, AnsiView pointer);
   // "level identifier tag" for level-0 records.
   void RecordLine(AnsiView identifier, AnsiView tag);
   // The first line after the tag, the further lines as CONT, each in CONC pieces of 70;
@@ -58,6 +64,13 @@ class TGedcomLineWriter {
   void End();
   // Writes `value` as `tag` line (or CONT) and its further CONC pieces.
   void PiecedLine(int level, AnsiView tag, AnsiView value);
+  // The line "level head value" with the value escaped, then its further CONC pieces at
+  // `concLevel`: the first piece near `firstLimit` characters (at most `firstMax`), the others
+  // near `limit`.
+  void WritePieces(int level, AnsiView head, AnsiView value, std::size_t firstLimit, std::size_t firstMax,
+                   std::size_t limit, int concLevel);
+  // The same with pieces as long as the line allows.
+  void LongLine(int level, AnsiView tag, AnsiView value);
 
   Sink sink_;
   AnsiString buffer_;

@@ -90,22 +90,122 @@ void TGedcomLineWriter::Line(int level, AnsiView tag) {
   End();
 }
 
+namespace {
+
+// The tags whose value GEDCOM does not let continue on CONC lines; a value too long for the
+// line is cut there (and reported).
+bool TakesNoContinuation(AnsiView tag) {
+  return tag == "DATE" || tag == "TIME" || tag == "AGE" || tag == "SEX" || tag == "_UID" || tag == "RIN";
+}
+
+// The tags whose line breaks the reader keeps as line breaks of the value (the others keep
+// CONT lines as lines of their own or as text of their block).
+bool KeepsLineBreaks(AnsiView tag) {
+  return !(tag == "PLAC" || tag == "ADDR" || tag == "NOTE" || tag == "TITL" || tag == "AUTH" || tag == "PUBL" ||
+           tag == "TEXT" || tag == "_ORI" || tag == "SOUR" || tag == "CONC" || tag == "CONT");
+}
+
+}  // namespace
+
+namespace {
+
+// A line's value as written: a value that begins with "@" would read as a pointer ("@#" opens
+// a calendar escape, which stays), and the reader turns "@@" into "@"; in both cases every
+// "@" of the line is doubled.
+AnsiView EscapedValue(AnsiView value, AnsiString& store) {
+  bool pointerLike = !value.empty() && value.front() == '@' && !value.starts_with("@#");
+  if (!pointerLike && value.find("@@") == AnsiView::npos) return value;
+  store.clear();
+  store.reserve(value.size() + 8);
+  for (char c : value) {
+    store += c;
+    if (c == '@') store += '@';
+  }
+  return store;
+}
+
+// NextPieceLength that never splits a doubled "@" (an odd number of "@" before the split).
+std::size_t PieceLengthOf(AnsiView rest, std::size_t limit, std::size_t maxLength) {
+  std::size_t length = NextPieceLength(rest, limit, maxLength);
+  if (length == 0 || length >= rest.size() || rest[length] != '@') return length;
+  std::size_t run = 0;
+  while (run < length && rest[length - 1 - run] == '@') ++run;
+  if (run % 2 == 1) length = length > 1 ? length - 1 : length + 1;
+  return length;
+}
+
+}  // namespace
+
 void TGedcomLineWriter::Line(int level, AnsiView tag, AnsiView value) {
+  if (tag == "CONT") {
+    ContinuedLine(level, value);
+    return;
+  }
+  if (HasLineBreak(value) && !TakesNoContinuation(tag) && KeepsLineBreaks(tag)) {
+    std::vector<AnsiView> parts = SplitAtLineBreaks(value);
+    LongLine(level, tag, parts.front());
+    for (std::size_t i = 1; i < parts.size(); ++i) ContinuedLine(level + 1, parts[i]);
+    return;
+  }
   if (HasLineBreak(value)) {
     scratch_.clear();
     AppendWithoutLineBreaks(scratch_, value);
     value = scratch_;
   }
   std::size_t room = tag.size() + 1 < MaxLineText ? MaxLineText - tag.size() - 1 : 0;
-  if (value.size() > room) {
+  AnsiString store;
+  AnsiView text = EscapedValue(value, store);
+  if (text.size() > room) {
+    if (!TakesNoContinuation(tag)) {
+      LongLine(level, tag, value);
+      return;
+    }
     cut_.push_back({record_, AnsiString(tag)});
-    value = value.substr(0, room);
+    std::size_t kept = room;
+    std::size_t run = 0;
+    while (run < kept && text[kept - 1 - run] == '@') ++run;
+    if (run % 2 == 1 && kept < text.size() && text[kept] == '@') --kept;
+    text = text.substr(0, kept);
   }
   Begin(level);
   buffer_ += tag;
   buffer_ += ' ';
-  buffer_ += value;
+  buffer_ += text;
   End();
+}
+
+void TGedcomLineWriter::PointerLine(int level, AnsiView tag, AnsiView pointer) {
+  Begin(level);
+  buffer_ += tag;
+  buffer_ += ' ';
+  buffer_ += pointer.substr(0, MaxLineText > tag.size() + 1 ? MaxLineText - tag.size() - 1 : 0);
+  End();
+}
+
+void TGedcomLineWriter::WritePieces(int level, AnsiView head, AnsiView value, std::size_t firstLimit,
+                                    std::size_t firstMax, std::size_t limit, int concLevel) {
+  AnsiString store;
+  AnsiView text = EscapedValue(value, store);
+  std::size_t length = PieceLengthOf(text, firstLimit, firstMax);
+  Begin(level);
+  buffer_ += head;
+  buffer_ += ' ';
+  buffer_ += text.substr(0, length);
+  End();
+  text.remove_prefix(length);
+  while (!text.empty()) {
+    length = PieceLengthOf(text, limit, MaxLineText - 5);
+    Begin(concLevel);
+    buffer_ += "CONC ";
+    buffer_ += text.substr(0, length);
+    End();
+    text.remove_prefix(length);
+  }
+}
+
+void TGedcomLineWriter::LongLine(int level, AnsiView tag, AnsiView value) {
+  std::size_t room = tag.size() + 1 < MaxLineText ? MaxLineText - tag.size() - 1 : 1;
+  WritePieces(level, tag, value, room, room, MaxLineText - 5, level + 1);
 }
 
 void TGedcomLineWriter::RecordLine(AnsiView identifier, AnsiView tag) {
@@ -118,21 +218,7 @@ void TGedcomLineWriter::RecordLine(AnsiView identifier, AnsiView tag) {
 
 void TGedcomLineWriter::PiecedLine(int level, AnsiView tag, AnsiView value) {
   std::size_t headMax = tag.size() + 1 < MaxLineText ? MaxLineText - tag.size() - 1 : 1;
-  std::size_t length = NextPieceLength(value, PieceLength, headMax);
-  Begin(level);
-  buffer_ += tag;
-  buffer_ += ' ';
-  buffer_ += value.substr(0, length);
-  End();
-  value.remove_prefix(length);
-  while (!value.empty()) {
-    length = NextPieceLength(value, PieceLength, MaxLineText - 5);
-    Begin(level + 1);
-    buffer_ += "CONC ";
-    buffer_ += value.substr(0, length);
-    End();
-    value.remove_prefix(length);
-  }
+  WritePieces(level, tag, value, PieceLength, headMax, PieceLength, level + 1);
 }
 
 void TGedcomLineWriter::Text(int level, AnsiView tag, const std::vector<AnsiString>& lines) {
@@ -151,22 +237,7 @@ void TGedcomLineWriter::Text(int level, AnsiView tag, const std::vector<AnsiStri
 
 void TGedcomLineWriter::ContinuedLine(int level, AnsiView line) {
   // A CONT line's CONC pieces stand at its own level.
-  for (AnsiView part : SplitAtLineBreaks(line)) {
-    std::size_t length = NextPieceLength(part, PieceLength, MaxLineText - 5);
-    Begin(level);
-    buffer_ += "CONT ";
-    buffer_ += part.substr(0, length);
-    End();
-    part.remove_prefix(length);
-    while (!part.empty()) {
-      length = NextPieceLength(part, PieceLength, MaxLineText - 5);
-      Begin(level);
-      buffer_ += "CONC ";
-      buffer_ += part.substr(0, length);
-      End();
-      part.remove_prefix(length);
-    }
-  }
+  for (AnsiView part : SplitAtLineBreaks(line)) WritePieces(level, "CONT", part, PieceLength, MaxLineText - 5, PieceLength, level);
 }
 
 void TGedcomLineWriter::ContinuedLines(int level, const std::vector<AnsiString>& lines) {

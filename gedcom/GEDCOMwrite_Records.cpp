@@ -12,6 +12,19 @@ namespace gedcom_write {
 
 namespace {
 
+// A NAME value: the given names, a blank and the surname between two slashes. A slash inside
+// a part becomes a blank, so that the value never holds more than the two slashes.
+AnsiString WithoutSlashes(AnsiView part) {
+  AnsiString text(part);
+  for (char& c : text)
+    if (c == '/') c = ' ';
+  return text;
+}
+
+AnsiString GedcomNameValue(AnsiView firstNames, AnsiView lastName) {
+  return WithoutSlashes(firstNames) + " /" + WithoutSlashes(lastName) + "/";
+}
+
 // The maker of the program, named in the header.
 constexpr const char* MakerName = "Korp";
 constexpr const char* MakerAddress[3] = {"Am Markt 1", "12345 Musterstadt", "Germany"};
@@ -199,7 +212,7 @@ void TRecordWriter::WriteHeader(AnsiView fileName) {
   out_.Line(1, "DEST", "ZELM");
   out_.Line(1, "DATE", DateTimeToGedcomDate(CurrentClock().Today()));
   out_.Line(1, "CHAR", "ANSI");
-  out_.Line(1, "SUBM", "@SUBM@");
+  out_.PointerLine(1, "SUBM", "@SUBM@");
   out_.Line(1, "FILE", fileName);
   out_.Line(1, "GEDC");
   out_.Line(2, "VERS", "5.5.1");
@@ -247,14 +260,14 @@ void TRecordWriter::WriteIndividual(TIndividual* person) {
   bool details = !options_.hideLiving || !person->IsLiving();
   bool fullName = details || options_.givenNamesOfLiving;
   if (fullName)
-    out_.Line(1, "NAME", person->FirstNames() + " /" + person->LastName() + "/");
+    out_.Line(1, "NAME", GedcomNameValue(person->FirstNames(), person->LastName()));
   else
-    out_.Line(1, "NAME", "/" + person->LastName() + "/");
+    out_.Line(1, "NAME", "/" + WithoutSlashes(person->LastName()) + "/");
   if (details) WriteCitations(2, person->Names().mainNameCitations);
 
   if (options_.furtherNames && details) {
     for (const TName* name : person->Names()) {
-      AnsiString text = name->firstNames + " /" + name->lastName + "/";
+      AnsiString text = GedcomNameValue(name->firstNames, name->lastName);
       switch (name->kind) {
         case NameNickname: out_.Line(2, "NICK", text); break;
         case NameAlias: out_.Line(1, "NAME", "a.k.a. " + text); break;
@@ -270,7 +283,7 @@ void TRecordWriter::WriteIndividual(TIndividual* person) {
   if (details) {
     for (const TIndividual* other : person->DistinctFrom()) {
       if (!Written(other)) continue;
-      out_.Line(1, "ASSO", LoadIdentifier(other->loadRecord));
+      out_.PointerLine(1, "ASSO", LoadIdentifier(other->loadRecord));
       out_.Line(2, "RELA", "DISTINCT_FROM");
     }
   }
@@ -279,9 +292,9 @@ void TRecordWriter::WriteIndividual(TIndividual* person) {
     if (letter != "-") out_.Line(1, "SEX", letter);
   }
   for (const TFamily* family : person->parentFamilies)
-    if (Written(family)) out_.Line(1, "FAMC", LoadIdentifier(family->loadRecord));
+    if (Written(family)) out_.PointerLine(1, "FAMC", LoadIdentifier(family->loadRecord));
   for (const TFamily* family : person->Families())
-    if (Written(family)) out_.Line(1, "FAMS", LoadIdentifier(family->loadRecord));
+    if (Written(family)) out_.PointerLine(1, "FAMS", LoadIdentifier(family->loadRecord));
   WriteCitations(1, person->Citations());
   WriteNoteLinks(1, *person);
   WriteMediaLinks(1, *person);
@@ -310,8 +323,8 @@ void TRecordWriter::WriteFamily(TFamily* family) {
   out_.RecordLine(id, "FAM");
   if (AnsiString rin = family->GetRIN(); !rin.empty()) out_.Line(1, "RIN", rin);
   WriteRefNumbers(*family);
-  if (Written(family->husband)) out_.Line(1, "HUSB", LoadIdentifier(family->husband->loadRecord));
-  if (Written(family->wife)) out_.Line(1, "WIFE", LoadIdentifier(family->wife->loadRecord));
+  if (Written(family->husband)) out_.PointerLine(1, "HUSB", LoadIdentifier(family->husband->loadRecord));
+  if (Written(family->wife)) out_.PointerLine(1, "WIFE", LoadIdentifier(family->wife->loadRecord));
   switch (family->status) {
     case StatusMarried: out_.Line(1, "_STAT", "MARRIED"); break;
     // Read back as "not married" also when the family has a marriage event.
@@ -324,7 +337,7 @@ void TRecordWriter::WriteFamily(TFamily* family) {
   for (int i = 0; i < family->children.GetCount(); ++i) {
     const TChildRecord& entry = family->children.Entry(i);
     if (!Written(entry.child)) continue;
-    out_.Line(1, "CHIL", LoadIdentifier(entry.child->loadRecord));
+    out_.PointerLine(1, "CHIL", LoadIdentifier(entry.child->loadRecord));
     if (entry.fatherRelation != RelationNatural) out_.Line(2, "_FREL", RelationName(entry.fatherRelation));
     if (entry.motherRelation != RelationNatural) out_.Line(2, "_MREL", RelationName(entry.motherRelation));
   }
@@ -374,7 +387,9 @@ void TRecordWriter::WriteSource(TSource* source) {
   out_.SetRecord(id);
   out_.RecordLine(id, "SOUR");
   if (AnsiString rin = source->GetRIN(); !rin.empty()) out_.Line(1, "RIN", rin);
-  if (!source->abbreviation.empty()) out_.Line(1, "ABBR", source->abbreviation);
+  // An abbreviation equal to the one-line title is what the reader makes of the title alone.
+  if (!source->abbreviation.empty() && !(source->title.size() == 1 && source->title.front() == source->abbreviation))
+    out_.Line(1, "ABBR", source->abbreviation);
   out_.Text(1, "AUTH", source->author);
   if (!source->agency.empty() || source->recordedEvents.Count() > 0) {
     out_.Line(1, "DATA");
@@ -392,7 +407,7 @@ void TRecordWriter::WriteSource(TSource* source) {
   out_.Text(1, "TITL", source->title);
   out_.Text(1, "TEXT", source->text);
   if (Written(source->repository)) {
-    out_.Line(1, "REPO", LoadIdentifier(source->repository->loadRecord));
+    out_.PointerLine(1, "REPO", LoadIdentifier(source->repository->loadRecord));
     for (const TSourceCallNumber* number : source->callNumbers) {
       out_.Line(2, "CALN", number->callNumber);
       if (number->mediaType != 0) {
@@ -443,14 +458,14 @@ void TRecordWriter::WriteTask(TTask* task) {
   if (subject) {
     if (task->automatic) {
       out_.Line(1, "_AUTO", Number(task->checkNumber));
-      out_.Line(2, "_REC", *subject);
+      out_.PointerLine(2, "_REC", *subject);
     } else {
-      out_.Line(1, "_REC", *subject);
+      out_.PointerLine(1, "_REC", *subject);
     }
   }
   if (task->progress > 0) out_.Line(1, "_PERC", Number(task->progress));
   out_.Line(1, "_PRIO", Number(task->priority));
-  if (Written(task->repository)) out_.Line(1, "REPO", LoadIdentifier(task->repository->loadRecord));
+  if (Written(task->repository)) out_.PointerLine(1, "REPO", LoadIdentifier(task->repository->loadRecord));
   if (task->date != 0 && HasStamp(task->date)) {
     out_.Line(1, "DATE", DateTimeToGedcomDate(task->date));
     if (task->date != std::floor(task->date)) out_.Line(2, "TIME", FormatGedcomTime(task->date));
@@ -490,7 +505,7 @@ void TRecordWriter::WriteEvent(int level, TEvent* event) {
       TLocation* place = found->second;
       WriteCoordinates(level + 2, place);
       if (Written(place)) {
-        out_.Line(level + 2, "_LOC", LoadIdentifier(place->loadRecord));
+        out_.PointerLine(level + 2, "_LOC", LoadIdentifier(place->loadRecord));
         place->written = true;
       }
     }
@@ -517,7 +532,7 @@ void TRecordWriter::WriteEvent(int level, TEvent* event) {
   if (event->witnesses) {
     for (const TWitnessRecord* witness : *event->witnesses) {
       if (!Written(witness->witness)) continue;
-      out_.Line(level + 1, "_WTN", LoadIdentifier(witness->witness->loadRecord));
+      out_.PointerLine(level + 1, "_WTN", LoadIdentifier(witness->witness->loadRecord));
       AnsiString role;
       switch (witness->roleKind) {
         case WitnessGodparent: role = "GODPARENT"; break;
@@ -544,7 +559,7 @@ void TRecordWriter::WriteCitations(int level, const TSourceCits& citations) {
 }
 
 void TRecordWriter::WriteCitation(int level, const TSourceCit* citation) {
-  out_.Line(level, "SOUR", LoadIdentifier(citation->source->loadRecord));
+  out_.PointerLine(level, "SOUR", LoadIdentifier(citation->source->loadRecord));
   if (!citation->page.empty()) out_.Line(level + 1, "PAGE", citation->page);
   if (citation->quality != 0) out_.Line(level + 1, "QUAY", Number(citation->quality));
   WriteMediaLinks(level + 1, *citation);
@@ -592,12 +607,12 @@ void TRecordWriter::WriteAddress(int level, const TAddress* address) {
 
 void TRecordWriter::WriteNoteLinks(int level, const TRecordWithNotes& record) {
   for (const TNote* note : record.Notes())
-    if (Written(note)) out_.Line(level, "NOTE", note->identifier);
+    if (Written(note)) out_.PointerLine(level, "NOTE", note->identifier);
 }
 
 void TRecordWriter::WriteMediaLinks(int level, const TRecordWithMMandNotes& record) {
   for (const TMultimedia* medium : record.Media())
-    if (Written(medium)) out_.Line(level, "OBJE", medium->identifier);
+    if (Written(medium)) out_.PointerLine(level, "OBJE", medium->identifier);
 }
 
 void TRecordWriter::WriteCoordinates(int level, const TLocation* place) {

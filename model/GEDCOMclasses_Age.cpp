@@ -90,7 +90,10 @@ void ParseAge(TAge& age, AnsiView input) {
   const TAge old = age;
   AnsiString text = TrimText(input);
   bool whole = ReadAgeText(age, text);
-  if (!whole) age.text = std::move(text);
+  // An age of zero ("0d", "<0y", also a sign alone) is an age too: its text is kept, since
+  // its parts alone would write nothing.
+  bool zero = age.IsEmpty() && age.qualifier <= AgeLessThan && !text.empty();
+  if (!whole || zero) age.text = std::move(text);
   if (old.years != age.years || old.months != age.months || old.days != age.days || old.text != age.text) {
     MarkTreeModified();
   }

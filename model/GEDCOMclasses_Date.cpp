@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -67,41 +68,113 @@ struct DatePart {
   int calendar = CalendarGregorian;
   bool bc = false;
   bool dualYear = false;
+  // Every word was read as a day, month or year in its place.
+  bool whole = true;
+  // The one fault was a second year that is not the next year ("1850/1860"); the year before
+  // the slash stands.
+  bool otherSecondYear = false;
 };
 
-// One date of a GEDCOM date value, already upper-cased and with single blanks.
+std::vector<AnsiString> SplitWords(AnsiView text) {
+  std::vector<AnsiString> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    std::size_t end = at;
+    while (end < text.size() && text[end] != ' ') ++end;
+    if (end > at) words.emplace_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+bool AllDigits(AnsiView text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!IsDigit(c)) return false;
+  return true;
+}
+
+// The marks of a year before Christ that other programs write after the year.
+bool IsBeforeChristWord(AnsiView word) {
+  return word == "B.C." || word == "BC" || word == "BCE" || word == "B.C.E." || word == "B.C" ||
+         word == "BC." || word == "BCE.";
+}
+
+// A year word: the year, or a dual year whose second year is the next one, written whole
+// (1699/1700) or by its last digits (1699/00, 1137/38).
+void ReadYearWord(DatePart& part, AnsiView word) {
+  auto slash = word.find('/');
+  AnsiView first = slash == AnsiView::npos ? word : word.substr(0, slash);
+  part.year = AllDigits(first) ? ReadDateNumber(first) : 0;
+  if (part.year == 0) part.whole = false;
+  if (slash == AnsiView::npos) return;
+  AnsiView second = word.substr(slash + 1);
+  bool next = false;
+  if (part.year != 0 && AllDigits(second) && second.size() <= first.size() && second.size() <= 4) {
+    int modulus = 1;
+    for (std::size_t i = 0; i < second.size(); ++i) modulus *= 10;
+    next = ReadDateNumber(second) == (part.year + 1) % modulus ||
+           (second.size() == first.size() && ReadDateNumber(second) == part.year + 1);
+  }
+  if (next) {
+    part.dualYear = true;
+  } else if (part.whole && AllDigits(second)) {
+    part.whole = false;
+    part.otherSecondYear = true;
+  } else {
+    part.whole = false;  // no year pair at all ("12/03/1850")
+  }
+}
+
+// A day word: a number of 1 to 31.
+void ReadDayWord(DatePart& part, AnsiView word) {
+  part.day = AllDigits(word) ? ReadDateNumber(word) : 0;
+  if (part.day < 1 || part.day > 31) {
+    part.day = 0;
+    part.whole = false;
+  }
+}
+
+void ReadMonthWord(DatePart& part, AnsiView word) {
+  MonthFromGedcomWord(word, part.month, part.calendar);
+  if (part.month == 0) part.whole = false;
+}
+
+void MarkNotWhole(DatePart& part) {
+  part.whole = false;
+  part.otherSecondYear = false;
+}
+
+// One date of a GEDCOM date value, already upper-cased and with single blanks: the year
+// alone, the month and year, day and month, day, month and year (also month, day, year), or
+// the same joined by "." or "-" with the month as word or number.
 DatePart ParseGedcomDatePart(AnsiView input) {
   DatePart part;
   AnsiString text = TrimText(input);
   if (auto bcAt = text.find("B.C."); bcAt != AnsiString::npos) {
     part.bc = true;
+    AnsiString behind = TrimText(AnsiView(text).substr(bcAt + 4));
+    if (!behind.empty() && behind != "E.") part.whole = false;
     text = TrimText(AnsiView(text).substr(0, bcAt));
   }
-  AnsiString dayWord;
-  AnsiString monthWord;
-  AnsiString yearWord;
-  auto classify = [&](const AnsiString& word) {
-    if (!word.empty() && !IsDigit(word[0])) {
-      monthWord = word;
-    } else {
-      dayWord = word;
-    }
-  };
-  bool monthIsNumber = false;
-  if (auto blank = text.find(' '); blank != AnsiString::npos) {
-    classify(text.substr(0, blank));
-    AnsiString rest = TrimText(AnsiView(text).substr(blank + 1));
-    if (auto blank2 = rest.find(' '); blank2 != AnsiString::npos) {
-      classify(rest.substr(0, blank2));
-      yearWord = TrimText(AnsiView(rest).substr(blank2 + 1));
-    } else if (!rest.empty() && !IsDigit(rest[0])) {
-      monthWord = rest;
-    } else {
-      yearWord = rest;
-    }
-  } else if (auto sep = text.find_first_of(".-"); sep != AnsiString::npos) {
-    dayWord = text.substr(0, sep);
-    AnsiString rest = text.substr(sep + 1);
+  std::vector<AnsiString> words = SplitWords(text);
+  if (!part.bc && words.size() > 1 && IsBeforeChristWord(words.back())) {
+    part.bc = true;
+    words.pop_back();
+  }
+  auto isMonth = [](const AnsiString& word) { return !word.empty() && !IsDigit(word[0]); };
+  if (words.empty()) {
+    if (part.bc) part.whole = false;
+    return part;
+  }
+  if (words.size() == 1 && words[0].find_first_of(".-") != AnsiString::npos) {
+    // 5.3.1900, 5-MAR-1900, 3.1900
+    const AnsiString& word = words[0];
+    auto sep = word.find_first_of(".-");
+    AnsiString dayWord = word.substr(0, sep);
+    AnsiString rest = word.substr(sep + 1);
+    AnsiString monthWord, yearWord;
     if (auto sep2 = rest.find_first_of(".-"); sep2 != AnsiString::npos) {
       monthWord = rest.substr(0, sep2);
       yearWord = rest.substr(sep2 + 1);
@@ -110,25 +183,62 @@ DatePart ParseGedcomDatePart(AnsiView input) {
       dayWord.clear();
       yearWord = rest;
     }
-    if (int number = ReadDateNumber(monthWord); number != 0) {
-      part.month = number;
-      monthIsNumber = true;
+    if (AllDigits(monthWord)) {
+      part.month = ReadDateNumber(monthWord);
+      if (part.month < 1 || part.month > 12) {
+        part.month = 0;
+        MarkNotWhole(part);
+      }
+    } else {
+      ReadMonthWord(part, monthWord);
     }
-  } else if (!text.empty() && !IsDigit(text[0])) {
-    monthWord = text;
-  } else {
-    yearWord = text;
+    if (!dayWord.empty()) ReadDayWord(part, dayWord);
+    if (!yearWord.empty()) {
+      ReadYearWord(part, yearWord);
+    } else if (!dayWord.empty()) {
+      MarkNotWhole(part);  // "5.3." names no year: a day stands only with month and year here
+    }
+    if (part.month == 0) part.day = 0;
+    return part;
   }
-
-  if (auto slash = yearWord.find('/');
-      slash != AnsiString::npos && yearWord.find(' ') == AnsiString::npos) {
-    part.year = ReadDateNumber(AnsiView(yearWord).substr(0, slash));
-    part.dualYear = true;
-  } else {
-    part.year = ReadDateNumber(yearWord);
+  const bool keepOtherSecondYear = words.size() <= 3;
+  switch (words.size()) {
+    case 1:
+      if (isMonth(words[0]))
+        ReadMonthWord(part, words[0]);
+      else
+        ReadYearWord(part, words[0]);
+      break;
+    case 2:
+      if (isMonth(words[0])) {  // JAN 1900
+        ReadMonthWord(part, words[0]);
+        ReadYearWord(part, words[1]);
+      } else if (isMonth(words[1])) {  // 5 MAR
+        ReadDayWord(part, words[0]);
+        ReadMonthWord(part, words[1]);
+      } else {
+        MarkNotWhole(part);
+      }
+      break;
+    case 3:
+      if (!isMonth(words[0]) && isMonth(words[1])) {  // 5 MAR 1900
+        ReadDayWord(part, words[0]);
+        ReadMonthWord(part, words[1]);
+      } else if (isMonth(words[0]) && !isMonth(words[1])) {  // MAR 5 1900
+        ReadMonthWord(part, words[0]);
+        ReadDayWord(part, words[1]);
+      } else {
+        MarkNotWhole(part);
+      }
+      if (isMonth(words[2])) MarkNotWhole(part);
+      ReadYearWord(part, words[2]);
+      break;
+    default: MarkNotWhole(part); break;
   }
-  if (!monthIsNumber) MonthFromGedcomWord(monthWord, part.month, part.calendar);
-  part.day = ReadDateNumber(dayWord);
+  if (!keepOtherSecondYear) part.otherSecondYear = false;
+  // A day is never kept without its month.
+  if (part.month == 0) part.day = 0;
+  if (part.bc && part.year == 0) part.whole = false;
   return part;
 }
 
@@ -178,16 +288,15 @@ AnsiString CollapseBlanks(AnsiView text) {
 AnsiString FormatDateOfCalendar(int day, int month, int year, bool dualYear, bool bc,
                                 int calendar) {
   AnsiString text;
-  if (day != 0) {
+  // A day is written only with its month.
+  AnsiString code = month != 0 ? GedcomMonthCode(month, calendar) : AnsiString();
+  if (day != 0 && !code.empty()) {
     text += std::to_string(day);
     text += ' ';
   }
-  if (month != 0) {
-    AnsiString code = GedcomMonthCode(month, calendar);
-    if (!code.empty()) {
-      text += code;
-      text += ' ';
-    }
+  if (!code.empty()) {
+    text += code;
+    text += ' ';
   }
   if (year != 0) {
     text += std::to_string(year);
@@ -213,12 +322,36 @@ AnsiString CalendarEscapeText(int calendar) {
 
 }  // namespace
 
+namespace {
+
+// Month names that a month word may shorten: the word is a month when it is one of the month
+// table's keys or the start (three letters at least) of one of these names, so that words
+// such as DECD or MAYBE are no months.
+constexpr std::array<const char*, 20> MonthNames = {
+    "JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY", "AUGUST", "SEPTEMBER",
+    "OCTOBER", "NOVEMBER", "DECEMBER", "JANUAR", "FEBRUAR", "M\xC4RZ", "MAI", "JUNI",
+    "JULI", "OKTOBER", "DEZEMBER"};
+
+bool IsMonthWord(AnsiView key) {
+  if (key.size() < 3) return false;
+  for (const char* name : MonthNames)
+    if (AnsiView(name).starts_with(key)) return true;
+  for (const char* code : HebrewMonthCodes)
+    if (key == code) return true;
+  for (const char* code : FrenchMonthCodes)
+    if (key == code) return true;
+  return key == "FEBR";
+}
+
+}  // namespace
+
 void MonthFromGedcomWord(AnsiView word, int& month, int& calendar) {
   AnsiString key = UpperCaseText(word);
   if (key.size() > 3 && key[3] == '.') key.erase(3, 1);
+  if (key.size() > 3 && key.back() == '.') key.pop_back();
   calendar = CalendarGregorian;
   month = 0;
-  if (key.empty()) return;
+  if (key.empty() || !IsMonthWord(key)) return;
   auto value = static_cast<int>(MonthTable().Lookup(key));
   if (value >= 1 && value <= 12) {
     month = value;
@@ -242,9 +375,32 @@ AnsiString GedcomMonthCode(int month, int calendar) {
   return PlainMonthCodes[month - 1];
 }
 
-void ParseGedcomDate(TDate& date, AnsiView input) {
+namespace {
+
+// The longest end of the words (three at most) that reads whole as one plain date; false when
+// there is none.
+bool ReadDateFromEnd(const std::vector<AnsiString>& words, DatePart& found) {
+  for (std::size_t count = std::min<std::size_t>(3, words.size()); count >= 1; --count) {
+    AnsiString tail;
+    for (std::size_t i = words.size() - count; i < words.size(); ++i) {
+      if (!tail.empty()) tail += ' ';
+      tail += words[i];
+    }
+    DatePart part = ParseGedcomDatePart(tail);
+    if ((part.whole || part.otherSecondYear) && (part.year != 0 || part.month != 0)) {
+      found = part;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ParseGedcomDate(TDate& date, AnsiView input) {
   const TDate old = date;
   AnsiString text = TrimText(input);
+  const AnsiString original = text;
 
   // The phrase in parentheses is kept as it stands and never read as date parts.
   AnsiString phrase;
@@ -262,7 +418,9 @@ void ParseGedcomDate(TDate& date, AnsiView input) {
   }
   int escapeCalendar = StripCalendarEscapes(text);
   text = UpperCaseText(CollapseBlanks(text));
+  const AnsiString dateWords = text;
 
+  bool whole = true;
   int qualifier = DateExact;
   bool interpreted = false;
   if (auto bar = text.find(" / B "); bar != AnsiString::npos) {
@@ -301,12 +459,22 @@ void ParseGedcomDate(TDate& date, AnsiView input) {
       } Words[] = {{"ABT", DateAbout},   {"BEF", DateBefore},      {"AFT", DateAfter},
                    {"FROM", DateFrom},   {"TO", DateTo},           {"EST", DateEstimated},
                    {"CAL", DateCalculated}, {"BET", DateBetween},  {"BET.", DateBetween},
+                   {"ABT.", DateAbout},  {"BEF.", DateBefore},     {"AFT.", DateAfter},
+                   {"EST.", DateEstimated}, {"CAL.", DateCalculated},
                    {"UM", DateAbout},    {"NACH", DateAfter},      {"VOR", DateBefore},
                    {"CIRCA", DateAbout}, {"CA.", DateAbout}};
+      bool known = false;
       for (const auto& entry : Words) {
-        if (word == entry.word) qualifier = entry.qualifier;
+        if (word == entry.word) {
+          qualifier = entry.qualifier;
+          known = true;
+        }
       }
-      if (word == "INT") interpreted = true;
+      if (word == "INT") {
+        interpreted = true;
+        known = true;
+      }
+      if (!known) whole = false;
     }
   }
 
@@ -320,12 +488,48 @@ void ParseGedcomDate(TDate& date, AnsiView input) {
       second = text.substr(at + sep.size());
       hasSecond = true;
       if (sep == " TO ") qualifier = DateFromTo;
+      // A range needs its opening word; without it only the first date would be written.
+      if (sep == " AND " && qualifier != DateBetween) whole = false;
+      if (sep == " - " && qualifier == DateExact) whole = false;
       break;
     }
   }
 
   DatePart part1 = ParseGedcomDatePart(first);
   DatePart part2 = hasSecond ? ParseGedcomDatePart(second) : DatePart{};
+  if (!part1.whole || (hasSecond && !part2.whole)) whole = false;
+  // Nothing but a phrase, or nothing at all, reads whole.
+  if (TrimText(first).empty() && !hasSecond && qualifier == DateExact && !interpreted) whole = true;
+  if (TrimText(first).empty() && (qualifier != DateExact || interpreted) && !hasPhrase) whole = false;
+
+  if (!whole) {
+    // Kept whole as a phrase; a date that its first part or its end gives stands in front.
+    AnsiString kept = original;
+    if (hasPhrase && kept.size() >= 2 && kept.front() == '(' && kept.back() == ')') kept = phrase;
+    DatePart found;
+    bool dated = false;
+    bool fromFirstPart = false;
+    if ((part1.whole || part1.otherSecondYear) && (part1.year != 0 || part1.month != 0) &&
+        (!hasSecond || part2.whole)) {
+      found = part1;
+      dated = fromFirstPart = true;
+    } else {
+      dated = ReadDateFromEnd(SplitWords(dateWords), found);
+    }
+    part1 = dated ? found : DatePart{};
+    // The second date of a range stays with the first part it belongs to ("1850 - 1860"
+    // keeps both years, written as its phrase).
+    if (!fromFirstPart || !hasSecond) part2 = DatePart{};
+    if (qualifier != DateBetween && qualifier != DateFromTo) qualifier = DateExact;
+    if (part2.year == 0 && part2.month == 0) {
+      part2 = DatePart{};
+      qualifier = DateExact;
+    }
+    interpreted = dated;
+    phrase = kept;
+    hasPhrase = true;
+  }
+
   date.qualifier = static_cast<std::uint8_t>(qualifier);
   date.calendar = static_cast<std::uint8_t>(
       escapeCalendar > CalendarGregorian ? escapeCalendar : part1.calendar);
@@ -348,6 +552,7 @@ void ParseGedcomDate(TDate& date, AnsiView input) {
        old.phrase != date.phrase)) {
     MarkTreeModified();
   }
+  return whole;
 }
 
 AnsiString FormatGedcomDate(const TDate& date) {

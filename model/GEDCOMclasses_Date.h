@@ -78,10 +78,16 @@ class TDate {
 };
 
 // Sets the date from a GEDCOM date value. Calendar escapes (@#DHEBREW@ ...) are recognised
-// wherever they stand; a phrase in parentheses is kept. Unless the date's no-modify mark is
+// wherever they stand; a phrase in parentheses is kept. A text that the date grammar does not
+// read whole ("Decd", "PROBATE GRANTED 7 MAR 1790", "1850/1860", a day without month) becomes
+// the date's phrase as it stands, interpreted as the date that its first part or its end
+// gives when there is one (INT 7 MAR 1790 (PROBATE GRANTED 7 MAR 1790)); the answer is then
+// false. Month words are month names or their abbreviations only, never a word that merely
+// begins like one. B.C., BC and BCE after a year mark it before Christ. A second year after
+// "/" makes a dual year only when it is the next year. Unless the date's no-modify mark is
 // set, a change of the day, month or year of either date or of the phrase marks the current
 // tree modified.
-void ParseGedcomDate(TDate& date, AnsiView text);
+bool ParseGedcomDate(TDate& date, AnsiView text);
 // The GEDCOM date value in the writer's form (upper case, "TO" with two blanks, the escape of
 // every calendar other than Gregorian before each date).
 AnsiString FormatGedcomDate(const TDate& date);

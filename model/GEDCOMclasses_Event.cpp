@@ -51,7 +51,7 @@ bool TEvent::IsEmpty() const {
     return false;
   if (restriction != 0) return false;
   for (const auto* ageValue : {age.get(), husbandAge.get(), wifeAge.get()})
-    if (ageValue && (!ageValue->IsEmpty() || ageValue->qualifier != AgeExact)) return false;
+    if (ageValue && (!ageValue->IsEmpty() || ageValue->qualifier != AgeExact || !ageValue->text.empty())) return false;
   if (NoteCount() > 0 || MediaCount() > 0 || WitnessCount() > 0 || CitationCount() > 0) return false;
   if (address && !address->IsEmpty()) return false;
   return true;

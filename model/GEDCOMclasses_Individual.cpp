@@ -69,6 +69,30 @@ AnsiString MarkedFromUnderlined(AnsiView text, const std::vector<bool>& underlin
   return result;
 }
 
+namespace {
+
+// Every "/" left in a name part becomes a blank, then the part is trimmed.
+AnsiString BlankSlashes(AnsiView text) {
+  AnsiString result(text);
+  for (char& c : result)
+    if (c == '/') c = ' ';
+  return TrimText(result);
+}
+
+// The given part and the suffix behind the surname, joined by one blank ("John /Smith/ II"
+// gives "John II").
+AnsiString JoinGivenAndSuffix(AnsiView given, AnsiView suffix) {
+  AnsiString left(given), right(suffix);
+  while (!left.empty() && (left.back() == ' ' || left.back() == '\t')) left.pop_back();
+  std::size_t start = right.find_first_not_of(" \t");
+  right = start == AnsiString::npos ? AnsiString() : right.substr(start);
+  if (left.empty()) return right;
+  if (right.empty()) return left;
+  return left + " " + right;
+}
+
+}  // namespace
+
 bool ParseGedcomNameParts(AnsiView gedcomName, AnsiString& firstNames, AnsiString& lastName) {
   AnsiString first, last;
   std::size_t slash = gedcomName.find('/');
@@ -80,11 +104,13 @@ bool ParseGedcomNameParts(AnsiView gedcomName, AnsiString& firstNames, AnsiStrin
                                                 : gedcomName.substr(slash + 1, second - slash - 1);
     AnsiView suffix = second == AnsiView::npos ? AnsiView() : gedcomName.substr(second + 1);
     last = BlankUnderlineMarks(surname);
-    first = TrimText(AnsiString(gedcomName.substr(0, slash)) + AnsiString(suffix));
+    first = JoinGivenAndSuffix(gedcomName.substr(0, slash), suffix);
   }
   BlankInnerUnderscores(first);
   DropUnpairedUnderlineMark(first);
-  first = TrimText(first);
+  // Stray slashes become blanks, as in the main name.
+  first = BlankSlashes(first);
+  last = BlankSlashes(last);
   bool changed = false;
   if (first != firstNames) {
     firstNames = first;
@@ -216,7 +242,7 @@ void TIndividual::SetGedcomName(AnsiView value) {
   std::size_t second = value.find('/', slash + 1);
   AnsiView surname = second == AnsiView::npos ? value.substr(slash + 1) : value.substr(slash + 1, second - slash - 1);
   AnsiView suffix = second == AnsiView::npos ? AnsiView() : value.substr(second + 1);
-  AnsiString first = AnsiString(given) + AnsiString(suffix);
+  AnsiString first = JoinGivenAndSuffix(given, suffix);
   if (given.find('_') != AnsiView::npos) {
     BlankInnerUnderscores(first);
     DropUnpairedUnderlineMark(first);

@@ -340,10 +340,11 @@ void TFamily::ResolveXrefs() {
   LinkMedia(*this, xref.media);
 
   if (!events.Empty()) {
-    ResolveEvents(events, this);
+    // The status comes from the events as read, before those that hold nothing are removed.
     if (status == StatusUnknown && events.FindByType(EventMarriage)) status = StatusMarried;
     if ((status == StatusUnknown || status == StatusMarried) && events.FindByType(EventDivorce))
       status = StatusDivorced;
+    ResolveEvents(events, this);
   }
 }
 
@@ -480,7 +481,8 @@ void NumberEqualRepositoryNames(TFamTree& tree) {
 
 }  // namespace
 
-void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCallback& progress) {
+void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCallback& progress,
+                      std::vector<TRefusedChildLink>* refused) {
   TCurrentTreeScope current(&tree);
   const bool wasLoading = tree.Loading();
   tree.SetLoading(true);
@@ -561,6 +563,19 @@ void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCa
     TFamily* family = tree.families.GetItem(i);
     family->ResolveXrefs();
     if (family->loadRecord) family->loadRecord->listPosition = i;
+  }
+  // A partner of a family is never one of its children.
+  for (int i = start.firstFamily; i < familyCount; ++i) {
+    TFamily* family = tree.families.GetItem(i);
+    for (TIndividual* partner : {family->husband, family->wife}) {
+      if (!partner) continue;
+      bool child = family->children.IndexOf(partner) >= 0;
+      bool parent = partner->parentFamilies.Contains(family);
+      if (!child && !parent) continue;
+      if (child) family->children.Remove(partner);
+      partner->parentFamilies.RemoveAll(family);
+      if (refused) refused->push_back({partner, family, family->loadRecord ? family->loadRecord->identifier : AnsiString()});
+    }
   }
   for (TTask* task : tree.tasks) {
     task->ResolveXrefs();

@@ -116,4 +116,13 @@ void ClearLoadRecords(TFamTree& tree);
 // progress positions 91 to 100. The tree must be current. Afterwards no list has an index,
 // no record has a load record except the sources made for missing source identifiers, and
 // the tree's modified flag is clear.
-void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCallback& progress = {});
+// A person is never a child of a family in which he is husband or wife: such a child link
+// (from the person's FAMC or the family's CHIL) is not followed, and each one refused is
+// reported in `refused` when given.
+struct TRefusedChildLink {
+  TIndividual* person = nullptr;
+  TFamily* family = nullptr;
+  AnsiString familyIdentifier;  // the family's identifier in the file
+};
+void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCallback& progress = {},
+                      std::vector<TRefusedChildLink>* refused = nullptr);

@@ -59,7 +59,7 @@ TEST(GedcomCorpus, TortureTestFillsEveryRecordKind) {
     EXPECT_GE(tree.repositories.Count(), 1) << name;
     TIndividual* joseph = nullptr;
     for (TIndividual* person : tree.individuals)
-      if (person->FirstNames().starts_with("Joseph Tag") && person->LastName() == "Torture") joseph = person;
+      if (person->FirstNames().starts_with("Joseph Tag") && person->LastName() == "Le Torture") joseph = person;  // SPFX Le
     ASSERT_NE(joseph, nullptr) << name;
     EXPECT_GE(joseph->events.Count(), 20) << name;
     EXPECT_GE(joseph->GetMoreNameCount(), 1) << name;

@@ -13,6 +13,7 @@
 using namespace writer_test;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 namespace {
 
@@ -114,21 +115,19 @@ TEST(GedcomRoundTripCases, UnreadableAgeKeepsItsText) {
   EXPECT_THAT(trip.before, HasSubstr("ages: age=3 months\n"));
 }
 
-TEST(GedcomRoundTripCases, MultiLineAbbreviationIsNotedAsOneLine) {
+TEST(GedcomRoundTripCases, MultiLineAbbreviationKeepsItsLineBreak) {
   // The header's DATA source takes its title from DATA and DATE and its abbreviation from the
-  // title lines, joined by a line break. ABBR is one line, so the break becomes a blank: the
-  // text is all there, and the comparison says so instead of failing.
+  // title lines, joined by a line break. The break goes on in a CONT line below ABBR, which
+  // reads back as the same break.
   TReadResult read = ReadGedcomText(GedcomFile("OTHER",
                                                "1 SOUR OTHER\n2 DATA Name of source data\n3 DATE 1 JAN 1998\n"
                                                "0 @I1@ INDI\n1 NAME Kim /Lee/\n"));
   ASSERT_EQ(read.tree->sources.Count(), 1);
   EXPECT_EQ(read.tree->sources.GetItem(0)->abbreviation, "Name of source data\r\n1 JAN 1998");
   TRoundTrip trip = RoundTrip(*read.tree);
-  EXPECT_THAT(trip.first, HasSubstr("1 ABBR Name of source data 1 JAN 1998\r\n"));
+  EXPECT_THAT(trip.first, HasSubstr("1 ABBR Name of source data\r\n2 CONT 1 JAN 1998\r\n"));
   EXPECT_THAT(trip.comparison.differences, IsEmpty());
-  ASSERT_EQ(trip.comparison.notes.size(), 1u);
-  EXPECT_THAT(trip.comparison.notes[0], HasSubstr("abbreviation: Name of source data\\r\\n1 JAN 1998"));
-  // From then on the abbreviation is one line and the trip is exact.
+  EXPECT_THAT(trip.comparison.notes, IsEmpty());
   EXPECT_TRUE(trip.second == trip.first);
 
   // Any other change of an abbreviation still counts.
@@ -249,11 +248,9 @@ TEST(GedcomRoundTripCases, EveryLineTheWriterLeavesToTheReaderReadsBack) {
   EXPECT_EQ(copy.submitters.GetItem(0)->Created(), submitter->Created());
 }
 
-TEST(GedcomCorpusRoundTrip, EveryCorpusFileRoundTripsWithOnlyTheNotedAbbreviations) {
+TEST(GedcomCorpusRoundTrip, EveryCorpusFileRoundTripsExactly) {
   std::filesystem::path corpus = std::filesystem::path(ZELM_CORPUS_DIR) / "gedcom";
   if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus";
-  // The files whose header source takes a two-line abbreviation from DATA and DATE.
-  const std::set<std::string> noted{"TGC551LF.ged", "TGC55C.ged", "allged.ged"};
   FixedClock clock(EncodeDate(2026, 12, 14));
   ScopedClock clockScope(clock);
   int files = 0;
@@ -272,12 +269,7 @@ TEST(GedcomCorpusRoundTrip, EveryCorpusFileRoundTripsWithOnlyTheNotedAbbreviatio
     ASSERT_TRUE(TGedcomReader(copy, options).ReadBytes(written));
     TDumpComparison comparison = CompareRoundTripDumps(DumpFamTree(tree), DumpFamTree(copy));
     EXPECT_THAT(comparison.differences, IsEmpty()) << JoinLines(comparison.differences);
-    if (noted.count(name)) {
-      ASSERT_EQ(comparison.notes.size(), 1u);
-      EXPECT_THAT(comparison.notes[0], HasSubstr("abbreviation: Name of source data\\r\\n1 JAN 1998"));
-    } else {
-      EXPECT_THAT(comparison.notes, IsEmpty());
-    }
+    EXPECT_THAT(comparison.notes, IsEmpty());
     // The second trip writes the same bytes: nothing moves or goes on the way.
     AnsiString again = WriteGEDCOMToString(copy, name, writeOptions);
     TFamTree third;
@@ -285,6 +277,97 @@ TEST(GedcomCorpusRoundTrip, EveryCorpusFileRoundTripsWithOnlyTheNotedAbbreviatio
     EXPECT_TRUE(WriteGEDCOMToString(third, name, writeOptions) == again);
   }
   EXPECT_GE(files, 13);
+}
+
+}  // namespace
+
+namespace {
+
+// The constructs of other programs' files that used to get lost on the way in or out: what the
+// reader keeps (a line of the dump), what the writer writes, what it must not write, and the
+// import-log line where the reader changed or refused something. Every case also makes a clean
+// round trip of what was read.
+TEST(GedcomFidelity, EveryConstructIsKeptWrittenAndLogged) {
+  struct Case {
+    const char* name;
+    std::string body;  // the records after the header (lines 1 to 3)
+    std::string kept;
+    std::string written;
+    std::string notWritten;
+    std::string log;
+  };
+  const std::string person = "0 @I1@ INDI\n";  // line 4
+  const std::string longValue(300, 'x');
+  const Case cases[] = {
+      {"bare event", person + "1 DEAT\n", "  event: DEAT\n    asserted\n", "\r\n1 DEAT Y\r\n", "", ""},
+      {"event with only skipped lines", person + "1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n2 RIN 5\n",
+       "  status: 1\n  event: MARR\n    asserted\n", "\r\n1 MARR Y\r\n", "", "RIN 5 (line 9)"},
+      {"no date", person + "1 DEAT\n2 DATE Decd\n", "    date: (Decd)\n", "\r\n2 DATE (Decd)\r\n", "",
+       "date kept as phrase: DATE Decd (line 6)"},
+      {"text ending in a date", person + "1 PROB\n2 DATE PROBATE GRANTED 7 MAR 1790\n",
+       "    date: INT 7 MAR 1790 (PROBATE GRANTED 7 MAR 1790)\n",
+       "\r\n2 DATE INT 7 MAR 1790 (PROBATE GRANTED 7 MAR 1790)\r\n", "", "date kept as phrase: DATE PROBATE"},
+      {"B.C. year", person + "1 BIRT\n2 DATE 80 BC\n", "    date: 80 B.C.\n", "\r\n2 DATE 80 B.C.\r\n", "", ""},
+      {"dual year", person + "1 BIRT\n2 DATE 1699/1700\n", "    date: 1699/00\n", "\r\n2 DATE 1699/00\r\n", "", ""},
+      {"two years", person + "1 BIRT\n2 DATE 1850/1860\n", "    date: INT 1850 (1850/1860)\n",
+       "\r\n2 DATE INT 1850 (1850/1860)\r\n", "", "date kept as phrase: DATE 1850/1860 (line 6)"},
+      {"age of zero days", person + "1 DEAT\n2 AGE 0d\n", "    ages: age=0d\n", "\r\n2 AGE 0d\r\n", "", ""},
+      {"age below zero years", person + "1 DEAT\n2 AGE <0y\n", "    ages: age=<0y\n", "\r\n2 AGE <0y\r\n", "", ""},
+      {"slashes in a further name", person + "1 NAME John /Smith/\n1 NAME Hans/Peter/Meier/\n",
+       "  name: 1 Hans Meier / Peter\n", "\r\n1 NAME a.k.a. Hans Meier /Peter/\r\n", "Meier/", ""},
+      {"prefix already in the surname", person + "1 NAME Maria /de MEDICIS/\n2 SPFX de\n",
+       "  first names: Maria\n  last name: de MEDICIS\n", "\r\n1 NAME Maria /de MEDICIS/\r\n", "de /", ""},
+      {"prefix before the surname", person + "1 NAME Jan /Berg/\n2 SPFX van\n",
+       "  first names: Jan\n  last name: van Berg\n", "\r\n1 NAME Jan /van Berg/\r\n", "", ""},
+      {"suffix", person + "1 NAME John /Smith/ II\n", "  first names: John II\n", "\r\n1 NAME John II /Smith/\r\n",
+       "", ""},
+      {"CONC under PAGE", person + "1 SOUR @S1@\n2 PAGE abc\n3 CONC def\n0 @S1@ SOUR\n1 TITL T\n",
+       "    page: abcdef\n", "\r\n2 PAGE abcdef\r\n", "", ""},
+      {"CONT under an attribute", person + "1 OCCU Farmer\n2 CONT and smith\n",
+       "    description: Farmer\\r\\nand smith\n", "\r\n1 OCCU Farmer\r\n2 CONT and smith\r\n", "", ""},
+      {"long value", person + "1 OCCU " + longValue + "\n", "    description: " + longValue + "\n",
+       "\r\n1 OCCU " + std::string(245, 'x') + "\r\n2 CONC " + std::string(55, 'x') + "\r\n", "", ""},
+      {"abbreviation equal to the title", person + "1 SOUR @S1@\n0 @S1@ SOUR\n1 TITL Book\n1 ABBR Book\n",
+       "  abbreviation: Book\n", "\r\n1 TITL Book\r\n", "ABBR", ""},
+      {"text that looks like a pointer", person + "1 TITL @T1@\n0 @T1@ _FOO\n", "    description: @T1@\n",
+       "\r\n1 TITL @@T1@@\r\n", "TITL @T1@", "unknown 0-Record: _FOO @T1@ (line 6)"},
+      {"doubled at sign", person + "1 EMAIL a@@b.org\n1 OCCU @@home\n", "    description: @home\n",
+       "\r\n1 OCCU @@home\r\n", "", ""},
+      {"at signs over a CONC line", person + "1 OCCU " + std::string(300, '@') + "\n",
+       "    description: " + std::string(150, '@') + "\n",
+       "\r\n1 OCCU " + std::string(244, '@') + "\r\n2 CONC " + std::string(56, '@') + "\r\n", "", ""},
+      {"own family as parents", person + "1 FAMS @F1@\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n",
+       "  husband: INDI#1\n", "\r\n1 FAMS @F1@\r\n", "CHIL",
+       "FAMC not followed: a person is never a child of his own family: FAMC @F1@ (line 6)"},
+      {"partner as child", person + "1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n", "  husband: INDI#1\n",
+       "\r\n1 FAMS @F1@\r\n", "FAMC", "CHIL not followed: a person is never a child of his own family: CHIL @I1@ (line 8)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TReadResult read = ReadGedcomText(GedcomFile("OTHER", c.body));
+    ASSERT_TRUE(read.ok);
+    EXPECT_THAT(read.Dump(), HasSubstr(c.kept));
+    if (!c.log.empty()) EXPECT_THAT(read.LogText(), HasSubstr(c.log));
+    EXPECT_THAT(read.LogText(), Not(HasSubstr("CONC")));
+    TRoundTrip trip = RoundTrip(*read.tree);
+    EXPECT_THAT(trip.first, HasSubstr(c.written));
+    if (!c.notWritten.empty()) EXPECT_THAT(trip.first, Not(HasSubstr(c.notWritten)));
+    EXPECT_THAT(trip.comparison.differences, IsEmpty()) << trip.first;
+    EXPECT_TRUE(trip.second == trip.first);
+  }
+}
+
+TEST(GedcomFidelity, ADateTooLongForItsLineIsLoggedAndReported) {
+  TReadResult read = ReadGedcomText(GedcomFile("OTHER", "0 @I1@ INDI\n1 BIRT\n2 DATE (" + std::string(260, 'p') + ")\n"));
+  EXPECT_THAT(read.LogText(), HasSubstr("value too long for its line, cut when saved: DATE ("));
+  std::vector<TGedcomCutValue> cut;
+  WriteGEDCOMToString(*read.tree, "family.ged", TGedcomWriteOptions{}, &cut);
+  EXPECT_THAT(cut, ::testing::ElementsAre(TGedcomCutValue{"@I1@", "DATE"}));
+  // An age is kept as read, so the same holds for it; the line is logged once.
+  TReadResult age = ReadGedcomText(GedcomFile("OTHER", "0 @I1@ INDI\n1 DEAT\n2 AGE " + std::string(250, 'a') + "\n"));
+  std::string log = age.LogText();
+  EXPECT_THAT(log, HasSubstr("value too long for its line, cut when saved: AGE aaa"));
+  EXPECT_EQ(log.find("cut when saved"), log.rfind("cut when saved"));
 }
 
 }  // namespace

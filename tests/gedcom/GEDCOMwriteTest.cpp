@@ -66,10 +66,16 @@ TEST(GedcomWriteLines, TextGoesOnInConcAndContLines) {
                               "\r\n2 CONC " + std::string(10, 'a') + "\r\n");
   gedcom_write::TGedcomLineWriter single;
   single.SetRecord("@S1@");
+  // A value goes on in CONT lines at its line breaks and in CONC lines where it is too long;
+  // only a value that GEDCOM does not let continue is cut and reported.
   single.Line(1, "ABBR", "one\r\ntwo\nthree");
   single.Line(1, "ABBR", std::string(300, 'b'));
-  EXPECT_EQ(single.Buffer(), "1 ABBR one two three\r\n1 ABBR " + std::string(245, 'b') + "\r\n");
-  EXPECT_THAT(single.CutValues(), ::testing::ElementsAre(TGedcomCutValue{"@S1@", "ABBR"}));
+  single.Line(1, "PLAC", "Ulm\r\nDonau");
+  single.Line(2, "DATE", "(" + std::string(300, 'd') + ")");
+  EXPECT_EQ(single.Buffer(), "1 ABBR one\r\n2 CONT two\r\n2 CONT three\r\n1 ABBR " + std::string(245, 'b') +
+                                 "\r\n2 CONC " + std::string(55, 'b') + "\r\n1 PLAC Ulm Donau\r\n2 DATE (" +
+                                 std::string(244, 'd') + "\r\n");
+  EXPECT_THAT(single.CutValues(), ::testing::ElementsAre(TGedcomCutValue{"@S1@", "DATE"}));
 }
 
 class GedcomWriteTest : public KitchenSinkTest {
@@ -84,7 +90,7 @@ TEST_F(GedcomWriteTest, KitchenSinkMatchesItsGoldenFile) {
   std::string bytes = Write(Options(), &cut);
   ExpectGolden(bytes, "kitchen-sink.ged");
   EXPECT_THAT(CheckGedcomFile(bytes), ::testing::IsEmpty());
-  EXPECT_THAT(cut, ::testing::ElementsAre(TGedcomCutValue{"@S2@", "ABBR"}));
+  EXPECT_THAT(cut, ::testing::IsEmpty()) << "the long abbreviation goes on in a CONC line";
   // The identifiers stay in the records.
   EXPECT_EQ(note_->identifier, "@N1@");
   EXPECT_EQ(temporaryNote_->identifier, "@N2@");

@@ -34,7 +34,7 @@ TEST(Age, ParseAndFormat) {
       {"infant", AgeInfant, 0, 0, 0, "INFANT"},
       {"Stillborn", AgeStillborn, 0, 0, 0, "STILLBORN"},
       {"", AgeExact, 0, 0, 0, ""},
-      {">", AgeMoreThan, 0, 0, 0, ""},
+      {">", AgeMoreThan, 0, 0, 0, ">"},  // kept as read, like an age of zero
       // A number ended by another character is dropped; the text that did not read whole is
       // written back as it stands, so nothing is lost.
       {"5x 3m", AgeExact, 0, 3, 0, "5x 3m"},
@@ -42,6 +42,10 @@ TEST(Age, ParseAndFormat) {
       {"about 5y", AgeExact, 0, 0, 0, "about 5y"},
       {"1y 2m 3d 4", AgeExact, 1, 2, 3, "1y 2m 3d 4"},
       {"99999999999y", AgeExact, 0x7FFFFFFF, 0, 0, " 2147483647y"},
+      // Ages of zero are ages and are written back as read.
+      {"0d", AgeExact, 0, 0, 0, "0d"},
+      {"0", AgeExact, 0, 0, 0, "0"},
+      {"<0y", AgeLessThan, 0, 0, 0, "<0y"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -74,7 +74,7 @@ TEST(Date, PartsMonthsAndCalendars) {
       {"@#DGREGORIAN@ 1 JAN 1900", 1, 1, 1900, CalendarGregorian, false, false},
       {"@#DHEBREW 1 TSH 5700", 1, 1, 5700, CalendarHebrew, false, false},  // unterminated
       {"@#DMAYAN@ 1 JAN 5700", 1, 1, 5700, CalendarUnknown, false, false},
-      {"1 FOO 1900", 1, 0, 1900, CalendarGregorian, false, false},
+      {"1 FOO 1900", 0, 0, 1900, CalendarGregorian, false, false},  // no day without its month
       {"99999", 0, 0, 0, CalendarGregorian, false, false},  // beyond 16 bits
   };
   for (const Case& c : cases) {
@@ -105,6 +105,56 @@ TEST(Date, PhrasesAreKeptAndNeverReadAsParts) {
 
   TDate again = Parse("1900");
   EXPECT_TRUE(again.phrase.empty());
+}
+
+// Texts that the date grammar does not read whole are kept whole as phrases, with the date
+// that their first part or their end gives; B.C. marks and dual years of other programs.
+TEST(Date, TextsThatAreNoDatesStayAsPhrases) {
+  struct Case {
+    const char* text;
+    bool whole;
+    const char* written;
+    int year;
+  };
+  const Case cases[] = {
+      {"Decd", false, "(Decd)", 0},  // no December from "DEC"
+      {"Dead", false, "(Dead)", 0},
+      {"maybe 1850", false, "INT 1850 (maybe 1850)", 1850},  // no May from "MAY"
+      {"PROBATE GRANTED 7 MAR 1790", false, "INT 7 MAR 1790 (PROBATE GRANTED 7 MAR 1790)", 1790},
+      {"WILL PROVED 19 MAY 1725", false, "INT 19 MAY 1725 (WILL PROVED 19 MAY 1725)", 1725},
+      {"abt. 1850 or 1851", false, "INT 1851 (abt. 1850 or 1851)", 1851},
+      {"5 1850", false, "INT 1850 (5 1850)", 1850},  // a day without its month
+      {"32 JAN 1850", false, "INT JAN 1850 (32 JAN 1850)", 1850},
+      {"1850 - 1860", false, "INT 1850 (1850 - 1860)", 1850},
+      {"80 BC", true, "80 B.C.", 80},
+      {"80 B.C.", true, "80 B.C.", 80},
+      {"44 BCE", true, "44 B.C.", 44},
+      {"15 MAR 44 bc", true, "15 MAR 44 B.C.", 44},
+      {"1699/00", true, "1699/00", 1699},
+      {"1699/1700", true, "1699/00", 1699},
+      {"1137/38", true, "1137/38", 1137},
+      {"12 FEB 1699/00", true, "12 FEB 1699/00", 1699},
+      {"1850/1860", false, "INT 1850 (1850/1860)", 1850},
+      {"1763/65", false, "INT 1763 (1763/65)", 1763},
+      {"12/03/1850", false, "(12/03/1850)", 0},  // no year is made up of the first number
+      {"Abt. 1850", true, "ABT 1850", 1850},
+      {"SEPTEMBER 1900", true, "SEP 1900", 1900},
+      {"(in the war)", true, "(in the war)", 0},
+      {"INT 1850 (about then)", true, "INT 1850 (about then)", 1850},
+      {"", true, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TDate date = TDate::Temporary();
+    EXPECT_EQ(ParseGedcomDate(date, c.text), c.whole);
+    EXPECT_EQ(date.year, c.year);
+    EXPECT_EQ(FormatGedcomDate(date), c.written);
+    TDate again = TDate::Temporary();
+    EXPECT_TRUE(ParseGedcomDate(again, FormatGedcomDate(date))) << "the written form reads whole";
+    EXPECT_EQ(FormatGedcomDate(again), c.written);
+  }
+  EXPECT_TRUE(Parse("80 BC").bc);
+  EXPECT_FALSE(Parse("1850/1860").dualYear);
 }
 
 TEST(Date, WriterFormSurvivesRoundTrip) {

@@ -25,6 +25,23 @@ TEST_F(RecordsTest, GedcomNamesAndNameSetters) {
     EXPECT_EQ(person->FirstNames(), c.first) << c.value;
     EXPECT_EQ(person->LastName(), c.last) << c.value;
   }
+  // The main name and a further name split alike: given part and suffix joined by one blank,
+  // stray slashes become blanks.
+  const Case alike[] = {
+      {"John /Smith/ II", "John II", "Smith"},
+      {"John/Smith/II", "John II", "Smith"},
+      {"Hans/Peter/Meier/", "Hans Meier", "Peter"},
+      {"/Miller/ jr.", "jr.", "Miller"},
+  };
+  for (const Case& c : alike) {
+    TIndividual* person = NewIndividual();
+    person->SetGedcomName(c.value);
+    EXPECT_EQ(person->FirstNames(), c.first) << c.value;
+    EXPECT_EQ(person->LastName(), c.last) << c.value;
+    TName* further = person->AddMoreName(NameAlias, c.value);
+    EXPECT_EQ(further->firstNames, c.first) << c.value;
+    EXPECT_EQ(further->lastName, c.last) << c.value;
+  }
   TIndividual* person = NewIndividual();
   person->AddMoreName(3, "Anna_Maria /Huber/");
   EXPECT_EQ(person->GetMoreName(0)->firstNames, "Anna Maria");
