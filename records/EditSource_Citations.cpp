@@ -26,30 +26,39 @@ void SortByText(std::vector<Entry>& entries) {
 std::vector<TSourceCitationEntry> SourceCitationList(TFamTree* tree, const TSource* source) {
   std::vector<TSourceCitationEntry> entries;
   if (!tree || !source) return entries;
-  auto addList = [&](const TSourceCits& citations, TRecord* owner, const AnsiString& text) {
+  // The owner's name is made only for a list that cites the source: most records cite none.
+  auto cites = [source](const TSourceCits& citations) {
+    for (const TSourceCit* citation : citations)
+      if (citation->source == source) return true;
+    return false;
+  };
+  auto addList = [&](const TSourceCits& citations, TRecord* owner, const auto& text) {
+    if (!cites(citations)) return;
+    AnsiString shownBase = text();
     for (TSourceCit* citation : citations) {
       if (citation->source != source) continue;
-      AnsiString shown = text;
+      AnsiString shown = shownBase;
       if (!citation->page.empty()) shown += " (" + citation->page + ")";
       entries.push_back({shown, {owner, citation}});
     }
   };
-  auto addEvents = [&](const TEvents& events, TRecord* owner, const AnsiString& name) {
-    for (const TEvent* event : events) addList(event->Citations(), owner, name + " - " + EventKindName(event->kind));
+  auto addEvents = [&](const TEvents& events, TRecord* owner, const auto& name) {
+    for (const TEvent* event : events)
+      addList(event->Citations(), owner, [&] { return name() + " - " + EventKindName(event->kind); });
   };
   for (TIndividual* person : tree->individuals) {
-    AnsiString name = person->GetListName();
+    auto name = [person] { return person->GetListName(); };
     addList(person->Citations(), person, name);
-    AnsiString nameText = name + " - " + LangText(TextAdditionalName);
+    auto nameText = [&] { return name() + " - " + LangText(TextAdditionalName); };
     person->ForEachNameCitationList([&](const TSourceCits& citations) { addList(citations, person, nameText); });
     addEvents(person->events, person, name);
   }
   for (TFamily* family : tree->families) {
-    AnsiString name = family->GetCoupleName();
+    auto name = [family] { return family->GetCoupleName(); };
     addList(family->Citations(), family, name);
     addEvents(family->events, family, name);
   }
-  for (TLocation* place : tree->places) addList(place->Citations(), place, place->name);
+  for (TLocation* place : tree->places) addList(place->Citations(), place, [place] { return place->name; });
   SortByText(entries);
   return entries;
 }

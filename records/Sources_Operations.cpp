@@ -8,6 +8,7 @@
 #include "model/TextRoutines.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 namespace {
@@ -35,18 +36,20 @@ bool EventsCiteAny(const TEvents& events, const TSourceSet& sources) {
   return false;
 }
 
-// Removes and frees the citations of the source from one list, each handed off first.
+// Removes and frees the citations of the source from one list, each handed off first. The
+// hand-offs come before any change, and the citations are then taken by address, so a list
+// changed by a hand-off is never read at a stale position.
 int FreeCitationsOf(TSourceCits& citations, const TSource* source, const TRecordNotices& notices) {
+  std::vector<TSourceCit*> found;
+  for (TSourceCit* citation : citations)
+    if (citation->source == source) found.push_back(citation);
+  for (TSourceCit* citation : found) Tell(notices.recordDeleted, static_cast<TRecord*>(citation));
   int freed = 0;
-  for (int i = citations.Count() - 1; i >= 0; --i) {
-    if (i >= citations.Count()) continue;
-    TSourceCit* citation = citations.GetItem(i);
-    if (citation->source != source) continue;
-    Tell(notices.recordDeleted, static_cast<TRecord*>(citation));
-    // The hand-off may have changed the list; take the citation by address.
-    citations.Extract(citation).reset();
-    ++freed;
-  }
+  for (TSourceCit* citation : found)
+    if (std::unique_ptr<TSourceCit> owned = citations.Extract(citation)) {
+      owned.reset();
+      ++freed;
+    }
   return freed;
 }
 
@@ -82,14 +85,23 @@ bool DeleteSource(TSource* source, const TRecordNotices& notices) {
   if (!FamTree || !source || !FamTree->sources.Contains(source)) return false;
   Tell(notices.recordDeleted, static_cast<TRecord*>(source));
   // The hand-off of the source may close an editor that stores into citations, so the
-  // citations are collected afterwards, each list visited once.
-  FamTree->ForEachCitationList([&](TSourceCits& citations) { FreeCitationsOf(citations, source, notices); });
+  // citations are collected afterwards. They are all handed off before the second walk frees
+  // them: no window code runs while a walk is under way.
+  std::vector<TSourceCit*> citing;
+  FamTree->ForEachCitationList([&](TSourceCits& citations) {
+    for (TSourceCit* citation : citations)
+      if (citation->source == source) citing.push_back(citation);
+  });
+  for (TSourceCit* citation : citing) Tell(notices.recordDeleted, static_cast<TRecord*>(citation));
+  FamTree->ForEachCitationList([&](TSourceCits& citations) { FreeCitationsOf(citations, source, {}); });
   MarkTreeModified();
   return FinishSourceRemoval(source, notices);
 }
 
 bool RemoveSource(TSource* source, const TRecordNotices& notices) {
   if (!FamTree || !source || !FamTree->sources.Contains(source)) return false;
+  // A source still cited stays, and the windows showing it keep it.
+  if (FamTree->CountCitationsOf(source) > 0) return false;
   Tell(notices.recordDeleted, static_cast<TRecord*>(source));
   return FinishSourceRemoval(source, notices);
 }
@@ -97,7 +109,8 @@ bool RemoveSource(TSource* source, const TRecordNotices& notices) {
 namespace {
 
 bool FinishSourceRemoval(TSource* source, const TRecordNotices& notices) {
-  // The model's delete refuses a source still cited; asking first keeps the refusal quiet.
+  // The model's delete refuses a source still cited (the hand-off may have stored into one);
+  // asking first keeps the refusal quiet.
   if (FamTree->CountCitationsOf(source) > 0) return false;
   Tell(notices.sourcesChanged, source);
   bool freed = FamTree->DeleteSource(source);
