@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr double MaximumDegrees = 1e9;
+
 int Sign(double value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
 
 int CompareTexts(AnsiView a, AnsiView b) { return CurrentLocale().CompareText(a, b, true); }
@@ -27,7 +29,8 @@ bool SameStart(AnsiView text, const AnsiString& upperPrefix) {
 
 TCoordinateParts SplitCoordinate(double value) {
   TCoordinateParts parts;
-  if (value == NoCoordinate || !std::isfinite(value)) return parts;
+  // Beyond a billion degrees no value is meaningful, and the degrees would not fit an int.
+  if (value == NoCoordinate || !std::isfinite(value) || std::fabs(value) > MaximumDegrees) return parts;
   double whole = static_cast<double>(RoundHalfEvenToInt(value * 3600.0)) / 3600.0;
   double shifted = whole + Sign(whole) / 7200.0;
   int sign = Sign(shifted);
@@ -63,7 +66,7 @@ void DegreesFieldExit(TCoordinateParts& parts, AnsiView text, bool negativeHemis
   for (char& character : typed)
     if (character == '.') character = separator;
   double value = typed.empty() ? NoCoordinate : ParseCoordinate(typed);
-  if (value == NoCoordinate) {
+  if (value == NoCoordinate || !std::isfinite(value) || std::fabs(value) > MaximumDegrees) {
     parts.degrees = -1000;
     return;
   }

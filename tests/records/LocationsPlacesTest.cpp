@@ -20,7 +20,8 @@ TEST_F(RecordsTest, ShowCoordinatesSplitsIntoWholeSeconds) {
     const char* parts;
   } cases[] = {{52.5, "52 30 0 +"},       {-0.1275, "0 7 39 -"},    {0, "0 0 0 +"},
                {NoCoordinate, "none"},    {13.375, "13 22 30 +"},   {-33.8688, "-33 52 8 -"},
-               {52.508333, "52 30 30 +"}, {179.99999, "180 0 0 +"}};
+               {52.508333, "52 30 30 +"}, {179.99999, "180 0 0 +"},
+               {3e38, "none"}};
   for (const Case& c : cases) EXPECT_EQ(Parts(SplitCoordinate(c.value)), c.parts) << c.value;
   TCoordinatesShown shown = ShowCoordinates(52.5, -0.1275);
   EXPECT_EQ(HemisphereText(shown.latitude, true), HemisphereNorth);
@@ -38,7 +39,7 @@ TEST_F(RecordsTest, DegreesFieldExitReadsFractionsAndHemispheres) {
   } cases[] = {
       {"12.25", false, "12 15 0 +"}, {"12", false, "12 10 20 +"}, {"12", true, "12 10 20 -"},
       {"-12.5", false, "12 30 0 -"}, {"-12.5", true, "12 30 0 +"}, {"", false, "none"},
-      {"abc", false, "none"},        {"52.508333", false, "52 30 30 +"},
+      {"abc", false, "none"},        {"52.508333", false, "52 30 30 +"}, {"-2147483648\xB0", false, "none"},
   };
   for (const Case& c : cases) {
     TCoordinateParts parts{5, 10, 20, 1};
