@@ -243,6 +243,9 @@ std::vector<TSourceUserEntry> FillPeopleList(TFamTree* tree, const std::vector<T
   if (list.empty()) return entries;
   TSourceSet sources(list.begin(), list.end());
   std::unordered_set<const TRecord*> listed;
+  // Many persons may cite a repository's sources: room for all of them at once.
+  listed.reserve(static_cast<std::size_t>(tree->individuals.Count()));
+  entries.reserve(static_cast<std::size_t>(tree->individuals.Count()));
   auto addPerson = [&](TIndividual* person) {
     if (person && listed.insert(person).second) entries.push_back({person->GetListName(), person});
   };
