@@ -1,0 +1,237 @@
+#include "records/Locations_Places.h"
+
+#include "model/GEDCOMclasses.h"
+#include "model/MergeSort.h"
+#include "model/Numbers.h"
+#include "model/Platform.h"
+#include "model/TextRoutines.h"
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_set>
+
+namespace {
+
+constexpr double MaximumDegrees = 1e9;
+
+int Sign(double value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
+
+int CompareTexts(AnsiView a, AnsiView b) { return CurrentLocale().CompareText(a, b, true); }
+
+bool SameStart(AnsiView text, const AnsiString& upperPrefix) {
+  return text.size() >= upperPrefix.size() && UpperCaseText(text.substr(0, upperPrefix.size())) == upperPrefix;
+}
+
+}  // namespace
+
+TCoordinateParts SplitCoordinate(double value) {
+  TCoordinateParts parts;
+  // Beyond a billion degrees no value is meaningful, and the degrees would not fit an int.
+  if (value == NoCoordinate || !std::isfinite(value) || std::fabs(value) > MaximumDegrees) return parts;
+  double whole = static_cast<double>(RoundHalfEvenToInt(value * 3600.0)) / 3600.0;
+  double shifted = whole + Sign(whole) / 7200.0;
+  int sign = Sign(shifted);
+  double magnitude = std::fabs(shifted);
+  parts.factor = sign == 0 ? 1 : sign;
+  // Signed degrees; the field shows their magnitude and the factor carries the hemisphere.
+  parts.degrees = static_cast<int>(std::trunc(magnitude)) * sign;
+  parts.minutes = static_cast<int>(static_cast<std::int64_t>(std::trunc(magnitude * 60.0)) % 60);
+  parts.seconds = static_cast<int>(static_cast<std::int64_t>(std::trunc(magnitude * 3600.0)) % 60);
+  return parts;
+}
+
+TCoordinatesShown ShowCoordinates(double latitude, double longitude) {
+  return {SplitCoordinate(latitude), SplitCoordinate(longitude)};
+}
+
+int HemisphereText(const TCoordinateParts& parts, bool isLatitude) {
+  bool negative = parts.factor < 0;
+  if (isLatitude) return negative ? HemisphereSouth : HemisphereNorth;
+  return negative ? HemisphereWest : HemisphereEast;
+}
+
+TCoordinateTexts CoordinateFieldTexts(const TCoordinateParts& parts) {
+  if (!parts.HasValue()) return {};
+  return {std::to_string(std::abs(parts.degrees)), std::to_string(parts.minutes), std::to_string(parts.seconds)};
+}
+
+void DegreesFieldExit(TCoordinateParts& parts, AnsiView text, bool negativeHemisphereShown) {
+  AnsiString typed = TrimText(text);
+  // A coordinate has no thousands grouping, so "." reads as the decimal point under any
+  // locale.
+  char separator = CurrentLocale().DecimalSeparator();
+  for (char& character : typed)
+    if (character == '.') character = separator;
+  double value = typed.empty() ? NoCoordinate : ParseCoordinate(typed);
+  if (value == NoCoordinate || !std::isfinite(value) || std::fabs(value) > MaximumDegrees) {
+    parts.degrees = -1000;
+    return;
+  }
+  parts.factor = negativeHemisphereShown ? -1 : 1;
+  if (value < 0) parts.factor = -parts.factor;
+  double magnitude = std::fabs(value);
+  if (magnitude != std::trunc(magnitude)) {
+    // Whole seconds, split by integer arithmetic so that no cut-off digit loses a second.
+    std::int64_t seconds = RoundHalfEvenToInt(magnitude * 3600.0);
+    parts.degrees = static_cast<int>(seconds / 3600);
+    parts.minutes = static_cast<int>(seconds / 60 % 60);
+    parts.seconds = static_cast<int>(seconds % 60);
+  } else {
+    parts.degrees = static_cast<int>(magnitude);
+  }
+}
+
+int NumberFieldExit(AnsiView text) { return StrToIntDef(TrimText(text), 0); }
+
+void ChooseHemisphere(TCoordinateParts& parts, bool negative) { parts.factor = negative ? -1 : 1; }
+
+float StoredCoordinate(const TCoordinateParts& parts) {
+  if (!parts.HasValue()) return NoCoordinate;
+  double value = std::abs(parts.degrees) + parts.minutes / 60.0 + parts.seconds / 3600.0;
+  return static_cast<float>(value * parts.factor);
+}
+
+bool MaidenheadToLatLon(AnsiView locator, double& longitude, double& latitude) {
+  AnsiString text(locator);
+  bool isShort = text.size() == 4;
+  if (isShort) text += "MM";
+  if (text.size() != 6) return false;
+  text = UpperCaseText(text);
+  auto letter = [](char character, char last) { return character >= 'A' && character <= last; };
+  auto digit = [](char character) { return character >= '0' && character <= '9'; };
+  if (!letter(text[0], 'R') || !letter(text[1], 'R') || !digit(text[2]) || !digit(text[3]) || !letter(text[4], 'X') ||
+      !letter(text[5], 'X'))
+    return false;
+  double p = 10.0 * (text[0] - 'A') + (text[2] - '0') + (text[4] - 'A') / 24.0;
+  double q = 10.0 * (text[1] - 'A') + (text[3] - '0') + (text[5] - 'A') / 24.0;
+  if (!isShort) {
+    p += 1.0 / 48.0;
+    q += 1.0 / 48.0;
+  }
+  longitude = 2.0 * p - 180.0;
+  latitude = q - 90.0;
+  return true;
+}
+
+int RenamePlaceInEvents(TFamTree* tree, AnsiView oldName, AnsiView newName) {
+  if (!tree || oldName.empty() || newName.empty() || oldName == newName) return 0;
+  int changed = 0;
+  auto rename = [&](TEvents& events) {
+    for (TEvent* event : events)
+      if (event->place == oldName) {
+        event->place = AnsiString(newName);
+        ++changed;
+      }
+  };
+  for (TIndividual* person : tree->individuals) rename(person->events);
+  for (TFamily* family : tree->families) rename(family->events);
+  if (changed > 0) tree->SetModified(true);
+  return changed;
+}
+
+AnsiString PlaceNameToStore(AnsiView oldName, AnsiView typedName) {
+  AnsiString typed = TrimText(typedName);
+  return typed.empty() ? AnsiString(oldName) : typed;
+}
+
+AnsiString PlaceSearchPattern(AnsiView searchText) {
+  AnsiString pattern = UpperCaseText(TrimText(searchText));
+  std::size_t stars = pattern.find_first_not_of('*');
+  pattern.erase(0, stars == AnsiString::npos ? pattern.size() : stars);
+  if (pattern.empty()) return pattern;
+  pattern.insert(pattern.begin(), '*');
+  if (pattern.back() != '*') pattern.push_back('*');
+  return pattern;
+}
+
+std::vector<TPlaceEntry> CollectPlaceTexts(TFamTree* tree, AnsiView pattern) {
+  std::vector<TPlaceEntry> entries;
+  if (!tree) return entries;
+  std::map<AnsiString, std::size_t> index;  // exact text -> entry
+  std::vector<std::unordered_set<const TIndividual*>> listed;
+  auto entryOf = [&](const AnsiString& text) -> TPlaceEntry* {
+    if (text.empty()) return nullptr;
+    auto found = index.find(text);
+    if (found != index.end()) return &entries[found->second];
+    if (!pattern.empty() && !MatchesWildcard(text, pattern)) return nullptr;
+    index.emplace(text, entries.size());
+    entries.push_back({text, {}});
+    listed.emplace_back();
+    return &entries.back();
+  };
+  auto add = [&](const AnsiString& text, TIndividual* person) {
+    if (!person) return;
+    TPlaceEntry* entry = entryOf(text);
+    if (!entry) return;
+    if (listed[static_cast<std::size_t>(entry - entries.data())].insert(person).second) entry->persons.push_back(person);
+  };
+  for (TIndividual* person : tree->individuals)
+    for (const TEvent* event : person->events) add(event->place, person);
+  for (TFamily* family : tree->families)
+    for (const TEvent* event : family->events) {
+      add(event->place, family->husband);
+      add(event->place, family->wife);
+    }
+  for (const TLocation* place : tree->places) entryOf(place->name);
+  for (TPlaceEntry& entry : entries)
+    StableMergeSort(entry.persons, [](const TIndividual* a, const TIndividual* b) {
+      return CompareTexts(a->GetListName(), b->GetListName());
+    });
+  StableMergeSort(entries, [](const TPlaceEntry& a, const TPlaceEntry& b) { return CompareTexts(a.text, b.text); });
+  return entries;
+}
+
+void SuggestPlaceNames(TFamTree* tree, std::vector<AnsiString>& items, AnsiView typedText) {
+  if (!tree || typedText.size() <= 2) return;
+  AnsiString prefix = UpperCaseText(typedText);
+  std::set<AnsiString> found;
+  auto take = [&](const AnsiString& text) {
+    if (!text.empty() && SameStart(text, prefix)) found.insert(text);
+  };
+  for (TIndividual* person : tree->individuals) {
+    if (found.size() >= 21) break;
+    for (const TEvent* event : person->events) take(event->place);
+  }
+  for (TFamily* family : tree->families) {
+    if (found.size() >= 21) break;
+    for (const TEvent* event : family->events) take(event->place);
+  }
+  for (const TLocation* place : tree->places) {
+    if (found.size() > 20) break;
+    take(place->name);
+  }
+  if (found.empty() || found.size() >= 20) return;
+  std::vector<AnsiString> sorted(found.begin(), found.end());
+  StableMergeSort(sorted, [](const AnsiString& a, const AnsiString& b) { return CompareTexts(a, b); });
+  items.insert(items.end(), sorted.begin(), sorted.end());
+}
+
+int SetPlaceOfEvents(const std::vector<TEvent*>& events, AnsiView place) {
+  int changed = 0;
+  for (TEvent* event : events)
+    if (event && event->place != place) {
+      event->place = AnsiString(place);
+      ++changed;
+    }
+  if (changed > 0) MarkTreeModified();
+  return changed;
+}
+
+int ClearPlaceOfPerson(TIndividual* person, AnsiView place) {
+  if (!person || place.empty()) return 0;
+  int changed = 0;
+  auto clear = [&](TEvents& events) {
+    for (TEvent* event : events)
+      if (event->place == place) {
+        event->place.clear();
+        ++changed;
+      }
+  };
+  clear(person->events);
+  for (TFamily* family : person->Families()) clear(family->events);
+  if (changed > 0) MarkTreeModified();
+  return changed;
+}

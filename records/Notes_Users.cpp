@@ -1,0 +1,130 @@
+#include "records/Notes_Users.h"
+
+#include "model/GEDCOMclasses.h"
+#include "model/Language.h"
+#include "model/MergeSort.h"
+#include "model/Platform.h"
+#include "model/TextRoutines.h"
+
+#include <unordered_set>
+
+namespace {
+
+constexpr int TextLocation = 5101;
+constexpr int TextRepository = 5131;
+constexpr int TextSource = 5151;
+constexpr int TextTask = 5351;
+
+// Removes the record's links to the note; answers whether it had one.
+bool Unlink(TRecordWithNotes* record, TNote* note) {
+  if (!record || !record->HasNote(note)) return false;
+  record->RemoveNote(note);
+  return true;
+}
+
+bool UnlinkEvents(TEvents& events, TNote* note) {
+  bool changed = false;
+  for (TEvent* event : events) {
+    changed |= Unlink(event, note);
+    for (TSourceCit* citation : event->Citations()) changed |= Unlink(citation, note);
+  }
+  return changed;
+}
+
+}  // namespace
+
+AnsiString NoteSearchPattern(AnsiView searchText) {
+  AnsiString pattern = UpperCaseText(TrimText(searchText));
+  if (pattern.empty()) return pattern;
+  if (pattern.front() != '*') pattern.insert(pattern.begin(), '*');
+  if (pattern.back() != '*') pattern.push_back('*');
+  return pattern;
+}
+
+std::vector<TNote*> NotesToList(TFamTree* tree, AnsiView searchText, bool searchRowShown) {
+  std::vector<TNote*> notes;
+  if (!tree) return notes;
+  AnsiString pattern = searchRowShown ? NoteSearchPattern(searchText) : AnsiString();
+  for (TNote* note : tree->notes) {
+    bool shown = pattern.empty();
+    for (std::size_t i = 0; !shown && i < note->text.size(); ++i)
+      shown = MatchesWildcard(note->text[i], pattern);
+    if (shown) notes.push_back(note);
+  }
+  return notes;
+}
+
+int ReselectPosition(int previousPosition, int count) {
+  if (count <= 0) return -1;
+  if (previousPosition < 0) return 0;
+  return previousPosition < count ? previousPosition : count - 1;
+}
+
+std::vector<TNoteUser> NoteUsers(TFamTree* tree, const TNote* note) {
+  std::vector<TNoteUser> users;
+  if (!tree || !note) return users;
+  std::unordered_set<const TRecord*> listed;
+  auto add = [&](TRecord* record, const AnsiString& text) {
+    if (record && listed.insert(record).second) users.push_back({text, record});
+  };
+  auto addPerson = [&](TIndividual* person) {
+    if (person) add(person, person->GetListName());
+  };
+  auto addSource = [&](TSource* source) {
+    if (source) add(source, LangText(TextSource) + ": " + source->GetDisplayTitle());
+  };
+  auto addCitationSources = [&](const TSourceCits& citations) {
+    for (const TSourceCit* citation : citations)
+      if (citation->HasNote(note)) addSource(citation->source);
+  };
+  for (TIndividual* person : tree->individuals) {
+    if (person->HasNote(note)) addPerson(person);
+    addCitationSources(person->Citations());
+    for (const TEvent* event : person->events) {
+      if (event->HasNote(note)) addPerson(person);
+      addCitationSources(event->Citations());
+    }
+  }
+  for (TFamily* family : tree->families) {
+    if (family->HasNote(note)) {
+      addPerson(family->husband);
+      addPerson(family->wife);
+      addCitationSources(family->Citations());
+      continue;
+    }
+    for (const TEvent* event : family->events) {
+      if (!event->HasNote(note)) continue;
+      addPerson(family->husband);
+      addPerson(family->wife);
+      addCitationSources(event->Citations());
+    }
+  }
+  for (TLocation* place : tree->places)
+    if (place->HasNote(note)) add(place, LangText(TextLocation) + ": " + place->name);
+  for (TRepository* repository : tree->repositories)
+    if (repository->HasNote(note)) add(repository, LangText(TextRepository) + ": " + repository->name);
+  for (TSource* source : tree->sources)
+    if (source->HasNote(note)) addSource(source);
+  for (TTask* task : tree->tasks)
+    if (task->HasNote(note)) add(task, LangText(TextTask) + ": " + task->title);
+  const ILocale& locale = CurrentLocale();
+  StableMergeSort(users, [&locale](const TNoteUser& a, const TNoteUser& b) { return locale.CompareText(a.text, b.text, true); });
+  return users;
+}
+
+bool UnlinkNoteUser(TFamTree* tree, TRecord* user, TNote* note) {
+  if (!tree || !user || !note) return false;
+  bool changed = false;
+  if (auto* person = dynamic_cast<TIndividual*>(user)) {
+    changed |= Unlink(person, note);
+    changed |= UnlinkEvents(person->events, note);
+    for (TFamily* family : person->Families()) {
+      changed |= Unlink(family, note);
+      changed |= UnlinkEvents(family->events, note);
+    }
+  } else if (auto* record = dynamic_cast<TRecordWithNotes*>(user)) {
+    changed = Unlink(record, note);
+  }
+  if (changed) MarkTreeModified();
+  return changed;
+}
