@@ -52,7 +52,10 @@ std::unique_ptr<TSourceCit> TGedcomReadSession::MakeChurchBookCitation(AnsiView 
 
 std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bool ownerIsFamily) {
   auto event = std::make_unique<TEvent>();
-  TEventXREF* xref = event->CreateXref();
+  // Most events point to nothing: the identifiers are collected here, and the event gets a
+  // load record only when there is something to resolve at the end of the load.
+  TEventXREF collected;
+  TEventXREF* xref = &collected;
   const int head = Line().level;
   {
     AnsiString tag(Line().tag);
@@ -404,5 +407,6 @@ endOfEvent:
     event->kind = EventOther;
     event->description = EventKindName(kind);
   }
+  if (!collected.HoldsNothing() || event->CitationCount() > 0) *event->CreateXref() = std::move(collected);
   return event;
 }

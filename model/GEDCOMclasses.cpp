@@ -102,7 +102,7 @@ TRecord::TRecord() { MarkTreeModified(); }
 
 TRecord::~TRecord() { MarkTreeModified(); }
 
-bool TRecord::IsEmpty() const { return refNumbers_.empty(); }
+bool TRecord::IsEmpty() const { return RefNumberCount() == 0; }
 
 void TRecord::SetCreated(double stamp) {
   if (!versioning_) versioning_ = std::make_unique<TVersioning>();
@@ -121,11 +121,12 @@ void TRecord::SetRIN(AnsiView rin) {
 
 const TRefNumber& TRecord::GetRefNumberItem(int index) const {
   if (index < 0 || index >= RefNumberCount()) throw EListIndexError(index);
-  return refNumbers_[static_cast<std::size_t>(index)];
+  return (*refNumbers_)[static_cast<std::size_t>(index)];
 }
 
 void TRecord::AddRefNumber(AnsiView value, AnsiView type) {
-  refNumbers_.push_back(TRefNumber{AnsiString(value), AnsiString(type)});
+  if (!refNumbers_) refNumbers_ = std::make_unique<std::vector<TRefNumber>>();
+  refNumbers_->push_back(TRefNumber{AnsiString(value), AnsiString(type)});
 }
 
 // ---------------------------------------------------------------------------------------

@@ -128,14 +128,15 @@ class TRecord {
   AnsiString GetRIN() const { return versioning_ ? versioning_->rin : AnsiString(); }
   void SetRIN(AnsiView rin);
 
-  int RefNumberCount() const { return static_cast<int>(refNumbers_.size()); }
+  int RefNumberCount() const { return refNumbers_ ? static_cast<int>(refNumbers_->size()) : 0; }
   const TRefNumber& GetRefNumberItem(int index) const;
   void AddRefNumber(AnsiView value, AnsiView type);
-  void ClearRefNumbers() { refNumbers_.clear(); }
+  void ClearRefNumbers() { refNumbers_.reset(); }
 
  private:
+  // Both made on first use: most records have neither.
   std::unique_ptr<TVersioning> versioning_;
-  std::vector<TRefNumber> refNumbers_;
+  std::unique_ptr<std::vector<TRefNumber>> refNumbers_;
 };
 
 class TRecordWithNotes : public TRecord {

@@ -70,10 +70,13 @@ class TEvent : public TRecordWithMMandNotesAndSources {
   // are undone by UnlinkEvent before, which every delete path calls.
   ~TEvent() override;
 
+  // The small fields first, so that they share one word.
   std::uint8_t kind = EventNone;
+  std::uint8_t restriction = 0;  // RESN: 0 none, 1 confidential, 2 locked, 3 privacy
+  bool exportMark = false;
+  std::int32_t sequenceNumber = 0;
   TDate date;
   AnsiString place;
-  std::uint8_t restriction = 0;  // RESN: 0 none, 1 confidential, 2 locked, 3 privacy
   AnsiString description;
   AnsiString temple;
   std::unique_ptr<TAge> age;
@@ -87,9 +90,7 @@ class TEvent : public TRecordWithMMandNotesAndSources {
   bool asserted = false;
   std::unique_ptr<TWitnesses> witnesses;
   TEvent* linkedEvent = nullptr;  // kind 46: the event the owner of this list witnesses
-  bool exportMark = false;
   std::unique_ptr<TXrefRecord> loadRecord;
-  std::int32_t sequenceNumber = 0;
 
   // An event is empty only when it carries nothing at all; kind 46 never is.
   bool IsEmpty() const override;

@@ -1,6 +1,8 @@
 #pragma once
 // The typed record lists: TRefList holds references it does not own, TOwnList owns its
-// records. Both raise EListIndexError for an index outside 0..count-1.
+// records. Both raise EListIndexError for an index outside 0..count-1. Most lists of a record
+// stay empty (the notes, media and citations of an event), so a list is one pointer while it
+// has never held anything; its items are made on the first insertion.
 #include "model/MergeSort.h"
 
 #include <algorithm>
@@ -23,67 +25,90 @@ class TRefList {
  public:
   using Items = std::vector<T*>;
 
-  int Count() const { return static_cast<int>(items_.size()); }
-  bool Empty() const { return items_.empty(); }
+  TRefList() = default;
+  TRefList(const TRefList& other) : items_(other.items_ && !other.items_->empty() ? std::make_unique<Items>(*other.items_) : nullptr) {}
+  TRefList& operator=(const TRefList& other) {
+    if (this != &other) items_ = other.items_ && !other.items_->empty() ? std::make_unique<Items>(*other.items_) : nullptr;
+    return *this;
+  }
+  TRefList(TRefList&&) noexcept = default;
+  TRefList& operator=(TRefList&&) noexcept = default;
+
+  int Count() const { return items_ ? static_cast<int>(items_->size()) : 0; }
+  bool Empty() const { return !items_ || items_->empty(); }
   T* GetItem(int index) const {
     if (index < 0 || index >= Count()) throw EListIndexError(index);
-    return items_[static_cast<std::size_t>(index)];
+    return (*items_)[static_cast<std::size_t>(index)];
   }
   // Null for an index at or past the count; a negative index raises.
   T* GetItemOrNull(int index) const {
     if (index < 0) throw EListIndexError(index);
-    return index < Count() ? items_[static_cast<std::size_t>(index)] : nullptr;
+    return index < Count() ? (*items_)[static_cast<std::size_t>(index)] : nullptr;
   }
   int IndexOf(const T* item) const {
-    auto it = std::find(items_.begin(), items_.end(), item);
-    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+    if (!items_) return -1;
+    auto it = std::find(items_->begin(), items_->end(), item);
+    return it == items_->end() ? -1 : static_cast<int>(it - items_->begin());
   }
   bool Contains(const T* item) const { return IndexOf(item) >= 0; }
-  void Add(T* item) { items_.push_back(item); }
+  void Add(T* item) { Made().push_back(item); }
   // Appends unless present; true when appended.
   bool AddUnique(T* item) {
     if (Contains(item)) return false;
-    items_.push_back(item);
+    Made().push_back(item);
     return true;
   }
   void Insert(int index, T* item) {
     if (index < 0 || index > Count()) throw EListIndexError(index);
-    items_.insert(items_.begin() + index, item);
+    Items& items = Made();
+    items.insert(items.begin() + index, item);
   }
   // Removes the first occurrence; true when there was one.
   bool Remove(const T* item) {
     int index = IndexOf(item);
     if (index < 0) return false;
-    items_.erase(items_.begin() + index);
+    items_->erase(items_->begin() + index);
     return true;
   }
   // Removes every occurrence; answers how many.
   int RemoveAll(const T* item) {
-    auto old = items_.size();
-    items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
-    return static_cast<int>(old - items_.size());
+    if (!items_) return 0;
+    auto old = items_->size();
+    items_->erase(std::remove(items_->begin(), items_->end(), item), items_->end());
+    return static_cast<int>(old - items_->size());
   }
   void Delete(int index) {
     GetItem(index);
-    items_.erase(items_.begin() + index);
+    items_->erase(items_->begin() + index);
   }
   void Exchange(int i, int j) {
     GetItem(i);
     GetItem(j);
-    std::swap(items_[static_cast<std::size_t>(i)], items_[static_cast<std::size_t>(j)]);
+    std::swap((*items_)[static_cast<std::size_t>(i)], (*items_)[static_cast<std::size_t>(j)]);
   }
-  void Clear() { items_.clear(); }
+  void Clear() {
+    if (items_) items_->clear();
+  }
   template <class Compare>
   void Sort(Compare compare) {
-    StableMergeSort(items_, compare);
+    if (items_) StableMergeSort(*items_, compare);
   }
 
-  typename Items::const_iterator begin() const { return items_.begin(); }
-  typename Items::const_iterator end() const { return items_.end(); }
-  const Items& Raw() const { return items_; }
+  typename Items::const_iterator begin() const { return Raw().begin(); }
+  typename Items::const_iterator end() const { return Raw().end(); }
+  const Items& Raw() const { return items_ ? *items_ : NoItems(); }
 
  private:
-  Items items_;
+  static const Items& NoItems() {
+    static const Items none;
+    return none;
+  }
+  Items& Made() {
+    if (!items_) items_ = std::make_unique<Items>();
+    return *items_;
+  }
+
+  std::unique_ptr<Items> items_;
 };
 
 template <class T>
@@ -117,31 +142,34 @@ class TOwnList {
   TOwnList(TOwnList&&) noexcept = default;
   TOwnList& operator=(TOwnList&&) noexcept = default;
 
-  int Count() const { return static_cast<int>(items_.size()); }
-  bool Empty() const { return items_.empty(); }
+  int Count() const { return items_ ? static_cast<int>(items_->size()) : 0; }
+  bool Empty() const { return !items_ || items_->empty(); }
   T* GetItem(int index) const {
     if (index < 0 || index >= Count()) throw EListIndexError(index);
-    return items_[static_cast<std::size_t>(index)].get();
+    return (*items_)[static_cast<std::size_t>(index)].get();
   }
   T* GetItemOrNull(int index) const {
     if (index < 0) throw EListIndexError(index);
-    return index < Count() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
+    return index < Count() ? (*items_)[static_cast<std::size_t>(index)].get() : nullptr;
   }
   int IndexOf(const T* item) const {
-    for (std::size_t i = 0; i < items_.size(); ++i)
-      if (items_[i].get() == item) return static_cast<int>(i);
+    for (int i = 0; i < Count(); ++i)
+      if ((*items_)[static_cast<std::size_t>(i)].get() == item) return i;
     return -1;
   }
   bool Contains(const T* item) const { return IndexOf(item) >= 0; }
   T* Add(std::unique_ptr<T> item) {
     T* raw = item.get();
-    if (raw) items_.push_back(std::move(item));
+    if (raw) Made().push_back(std::move(item));
     return raw;
   }
   T* Insert(int index, std::unique_ptr<T> item) {
     if (index < 0 || index > Count()) throw EListIndexError(index);
     T* raw = item.get();
-    if (raw) items_.insert(items_.begin() + index, std::move(item));
+    if (raw) {
+      Items& items = Made();
+      items.insert(items.begin() + index, std::move(item));
+    }
     return raw;
   }
   // Takes the record out of the list and hands its ownership to the caller (null when absent).
@@ -152,14 +180,15 @@ class TOwnList {
   }
   std::unique_ptr<T> ExtractAt(int index) {
     GetItem(index);
-    std::unique_ptr<T> result = std::move(items_[static_cast<std::size_t>(index)]);
-    items_.erase(items_.begin() + index);
+    std::unique_ptr<T> result = std::move((*items_)[static_cast<std::size_t>(index)]);
+    items_->erase(items_->begin() + index);
     return result;
   }
   // Takes every record out, in list order, leaving the list empty.
   Items ExtractAll() {
-    Items result = std::move(items_);
-    items_.clear();
+    if (!items_) return Items();
+    Items result = std::move(*items_);
+    items_->clear();
     return result;
   }
   // Frees the record at that place.
@@ -167,28 +196,36 @@ class TOwnList {
   void Exchange(int i, int j) {
     GetItem(i);
     GetItem(j);
-    std::swap(items_[static_cast<std::size_t>(i)], items_[static_cast<std::size_t>(j)]);
+    std::swap((*items_)[static_cast<std::size_t>(i)], (*items_)[static_cast<std::size_t>(j)]);
   }
   // Frees the records from the last to the first.
   void Clear() {
-    while (!items_.empty()) {
-      std::unique_ptr<T> last = std::move(items_.back());
-      items_.pop_back();
+    if (!items_) return;
+    while (!items_->empty()) {
+      std::unique_ptr<T> last = std::move(items_->back());
+      items_->pop_back();
       last.reset();
     }
   }
   template <class Compare>
   void Sort(Compare compare) {
-    StableMergeSort(items_, [&](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) {
+    if (!items_) return;
+    StableMergeSort(*items_, [&](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) {
       return compare(a.get(), b.get());
     });
   }
 
-  Iterator begin() const { return Iterator(items_.begin()); }
-  Iterator end() const { return Iterator(items_.end()); }
+  // A list without items gives two equal empty iterators.
+  Iterator begin() const { return Iterator(items_ ? items_->cbegin() : typename Items::const_iterator()); }
+  Iterator end() const { return Iterator(items_ ? items_->cend() : typename Items::const_iterator()); }
 
   ~TOwnList() { Clear(); }
 
  private:
-  Items items_;
+  Items& Made() {
+    if (!items_) items_ = std::make_unique<Items>();
+    return *items_;
+  }
+
+  std::unique_ptr<Items> items_;
 };

@@ -127,6 +127,11 @@ void TEventXREF::AddWitness(AnsiView witness, AnsiView role) {
   witnessRoles.emplace_back(role);
 }
 
+bool TEventXREF::HoldsNothing() const {
+  return identifier.empty() && notes.empty() && media.empty() && witnesses.empty() && place.empty() &&
+         latitude == NoLoadCoordinate && longitude == NoLoadCoordinate && postalCode.empty();
+}
+
 // ---------------------------------------------------------------------------------------
 // Making and reading load records
 

@@ -59,6 +59,8 @@ class TEventXREF : public TXrefRecord {
   TIdentifierList witnessRoles;  // parallel to witnesses
 
   void AddWitness(AnsiView witness, AnsiView role);
+  // True when no identifier, place or coordinate was collected.
+  bool HoldsNothing() const;
 };
 
 class TSourceXREF : public TXrefRecord {
