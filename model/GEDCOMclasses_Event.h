@@ -78,12 +78,12 @@ class TEvent : public TRecordWithMMandNotesAndSources {
   TDate date;
   AnsiString place;
   AnsiString description;
-  AnsiString temple;
+  TRareText temple;
   std::unique_ptr<TAge> age;
   std::unique_ptr<TAge> husbandAge;
   std::unique_ptr<TAge> wifeAge;
-  AnsiString agency;
-  AnsiString cause;
+  TRareText agency;
+  TRareText cause;
   std::unique_ptr<TAddress> address;
   bool preferred = false;
   // Read as "Y" without any other value ("1 DEAT Y"): the event is asserted and never empty.
@@ -122,12 +122,13 @@ class TEvent : public TRecordWithMMandNotesAndSources {
   std::int32_t GetFieldCount(AnsiView path);
 
   // Chart representations (not owned; told when the event is freed).
-  void AddRep(TRecordRep* rep) { reps_.AddRep(rep); }
-  void RemoveRep(TRecordRep* rep) { reps_.RemoveRep(rep); }
-  const std::vector<TRecordRep*>& Reps() const { return reps_.Reps(); }
-
- private:
-  TRecordReps reps_;
+  void AddRep(TRecordRep* rep) {
+    if (rep) NeedRareReps().AddRep(rep);
+  }
+  void RemoveRep(TRecordRep* rep) {
+    if (TRecordReps* reps = RareReps()) reps->RemoveRep(rep);
+  }
+  const std::vector<TRecordRep*>& Reps() const;
 };
 
 // The events of a person or family; the list owns them.

@@ -11,9 +11,59 @@
 #include "model/GEDCOMclasses.h"
 #include "model/ShellServices.h"
 
+#include <initializer_list>
+#include <memory>
+#include <utility>
 #include <vector>
 
-using TIdentifierList = std::vector<AnsiString>;
+// The identifiers of one kind that a load record collects. Most lists stay empty, so a list
+// is one pointer until its first identifier; it reads like a vector.
+class TIdentifierList {
+ public:
+  using Items = std::vector<AnsiString>;
+
+  TIdentifierList() = default;
+  TIdentifierList(const TIdentifierList& other) : items_(other.empty() ? nullptr : std::make_unique<Items>(*other.items_)) {}
+  TIdentifierList& operator=(const TIdentifierList& other) {
+    if (this != &other) items_ = other.empty() ? nullptr : std::make_unique<Items>(*other.items_);
+    return *this;
+  }
+  TIdentifierList(TIdentifierList&&) noexcept = default;
+  TIdentifierList& operator=(TIdentifierList&&) noexcept = default;
+  TIdentifierList(std::initializer_list<AnsiString> identifiers) { *this = identifiers; }
+  TIdentifierList& operator=(std::initializer_list<AnsiString> identifiers) {
+    items_ = identifiers.size() == 0 ? nullptr : std::make_unique<Items>(identifiers);
+    return *this;
+  }
+  friend bool operator==(const TIdentifierList& list, const Items& items) {
+    return list.empty() ? items.empty() : *list.items_ == items;
+  }
+
+  bool empty() const { return !items_ || items_->empty(); }
+  std::size_t size() const { return items_ ? items_->size() : 0; }
+  const AnsiString& operator[](std::size_t index) const { return (*items_)[index]; }
+  AnsiString& operator[](std::size_t index) { return (*items_)[index]; }
+  AnsiString& back() { return items_->back(); }
+  const AnsiString& back() const { return items_->back(); }
+  void push_back(AnsiString identifier) { Made().push_back(std::move(identifier)); }
+  template <class... Arguments>
+  AnsiString& emplace_back(Arguments&&... arguments) {
+    return Made().emplace_back(std::forward<Arguments>(arguments)...);
+  }
+  void clear() { items_.reset(); }
+  Items::const_iterator begin() const { return items_ ? items_->cbegin() : Items::const_iterator(); }
+  Items::const_iterator end() const { return items_ ? items_->cend() : Items::const_iterator(); }
+  Items::iterator begin() { return items_ ? items_->begin() : Items::iterator(); }
+  Items::iterator end() { return items_ ? items_->end() : Items::iterator(); }
+
+ private:
+  Items& Made() {
+    if (!items_) items_ = std::make_unique<Items>();
+    return *items_;
+  }
+
+  std::unique_ptr<Items> items_;
+};
 
 // Coordinates of a load record that the file did not give.
 constexpr double NoLoadCoordinate = -1000.0;
