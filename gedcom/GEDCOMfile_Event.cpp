@@ -407,6 +407,9 @@ endOfEvent:
     event->kind = EventOther;
     event->description = EventKindName(kind);
   }
-  if (!collected.HoldsNothing() || event->CitationCount() > 0) *event->CreateXref() = std::move(collected);
+  if (!collected.HoldsNothing())
+    *event->CreateXref() = std::move(collected);
+  else if (event->CitationCount() > 0)
+    event->loadRecord = std::make_unique<TXrefRecord>();  // only the citations to resolve
   return event;
 }

@@ -11,6 +11,7 @@
 #include "model/GEDCOMclasses.h"
 #include "model/ShellServices.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -79,21 +80,26 @@ class TIndividualXREF : public TXrefRecord {
   TIdentifierList associationRelations; // parallel to associations
 };
 
+// One CHIL of a family as read.
+struct TChildLoadLink {
+  AnsiString child;
+  // Relation codes to the father and the mother (0 to 5; anything else counts as 0).
+  std::uint8_t fatherRelation = 0;
+  std::uint8_t motherRelation = 0;
+  TRareText note;  // one note text for the child, possibly empty
+};
+
 class TFamilyXREF : public TXrefRecord {
  public:
-  // Four lists parallel to the child identifiers: relation codes as decimal texts and one
-  // note text per child (possibly empty). The family's position in the tree's family list is
-  // the base's listPosition, stored at the end of the load.
-  TIdentifierList childFatherRelations;
-  TIdentifierList childMotherRelations;
-  TIdentifierList childNotes;
-  TIdentifierList children;
+  // The children with their codes and note texts. The family's position in the tree's family
+  // list is the base's listPosition, stored at the end of the load.
+  std::vector<TChildLoadLink> children;
   AnsiString husband;
   AnsiString wife;
   TIdentifierList notes;
   TIdentifierList media;
 
-  // Appends one child with its codes and note text, keeping the four lists parallel.
+  // Appends one child with its codes and note text.
   void AddChild(AnsiView child, int fatherRelation = 0, int motherRelation = 0, AnsiView note = {});
 };
 
