@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 class EListIndexError : public std::out_of_range {
@@ -111,6 +113,7 @@ class TRefList {
   std::unique_ptr<Items> items_;
 };
 
+// The owned records sit in one block: a count, a capacity and the record pointers.
 template <class T>
 class TOwnList {
  public:
@@ -123,52 +126,65 @@ class TOwnList {
     using difference_type = std::ptrdiff_t;
     using pointer = T**;
     using reference = T*;
-    explicit Iterator(typename Items::const_iterator it) : it_(it) {}
-    T* operator*() const { return it_->get(); }
+    explicit Iterator(T* const* at) : at_(at) {}
+    T* operator*() const { return *at_; }
     Iterator& operator++() {
-      ++it_;
+      ++at_;
       return *this;
     }
-    bool operator==(const Iterator& other) const { return it_ == other.it_; }
-    bool operator!=(const Iterator& other) const { return it_ != other.it_; }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
 
    private:
-    typename Items::const_iterator it_;
+    T* const* at_;
   };
 
   TOwnList() = default;
   TOwnList(const TOwnList&) = delete;
   TOwnList& operator=(const TOwnList&) = delete;
-  TOwnList(TOwnList&&) noexcept = default;
-  TOwnList& operator=(TOwnList&&) noexcept = default;
+  TOwnList(TOwnList&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  TOwnList& operator=(TOwnList&& other) noexcept {
+    if (this != &other) {
+      Clear();
+      Release();
+      block_ = std::exchange(other.block_, nullptr);
+    }
+    return *this;
+  }
 
-  int Count() const { return items_ ? static_cast<int>(items_->size()) : 0; }
-  bool Empty() const { return !items_ || items_->empty(); }
+  int Count() const { return block_ ? static_cast<int>(block_->count) : 0; }
+  bool Empty() const { return Count() == 0; }
   T* GetItem(int index) const {
     if (index < 0 || index >= Count()) throw EListIndexError(index);
-    return (*items_)[static_cast<std::size_t>(index)].get();
+    return Slots()[index];
   }
   T* GetItemOrNull(int index) const {
     if (index < 0) throw EListIndexError(index);
-    return index < Count() ? (*items_)[static_cast<std::size_t>(index)].get() : nullptr;
+    return index < Count() ? Slots()[index] : nullptr;
   }
   int IndexOf(const T* item) const {
     for (int i = 0; i < Count(); ++i)
-      if ((*items_)[static_cast<std::size_t>(i)].get() == item) return i;
+      if (Slots()[i] == item) return i;
     return -1;
   }
   bool Contains(const T* item) const { return IndexOf(item) >= 0; }
   T* Add(std::unique_ptr<T> item) {
     T* raw = item.get();
-    if (raw) Made().push_back(std::move(item));
+    if (raw) {
+      Reserve(Count() + 1);
+      Slots()[block_->count++] = item.release();
+    }
     return raw;
   }
   T* Insert(int index, std::unique_ptr<T> item) {
     if (index < 0 || index > Count()) throw EListIndexError(index);
     T* raw = item.get();
     if (raw) {
-      Items& items = Made();
-      items.insert(items.begin() + index, std::move(item));
+      Reserve(Count() + 1);
+      T** slots = Slots();
+      std::move_backward(slots + index, slots + block_->count, slots + block_->count + 1);
+      slots[index] = item.release();
+      ++block_->count;
     }
     return raw;
   }
@@ -179,16 +195,18 @@ class TOwnList {
     return ExtractAt(index);
   }
   std::unique_ptr<T> ExtractAt(int index) {
-    GetItem(index);
-    std::unique_ptr<T> result = std::move((*items_)[static_cast<std::size_t>(index)]);
-    items_->erase(items_->begin() + index);
+    std::unique_ptr<T> result(GetItem(index));
+    T** slots = Slots();
+    std::move(slots + index + 1, slots + block_->count, slots + index);
+    --block_->count;
     return result;
   }
   // Takes every record out, in list order, leaving the list empty.
   Items ExtractAll() {
-    if (!items_) return Items();
-    Items result = std::move(*items_);
-    items_->clear();
+    Items result;
+    result.reserve(static_cast<std::size_t>(Count()));
+    for (int i = 0; i < Count(); ++i) result.emplace_back(Slots()[i]);
+    if (block_) block_->count = 0;
     return result;
   }
   // Frees the record at that place.
@@ -196,36 +214,56 @@ class TOwnList {
   void Exchange(int i, int j) {
     GetItem(i);
     GetItem(j);
-    std::swap((*items_)[static_cast<std::size_t>(i)], (*items_)[static_cast<std::size_t>(j)]);
+    std::swap(Slots()[i], Slots()[j]);
   }
-  // Frees the records from the last to the first.
+  // Frees the records from the last to the first; each is out of the list when it is freed.
   void Clear() {
-    if (!items_) return;
-    while (!items_->empty()) {
-      std::unique_ptr<T> last = std::move(items_->back());
-      items_->pop_back();
-      last.reset();
+    while (Count() > 0) {
+      T* last = Slots()[block_->count - 1];
+      --block_->count;
+      delete last;
     }
   }
   template <class Compare>
   void Sort(Compare compare) {
-    if (!items_) return;
-    StableMergeSort(*items_, [&](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) {
-      return compare(a.get(), b.get());
-    });
+    if (Count() < 2) return;
+    std::vector<T*> items(Slots(), Slots() + Count());
+    StableMergeSort(items, [&](T* a, T* b) { return compare(a, b); });
+    std::copy(items.begin(), items.end(), Slots());
   }
 
-  // A list without items gives two equal empty iterators.
-  Iterator begin() const { return Iterator(items_ ? items_->cbegin() : typename Items::const_iterator()); }
-  Iterator end() const { return Iterator(items_ ? items_->cend() : typename Items::const_iterator()); }
+  Iterator begin() const { return Iterator(block_ ? Slots() : nullptr); }
+  Iterator end() const { return Iterator(block_ ? Slots() + block_->count : nullptr); }
 
-  ~TOwnList() { Clear(); }
+  ~TOwnList() {
+    Clear();
+    Release();
+  }
 
  private:
-  Items& Made() {
-    if (!items_) items_ = std::make_unique<Items>();
-    return *items_;
+  struct Block {
+    std::uint32_t count;
+    std::uint32_t capacity;
+  };
+  static_assert(sizeof(Block) % alignof(T*) == 0);
+
+  T** Slots() const { return reinterpret_cast<T**>(block_ + 1); }
+  void Reserve(int wanted) {
+    const auto needed = static_cast<std::uint32_t>(wanted);
+    if (block_ && block_->capacity >= needed) return;
+    std::uint32_t capacity = block_ ? block_->capacity * 2 : 1;
+    if (capacity < needed) capacity = needed;
+    auto* grown = static_cast<Block*>(::operator new(sizeof(Block) + capacity * sizeof(T*)));
+    grown->count = block_ ? block_->count : 0;
+    grown->capacity = capacity;
+    if (block_) std::copy(Slots(), Slots() + block_->count, reinterpret_cast<T**>(grown + 1));
+    Release();
+    block_ = grown;
+  }
+  void Release() {
+    ::operator delete(block_);
+    block_ = nullptr;
   }
 
-  std::unique_ptr<Items> items_;
+  Block* block_ = nullptr;
 };
