@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], ChildCommand) == 0) return LoadAndSave(argv[2], argv[3]);
 
   // The generator lies in the shared folder beside the project, as the test corpus does.
-  const std::filesystem::path shared = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared";
+  const std::filesystem::path shared = ZELM_SHARED_DIR;
   std::string generator = argc > 1 ? argv[1] : (shared / "tools" / "gen_gedcom.py").string();
   std::vector<int> sizes;
   for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
@@ -176,8 +176,8 @@ int main(int argc, char** argv) {
       };
       std::vector<double> loads = collect(&TRun::load);
       double load = Median(loads);
-      std::printf("%7d persons %6.1f MB %8llu lines: load %.3f s (%.3f-%.3f), %.3f s per million lines, peak %.0f MB"
-                  " (huge pages %.0f MB); save %.3f s; process %.3f s, peak %.0f MB\n",
+      std::printf("%7d persons %6.1f MB %8llu lines: load %.3f s (%.3f-%.3f), %.3f s per million lines, peak %.0f MiB"
+                  " (huge pages %.0f MiB); save %.3f s; process %.3f s, peak %.0f MiB\n",
                   done[0].individuals, static_cast<double>(std::filesystem::file_size(file)) / 1e6, done[0].lines, load,
                   *std::min_element(loads.begin(), loads.end()), *std::max_element(loads.begin(), loads.end()),
                   load / static_cast<double>(done[0].lines) * 1e6, Median(collect(&TRun::loadPeak)),
