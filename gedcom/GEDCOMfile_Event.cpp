@@ -52,7 +52,10 @@ std::unique_ptr<TSourceCit> TGedcomReadSession::MakeChurchBookCitation(AnsiView 
 
 std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bool ownerIsFamily) {
   auto event = std::make_unique<TEvent>();
-  TEventXREF* xref = event->CreateXref();
+  // Most events point to nothing: the identifiers are collected here, and the event gets a
+  // load record only when there is something to resolve at the end of the load.
+  TEventXREF collected;
+  TEventXREF* xref = &collected;
   const int head = Line().level;
   {
     AnsiString tag(Line().tag);
@@ -419,5 +422,9 @@ endOfEvent:
   if (event->IsEmpty() && !namesRecords) event->asserted = true;
   // An attribute's value is its assertion ("1 OCCU Y" followed by CONC text).
   if (event->kind >= 24 && event->kind <= 36 && !event->description.empty()) event->asserted = false;
+  if (!collected.HoldsNothing())
+    *event->CreateXref() = std::move(collected);
+  else if (event->CitationCount() > 0)
+    event->loadRecord = std::make_unique<TXrefRecord>();  // only the citations to resolve
   return event;
 }

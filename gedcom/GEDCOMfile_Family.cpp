@@ -82,10 +82,10 @@ void TGedcomReadSession::ReadFamily() {
         break;
       }
       case TagX_FREL:
-        if (lastChild()) xref->childFatherRelations.back() = std::to_string(RelationCode(line.value));
+        if (lastChild()) xref->children.back().fatherRelation = static_cast<std::uint8_t>(RelationCode(line.value));
         break;
       case TagX_MREL:
-        if (lastChild()) xref->childMotherRelations.back() = std::to_string(RelationCode(line.value));
+        if (lastChild()) xref->children.back().motherRelation = static_cast<std::uint8_t>(RelationCode(line.value));
         break;
       case TagCSTA: {
         if (!lastChild()) break;
@@ -95,11 +95,11 @@ void TGedcomReadSession::ReadFamily() {
         const AnsiString& name = childStatusNames[static_cast<std::size_t>(number)];
         AnsiString upper = UpperCaseText(name);
         if (upper == "ADOPTIERT") {
-          xref->childFatherRelations.back() = xref->childMotherRelations.back() = std::to_string(RelationAdopted);
+          xref->children.back().fatherRelation = xref->children.back().motherRelation = RelationAdopted;
         } else if (upper == "PFLEGEKIND") {
-          xref->childFatherRelations.back() = xref->childMotherRelations.back() = std::to_string(RelationFoster);
+          xref->children.back().fatherRelation = xref->children.back().motherRelation = RelationFoster;
         } else {
-          xref->childNotes.back() = name;
+          xref->children.back().note = name;
         }
         break;
       }

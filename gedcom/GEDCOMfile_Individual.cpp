@@ -29,6 +29,7 @@ TEvent* AddEventWithXref(TIndividual& person, int kind) {
 TEvent& NeedFirstResidence(TIndividual& person) {
   TEvent* residence = FirstEventOfKind(person.events, KindResidence);
   if (!residence) residence = AddEventWithXref(person, KindResidence);
+  if (!residence->Xref()) residence->CreateXref();
   if (!residence->address) residence->address = std::make_unique<TAddress>();
   return *residence;
 }

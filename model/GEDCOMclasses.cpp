@@ -102,30 +102,21 @@ TRecord::TRecord() { MarkTreeModified(); }
 
 TRecord::~TRecord() { MarkTreeModified(); }
 
-bool TRecord::IsEmpty() const { return refNumbers_.empty(); }
+bool TRecord::IsEmpty() const { return RefNumberCount() == 0; }
 
-void TRecord::SetCreated(double stamp) {
-  if (!versioning_) versioning_ = std::make_unique<TVersioning>();
-  versioning_->created = stamp;
-}
+void TRecord::SetCreated(double stamp) { NeedVersioning().created = stamp; }
 
-void TRecord::SetChanged(double stamp) {
-  if (!versioning_) versioning_ = std::make_unique<TVersioning>();
-  versioning_->changed = stamp;
-}
+void TRecord::SetChanged(double stamp) { NeedVersioning().changed = stamp; }
 
-void TRecord::SetRIN(AnsiView rin) {
-  if (!versioning_) versioning_ = std::make_unique<TVersioning>();
-  versioning_->rin = AnsiString(rin);
-}
+void TRecord::SetRIN(AnsiView rin) { NeedVersioning().rin = AnsiString(rin); }
 
 const TRefNumber& TRecord::GetRefNumberItem(int index) const {
   if (index < 0 || index >= RefNumberCount()) throw EListIndexError(index);
-  return refNumbers_[static_cast<std::size_t>(index)];
+  return rare_->refNumbers[static_cast<std::size_t>(index)];
 }
 
 void TRecord::AddRefNumber(AnsiView value, AnsiView type) {
-  refNumbers_.push_back(TRefNumber{AnsiString(value), AnsiString(type)});
+  NeedRareParts().refNumbers.push_back(TRefNumber{AnsiString(value), AnsiString(type)});
 }
 
 // ---------------------------------------------------------------------------------------

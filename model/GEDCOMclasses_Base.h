@@ -122,20 +122,44 @@ class TRecord {
   void SetCreated(double stamp);
   void SetChanged(double stamp);
   // 0 without change information.
-  double Created() const { return versioning_ ? versioning_->created : 0; }
-  double Changed() const { return versioning_ ? versioning_->changed : 0; }
-  const TVersioning* Versioning() const { return versioning_.get(); }
-  AnsiString GetRIN() const { return versioning_ ? versioning_->rin : AnsiString(); }
+  double Created() const { return Versioning() ? rare_->versioning.created : 0; }
+  double Changed() const { return Versioning() ? rare_->versioning.changed : 0; }
+  const TVersioning* Versioning() const { return rare_ && rare_->hasVersioning ? &rare_->versioning : nullptr; }
+  AnsiString GetRIN() const { return Versioning() ? rare_->versioning.rin : AnsiString(); }
   void SetRIN(AnsiView rin);
 
-  int RefNumberCount() const { return static_cast<int>(refNumbers_.size()); }
+  int RefNumberCount() const { return rare_ ? static_cast<int>(rare_->refNumbers.size()) : 0; }
   const TRefNumber& GetRefNumberItem(int index) const;
   void AddRefNumber(AnsiView value, AnsiView type);
-  void ClearRefNumbers() { refNumbers_.clear(); }
+  void ClearRefNumbers() {
+    if (rare_) rare_->refNumbers.clear();
+  }
+
+ protected:
+  // The chart reps of a kind that keeps them with the rare parts (events): null before the
+  // first rep registers.
+  TRecordReps* RareReps() const { return rare_ ? &rare_->reps : nullptr; }
+  TRecordReps& NeedRareReps() { return NeedRareParts().reps; }
 
  private:
-  std::unique_ptr<TVersioning> versioning_;
-  std::vector<TRefNumber> refNumbers_;
+  // What most records have none of, made on first use: change information, reference
+  // numbers and (for events) chart reps.
+  struct TRareParts {
+    TVersioning versioning;
+    bool hasVersioning = false;
+    std::vector<TRefNumber> refNumbers;
+    TRecordReps reps;
+  };
+  TRareParts& NeedRareParts() {
+    if (!rare_) rare_ = std::make_unique<TRareParts>();
+    return *rare_;
+  }
+  TVersioning& NeedVersioning() {
+    NeedRareParts().hasVersioning = true;
+    return rare_->versioning;
+  }
+
+  std::unique_ptr<TRareParts> rare_;
 };
 
 class TRecordWithNotes : public TRecord {

@@ -45,13 +45,14 @@ class TDate {
   std::uint16_t day2 = 0, month2 = 0, year2 = 0;
   bool dualYear2 = false;
   bool bc2 = false;
-  // The phrase of a GEDCOM date in parentheses, without them: the phrase of an interpreted
-  // date "INT 1900 (about Easter)" or a date that is only a phrase "(in the war)".
-  AnsiString phrase;
   bool interpreted = false;  // written as INT <date> (<phrase>)
   // When set, parsing text into this date never marks the family tree modified (temporary
   // dates of editors, checks and displays).
   bool noModify = false;
+  // The phrase of a GEDCOM date in parentheses, without them: the phrase of an interpreted
+  // date "INT 1900 (about Easter)" or a date that is only a phrase "(in the war)". (Declared
+  // after the small fields, which then share one word.)
+  AnsiString phrase;
 
   TDate() = default;
   // A temporary date that never marks the tree modified.

@@ -41,7 +41,16 @@ TEvent::TEvent() = default;
 
 TEvent::TEvent(int eventKind) : kind(static_cast<std::uint8_t>(eventKind)) {}
 
-TEvent::~TEvent() = default;
+TEvent::~TEvent() {
+  // The reps go first, while the event is still whole.
+  if (TRecordReps* reps = RareReps()) reps->DetachAll();
+}
+
+const std::vector<TRecordRep*>& TEvent::Reps() const {
+  static const std::vector<TRecordRep*> none;
+  TRecordReps* reps = RareReps();
+  return reps ? reps->Reps() : none;
+}
 
 bool TEvent::IsEmpty() const {
   if (kind == EventWitnessLink) return false;

@@ -70,26 +70,27 @@ class TEvent : public TRecordWithMMandNotesAndSources {
   // are undone by UnlinkEvent before, which every delete path calls.
   ~TEvent() override;
 
+  // The small fields first, so that they share one word.
   std::uint8_t kind = EventNone;
+  std::uint8_t restriction = 0;  // RESN: 0 none, 1 confidential, 2 locked, 3 privacy
+  bool exportMark = false;
+  std::int32_t sequenceNumber = 0;
   TDate date;
   AnsiString place;
-  std::uint8_t restriction = 0;  // RESN: 0 none, 1 confidential, 2 locked, 3 privacy
   AnsiString description;
-  AnsiString temple;
+  TRareText temple;
   std::unique_ptr<TAge> age;
   std::unique_ptr<TAge> husbandAge;
   std::unique_ptr<TAge> wifeAge;
-  AnsiString agency;
-  AnsiString cause;
+  TRareText agency;
+  TRareText cause;
   std::unique_ptr<TAddress> address;
   bool preferred = false;
   // Read as "Y" without any other value ("1 DEAT Y"): the event is asserted and never empty.
   bool asserted = false;
   std::unique_ptr<TWitnesses> witnesses;
   TEvent* linkedEvent = nullptr;  // kind 46: the event the owner of this list witnesses
-  bool exportMark = false;
   std::unique_ptr<TXrefRecord> loadRecord;
-  std::int32_t sequenceNumber = 0;
 
   // An event is empty only when it carries nothing at all; kind 46 never is.
   bool IsEmpty() const override;
@@ -121,12 +122,13 @@ class TEvent : public TRecordWithMMandNotesAndSources {
   std::int32_t GetFieldCount(AnsiView path);
 
   // Chart representations (not owned; told when the event is freed).
-  void AddRep(TRecordRep* rep) { reps_.AddRep(rep); }
-  void RemoveRep(TRecordRep* rep) { reps_.RemoveRep(rep); }
-  const std::vector<TRecordRep*>& Reps() const { return reps_.Reps(); }
-
- private:
-  TRecordReps reps_;
+  void AddRep(TRecordRep* rep) {
+    if (rep) NeedRareReps().AddRep(rep);
+  }
+  void RemoveRep(TRecordRep* rep) {
+    if (TRecordReps* reps = RareReps()) reps->RemoveRep(rep);
+  }
+  const std::vector<TRecordRep*>& Reps() const;
 };
 
 // The events of a person or family; the list owns them.

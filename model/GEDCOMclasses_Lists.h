@@ -1,12 +1,16 @@
 #pragma once
 // The typed record lists: TRefList holds references it does not own, TOwnList owns its
-// records. Both raise EListIndexError for an index outside 0..count-1.
+// records. Both raise EListIndexError for an index outside 0..count-1. Most lists of a record
+// stay empty (the notes, media and citations of an event), so a list is one pointer while it
+// has never held anything; its items are made on the first insertion.
 #include "model/MergeSort.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 class EListIndexError : public std::out_of_range {
@@ -23,69 +27,93 @@ class TRefList {
  public:
   using Items = std::vector<T*>;
 
-  int Count() const { return static_cast<int>(items_.size()); }
-  bool Empty() const { return items_.empty(); }
+  TRefList() = default;
+  TRefList(const TRefList& other) : items_(other.items_ && !other.items_->empty() ? std::make_unique<Items>(*other.items_) : nullptr) {}
+  TRefList& operator=(const TRefList& other) {
+    if (this != &other) items_ = other.items_ && !other.items_->empty() ? std::make_unique<Items>(*other.items_) : nullptr;
+    return *this;
+  }
+  TRefList(TRefList&&) noexcept = default;
+  TRefList& operator=(TRefList&&) noexcept = default;
+
+  int Count() const { return items_ ? static_cast<int>(items_->size()) : 0; }
+  bool Empty() const { return !items_ || items_->empty(); }
   T* GetItem(int index) const {
     if (index < 0 || index >= Count()) throw EListIndexError(index);
-    return items_[static_cast<std::size_t>(index)];
+    return (*items_)[static_cast<std::size_t>(index)];
   }
   // Null for an index at or past the count; a negative index raises.
   T* GetItemOrNull(int index) const {
     if (index < 0) throw EListIndexError(index);
-    return index < Count() ? items_[static_cast<std::size_t>(index)] : nullptr;
+    return index < Count() ? (*items_)[static_cast<std::size_t>(index)] : nullptr;
   }
   int IndexOf(const T* item) const {
-    auto it = std::find(items_.begin(), items_.end(), item);
-    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+    if (!items_) return -1;
+    auto it = std::find(items_->begin(), items_->end(), item);
+    return it == items_->end() ? -1 : static_cast<int>(it - items_->begin());
   }
   bool Contains(const T* item) const { return IndexOf(item) >= 0; }
-  void Add(T* item) { items_.push_back(item); }
+  void Add(T* item) { Made().push_back(item); }
   // Appends unless present; true when appended.
   bool AddUnique(T* item) {
     if (Contains(item)) return false;
-    items_.push_back(item);
+    Made().push_back(item);
     return true;
   }
   void Insert(int index, T* item) {
     if (index < 0 || index > Count()) throw EListIndexError(index);
-    items_.insert(items_.begin() + index, item);
+    Items& items = Made();
+    items.insert(items.begin() + index, item);
   }
   // Removes the first occurrence; true when there was one.
   bool Remove(const T* item) {
     int index = IndexOf(item);
     if (index < 0) return false;
-    items_.erase(items_.begin() + index);
+    items_->erase(items_->begin() + index);
     return true;
   }
   // Removes every occurrence; answers how many.
   int RemoveAll(const T* item) {
-    auto old = items_.size();
-    items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
-    return static_cast<int>(old - items_.size());
+    if (!items_) return 0;
+    auto old = items_->size();
+    items_->erase(std::remove(items_->begin(), items_->end(), item), items_->end());
+    return static_cast<int>(old - items_->size());
   }
   void Delete(int index) {
     GetItem(index);
-    items_.erase(items_.begin() + index);
+    items_->erase(items_->begin() + index);
   }
   void Exchange(int i, int j) {
     GetItem(i);
     GetItem(j);
-    std::swap(items_[static_cast<std::size_t>(i)], items_[static_cast<std::size_t>(j)]);
+    std::swap((*items_)[static_cast<std::size_t>(i)], (*items_)[static_cast<std::size_t>(j)]);
   }
-  void Clear() { items_.clear(); }
+  void Clear() {
+    if (items_) items_->clear();
+  }
   template <class Compare>
   void Sort(Compare compare) {
-    StableMergeSort(items_, compare);
+    if (items_) StableMergeSort(*items_, compare);
   }
 
-  typename Items::const_iterator begin() const { return items_.begin(); }
-  typename Items::const_iterator end() const { return items_.end(); }
-  const Items& Raw() const { return items_; }
+  typename Items::const_iterator begin() const { return Raw().begin(); }
+  typename Items::const_iterator end() const { return Raw().end(); }
+  const Items& Raw() const { return items_ ? *items_ : NoItems(); }
 
  private:
-  Items items_;
+  static const Items& NoItems() {
+    static const Items none;
+    return none;
+  }
+  Items& Made() {
+    if (!items_) items_ = std::make_unique<Items>();
+    return *items_;
+  }
+
+  std::unique_ptr<Items> items_;
 };
 
+// The owned records sit in one block: a count, a capacity and the record pointers.
 template <class T>
 class TOwnList {
  public:
@@ -98,50 +126,66 @@ class TOwnList {
     using difference_type = std::ptrdiff_t;
     using pointer = T**;
     using reference = T*;
-    explicit Iterator(typename Items::const_iterator it) : it_(it) {}
-    T* operator*() const { return it_->get(); }
+    explicit Iterator(T* const* at) : at_(at) {}
+    T* operator*() const { return *at_; }
     Iterator& operator++() {
-      ++it_;
+      ++at_;
       return *this;
     }
-    bool operator==(const Iterator& other) const { return it_ == other.it_; }
-    bool operator!=(const Iterator& other) const { return it_ != other.it_; }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
 
    private:
-    typename Items::const_iterator it_;
+    T* const* at_;
   };
 
   TOwnList() = default;
   TOwnList(const TOwnList&) = delete;
   TOwnList& operator=(const TOwnList&) = delete;
-  TOwnList(TOwnList&&) noexcept = default;
-  TOwnList& operator=(TOwnList&&) noexcept = default;
+  TOwnList(TOwnList&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  TOwnList& operator=(TOwnList&& other) noexcept {
+    if (this != &other) {
+      Clear();
+      Release();
+      block_ = std::exchange(other.block_, nullptr);
+    }
+    return *this;
+  }
 
-  int Count() const { return static_cast<int>(items_.size()); }
-  bool Empty() const { return items_.empty(); }
+  int Count() const { return block_ ? static_cast<int>(block_->count) : 0; }
+  bool Empty() const { return Count() == 0; }
   T* GetItem(int index) const {
     if (index < 0 || index >= Count()) throw EListIndexError(index);
-    return items_[static_cast<std::size_t>(index)].get();
+    return Slots()[index];
   }
   T* GetItemOrNull(int index) const {
     if (index < 0) throw EListIndexError(index);
-    return index < Count() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
+    return index < Count() ? Slots()[index] : nullptr;
   }
   int IndexOf(const T* item) const {
-    for (std::size_t i = 0; i < items_.size(); ++i)
-      if (items_[i].get() == item) return static_cast<int>(i);
+    for (int i = 0; i < Count(); ++i)
+      if (Slots()[i] == item) return i;
     return -1;
   }
   bool Contains(const T* item) const { return IndexOf(item) >= 0; }
   T* Add(std::unique_ptr<T> item) {
     T* raw = item.get();
-    if (raw) items_.push_back(std::move(item));
+    if (raw) {
+      Reserve(Count() + 1);
+      Slots()[block_->count++] = item.release();
+    }
     return raw;
   }
   T* Insert(int index, std::unique_ptr<T> item) {
     if (index < 0 || index > Count()) throw EListIndexError(index);
     T* raw = item.get();
-    if (raw) items_.insert(items_.begin() + index, std::move(item));
+    if (raw) {
+      Reserve(Count() + 1);
+      T** slots = Slots();
+      std::move_backward(slots + index, slots + block_->count, slots + block_->count + 1);
+      slots[index] = item.release();
+      ++block_->count;
+    }
     return raw;
   }
   // Takes the record out of the list and hands its ownership to the caller (null when absent).
@@ -151,15 +195,18 @@ class TOwnList {
     return ExtractAt(index);
   }
   std::unique_ptr<T> ExtractAt(int index) {
-    GetItem(index);
-    std::unique_ptr<T> result = std::move(items_[static_cast<std::size_t>(index)]);
-    items_.erase(items_.begin() + index);
+    std::unique_ptr<T> result(GetItem(index));
+    T** slots = Slots();
+    std::move(slots + index + 1, slots + block_->count, slots + index);
+    --block_->count;
     return result;
   }
   // Takes every record out, in list order, leaving the list empty.
   Items ExtractAll() {
-    Items result = std::move(items_);
-    items_.clear();
+    Items result;
+    result.reserve(static_cast<std::size_t>(Count()));
+    for (int i = 0; i < Count(); ++i) result.emplace_back(Slots()[i]);
+    if (block_) block_->count = 0;
     return result;
   }
   // Frees the record at that place.
@@ -167,28 +214,56 @@ class TOwnList {
   void Exchange(int i, int j) {
     GetItem(i);
     GetItem(j);
-    std::swap(items_[static_cast<std::size_t>(i)], items_[static_cast<std::size_t>(j)]);
+    std::swap(Slots()[i], Slots()[j]);
   }
-  // Frees the records from the last to the first.
+  // Frees the records from the last to the first; each is out of the list when it is freed.
   void Clear() {
-    while (!items_.empty()) {
-      std::unique_ptr<T> last = std::move(items_.back());
-      items_.pop_back();
-      last.reset();
+    while (Count() > 0) {
+      T* last = Slots()[block_->count - 1];
+      --block_->count;
+      delete last;
     }
   }
   template <class Compare>
   void Sort(Compare compare) {
-    StableMergeSort(items_, [&](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) {
-      return compare(a.get(), b.get());
-    });
+    if (Count() < 2) return;
+    std::vector<T*> items(Slots(), Slots() + Count());
+    StableMergeSort(items, [&](T* a, T* b) { return compare(a, b); });
+    std::copy(items.begin(), items.end(), Slots());
   }
 
-  Iterator begin() const { return Iterator(items_.begin()); }
-  Iterator end() const { return Iterator(items_.end()); }
+  Iterator begin() const { return Iterator(block_ ? Slots() : nullptr); }
+  Iterator end() const { return Iterator(block_ ? Slots() + block_->count : nullptr); }
 
-  ~TOwnList() { Clear(); }
+  ~TOwnList() {
+    Clear();
+    Release();
+  }
 
  private:
-  Items items_;
+  struct Block {
+    std::uint32_t count;
+    std::uint32_t capacity;
+  };
+  static_assert(sizeof(Block) % alignof(T*) == 0);
+
+  T** Slots() const { return reinterpret_cast<T**>(block_ + 1); }
+  void Reserve(int wanted) {
+    const auto needed = static_cast<std::uint32_t>(wanted);
+    if (block_ && block_->capacity >= needed) return;
+    std::uint32_t capacity = block_ ? block_->capacity * 2 : 1;
+    if (capacity < needed) capacity = needed;
+    auto* grown = static_cast<Block*>(::operator new(sizeof(Block) + capacity * sizeof(T*)));
+    grown->count = block_ ? block_->count : 0;
+    grown->capacity = capacity;
+    if (block_) std::copy(Slots(), Slots() + block_->count, reinterpret_cast<T**>(grown + 1));
+    Release();
+    block_ = grown;
+  }
+  void Release() {
+    ::operator delete(block_);
+    block_ = nullptr;
+  }
+
+  Block* block_ = nullptr;
 };

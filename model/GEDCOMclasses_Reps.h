@@ -3,6 +3,7 @@
 // rep that belongs to the chart; the record only lists its reps, so that a chart can find the
 // rep of a relative, and tells them when it is freed, so that no rep keeps a freed record.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 class TRecordRep {
@@ -28,17 +29,26 @@ class TRecordReps {
   TRecordReps& operator=(const TRecordReps&) = delete;
 
   void AddRep(TRecordRep* rep) {
-    if (rep) reps_.push_back(rep);
+    if (!rep) return;
+    if (!reps_) reps_ = std::make_unique<std::vector<TRecordRep*>>();
+    reps_->push_back(rep);
   }
-  void RemoveRep(TRecordRep* rep) { reps_.erase(std::remove(reps_.begin(), reps_.end(), rep), reps_.end()); }
-  const std::vector<TRecordRep*>& Reps() const { return reps_; }
+  void RemoveRep(TRecordRep* rep) {
+    if (reps_) reps_->erase(std::remove(reps_->begin(), reps_->end(), rep), reps_->end());
+  }
+  const std::vector<TRecordRep*>& Reps() const {
+    static const std::vector<TRecordRep*> none;
+    return reps_ ? *reps_ : none;
+  }
   // Tells every rep that the record goes and forgets them.
   void DetachAll() {
+    if (!reps_) return;
     std::vector<TRecordRep*> reps;
-    reps.swap(reps_);
+    reps.swap(*reps_);
     for (TRecordRep* rep : reps) rep->RecordDeleted();
   }
 
  private:
-  std::vector<TRecordRep*> reps_;
+  // Made when the first rep registers: most records are never drawn.
+  std::unique_ptr<std::vector<TRecordRep*>> reps_;
 };

@@ -86,10 +86,7 @@ const AnsiString& At(const TIdentifierList& list, std::size_t index) {
 }
 
 // A relation code of a child as the file gave it: 0 to 5, anything else 0.
-int RelationCode(AnsiView text) {
-  int code = StrToIntDef(TrimText(text), 0);
-  return code >= 0 && code <= 5 ? code : 0;
-}
+int RelationCode(int code) { return code >= 0 && code <= 5 ? code : 0; }
 
 // Resolves the events of a person or family, frees those left empty (last first) and sorts
 // the rest by date.
@@ -116,15 +113,21 @@ TNote* NewOneLineNote(AnsiView line) {
 }  // namespace
 
 void TFamilyXREF::AddChild(AnsiView child, int fatherRelation, int motherRelation, AnsiView note) {
-  children.emplace_back(child);
-  childFatherRelations.push_back(std::to_string(fatherRelation));
-  childMotherRelations.push_back(std::to_string(motherRelation));
-  childNotes.emplace_back(note);
+  TChildLoadLink& link = children.emplace_back();
+  link.child = AnsiString(child);
+  link.fatherRelation = static_cast<std::uint8_t>(std::clamp(fatherRelation, 0, 255));
+  link.motherRelation = static_cast<std::uint8_t>(std::clamp(motherRelation, 0, 255));
+  link.note = note;
 }
 
 void TEventXREF::AddWitness(AnsiView witness, AnsiView role) {
   witnesses.emplace_back(witness);
   witnessRoles.emplace_back(role);
+}
+
+bool TEventXREF::HoldsNothing() const {
+  return identifier.empty() && notes.empty() && media.empty() && witnesses.empty() && place.empty() &&
+         latitude == NoLoadCoordinate && longitude == NoLoadCoordinate && postalCode.empty();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -325,13 +328,12 @@ void TFamily::ResolveXrefs() {
   if (wife) wife->Families().AddUnique(this);
   OrderPartnersBySex();
 
-  for (std::size_t i = 0; i < xref.children.size(); ++i) {
-    TIndividual* child = tree.individuals.FindByID(xref.children[i]);
+  for (const TChildLoadLink& link : xref.children) {
+    TIndividual* child = tree.individuals.FindByID(link.child);
     if (!child) continue;
-    children.Add(child, RelationCode(At(xref.childFatherRelations, i)), RelationCode(At(xref.childMotherRelations, i)));
+    children.Add(child, RelationCode(link.fatherRelation), RelationCode(link.motherRelation));
     child->parentFamilies.AddUnique(this);
-    const AnsiString& note = At(xref.childNotes, i);
-    if (!note.empty()) child->AddNote(NewOneLineNote(note));
+    if (!link.note.empty()) child->AddNote(NewOneLineNote(link.note));
   }
 
   ResolveCitations(Citations(), this);

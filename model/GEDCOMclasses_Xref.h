@@ -11,9 +11,60 @@
 #include "model/GEDCOMclasses.h"
 #include "model/ShellServices.h"
 
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <utility>
 #include <vector>
 
-using TIdentifierList = std::vector<AnsiString>;
+// The identifiers of one kind that a load record collects. Most lists stay empty, so a list
+// is one pointer until its first identifier; it reads like a vector.
+class TIdentifierList {
+ public:
+  using Items = std::vector<AnsiString>;
+
+  TIdentifierList() = default;
+  TIdentifierList(const TIdentifierList& other) : items_(other.empty() ? nullptr : std::make_unique<Items>(*other.items_)) {}
+  TIdentifierList& operator=(const TIdentifierList& other) {
+    if (this != &other) items_ = other.empty() ? nullptr : std::make_unique<Items>(*other.items_);
+    return *this;
+  }
+  TIdentifierList(TIdentifierList&&) noexcept = default;
+  TIdentifierList& operator=(TIdentifierList&&) noexcept = default;
+  TIdentifierList(std::initializer_list<AnsiString> identifiers) { *this = identifiers; }
+  TIdentifierList& operator=(std::initializer_list<AnsiString> identifiers) {
+    items_ = identifiers.size() == 0 ? nullptr : std::make_unique<Items>(identifiers);
+    return *this;
+  }
+  friend bool operator==(const TIdentifierList& list, const Items& items) {
+    return list.empty() ? items.empty() : *list.items_ == items;
+  }
+
+  bool empty() const { return !items_ || items_->empty(); }
+  std::size_t size() const { return items_ ? items_->size() : 0; }
+  const AnsiString& operator[](std::size_t index) const { return (*items_)[index]; }
+  AnsiString& operator[](std::size_t index) { return (*items_)[index]; }
+  AnsiString& back() { return items_->back(); }
+  const AnsiString& back() const { return items_->back(); }
+  void push_back(AnsiString identifier) { Made().push_back(std::move(identifier)); }
+  template <class... Arguments>
+  AnsiString& emplace_back(Arguments&&... arguments) {
+    return Made().emplace_back(std::forward<Arguments>(arguments)...);
+  }
+  void clear() { items_.reset(); }
+  Items::const_iterator begin() const { return items_ ? items_->cbegin() : Items::const_iterator(); }
+  Items::const_iterator end() const { return items_ ? items_->cend() : Items::const_iterator(); }
+  Items::iterator begin() { return items_ ? items_->begin() : Items::iterator(); }
+  Items::iterator end() { return items_ ? items_->end() : Items::iterator(); }
+
+ private:
+  Items& Made() {
+    if (!items_) items_ = std::make_unique<Items>();
+    return *items_;
+  }
+
+  std::unique_ptr<Items> items_;
+};
 
 // Coordinates of a load record that the file did not give.
 constexpr double NoLoadCoordinate = -1000.0;
@@ -29,21 +80,26 @@ class TIndividualXREF : public TXrefRecord {
   TIdentifierList associationRelations; // parallel to associations
 };
 
+// One CHIL of a family as read.
+struct TChildLoadLink {
+  AnsiString child;
+  // Relation codes to the father and the mother (0 to 5; anything else counts as 0).
+  std::uint8_t fatherRelation = 0;
+  std::uint8_t motherRelation = 0;
+  TRareText note;  // one note text for the child, possibly empty
+};
+
 class TFamilyXREF : public TXrefRecord {
  public:
-  // Four lists parallel to the child identifiers: relation codes as decimal texts and one
-  // note text per child (possibly empty). The family's position in the tree's family list is
-  // the base's listPosition, stored at the end of the load.
-  TIdentifierList childFatherRelations;
-  TIdentifierList childMotherRelations;
-  TIdentifierList childNotes;
-  TIdentifierList children;
+  // The children with their codes and note texts. The family's position in the tree's family
+  // list is the base's listPosition, stored at the end of the load.
+  std::vector<TChildLoadLink> children;
   AnsiString husband;
   AnsiString wife;
   TIdentifierList notes;
   TIdentifierList media;
 
-  // Appends one child with its codes and note text, keeping the four lists parallel.
+  // Appends one child with its codes and note text.
   void AddChild(AnsiView child, int fatherRelation = 0, int motherRelation = 0, AnsiView note = {});
 };
 
@@ -59,6 +115,8 @@ class TEventXREF : public TXrefRecord {
   TIdentifierList witnessRoles;  // parallel to witnesses
 
   void AddWitness(AnsiView witness, AnsiView role);
+  // True when no identifier, place or coordinate was collected.
+  bool HoldsNothing() const;
 };
 
 class TSourceXREF : public TXrefRecord {

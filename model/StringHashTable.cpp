@@ -1,5 +1,7 @@
 #include "model/StringHashTable.h"
 
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -52,16 +54,17 @@ void TStringHashTable::FreeChain(Node* node) {
 
 void TStringHashTable::AllocPool(std::int32_t count) {
   if (pool_ || count <= 0) return;
-  pool_ = std::make_unique<Node[]>(static_cast<std::size_t>(count));
+  pool_.reset(new std::byte[static_cast<std::size_t>(count) * sizeof(Node)]);
   poolSize_ = count;
   poolFree_ = count;
 }
 
 TStringHashTable::Node* TStringHashTable::MakeNode(unsigned char character) {
+  static_assert(std::is_trivially_destructible_v<Node>, "pooled nodes are never destroyed one by one");
   ++nodeCount_;
   Node* node;
   if (poolFree_ > 0) {
-    node = &pool_[static_cast<std::size_t>(poolSize_ - poolFree_)];
+    node = new (&pool_[static_cast<std::size_t>(poolSize_ - poolFree_) * sizeof(Node)]) Node;
     node->pooled = true;
     --poolFree_;
   } else {

@@ -6,6 +6,7 @@
 #include "model/AnsiString.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -90,7 +91,9 @@ class TStringHashTable {
 
   Node root_;
   std::int32_t nodeCount_ = 1;
-  std::unique_ptr<Node[]> pool_;
+  // Raw storage of the pool: a node is made in it when it is taken, so the part of the block
+  // that no key needs is never touched and costs no memory.
+  std::unique_ptr<std::byte[]> pool_;
   std::int32_t poolSize_ = 0;
   std::int32_t poolFree_ = 0;
 };

@@ -42,6 +42,7 @@
 #include "model/Language.h"
 #include "model/Numbers.h"
 #include "model/Platform.h"
+#include "model/ProcessHeap.h"
 #include "model/Windows1252.h"
 #include "gedcom/GEDCOMfile.h"
 #include "output/FixedMetrics.h"
@@ -417,6 +418,7 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetUpProcessHeap();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage("no command");
   const std::string command = args.front();

@@ -7,6 +7,7 @@
 // Exit 0 when the file was read (warnings included), 1 when it could not be, 2 for bad usage.
 #include "ProbeWrite.h"
 #include "gedcom/GEDCOMfile.h"
+#include "model/ProcessHeap.h"
 #include "model/Windows1252.h"
 
 #include <chrono>
@@ -36,26 +37,12 @@ void Usage() {
   std::fputs("usage: gedcom-probe load|log|dump|tasks FILE | save IN OUT | roundtrip IN | export6 IN OUT\n", stderr);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc >= 2 && IsWriterCommand(argv[1])) return RunWriterCommand(argv[1], argc, argv);
-  if (argc >= 2 && IsTasksCommand(argv[1])) return RunTasksCommand(argc, argv);
-  if (argc != 3) {
-    Usage();
-    return 2;
-  }
-  const std::string command = argv[1];
-  if (command != "load" && command != "log" && command != "dump") {
-    Usage();
-    return 2;
-  }
-  TFamTree tree;
+int Run(const std::string& command, const char* path, TFamTree& tree) {
   TGedcomReadOptions options;
   options.keepUnknownAsNotes = false;  // no one to ask
   TGedcomReader reader(tree, options);
   auto started = std::chrono::steady_clock::now();
-  bool ok = reader.ReadFile(argv[2]);
+  bool ok = reader.ReadFile(path);
   double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   const TGedcomReadSummary& summary = reader.Summary();
   if (!ok && summary.linesRead == 0) {
@@ -97,4 +84,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetUpProcessHeap();
+  if (argc >= 2 && IsWriterCommand(argv[1])) return RunWriterCommand(argv[1], argc, argv);
+  if (argc >= 2 && IsTasksCommand(argv[1])) return RunTasksCommand(argc, argv);
+  if (argc != 3) {
+    Usage();
+    return 2;
+  }
+  const std::string command = argv[1];
+  if (command != "load" && command != "log" && command != "dump") {
+    Usage();
+    return 2;
+  }
+  TKeptUntilExit<TFamTree> tree;
+  return Run(command, argv[2], *tree);
 }

@@ -11,6 +11,7 @@
 #include "gedcom/GEDCOM6file.h"
 #include "gedcom/GEDCOMfile.h"
 #include "gedcom/GEDCOMwrite.h"
+#include "model/ProcessHeap.h"
 #include "model/Windows1252.h"
 
 #include <chrono>
@@ -41,7 +42,8 @@ void ReportCuts(const std::vector<TGedcomCutValue>& cut) {
 }
 
 int Save(const char* in, const char* out) {
-  TFamTree tree;
+  TKeptUntilExit<TFamTree> kept;
+  TFamTree& tree = *kept;
   if (!Read(tree, in)) return 1;
   try {
     auto started = std::chrono::steady_clock::now();
@@ -57,7 +59,8 @@ int Save(const char* in, const char* out) {
 }
 
 int RoundTrip(const char* in) {
-  TFamTree first;
+  TKeptUntilExit<TFamTree> keptFirst;
+  TFamTree& first = *keptFirst;
   if (!Read(first, in)) return 1;
   auto folder = std::filesystem::temp_directory_path() / ("gedcom-probe-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
@@ -67,7 +70,8 @@ int RoundTrip(const char* in) {
     ReportCuts(WriteGEDCOM(first, written, TGedcomWriteOptions{}));
     // Dumped after the save, which gives persons without GUID one.
     std::string before = DumpFamTree(first);
-    TFamTree second;
+    TKeptUntilExit<TFamTree> keptSecond;
+    TFamTree& second = *keptSecond;
     if (!Read(second, written.c_str())) {
       result = 1;
     } else {
@@ -91,7 +95,8 @@ int RoundTrip(const char* in) {
 }
 
 int Export6(const char* in, const char* out) {
-  TFamTree tree;
+  TKeptUntilExit<TFamTree> kept;
+  TFamTree& tree = *kept;
   if (!Read(tree, in)) return 1;
   try {
     ExportGEDCOM6(tree, out, true);
