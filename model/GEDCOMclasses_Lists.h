@@ -181,9 +181,9 @@ class TOwnList {
     T* raw = item.get();
     if (raw) {
       Reserve(Count() + 1);
-      T** slots = Slots();
-      std::move_backward(slots + index, slots + block_->count, slots + block_->count + 1);
-      slots[index] = item.release();
+      T** cells = Slots();
+      std::move_backward(cells + index, cells + block_->count, cells + block_->count + 1);
+      cells[index] = item.release();
       ++block_->count;
     }
     return raw;
@@ -196,8 +196,8 @@ class TOwnList {
   }
   std::unique_ptr<T> ExtractAt(int index) {
     std::unique_ptr<T> result(GetItem(index));
-    T** slots = Slots();
-    std::move(slots + index + 1, slots + block_->count, slots + index);
+    T** cells = Slots();
+    std::move(cells + index + 1, cells + block_->count, cells + index);
     --block_->count;
     return result;
   }
