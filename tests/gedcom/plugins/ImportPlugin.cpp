@@ -56,5 +56,9 @@ ZELM_PLUGIN_EXPORT int32_t ZelmImportPluginV1(const char* source, const char* ta
   std::fputs("0 TRLR\r\n", out);
   std::fclose(out);
   std::fclose(in);
+#if ZELM_TEST_LEAVE_NO_FILE
+  // A plug-in that gives up and removes what it began.
+  std::remove(target);
+#endif
   return 0;
 }
