@@ -376,6 +376,16 @@ TEST_F(FileCommandsTest, AnImportPluginOpensAnUnnamedTreeThroughAPrivateFolder) 
   EXPECT_FALSE(main_->Action("FileSave")->isEnabled());
   EXPECT_FALSE(Asked("File open error."));
   EXPECT_TRUE(std::filesystem::is_empty(temporary));
+
+  // That plug-in claims every file: a ".GED" file chosen through the program's own filters
+  // never reaches it, one chosen through the all-files filter does.
+  const auto upper = Fixture("CAPS.GED", CleanFile);
+  Open(upper, 1);
+  EXPECT_EQ(main_->CurrentFileName, upper);
+  EXPECT_EQ(main_->Tree()->individuals.Count(), 2);
+  Open(upper, 5);
+  EXPECT_TRUE(main_->CurrentFileName.empty());
+  EXPECT_FALSE(LockedByUs(upper));
   PlugIns().UnloadAll();
 
   if (savedTmp.empty()) {
