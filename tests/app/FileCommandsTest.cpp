@@ -146,6 +146,19 @@ TEST_F(FileCommandsTest, ABackupOpensUnnamedButAFolderNamedBackupDoesNot) {
   EXPECT_TRUE(LockedByUs(inOld));
 }
 
+TEST_F(FileCommandsTest, AReadOnlyFileOpensUnlockedAndIsSavedUnderANewName) {
+  const auto readOnly = Fixture("readonly.ged", CleanFile);
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  Open(readOnly);
+  EXPECT_EQ(main_->CurrentFileName, readOnly);
+  EXPECT_FALSE(IsGEDCOMFileLocked());
+  EXPECT_TRUE(Asked("read-only"));
+  MarkTreeModified();
+  main_->Action("FileSave")->trigger();
+  EXPECT_TRUE(dialogs_.requestWasSave.back());
+  EXPECT_EQ(TTemporarySettings::Read(readOnly), CleanFile);
+}
+
 TEST_F(FileCommandsTest, SaveWritesInPlaceKeepsTheBackupAndTheLock) {
   const auto clean = Fixture("clean.ged", CleanFile);
   Open(clean);
