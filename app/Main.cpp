@@ -250,7 +250,7 @@ void TMainForm::CreateActions() {
     addAction(action);
     ActionList.append(action);
   }
-  SetActionHandler(QStringLiteral("FileExit"), [this] { close(); });
+  ConnectFileCommands();
 }
 
 QAction* TMainForm::Action(const QString& name) const {
@@ -550,6 +550,7 @@ void TMainForm::LoadStartUpFile() {
     UnlockGEDCOMFile();
     return;
   }
+  errorReportAvailable_ = ImportLog().HasWarnings();
   if (TSplashForm* splash = SplashForm()) splash->repaint();
   // A file whose mode bits forbid writing is not held for saving, even where the user may open
   // it for writing anyway (root): it is saved under another name only.
@@ -596,7 +597,7 @@ void TMainForm::UpdateActionStates() {
       case TActionEnabled::PortableOnly: break;
       case TActionEnabled::FileOpen: action->setEnabled(fileOpen); break;
       case TActionEnabled::FileHasPersons: action->setEnabled(hasPersons); break;
-      case TActionEnabled::ErrorReport: action->setEnabled(fileOpen && ImportLog().HasWarnings()); break;
+      case TActionEnabled::ErrorReport: action->setEnabled(fileOpen && errorReportAvailable_); break;
     }
   }
   UpdateCaption();

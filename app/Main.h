@@ -35,6 +35,9 @@ class QMenu;
 class QProgressBar;
 class QToolBar;
 class QWindow;
+class QDragEnterEvent;
+class QDropEvent;
+class QUrl;
 class TFamTree;
 class TMainBackground;
 class TMultimedia;
@@ -92,6 +95,21 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   bool SaveFamilyFile(const std::filesystem::path& fileName);
   // The writer's file system (tests fail writes through it); nullptr: the system's.
   IGedcomFileSystem* saveFileSystem = nullptr;
+
+  // ---- The File commands
+  void FileNewExecute();
+  void FileOpenExecute();
+  // The one open routine: `filterIndex` is the open dialog's (1-based) or -1 for a dropped
+  // file. False when no file is open afterwards.
+  bool OpenFamilyFile(const std::filesystem::path& fileName, int filterIndex, bool addToRecentDocuments);
+  void FileSaveExecute();
+  void FileSaveAsExecute();
+  void FileMergeExecute();
+  void FileExitExecute();
+  // The files dropped on the main window, in their order (the local files of the URL list).
+  void DropFiles(const QList<QUrl>& urls);
+  // Whether the error report command may be enabled (the last read logged a warning or error).
+  bool ErrorReportAvailable() const { return errorReportAvailable_; }
 
   // ---- Commands
   QList<QAction*> ActionList;
@@ -176,6 +194,8 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void FormCreate();
@@ -188,6 +208,11 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void LoadStartUpFile();
   void FormResize();
   void MakeWindowMenu();
+  void ConnectFileCommands();
+  void CloseWelcomeWindow();
+  void StorePersonWindowEdits();
+  // The reader's progress: the main window's bar, window events let through without user input.
+  void ReadProgress(int percent);
   void RunAction(const QString& name);
   bool FormClose();
 
@@ -207,6 +232,7 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   QList<QPointer<QWidget>> hiddenByMinimise_;
   QAction* windowMenuEnd_ = nullptr;
   bool shutDown_ = false;
+  bool errorReportAvailable_ = false;
 };
 
 // The main window while it exists.

@@ -30,6 +30,11 @@ ZELM_PLUGIN_EXPORT void ZelmImportPluginV1GetFilter(char* buffer, int32_t size) 
 }
 
 ZELM_PLUGIN_EXPORT uint8_t ZelmImportPluginV1CanHandleFile(const char* path) {
+#if ZELM_TEST_LEAVE_NO_FILE
+  // Claims every file, so that a test sees which files are offered to plug-ins at all.
+  (void)path;
+  return 1;
+#endif
   const std::size_t length = std::strlen(path);
   return length > 4 && std::strcmp(path + length - 4, ".tff") == 0;
 }
@@ -56,5 +61,9 @@ ZELM_PLUGIN_EXPORT int32_t ZelmImportPluginV1(const char* source, const char* ta
   std::fputs("0 TRLR\r\n", out);
   std::fclose(out);
   std::fclose(in);
+#if ZELM_TEST_LEAVE_NO_FILE
+  // A plug-in that gives up and removes what it began.
+  std::remove(target);
+#endif
   return 0;
 }

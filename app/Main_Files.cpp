@@ -1,0 +1,376 @@
+// The File commands of the main window: new, open (GEDCOM directly, other formats through the
+// import plug-ins), save, save as (GEDCOM or GEDCOM 6 XML), merge, exit, and the files dropped
+// on the main window.
+#include "app/FileDialogs.h"
+#include "app/Guard.h"
+#include "app/Main.h"
+#include "app/Questions.h"
+#include "app/Setup.h"
+#include "app/SetupForm.h"
+#include "app/WindowRegistry.h"
+#include "gedcom/GEDCOM6file.h"
+#include "gedcom/GEDCOMfile.h"
+#include "gedcom/PluginLib.h"
+#include "gedcom/UserFolders.h"
+#include "model/FileIO.h"
+#include "model/GEDCOMclasses.h"
+#include "model/Language.h"
+#include "model/qt/AnsiQString.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace {
+
+QString Wrapped5780() {
+  return AnsiToQString(WrapHintText(LangText(5780))).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+bool HasGedExtension(const std::filesystem::path& file) {
+  return QString::fromStdString(file.extension().string()).compare(QStringLiteral(".ged"), Qt::CaseInsensitive) == 0;
+}
+
+// A backup is opened unnamed, so that Save never writes over it: its file name (not a folder
+// on its way) holds ".backup".
+bool IsBackupName(const std::filesystem::path& file) { return file.filename().string().find(".backup") != std::string::npos; }
+
+// A GEDCOM 6 name: the first ".xml" of the name is its end.
+bool IsXmlName(const std::filesystem::path& file) {
+  const std::string name = file.string();
+  const std::size_t at = name.find(".xml");
+  return at != std::string::npos && at + 4 == name.size();
+}
+
+QString InitialFolder() {
+  if (TSetupForm* setup = SetupForm()) return PathText(setup->Settings.PersonalDir);
+  return PathText(DefaultPersonalDir());
+}
+
+// The hourglass on the screen while an object lives.
+class TWaitCursor {
+ public:
+  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// The shell's list of recent documents: the desktop keeps none that a program adds to.
+void AddToRecentDocuments(const std::filesystem::path&) {}
+
+}  // namespace
+
+void TMainForm::ConnectFileCommands() {
+  SetActionHandler(QStringLiteral("FileNew"), [this] { FileNewExecute(); });
+  SetActionHandler(QStringLiteral("FileOpen"), [this] { FileOpenExecute(); });
+  SetActionHandler(QStringLiteral("FileSave"), [this] { FileSaveExecute(); });
+  SetActionHandler(QStringLiteral("FileSaveAs"), [this] { FileSaveAsExecute(); });
+  SetActionHandler(QStringLiteral("FileMerge"), [this] { FileMergeExecute(); });
+  SetActionHandler(QStringLiteral("FileExit"), [this] { FileExitExecute(); });
+}
+
+void TMainForm::CloseWelcomeWindow() { Windows().Close(TSingleWindow::WelcomeWindow); }
+
+void TMainForm::StorePersonWindowEdits() {
+  if (IProgramWindow* person = Windows().Window(TSingleWindow::PersonWindow)) person->StorePendingEdits();
+}
+
+void TMainForm::ReadProgress(int percent) {
+  ProgressBar->setValue(percent);
+  if (!ProgressBar->isVisible()) ProgressBar->show();
+  // Paint and timers go on; clicks and keys wait, so nothing starts a second read or closes a
+  // window while this one runs.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// ---------------------------------------------------------------------------------------
+// New and Open
+
+void TMainForm::FileNewExecute() {
+  if (!QuerySave()) return;
+  CloseAllToolWindows();
+  FreeTree();
+  SetTree(std::make_unique<TFamTree>());
+  errorReportAvailable_ = false;
+  CurrentFileName = UnnamedFileName;
+  UpdateCaption();
+  UpdateActionStates();
+  // The user makes the first person at once (nothing until the person commands are connected).
+  if (QAction* newPerson = Action(QStringLiteral("EditIndiNew"))) newPerson->trigger();
+}
+
+void TMainForm::FileOpenExecute() {
+  TFileDialogRequest request;
+  request.filters = OpenFileFilter();
+  request.defaultSuffix = QStringLiteral("ged");
+  StorePersonWindowEdits();
+  request.initialFolder = InitialFolder();
+  if (!QuerySave()) return;
+  const std::optional<TFileDialogAnswer> chosen = CurrentFileDialogs().OpenFile(request);
+  if (!chosen) return;
+  CloseWelcomeWindow();
+  OpenFamilyFile(chosen->fileName.toStdString(), chosen->filterIndex, false);
+}
+
+bool TMainForm::OpenFamilyFile(const std::filesystem::path& fileName, int filterIndex, bool addToRecentDocuments) {
+  setEnabled(false);
+  setCursor(Qt::WaitCursor);
+  TWaitCursor wait;
+  struct TEnableAgain {
+    TMainForm* form;
+    ~TEnableAgain() {
+      form->unsetCursor();
+      form->setEnabled(true);
+    }
+  } enableAgain{this};
+
+  CloseAllToolWindows();
+
+  TZelmImportPlugin* plugin = nullptr;
+  if (!HasGedExtension(fileName) || filterIndex > 3) plugin = PlugIns().FindImportPlugin(fileName);
+
+  std::filesystem::path readFile = fileName;
+  // The converted file lives in a folder of its own that only the user may read; the folder
+  // goes with everything in it when the open ends.
+  std::unique_ptr<QTemporaryDir> importFolder;
+  if (plugin) {
+    importFolder = std::make_unique<QTemporaryDir>();
+    if (!importFolder->isValid()) throw std::runtime_error(importFolder->errorString().toStdString());
+    QFile::setPermissions(importFolder->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QTemporaryFile temporary(importFolder->path() + QStringLiteral("/~XXXXXX.ged"));
+    temporary.setAutoRemove(false);
+    if (!temporary.open()) throw std::runtime_error(temporary.errorString().toStdString());
+    readFile = temporary.fileName().toStdString();
+    temporary.close();
+    CurrentFileName.clear();
+    UpdateActionStates();
+    plugin->Import(fileName, readFile, static_cast<std::uintptr_t>(winId()));
+    if (!std::filesystem::exists(readFile)) {
+      // The plug-in gave up: no file is open.
+      FreeTree();
+      errorReportAvailable_ = false;
+      UpdateActionStates();
+      return false;
+    }
+  }
+
+  FreeTree();
+  SetTree(std::make_unique<TFamTree>());
+  ProgressBar->setValue(0);
+  ProgressBar->show();
+  bool ok = false;
+  try {
+    ok = ReadGEDCOM(readFile, [this](int percent) { ReadProgress(percent); }, true);
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  AdoptCurrentTree();
+  if (ok) {
+    CurrentFileName = fileName;
+    errorReportAvailable_ = ImportLog().HasWarnings();
+    if (IsBackupName(fileName)) CurrentFileName = UnnamedFileName;
+    // A file whose mode bits forbid writing is not held for saving, even where the user may
+    // open it for writing anyway (root): it is saved under another name only.
+    if (!plugin && IsGEDCOMFileLocked() && IsFileReadOnly(fileName)) UnlockGEDCOMFile();
+    if (!IsGEDCOMFileLocked()) ShowWarning(Wrapped5780());
+    if (addToRecentDocuments) AddToRecentDocuments(fileName);
+  } else {
+    CurrentFileName.clear();
+    errorReportAvailable_ = false;
+    UnlockGEDCOMFile();
+    ShowMessageBox(QStringLiteral("File open error."), QStringLiteral("Error"), TMessageButtons::Ok, TMessageIcon::Error);
+  }
+  ProgressBar->hide();
+  repaint();
+
+  TSetupForm* setup = SetupForm();
+  if (ok && setup && setup->Settings.TasksCheckOnOpen && CurrentStartUpServices().CheckWholeTree() &&
+      setup->Settings.TasksShowOnOpen) {
+    CurrentStartUpServices().ShowTaskWindow();
+  }
+  UpdateActionStates();
+
+  if (plugin) {
+    // The lock of the read is on the converted file, which goes now; the tree stays unnamed,
+    // holding whatever was read.
+    UnlockGEDCOMFile();
+    std::error_code ignored;
+    std::filesystem::remove(readFile, ignored);
+    importFolder.reset();
+    CurrentFileName = UnnamedFileName;
+    UpdateActionStates();
+  }
+  return !CurrentFileName.empty();
+}
+
+// ---------------------------------------------------------------------------------------
+// Save and Save As
+
+void TMainForm::FileSaveExecute() {
+  CloseWelcomeWindow();
+  StorePersonWindowEdits();
+  if (!tree_ || CurrentFileName.empty()) return;
+  if (CurrentFileName == UnnamedFileName || !IsGEDCOMFileLocked()) {
+    FileSaveAsExecute();
+    return;
+  }
+  std::filesystem::path target = CurrentFileName;
+  if (target.is_relative()) target = ProgramFolder() / target;
+  SaveFamilyFile(target);
+  UpdateCaption();
+}
+
+void TMainForm::FileSaveAsExecute() {
+  CloseWelcomeWindow();
+  StorePersonWindowEdits();
+  if (!tree_ || CurrentFileName.empty()) return;
+  TFileDialogRequest request;
+  request.initialFolder = InitialFolder();
+  request.filters = GedcomFilter();
+  request.defaultSuffix = QStringLiteral("ged");
+  if (CurrentFileName != UnnamedFileName) request.fileName = PathText(CurrentFileName);
+  const std::optional<TFileDialogAnswer> chosen = CurrentFileDialogs().SaveFile(request);
+  if (!chosen) return;
+  const std::filesystem::path target = chosen->fileName.toStdString();
+
+  if (IsXmlName(target)) {
+    // GEDCOM 6 XML: no lock is taken on the written file; the old lock goes once it is written.
+    try {
+      TWaitCursor wait;
+      ExportGEDCOM6(*tree_, target, true);
+    } catch (const std::exception& error) {
+      ShowMessageBox(PathText(target) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()), QStringLiteral("Error"),
+                     TMessageButtons::Ok, TMessageIcon::Error);
+      return;
+    }
+    UnlockGEDCOMFile();
+    CurrentFileName = target;
+    tree_->SetModified(false);
+    UpdateCaption();
+    return;
+  }
+
+  // A failed write keeps the old name and the old lock: the writer may have moved the lock to
+  // an existing file of the chosen name, so it is put back.
+  const bool wasLocked = IsGEDCOMFileLocked();
+  const std::filesystem::path oldLock = wasLocked ? LockedGEDCOMFileName() : std::filesystem::path();
+  if (!SaveFamilyFile(target)) {
+    if (wasLocked && (!IsGEDCOMFileLocked() || LockedGEDCOMFileName() != oldLock)) LockGEDCOMFile(oldLock);
+    if (!wasLocked) UnlockGEDCOMFile();
+  }
+  UpdateCaption();
+}
+
+// ---------------------------------------------------------------------------------------
+// Merge and Exit
+
+void TMainForm::FileMergeExecute() {
+  CloseWelcomeWindow();
+  struct TMergeEnd {
+    TMainForm* form;
+    ~TMergeEnd() {
+      if (form->tree_) form->tree_->SetModified(true);
+      form->UpdateActionStates();
+    }
+  } end{this};
+  if (!tree_) return;
+
+  TFileDialogRequest request;
+  request.filters = OpenFileFilter();
+  request.defaultSuffix = QStringLiteral("ged");
+  request.initialFolder = InitialFolder();
+  const std::optional<TFileDialogAnswer> chosen = CurrentFileDialogs().OpenFile(request);
+  if (!chosen) return;
+  const std::filesystem::path file = chosen->fileName.toStdString();
+
+  bool ok = false;
+  {
+    TWaitCursor wait;
+    TCurrentTreeScope scope(tree_.get());
+    TSource* source = NewSource();
+    source->title = {PathToAnsi(file)};
+    source->abbreviation = PathToAnsi(file.filename());
+    setEnabled(false);
+    ProgressBar->setValue(0);
+    ProgressBar->show();
+    try {
+      ok = ReadGEDCOM(file, [this](int percent) { ReadProgress(percent); }, false, source);
+    } catch (const std::exception&) {
+      ok = false;
+    }
+    ProgressBar->hide();
+    setEnabled(true);
+  }
+  if (ok) {
+    errorReportAvailable_ = ImportLog().HasWarnings();
+  } else {
+    errorReportAvailable_ = false;
+    ShowMessageBox(QStringLiteral("File open error."), QStringLiteral("Error"), TMessageButtons::Ok, TMessageIcon::Error);
+  }
+  UpdateActionStates();
+  // Persons of both files sharing a GUID are left to the duplicate finder, once it exists.
+  if (ok) {
+    if (TSetupForm* setup = SetupForm()) {
+      setup->ShowOperationDone();
+    } else {
+      ShowMessageBox(QStringLiteral("Operation done."), QStringLiteral("Done."), TMessageButtons::Ok, TMessageIcon::Information);
+    }
+  }
+}
+
+void TMainForm::FileExitExecute() {
+  CloseWelcomeWindow();
+  close();
+}
+
+// ---------------------------------------------------------------------------------------
+// Dropped files
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  event->acceptProposedAction();
+  RunGuarded([this, urls] { DropFiles(urls); });
+}
+
+void TMainForm::DropFiles(const QList<QUrl>& urls) {
+  std::vector<std::filesystem::path> files;
+  for (const QUrl& url : urls) {
+    if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
+  }
+  for (const std::filesystem::path& file : files) {
+    if (HasGedExtension(file)) {
+      if (QuerySave()) OpenFamilyFile(file, -1, true);
+      return;
+    }
+    if (PlugIns().FindImportPlugin(file)) {
+      if (QuerySave()) OpenFamilyFile(file, -1, false);
+      return;
+    }
+    // A single other file would open in the medium viewer, which the program does not have
+    // yet: it is left alone rather than kept as a temporary medium.
+    if (!tree_ || files.size() < 2) continue;
+    TCurrentTreeScope scope(tree_.get());
+    TMultimedia* medium = NewTemporaryMedium(PathToAnsi(file));
+    medium->identifier = "@ADDED@";
+    medium->title = PathToAnsi(file.stem());
+    MediaChanged(medium);
+  }
+}
