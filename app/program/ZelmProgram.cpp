@@ -1,4 +1,8 @@
 // The program zelm.
 #include "app/Program.h"
+#include "model/ProcessHeap.h"
 
-int main(int argc, char** argv) { return RunZelm(argc, argv); }
+int main(int argc, char** argv) {
+  SetUpProcessHeap();
+  return RunZelm(argc, argv);
+}

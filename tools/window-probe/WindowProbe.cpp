@@ -14,6 +14,7 @@
 // main window. Questions and messages of the start-up (a file in use by another copy, ...) are
 // written on standard error and answered No, so nothing waits for a click; a run that still
 // takes longer than a minute ends with exit code 2.
+#include "model/ProcessHeap.h"
 #include "ProbeWindows.h"
 
 #include "app/CmdParam.h"
@@ -93,6 +94,7 @@ QImage WithTitleBar(QWidget* window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetUpProcessHeap();
   QElapsedTimer clock;
   clock.start();
   std::vector<std::string> arguments(argv + 1, argv + argc);
