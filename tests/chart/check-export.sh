@@ -89,6 +89,7 @@ html)
   grep -q '<path ' "$file.svg" || fail "the drawing has no connectors"
   rsvg-convert -o "$file.png" "$file.svg" || fail "rsvg-convert"
   rm -f "$file.svg" "$file.png"
+  ;;
 rtf)
   head -c 40 "$file" | grep -q '^{\\rtf1\\ansi\\ansicpg1252' || fail "no Windows-1252 RTF header"
   text=$(unrtf --text "$file" 2>/dev/null) || fail "unrtf"
