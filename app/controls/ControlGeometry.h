@@ -1,0 +1,75 @@
+#pragma once
+// The arithmetic of the program's own controls, free of widgets: the speed button's glyph count,
+// glyph and caption layout and drop-down arrow, the colour button's automatic caption colour and
+// the size grip's diagonals.
+#include <cstdint>
+#include <vector>
+
+struct TControlPoint {
+  int x = 0;
+  int y = 0;
+  bool operator==(const TControlPoint&) const = default;
+};
+
+struct TControlRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool operator==(const TControlRect&) const = default;
+};
+
+// --- Speed button ---------------------------------------------------------------------------
+
+// The number of glyphs of a strip of the given size: width / height when the width is a whole
+// multiple of the height (1 when that is above 4); otherwise the current number stays.
+int SpeedButtonGlyphCount(int width, int height, int current);
+
+enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+enum TButtonAlignment : std::uint8_t { baLeftJustify, baRightJustify, baCenter };
+
+struct TButtonLayoutInput {
+  TControlRect client;           // the paint rectangle
+  TControlPoint offset;          // (1, 1) while down
+  TControlPoint glyphSize;       // 0 by 0 without a glyph
+  TControlPoint captionSize;     // 0 by 0 without a caption
+  TButtonLayout layout = blGlyphLeft;
+  int margin = -1;
+  int spacing = 4;
+  TButtonAlignment alignment = baLeftJustify;
+  bool rightToLeft = false;      // right-aligned reading swaps glyph left and right
+};
+
+struct TButtonLayoutResult {
+  TControlPoint glyph;     // top left of the glyph
+  TControlRect caption;    // the caption's rectangle
+  bool operator==(const TButtonLayoutResult&) const = default;
+};
+
+// Places glyph and caption in the client rectangle.
+TButtonLayoutResult LayoutSpeedButton(const TButtonLayoutInput& in);
+
+// The corners of the drop-down arrow behind a caption rectangle.
+struct TArrowCorners {
+  TControlPoint a, b, c;
+  bool operator==(const TArrowCorners&) const = default;
+};
+TArrowCorners SpeedButtonArrow(const TControlRect& caption);
+
+// --- Colour button --------------------------------------------------------------------------
+
+// Black ($000000) on light fill colours, white ($FFFFFF) on dark ones; the colour is a $BBGGRR
+// value whose upper 16 bits count whole as blue.
+std::uint32_t CaptionAutoColor(std::uint32_t fillColor);
+
+// --- Size grip ------------------------------------------------------------------------------
+
+enum class TGripLine : std::uint8_t { None, Highlight, Shadow };
+
+// The marks of the diagonals 0 to s - 1 of a grip of the given client size (s the smaller
+// side); diagonal k runs from (right - k, bottom) to (right, bottom - k).
+std::vector<TGripLine> SizeGripDiagonals(int width, int height);
+// The shadow colour of the grip: the parent's $BBGGRR colour with each byte halved.
+std::uint32_t SizeGripShadowColor(std::uint32_t parentColor);

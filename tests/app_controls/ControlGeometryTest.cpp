@@ -1,0 +1,90 @@
+// The arithmetic of the program's own controls.
+#include "app/controls/ControlGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+TEST(ControlGeometryTest, SpeedButtonGlyphCounts) {
+  const struct {
+    int width, height, current, count;
+  } cases[] = {
+      {64, 16, 1, 4}, {80, 16, 2, 1}, {50, 16, 3, 3}, {16, 16, 2, 1},
+      {32, 16, 1, 2}, {48, 16, 1, 3}, {0, 0, 2, 2},   {0, 16, 2, 2},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SpeedButtonGlyphCount(c.width, c.height, c.current), c.count)
+        << c.width << "x" << c.height;
+}
+
+TEST(ControlGeometryTest, SpeedButtonLayouts) {
+  const TControlPoint glyph16{16, 16}, text{20, 13}, none{0, 0};
+  const struct {
+    TButtonLayoutInput in;
+    TButtonLayoutResult out;
+  } cases[] = {
+      // Margin and spacing -1 share the room in three.
+      {{{0, 0, 40, 24}, {}, glyph16, text, blGlyphLeft, -1, -1, baCenter}, {{1, 4}, {18, 6, 38, 19}}},
+      // Left justify with margin -1: as far from the left as from the top.
+      {{{0, 0, 40, 24}, {}, glyph16, text, blGlyphLeft, -1, -1, baLeftJustify}, {{4, 4}, {21, 6, 41, 19}}},
+      // Margin -1, spacing given: centred as a group.
+      {{{0, 0, 50, 24}, {}, glyph16, text, blGlyphLeft, -1, 4, baCenter}, {{5, 4}, {25, 6, 45, 19}}},
+      // Given margin, spacing -1, glyph right.
+      {{{0, 0, 50, 24}, {}, glyph16, text, blGlyphRight, 2, -1, baCenter}, {{32, 4}, {6, 6, 26, 19}}},
+      // Given margin and spacing; left justify puts the glyph at the margin.
+      {{{0, 0, 40, 24}, {}, glyph16, text, blGlyphLeft, 3, 2, baLeftJustify}, {{3, 4}, {21, 6, 41, 19}}},
+      // Glyph top and bottom, centred across.
+      {{{0, 0, 40, 50}, {}, glyph16, text, blGlyphTop, -1, -1, baCenter}, {{12, 7}, {10, 30, 30, 43}}},
+      {{{0, 0, 40, 50}, {}, glyph16, text, blGlyphBottom, 3, 2, baCenter}, {{12, 31}, {10, 16, 30, 29}}},
+      // Without caption the spacing is 0.
+      {{{0, 0, 40, 24}, {}, glyph16, none, blGlyphLeft, -1, 4, baCenter}, {{12, 4}, {28, 12, 28, 12}}},
+      // The client's corner and the down offset move both.
+      {{{1, 1, 41, 25}, {1, 1}, glyph16, text, blGlyphLeft, -1, -1, baCenter}, {{3, 6}, {20, 8, 40, 21}}},
+      // Right-to-left reading swaps glyph left and right.
+      {{{0, 0, 40, 24}, {}, glyph16, text, blGlyphLeft, -1, -1, baCenter, true}, {{23, 4}, {2, 6, 22, 19}}},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    const TButtonLayoutResult got = LayoutSpeedButton(c.in);
+    EXPECT_EQ(got, c.out) << "row " << row << ": glyph " << got.glyph.x << "," << got.glyph.y
+                          << " caption " << got.caption.left << "," << got.caption.top << ","
+                          << got.caption.right << "," << got.caption.bottom;
+    ++row;
+  }
+}
+
+TEST(ControlGeometryTest, DropDownArrowCorners) {
+  EXPECT_EQ(SpeedButtonArrow({10, 6, 30, 19}), (TArrowCorners{{33, 11}, {39, 11}, {36, 14}}));
+  EXPECT_EQ(SpeedButtonArrow({0, 0, 0, 0}), (TArrowCorners{{3, -1}, {9, -1}, {6, 2}}));
+}
+
+TEST(ControlGeometryTest, CaptionAutoColors) {
+  const struct {
+    std::uint32_t fill, caption;
+  } cases[] = {
+      {0x808080, 0x000000}, {0x7F7F7F, 0xFFFFFF}, {0xFFFFFF, 0x000000}, {0x000000, 0xFFFFFF},
+      {0x0000FF, 0xFFFFFF}, {0x01000000 + 0x7F7F7F, 0x000000},  // the upper bits count as blue
+  };
+  for (const auto& c : cases) EXPECT_EQ(CaptionAutoColor(c.fill), c.caption) << std::hex << c.fill;
+}
+
+TEST(ControlGeometryTest, SizeGripDiagonals) {
+  const auto marked = [](int w, int h, TGripLine kind) {
+    std::set<int> result;
+    const auto lines = SizeGripDiagonals(w, h);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      if (lines[k] == kind) result.insert(static_cast<int>(k));
+    return result;
+  };
+  using S = std::set<int>;
+  EXPECT_EQ(marked(17, 17, TGripLine::Shadow), (S{3, 4, 7, 8, 11, 12}));
+  EXPECT_EQ(marked(17, 17, TGripLine::Highlight), (S{5, 9, 13}));
+  EXPECT_EQ(SizeGripDiagonals(17, 17).size(), 17u);
+  EXPECT_EQ(marked(32, 40, TGripLine::Highlight), (S{8, 9, 16, 17, 24, 25}));
+  EXPECT_EQ(marked(32, 40, TGripLine::Shadow), (S{4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23}));
+  EXPECT_EQ(marked(8, 8, TGripLine::Highlight), S{});
+  EXPECT_EQ(marked(8, 8, TGripLine::Shadow), (S{3, 5, 7}));
+  EXPECT_TRUE(SizeGripDiagonals(0, 10).empty());
+  EXPECT_EQ(SizeGripShadowColor(0xFFFFFF), 0x7F7F7Fu);
+  EXPECT_EQ(SizeGripShadowColor(0x80C0FE), 0x40607Fu);
+}
