@@ -1,6 +1,8 @@
 #include "app/controls/ControlGeometry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 int SpeedButtonGlyphCount(int width, int height, int current) {
   if (height <= 0 || width % height != 0) return current;
@@ -111,4 +113,59 @@ std::vector<TGripLine> SizeGripDiagonals(int width, int height) {
 
 std::uint32_t SizeGripShadowColor(std::uint32_t parentColor) {
   return (parentColor >> 1) & 0x7F7F7F;
+}
+
+namespace {
+
+int Channel(std::uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
+
+std::uint32_t MakeColour(int r, int g, int b) {
+  const auto clamp = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
+  return clamp(r) | (clamp(g) << 8) | (clamp(b) << 16);
+}
+
+}  // namespace
+
+TGradientSetup NormalizeGradient(int angle, std::uint32_t first, std::uint32_t second) {
+  while (angle > 135) {
+    angle -= 180;
+    std::swap(first, second);
+  }
+  while (angle <= -45) {
+    angle += 180;
+    std::swap(first, second);
+  }
+  return {angle, first, second};
+}
+
+std::uint32_t GradientColor(std::uint32_t first, std::uint32_t second, double t) {
+  const float rest = static_cast<float>(1.0 - t);
+  const auto mix = [&](int shift) {
+    const double value = Channel(first, shift) * static_cast<double>(rest) + Channel(second, shift) * t;
+    return static_cast<int>(std::nearbyint(value));  // the default rounding: halves to even
+  };
+  return MakeColour(mix(0), mix(8), mix(16));
+}
+
+std::vector<std::uint32_t> ControlBarShades(int extent, std::uint32_t face, std::uint32_t highlight,
+                                            std::uint32_t shadow) {
+  const int size = std::max(1, extent);
+  const int n = std::max(1, extent / 3);
+  const auto blend = [&](std::uint32_t other, double t) {
+    const auto mix = [&](int shift) {
+      return static_cast<int>((1 - t) * Channel(face, shift) + t * Channel(other, shift));
+    };
+    return MakeColour(mix(0), mix(8), mix(16));
+  };
+  std::vector<std::uint32_t> lines;
+  lines.reserve(static_cast<std::size_t>(size) + 1);
+  for (int i = 0; i <= size; ++i) {
+    if (i < n)
+      lines.push_back(blend(highlight, static_cast<double>(n - i) / n * 0.5));
+    else if (i > extent - n)
+      lines.push_back(blend(shadow, static_cast<double>(n + i - size) / n * 0.5));
+    else
+      lines.push_back(face);
+  }
+  return lines;
 }

@@ -73,3 +73,25 @@ enum class TGripLine : std::uint8_t { None, Highlight, Shadow };
 std::vector<TGripLine> SizeGripDiagonals(int width, int height);
 // The shadow colour of the grip: the parent's $BBGGRR colour with each byte halved.
 std::uint32_t SizeGripShadowColor(std::uint32_t parentColor);
+
+// --- Gradient -------------------------------------------------------------------------------
+
+// The angle brought into (-45, 135], swapping the colours with each half turn.
+struct TGradientSetup {
+  int angle = 0;
+  std::uint32_t first = 0;   // $BBGGRR
+  std::uint32_t second = 0;
+  bool operator==(const TGradientSetup&) const = default;
+};
+TGradientSetup NormalizeGradient(int angle, std::uint32_t first, std::uint32_t second);
+// The colour at fraction t from the first to the second colour: each channel
+// round(a * (1 - t) + b * t), 1 - t in single precision, halves to even.
+std::uint32_t GradientColor(std::uint32_t first, std::uint32_t second, double t);
+
+// --- Control bar ----------------------------------------------------------------------------
+
+// The background lines 0 to `extent` (inclusive) of a control bar `extent` pixels high (rows)
+// or wide (columns): the first third blended towards the highlight, the last third towards the
+// shadow, up to half-way at the edges, truncated per channel; the face between.
+std::vector<std::uint32_t> ControlBarShades(int extent, std::uint32_t face, std::uint32_t highlight,
+                                            std::uint32_t shadow);

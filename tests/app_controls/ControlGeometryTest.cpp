@@ -88,3 +88,41 @@ TEST(ControlGeometryTest, SizeGripDiagonals) {
   EXPECT_EQ(SizeGripShadowColor(0xFFFFFF), 0x7F7F7Fu);
   EXPECT_EQ(SizeGripShadowColor(0x80C0FE), 0x40607Fu);
 }
+
+TEST(ControlGeometryTest, GradientAnglesAndColours) {
+  const std::uint32_t a = 0x0000FF, b = 0xFF0000;
+  const struct {
+    int angle;
+    TGradientSetup setup;
+  } cases[] = {
+      {0, {0, a, b}},      {45, {45, a, b}},   {135, {135, a, b}},  {180, {0, b, a}},
+      {270, {90, b, a}},   {-45, {135, b, a}}, {136, {-44, b, a}},  {-44, {-44, a, b}},
+      {360, {0, a, b}},    {-180, {0, b, a}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NormalizeGradient(c.angle, a, b), c.setup) << c.angle;
+
+  EXPECT_EQ(GradientColor(0x102030, 0xFFFFFF, 0), 0x102030u);
+  EXPECT_EQ(GradientColor(0x102030, 0xFFFFFF, 1), 0xFFFFFFu);
+  EXPECT_EQ(GradientColor(0x000000, 0x0000FF, 0.5), 0x000080u);  // 127.5 to the even 128
+  EXPECT_EQ(GradientColor(0x000003, 0x000000, 0.5), 0x000002u);  // 1.5 to 2
+  EXPECT_EQ(GradientColor(0x000001, 0x000000, 0.5), 0x000000u);  // 0.5 to 0
+  EXPECT_EQ(GradientColor(0x0000FF, 0x000000, 0.1), 0x0000E5u);  // 1 - t in single precision: 229
+}
+
+TEST(ControlGeometryTest, ControlBarShades) {
+  const auto rows = ControlBarShades(30, 0xC0C0C0, 0xFFFFFF, 0x808080);
+  ASSERT_EQ(rows.size(), 31u);
+  EXPECT_EQ(rows[0], 0xDFDFDFu);  // half-way to the light colour, truncated
+  EXPECT_EQ(rows[9], 0xC3C3C3u);
+  for (int i = 10; i <= 20; ++i) EXPECT_EQ(rows[i], 0xC0C0C0u) << i;
+  EXPECT_EQ(rows[21], 0xBCBCBCu);
+  EXPECT_EQ(rows[30], 0xA0A0A0u);  // half-way to the dark one
+  // Channels blend one by one.
+  const auto mixed = ControlBarShades(3, 0x000000, 0x0000FF, 0xFF0000);
+  ASSERT_EQ(mixed.size(), 4u);
+  EXPECT_EQ(mixed[0], 0x00007Fu);
+  EXPECT_EQ(mixed[1], 0x000000u);
+  EXPECT_EQ(mixed[3], 0x7F0000u);
+  // A bar of no extent still has its lines.
+  EXPECT_EQ(ControlBarShades(0, 0xC0C0C0, 0xFFFFFF, 0x808080).size(), 2u);
+}
