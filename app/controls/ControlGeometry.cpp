@@ -169,3 +169,26 @@ std::vector<std::uint32_t> ControlBarShades(int extent, std::uint32_t face, std:
   }
   return lines;
 }
+
+int WizardLinkGlyphCount(int width, int height) {
+  if (height > 0 && width % height == 0) {
+    const int count = width / height;
+    if (count >= 2 && count <= 4) return count;
+  }
+  return 1;
+}
+
+TWizardLinkLayout LayoutWizardLink(int linkWidth, const TControlRect& image, int titleFontHeight,
+                                   int pixelsPerInch, int descriptionHeight) {
+  TWizardLinkLayout layout;
+  const int left = image.Width() + 16;
+  const int titleHeight = static_cast<int>(
+      std::nearbyint(std::abs(titleFontHeight * 1.25) / 96.0 * pixelsPerInch));
+  const int titleTop = (image.Height() - titleHeight) / 2 + image.top - 4;
+  layout.title = {left, titleTop, left + (linkWidth - left - 8), titleTop + titleHeight};
+  const int descriptionTop = layout.title.bottom;
+  layout.description = {left, descriptionTop, left + (linkWidth - left - 6),
+                        descriptionTop + (descriptionHeight >= 0 ? descriptionHeight : 5)};
+  layout.height = std::max(layout.description.bottom + 5, image.bottom + 5);
+  return layout;
+}

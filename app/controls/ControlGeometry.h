@@ -95,3 +95,23 @@ std::uint32_t GradientColor(std::uint32_t first, std::uint32_t second, double t)
 // shadow, up to half-way at the edges, truncated per channel; the face between.
 std::vector<std::uint32_t> ControlBarShades(int extent, std::uint32_t face, std::uint32_t highlight,
                                             std::uint32_t shadow);
+
+// --- Wizard link ----------------------------------------------------------------------------
+
+// The number of images of a wizard link's glyph strip: 2, 3 or 4 when the width is exactly that
+// many times the height, else 1.
+int WizardLinkGlyphCount(int width, int height);
+
+struct TWizardLinkLayout {
+  TControlRect title;
+  TControlRect description;
+  int height = 0;  // the link's height
+  bool operator==(const TWizardLinkLayout&) const = default;
+};
+
+// Title and description beside the image (`image` in the link's coordinates, its size one strip
+// image, 24 by 24 without a glyph): the title's height is the title font's height (in pixels,
+// either sign) by 1.25, scaled by the screen's pixels per inch; `descriptionHeight` is the
+// wrapped description's height, or below 0 without a description.
+TWizardLinkLayout LayoutWizardLink(int linkWidth, const TControlRect& image, int titleFontHeight,
+                                   int pixelsPerInch, int descriptionHeight);

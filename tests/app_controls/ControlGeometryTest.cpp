@@ -126,3 +126,25 @@ TEST(ControlGeometryTest, ControlBarShades) {
   // A bar of no extent still has its lines.
   EXPECT_EQ(ControlBarShades(0, 0xC0C0C0, 0xFFFFFF, 0x808080).size(), 2u);
 }
+
+TEST(ControlGeometryTest, WizardLinkGlyphCounts) {
+  const struct {
+    int width, height, count;
+  } cases[] = {{24, 24, 1}, {48, 24, 2}, {72, 24, 3}, {96, 24, 4}, {120, 24, 1}, {50, 24, 1}, {0, 0, 1}};
+  for (const auto& c : cases) EXPECT_EQ(WizardLinkGlyphCount(c.width, c.height), c.count) << c.width;
+}
+
+TEST(ControlGeometryTest, WizardLinkLayoutAt96PixelsPerInch) {
+  const TControlRect image{8, 8, 32, 32};
+  // A 16-pixel title font gives a 20-pixel title, centred on the image and 4 pixels higher.
+  const TWizardLinkLayout wrapped = LayoutWizardLink(300, image, -16, 96, 3 * 13);
+  EXPECT_EQ(wrapped.title, (TControlRect{40, 6, 292, 26}));
+  EXPECT_EQ(wrapped.description, (TControlRect{40, 26, 294, 65}));
+  EXPECT_EQ(wrapped.height, 70);  // description bottom + 5
+  // Without a description the link is as high as its image allows.
+  const TWizardLinkLayout bare = LayoutWizardLink(300, image, 16, 96, -1);
+  EXPECT_EQ(bare.description, (TControlRect{40, 26, 294, 31}));
+  EXPECT_EQ(bare.height, 37);  // image bottom + 5
+  // Twice the pixels per inch double the title's height.
+  EXPECT_EQ(LayoutWizardLink(300, image, -16, 192, -1).title.Height(), 40);
+}
