@@ -192,3 +192,69 @@ TWizardLinkLayout LayoutWizardLink(int linkWidth, const TControlRect& image, int
   layout.height = std::max(layout.description.bottom + 5, image.bottom + 5);
   return layout;
 }
+
+int SplitterMaxSize(int parentExtent, int minSize, int alignedExtents, int neighbourExtent) {
+  return parentExtent - minSize - alignedExtents + neighbourExtent;
+}
+
+TSplitterSize SplitterNewSize(TSplitterSide side, int neighbourSize, int pressPosition,
+                              int mousePosition, int minSize, int maxSize) {
+  int split = mousePosition - pressPosition;
+  const bool far = side == TSplitterSide::Right || side == TSplitterSide::Bottom;
+  const int size = far ? neighbourSize - split : neighbourSize + split;
+  int held = size;
+  if (size < minSize)
+    held = minSize;
+  else if (size > maxSize)
+    held = maxSize;
+  if (held != size) split += far ? size - held : held - size;
+  return {held, split};
+}
+
+bool TSplitterDrag::DoCanResize(int& size) const {
+  if (canResize && !canResize(size, canResizeContext)) return false;
+  if (autoSnap && size <= minSize) size = 0;
+  return true;
+}
+
+void TSplitterDrag::Press(int position, int neighbourSize, int maxSize) {
+  pressPosition_ = position;
+  neighbourSize_ = neighbourSize;
+  maxSize_ = maxSize;
+  const TSplitterSize s =
+      SplitterNewSize(side, neighbourSize_, pressPosition_, position, minSize, maxSize_);
+  newSize_ = s.size;
+  split_ = s.split;
+  dragging_ = true;
+}
+
+void TSplitterDrag::Move(int position) {
+  if (!dragging_) return;
+  TSplitterSize s = SplitterNewSize(side, neighbourSize_, pressPosition_, position, minSize, maxSize_);
+  if (!DoCanResize(s.size)) return;
+  newSize_ = s.size;
+  split_ = s.split;
+  if (resizeStyle == krsUpdate || resizeStyle == krsUpdateManual) Apply();
+}
+
+void TSplitterDrag::Apply() {
+  if (newSize_ == lastApplied_) return;
+  if (resizeStyle != krsUpdateManual) neighbourSize_ = newSize_;
+  ++moved_;
+  lastApplied_ = newSize_;
+}
+
+void TSplitterDrag::Release() {
+  if (!dragging_) return;
+  Apply();
+  Stop();
+}
+
+void TSplitterDrag::Escape() {
+  if (dragging_) Stop();
+}
+
+void TSplitterDrag::Stop() {
+  dragging_ = false;
+  ++moved_;
+}

@@ -115,3 +115,61 @@ struct TWizardLinkLayout {
 // wrapped description's height, or below 0 without a description.
 TWizardLinkLayout LayoutWizardLink(int linkWidth, const TControlRect& image, int titleFontHeight,
                                    int pixelsPerInch, int descriptionHeight);
+
+// --- Splitter -------------------------------------------------------------------------------
+
+enum class TSplitterSide : std::uint8_t { Top, Bottom, Left, Right };
+enum TKorpResizeStyle : std::uint8_t { krsNone, krsLine, krsUpdate, krsUpdateManual, krsPattern };
+
+// The largest size of the neighbour: the parent's extent along the splitter's axis less
+// `MinSize` and the extents of the controls aligned on that axis, plus the neighbour's own.
+int SplitterMaxSize(int parentExtent, int minSize, int alignedExtents, int neighbourExtent);
+
+struct TSplitterSize {
+  int size = 0;   // the neighbour's new size
+  int split = 0;  // how far the bar has moved
+  bool operator==(const TSplitterSize&) const = default;
+};
+// The neighbour's size for a mouse position (along the axis, in the splitter's coordinates),
+// held between `minSize` and `maxSize`, the split corrected when it had to be held.
+TSplitterSize SplitterNewSize(TSplitterSide side, int neighbourSize, int pressPosition,
+                              int mousePosition, int minSize, int maxSize);
+
+// One splitter's drag: press, moves, release or Escape, with the neighbour's size as the
+// splitter applies it and the count of its moved notices.
+class TSplitterDrag {
+ public:
+  TSplitterSide side = TSplitterSide::Left;
+  int minSize = 30;
+  bool autoSnap = true;
+  TKorpResizeStyle resizeStyle = krsPattern;
+  // Asked before each accepted move; may change the size; false refuses the move.
+  bool (*canResize)(int& newSize, void* context) = nullptr;
+  void* canResizeContext = nullptr;
+
+  // A press at `position` with the neighbour of the given size (the maximum from
+  // SplitterMaxSize). Without a neighbour the caller does not press.
+  void Press(int position, int neighbourSize, int maxSize);
+  void Move(int position);
+  void Release();
+  void Escape();
+
+  bool Dragging() const { return dragging_; }
+  int NeighbourSize() const { return neighbourSize_; }
+  int Split() const { return split_; }   // where the bar is drawn, relative to the splitter
+  int MovedCount() const { return moved_; }
+
+ private:
+  bool DoCanResize(int& size) const;
+  void Apply();
+  void Stop();
+
+  bool dragging_ = false;
+  int pressPosition_ = 0;
+  int maxSize_ = 0;
+  int neighbourSize_ = 0;
+  int newSize_ = 0;
+  int split_ = 0;
+  int lastApplied_ = -1;
+  int moved_ = 0;
+};

@@ -148,3 +148,81 @@ TEST(ControlGeometryTest, WizardLinkLayoutAt96PixelsPerInch) {
   // Twice the pixels per inch double the title's height.
   EXPECT_EQ(LayoutWizardLink(300, image, -16, 192, -1).title.Height(), 40);
 }
+
+TEST(ControlGeometryTest, SplitterSizesForMousePositions) {
+  using S = TSplitterSide;
+  const struct {
+    S side;
+    int mouse;
+    TSplitterSize result;
+  } cases[] = {
+      {S::Left, 21, {120, 20}},  {S::Left, 81, {150, 50}},    {S::Left, -89, {30, -70}},
+      {S::Top, 21, {120, 20}},   {S::Right, 21, {80, 20}},    {S::Right, -79, {150, -50}},
+      {S::Right, 91, {30, 70}},  {S::Bottom, -79, {150, -50}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SplitterNewSize(c.side, 100, 1, c.mouse, 30, 150), c.result)
+        << int(c.side) << " " << c.mouse;
+  EXPECT_EQ(SplitterMaxSize(400, 30, 150, 100), 320);
+}
+
+TEST(ControlGeometryTest, SplitterDrags) {
+  const auto drag = [](TSplitterDrag d, std::initializer_list<int> moves, bool escape = false) {
+    d.Press(0, 100, 300);
+    for (int m : moves) d.Move(m);
+    if (escape)
+      d.Escape();
+    else
+      d.Release();
+    return d;
+  };
+  TSplitterDrag plain;
+  TSplitterDrag d = drag(plain, {10, 20});
+  EXPECT_EQ(d.NeighbourSize(), 120);
+  EXPECT_EQ(d.MovedCount(), 2);  // applied, then stopped
+  EXPECT_FALSE(d.Dragging());
+  // A second drag that changes nothing notices once.
+  d.Press(0, 120, 300);
+  d.Release();
+  EXPECT_EQ(d.NeighbourSize(), 120);
+  EXPECT_EQ(d.MovedCount(), 3);
+
+  // Below the minimum: snapped to 0, or held at the minimum without AutoSnap.
+  EXPECT_EQ(drag(plain, {-80}).NeighbourSize(), 0);
+  TSplitterDrag noSnap;
+  noSnap.autoSnap = false;
+  EXPECT_EQ(drag(noSnap, {-80}).NeighbourSize(), 30);
+  EXPECT_EQ(drag(plain, {500}).NeighbourSize(), 300);
+
+  // A refusing handler keeps the size; a changing one is followed.
+  TSplitterDrag refusing;
+  refusing.canResize = [](int&, void*) { return false; };
+  EXPECT_EQ(drag(refusing, {20, 40}).NeighbourSize(), 100);
+  TSplitterDrag rounding;
+  rounding.canResize = [](int& size, void*) {
+    size = size / 10 * 10;
+    return true;
+  };
+  EXPECT_EQ(drag(rounding, {23}).NeighbourSize(), 120);
+
+  // Manual updates notice every accepted move and never resize.
+  TSplitterDrag manual;
+  manual.resizeStyle = krsUpdateManual;
+  const TSplitterDrag m = drag(manual, {5, 10, 15});
+  EXPECT_EQ(m.NeighbourSize(), 100);
+  EXPECT_EQ(m.MovedCount(), 4);
+
+  // Escape keeps the size and notices once.
+  const TSplitterDrag e = drag(plain, {20}, true);
+  EXPECT_EQ(e.NeighbourSize(), 100);
+  EXPECT_EQ(e.MovedCount(), 1);
+  EXPECT_FALSE(e.Dragging());
+
+  // Live updates resize at each move.
+  TSplitterDrag live;
+  live.resizeStyle = krsUpdate;
+  live.Press(0, 100, 300);
+  live.Move(20);
+  EXPECT_EQ(live.NeighbourSize(), 120);
+  EXPECT_EQ(live.MovedCount(), 1);
+}
