@@ -20,17 +20,6 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// The generator of the shared tools: beside the source folder, else above the working folder.
-std::filesystem::path Generator() {
-  if (std::filesystem::exists(DefaultGenerator())) return DefaultGenerator();
-  for (auto folder = std::filesystem::current_path(); !folder.empty(); folder = folder.parent_path()) {
-    for (const char* relative : {"shared/tools/gen_gedcom.py", "../shared/tools/gen_gedcom.py"})
-      if (std::filesystem::exists(folder / relative)) return folder / relative;
-    if (folder == folder.root_path()) break;
-  }
-  return DefaultGenerator();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,23 +30,23 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("zelm-bench-duplicates-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  const std::string generator = Generator().string();
+  const std::string generator = DefaultGenerator().string();
 
   // The search over the large file, written and read back.
   {
     const auto generated = folder / "synthetic.ged";
     const auto saved = folder / "saved.ged";
-    if (!GenerateSyntheticFile(generator, persons, generated)) {
+    if (!WriteSyntheticFile(generator, persons, generated)) {
       std::fprintf(stderr, "cannot run %s\n", generator.c_str());
       return 1;
     }
     {
       TFamTree first;
-      if (!ReadFamilyFile(first, generated)) return 1;
+      if (!ReadBenchmarkFile(first, generated)) return 1;
       WriteGEDCOM(first, saved, TGedcomWriteOptions{});
     }
     TFamTree tree;
-    if (!ReadFamilyFile(tree, saved)) return 1;
+    if (!ReadBenchmarkFile(tree, saved)) return 1;
     TCurrentTreeScope scope(&tree);
     std::printf("%d persons, %d families\n", tree.individuals.Count(), tree.families.Count());
 
@@ -85,14 +74,14 @@ int main(int argc, char** argv) {
   {
     const auto generated = folder / "merge.ged";
     const auto saved = folder / "merge-saved.ged";
-    if (!GenerateSyntheticFile(generator, mergePersons, generated)) return 1;
+    if (!WriteSyntheticFile(generator, mergePersons, generated)) return 1;
     {
       TFamTree first;
-      if (!ReadFamilyFile(first, generated)) return 1;
+      if (!ReadBenchmarkFile(first, generated)) return 1;
       WriteGEDCOM(first, saved, TGedcomWriteOptions{});
     }
     TFamTree tree;
-    if (!ReadFamilyFile(tree, saved) || !ReadFamilyFile(tree, saved)) return 1;
+    if (!ReadBenchmarkFile(tree, saved) || !ReadBenchmarkFile(tree, saved)) return 1;
     TCurrentTreeScope scope(&tree);
     auto started = std::chrono::steady_clock::now();
     TMergeCouples couples;

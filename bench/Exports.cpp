@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     TCurrentTreeScope current(&tree);
     TIndividual* founder = nullptr;
     const std::filesystem::path file = folder / "big.ged";
-    if (GenerateSyntheticFile(generator, 100000, file) && ReadFamilyFile(tree, file)) {
+    if (WriteSyntheticFile(generator, 100000, file) && ReadBenchmarkFile(tree, file)) {
       long founderBoxes = 0;
       founder = FindFounder(tree, 10000, founderBoxes);
     }
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     TCurrentTreeScope current(&tree);
     const std::filesystem::path royal =
         std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared" / "corpus" / "gedcom" / "royal92.ged";
-    if (ReadFamilyFile(tree, royal)) {
+    if (ReadBenchmarkFile(tree, royal)) {
       std::vector<TIndividual*> persons;
       for (TIndividual* person : tree.individuals) persons.push_back(person);
       auto book = std::make_shared<TGraphBook>();

@@ -5,6 +5,7 @@
 #include "gedcom/GEDCOMfile.h"
 #include "gedcom/GEDCOMwrite.h"
 #include "model/GEDCOMclasses.h"
+#include "SyntheticTree.h"
 
 #include <chrono>
 #include <cstdio>
@@ -23,22 +24,10 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-std::filesystem::path Generator() {
-  for (auto folder = std::filesystem::current_path(); !folder.empty(); folder = folder.parent_path()) {
-    auto candidate = folder / "shared/tools/gen_gedcom.py";
-    if (std::filesystem::exists(candidate)) return candidate;
-    candidate = folder / "../shared/tools/gen_gedcom.py";
-    if (std::filesystem::exists(candidate)) return candidate;
-    if (folder == folder.root_path()) break;
-  }
-  return "../shared/tools/gen_gedcom.py";
-}
-
 int Run(int persons, const std::filesystem::path& folder) {
   auto source = folder / ("bench-" + std::to_string(persons) + ".ged");
-  std::string command = "python3 '" + Generator().string() + "' " + std::to_string(persons) + " > '" + source.string() + "'";
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "cannot run %s\n", command.c_str());
+  if (!WriteSyntheticFile(DefaultGenerator().string(), persons, source)) {
+    std::fprintf(stderr, "cannot run %s\n", DefaultGenerator().string().c_str());
     return 1;
   }
   TFamTree tree;

@@ -92,12 +92,7 @@ void ComparePdfLayouts(const char* what, int chartType, const std::vector<TIndiv
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef ZELM_SOURCE_DIR
-  const std::filesystem::path shared = std::filesystem::path(ZELM_SOURCE_DIR).parent_path() / "shared";
-#else
-  const std::filesystem::path shared = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared";
-#endif
-  const std::string generator = argc > 1 ? argv[1] : (shared / "tools" / "gen_gedcom.py").string();
+const std::string generator = argc > 1 ? argv[1] : DefaultGenerator().string();
   const int persons = argc > 2 ? std::atoi(argv[2]) : 100000;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int qtArgc = 1;
@@ -131,7 +126,7 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(folder);
 
-  const std::filesystem::path royal = shared / "corpus" / "gedcom" / "royal92.ged";
+  const std::filesystem::path royal = std::filesystem::path(ZELM_SHARED_DIR) / "corpus" / "gedcom" / "royal92.ged";
   TFamTree tree;
   if (std::filesystem::exists(royal) && ReadBenchmarkFile(tree, royal) && tree.individuals.Count() > 0) {
     TCurrentTreeScope current(&tree);

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   const std::string generator = argc > 1 ? argv[1] : DefaultGenerator().string();
   const int persons = argc > 2 ? std::atoi(argv[2]) : 100000;
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "zelm-bench-candidates.ged";
-  if (!GenerateSyntheticFile(generator, persons, file)) {
+  if (!WriteSyntheticFile(generator, persons, file)) {
     std::fprintf(stderr, "the generator %s did not run\n", generator.c_str());
     return 1;
   }

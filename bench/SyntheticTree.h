@@ -107,21 +107,10 @@ inline TIndividual* FindFounder(const TFamTree& tree, double wanted, long& found
   return founder;
 }
 
-// The generator of the shared tools beside the source folder.
+// The project's generator, in the shared folder beside the source folder (the build gives every
+// benchmark its path, since __FILE__ may be relative).
 inline std::filesystem::path DefaultGenerator() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared" / "tools" /
-         "gen_gedcom.py";
+  return std::filesystem::path(ZELM_SHARED_DIR) / "tools" / "gen_gedcom.py";
 }
 
-// Writes the synthetic file of `persons` persons with the generator; false when it fails.
-inline bool GenerateSyntheticFile(const std::string& generator, int persons, const std::filesystem::path& file) {
-  const std::string command = "python3 '" + generator + "' " + std::to_string(persons) + " > '" + file.string() + "'";
-  return std::system(command.c_str()) == 0;
-}
 
-inline bool ReadFamilyFile(TFamTree& tree, const std::filesystem::path& file) {
-  TGedcomReadOptions options;
-  options.keepUnknownAsNotes = false;
-  TGedcomReader reader(tree, options);
-  return reader.ReadFile(file) || reader.Summary().linesRead > 0;
-}

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   TFamTree tree;
   TCurrentTreeScope current(&tree);
   TIndividual* founder = nullptr;
-  if (GenerateSyntheticFile(generator, 100000, file) && ReadFamilyFile(tree, file)) {
+  if (WriteSyntheticFile(generator, 100000, file) && ReadBenchmarkFile(tree, file)) {
     long founderBoxes = 0;
     founder = FindFounder(tree, 10000, founderBoxes);
     std::printf("synthetic file: %d persons, founder with %ld boxes\n", tree.individuals.Count(), founderBoxes);
