@@ -3,6 +3,7 @@
 // folders (per user, machine-wide, the program's folder) with XDG_CONFIG_HOME and HOME pointing
 // there, and the language and date format put back afterwards.
 #include "app/ConfirmForm.h"
+#include "gedcom/GEDCOMwrite.h"
 #include "model/DateFormat.h"
 #include "model/Language.h"
 #include "model/Platform.h"
@@ -84,6 +85,20 @@ class TTemporarySettings {
 };
 
 // The bundled sample family file.
+// The writer's file system with every write failing.
+class TFailingFileSystem final : public IGedcomFileSystem {
+ public:
+  std::unique_ptr<IGedcomOutputFile> CreateTemporary(const std::filesystem::path&) override {
+    throw EInOutError("No space left on device");
+  }
+  bool Exists(const std::filesystem::path& path) override { return SystemGedcomFileSystem().Exists(path); }
+  void Rename(const std::filesystem::path&, const std::filesystem::path&) override {
+    throw EInOutError("No space left on device");
+  }
+  void Remove(const std::filesystem::path&) noexcept override {}
+  void SyncFolder(const std::filesystem::path&) noexcept override {}
+};
+
 inline std::filesystem::path SampleFile() { return std::filesystem::path(ZELM_SOURCE_DIR) / "data" / "samples" / "sample.ged"; }
 
 // Runs `answer` on the modal confirmation window once it is shown (polled every 10 ms).

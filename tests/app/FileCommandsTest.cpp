@@ -31,19 +31,6 @@ const char* const OtherFile =
     "0 HEAD\r\n1 SOUR TEST\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Paul /Green/\r\n1 SEX M\r\n0 TRLR\r\n";
 const char* const EmptyFile = "0 HEAD\r\n1 CHAR UTF-8\r\n0 TRLR\r\n";
 
-class TFailingFileSystem final : public IGedcomFileSystem {
- public:
-  std::unique_ptr<IGedcomOutputFile> CreateTemporary(const std::filesystem::path&) override {
-    throw EInOutError("No space left on device");
-  }
-  bool Exists(const std::filesystem::path& path) override { return SystemGedcomFileSystem().Exists(path); }
-  void Rename(const std::filesystem::path&, const std::filesystem::path&) override {
-    throw EInOutError("No space left on device");
-  }
-  void Remove(const std::filesystem::path&) noexcept override {}
-  void SyncFolder(const std::filesystem::path&) noexcept override {}
-};
-
 class FileCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {

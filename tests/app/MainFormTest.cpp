@@ -127,20 +127,6 @@ class TFakeChart final : public QWidget, public IChartWindow {
   int pagesLeft_;
 };
 
-// The writer's file system with every write failing.
-class TFailingFileSystem final : public IGedcomFileSystem {
- public:
-  std::unique_ptr<IGedcomOutputFile> CreateTemporary(const std::filesystem::path&) override {
-    throw EInOutError("No space left on device");
-  }
-  bool Exists(const std::filesystem::path& path) override { return SystemGedcomFileSystem().Exists(path); }
-  void Rename(const std::filesystem::path&, const std::filesystem::path&) override {
-    throw EInOutError("No space left on device");
-  }
-  void Remove(const std::filesystem::path&) noexcept override {}
-  void SyncFolder(const std::filesystem::path&) noexcept override {}
-};
-
 }  // namespace
 
 TEST_F(MainFormTest, StartUpOnAFamilyFile) {
