@@ -1,6 +1,6 @@
 // The print plan: sheet origins of a poster, the order of pages and copies, the range cut to
 // the chart, and the offsets and clip rectangles in printer pixels.
-#include "chart/PrintPlan.h"
+#include "chartwindow/PrintPlan.h"
 
 #include "output/KorpPrintDocument.h"
 

@@ -1,4 +1,4 @@
-#include "chart/PrintPlan.h"
+#include "chartwindow/PrintPlan.h"
 
 #include "model/Numbers.h"
 #include "output/KorpPrintDocument.h"
