@@ -1,0 +1,29 @@
+#include "app/EntryPoints.h"
+
+TPersonEntryPoints& PersonEntryPoints() {
+  static TPersonEntryPoints entries;
+  return entries;
+}
+
+TChartEntryPoints& ChartEntryPoints() {
+  static TChartEntryPoints entries;
+  return entries;
+}
+
+std::vector<TIndividual*> SelectOrCreateIndividuals(const TPersonSelectRequest& request) {
+  const auto& select = PersonEntryPoints().SelectOrCreateIndividuals;
+  if (!select) return {};
+  return select(request);
+}
+
+TIndividual* SelectOrCreateIndividual(const TPersonSelectRequest& request) {
+  const auto chosen = SelectOrCreateIndividuals(request);
+  return chosen.empty() ? nullptr : chosen.front();
+}
+
+std::vector<TIndividual*> SelectOrCreateSeveralIndividuals(TPersonSelectRequest request) {
+  if (request.mode == 0) request.mode = 3;
+  if (request.mode == 2) request.mode = 4;
+  request.openSearchRow = false;
+  return SelectOrCreateIndividuals(request);
+}
