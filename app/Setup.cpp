@@ -4,6 +4,7 @@
 #include "model/GEDCOMclasses_Event.h"
 #include "model/Language.h"
 #include "model/RegistryFuncs.h"
+#include "model/TaskChecks.h"
 #include "model/WindowDimensions.h"
 
 #include <QGuiApplication>
@@ -151,6 +152,7 @@ void LoadSettings(TShellSettings& settings, const TScreenFacts& screen) {
   if (ReadExactlyOne("Slideshow.Video", true)) settings.SlideshowMask |= SlideshowVideo;
   if (ReadExactlyOne("Slideshow.Sound", true)) settings.SlideshowMask |= SlideshowSound;
   if (ReadExactlyOne("Slideshow.Ole", true)) settings.SlideshowMask |= SlideshowOle;
+  LoadTaskCheckSettings(TaskCheckList());
   settings.MediaFolders.clear();
   for (int i = 0; i < MediaFolderCount; ++i) {
     AnsiString folder = ReadSettingString("", Numbered("MRUmediaFolders", i), "");
@@ -187,6 +189,7 @@ void SaveSettings(const TShellSettings& settings) {
   WriteBool("TasksCheckOnOpen", settings.TasksCheckOnOpen);
   WriteSettingInt("", "TasksSortOrder", settings.TasksSortOrder);
   WriteBool("TasksShowDone", settings.TasksShowDone);
+  SaveTaskCheckSettings(TaskCheckList());
   WriteBool("DontShowWelcomeForm", settings.DontShowWelcomeForm);
   for (const TConfirmSettingKey& key : ConfirmSettingKeys()) WriteBool(key.key, settings.Confirm.*key.box);
   WriteSettingInt("", "Date.OverrideSystemFormat", settings.OverrideSystemFormat ? 1 : 0);
