@@ -17,6 +17,7 @@
 #include "gedcom/TempleFile.h"
 #include "model/GEDCOMclasses.h"
 #include "model/Language.h"
+#include "model/ProcessHeap.h"
 #include "model/RegistryFuncs.h"
 #include "model/WindowDimensions.h"
 #include "model/qt/AnsiQString.h"
@@ -822,7 +823,13 @@ bool TMainForm::FormClose() {
   if (!isMaximized()) StoreWindowDimension("Main", this);
   if (!HandsOffMode() && SetupForm()) SetupForm()->SaveSettings();
   FreeLDSTemples();
-  FreeTree();
+  if (treeKeptAtExit_) {
+    CloseAllToolWindows();
+    if (FamTree == tree_.get()) FamTree = nullptr;
+    KeepUntilExit(tree_);
+  } else {
+    FreeTree();
+  }
   ChartWindowList.clear();
   PlugIns().UnloadAll();
   idleTimer_.stop();

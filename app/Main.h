@@ -85,6 +85,9 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void SetTree(std::unique_ptr<TFamTree> tree);
   // Frees the current tree (CloseAllToolWindows first).
   void FreeTree();
+  // Set by the program when closing this window ends the process: the close then leaves the
+  // tree to the end of the process (KeepUntilExit) instead of freeing it record by record.
+  void SetTreeKeptAtExit(bool kept) { treeKeptAtExit_ = kept; }
   // Takes over a tree that the reader made current (FamTree) when none was owned.
   void AdoptCurrentTree();
   // The save question; true when the caller may go on (the lock is then released).
@@ -232,6 +235,7 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   QList<QPointer<QWidget>> hiddenByMinimise_;
   QAction* windowMenuEnd_ = nullptr;
   bool shutDown_ = false;
+  bool treeKeptAtExit_ = false;
   bool errorReportAvailable_ = false;
 };
 
