@@ -251,6 +251,7 @@ void TMainForm::CreateActions() {
     ActionList.append(action);
   }
   ConnectFileCommands();
+  ConnectShellWindowCommands();
 }
 
 QAction* TMainForm::Action(const QString& name) const {
