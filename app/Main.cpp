@@ -252,6 +252,7 @@ void TMainForm::CreateActions() {
     ActionList.append(action);
   }
   ConnectFileCommands();
+  ConnectShellWindowCommands();
 }
 
 QAction* TMainForm::Action(const QString& name) const {

@@ -45,7 +45,8 @@ class TRecord;
 class TNote;
 
 // What the start-up asks of windows and services that come with their own parts of the
-// program. The defaults: no installer (go on), no task check, no welcome or task window.
+// program. The defaults: no installer (go on), no task check, no task window; the welcome
+// window is the shell's own.
 class IStartUpServices {
  public:
   virtual ~IStartUpServices() = default;
@@ -53,7 +54,8 @@ class IStartUpServices {
   virtual bool RunInstaller(bool uninstall) { (void)uninstall; return true; }
   // Checks the whole tree; true when checks failed.
   virtual bool CheckWholeTree() { return false; }
-  virtual void ShowWelcomeWindow() {}
+  // The welcome window (app/Welcome.h).
+  virtual void ShowWelcomeWindow();
   virtual void ShowTaskWindow() {}
 };
 IStartUpServices& CurrentStartUpServices();
@@ -113,6 +115,18 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void DropFiles(const QList<QUrl>& urls);
   // Whether the error report command may be enabled (the last read logged a warning or error).
   bool ErrorReportAvailable() const { return errorReportAvailable_; }
+
+  // ---- The commands of the small shell windows
+  // Status: frees the status window and unchecks the command when it exists, else opens it
+  // and checks the command.
+  void FileStatusExecute();
+  // The error report window, modal.
+  void FileErrorReportExecute();
+  // The manual: the one of the interface language, the only one there is, or the one chosen
+  // in the manual chooser; without any, the download question.
+  void HelpContentsExecute();
+  void HelpWelcomeFormExecute();
+  void HelpHomepageExecute();
 
   // ---- Commands
   QList<QAction*> ActionList;
@@ -212,6 +226,7 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void FormResize();
   void MakeWindowMenu();
   void ConnectFileCommands();
+  void ConnectShellWindowCommands();
   void CloseWelcomeWindow();
   void StorePersonWindowEdits();
   // The reader's progress: the main window's bar, window events let through without user input.
