@@ -407,3 +407,32 @@ TEST_F(SelectionTest, EntryPointsRunTheWindowThroughTheTable) {
   EXPECT_EQ(chosen, (std::vector<TIndividual*>{karl}));
   PersonEntryPoints().SelectOrCreateIndividuals = nullptr;
 }
+
+TEST_F(SelectionTest, ADateThatIsNotUnderstoodOpensTheDateDialog) {
+  TPersonSelectRequest request = Request(SelectionSelectOne);
+  request.openSearchRow = true;
+  auto form = Open(request);
+  form->SetEventOption(SearchFindEvent);
+  form->EventCode->setCurrentIndex(form->EventCode->findData(EventBirth));
+  ASSERT_TRUE(form->EventDate->isVisibleTo(form.get()));
+
+  // Understood: the field shows the date's display text, nothing is asked.
+  form->EventDate->setText("1850");
+  form->EventDateExit();
+  EXPECT_EQ(form->EventDate->text(), "1850");
+  EXPECT_TRUE(questions.asked.empty());
+
+  // Not understood: the dialog opens on what was understood; OK puts its text in.
+  questions.textAnswers.push_back(QStringLiteral("1851"));
+  form->EventDate->setText("no date at all");
+  form->EventDateExit();
+  ASSERT_EQ(questions.asked.size(), 1u);
+  EXPECT_EQ(questions.asked[0].kind, TScriptedQuestions::TAsked::Text);
+  EXPECT_EQ(form->EventDate->text(), "1851");
+  // Cancel keeps the typed text.
+  questions.textAnswers.push_back(std::nullopt);
+  form->EventDate->setText("still no date");
+  form->EventDateExit();
+  EXPECT_EQ(form->EventDate->text(), "still no date");
+  EXPECT_FALSE(Modified());
+}
