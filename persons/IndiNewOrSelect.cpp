@@ -280,12 +280,16 @@ void TIndiNewOrSelectForm::BuildControls() {
   layout->addLayout(bottomRow);
 
   // ---- Handlers
+  // The three menu buttons pop their menus up below themselves.
+  EventOption->setMenu(PopupMenu2);
+  EventOption->setPopupMode(QToolButton::InstantPopup);
+  Gender->setMenu(SexMenu);
+  Gender->setPopupMode(QToolButton::InstantPopup);
+  MarkMenuButton->setMenu(PopupMenu1);
   connect(SearchButton, &QPushButton::clicked, this, [this] { SearchButtonClick(); });
   connect(OptionsButton, &QPushButton::clicked, this, [this] { OptionsButtonClick(); });
   connect(EditSearchLastName, &QLineEdit::textEdited, this, [this] { RestartSearch(); });
   connect(EditSearchFirstName, &QLineEdit::textEdited, this, [this] { RestartSearch(); });
-  connect(EventOption, &QToolButton::clicked, this,
-          [this] { PopupMenu2->popup(EventOption->mapToGlobal(QPoint(0, EventOption->height()))); });
   connect(EventCode, &QComboBox::currentIndexChanged, this, [this] {
     if (!fillingEventCodes_) EventCodeChange();
   });
@@ -297,11 +301,8 @@ void TIndiNewOrSelectForm::BuildControls() {
   connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateSelectionState(); });
   connect(ListView1, &QListView::clicked, this, [this] { UpdateSelectionState(); });
   connect(SelectButton, &QPushButton::clicked, this, [this] { SelectButtonClick(); });
-  connect(MarkMenuButton, &QPushButton::clicked, this,
-          [this] { PopupMenu1->popup(MarkMenuButton->mapToGlobal(QPoint(0, MarkMenuButton->height()))); });
   connect(CreateButton, &QPushButton::clicked, this, [this] { CreateButtonClick(); });
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Gender, &QToolButton::clicked, this, [this] { SexMenu->popup(Gender->mapToGlobal(QPoint(0, Gender->height()))); });
   Lastname->OnBuildItems = [this](TKorpSmartEdit* edit, const QString& text) {
     std::vector<AnsiString> completions;
     CollectLastNameCompletions(tree_, completions, QStringToAnsi(text));
