@@ -342,7 +342,7 @@ void TIndiNewOrSelectForm::Prepare(const TPersonSelectRequest& request) {
   Firstname->clear();
   EditSearchLastName->setText(AnsiToQString(Search.LastName));
   EditSearchFirstName->setText(AnsiToQString(Search.FirstNames));
-  eventOption_ = Search.EventOption <= SearchMissingEvent ? Search.EventOption : SearchNoEvent;
+  eventOption_ = Search.EventOption <= SearchMissingEvent ? static_cast<int>(Search.EventOption) : 0;
   ShowEventOptionText();
   EventType->setText(AnsiToQString(Search.EventType));
   EventDate->setText(AnsiToQString(FormatDisplayDate(Search.EventDate)));
