@@ -436,3 +436,18 @@ TEST_F(SelectionTest, ADateThatIsNotUnderstoodOpensTheDateDialog) {
   EXPECT_EQ(form->EventDate->text(), "still no date");
   EXPECT_FALSE(Modified());
 }
+
+TEST_F(SelectionTest, RowsShowTheListNameWithDatesAndTheSummaryAsTip) {
+  TCandidates rows = {MakeCandidate(*meier)};
+  TCandidateListModel model;
+  model.SetCandidates(&rows);
+  ASSERT_EQ(model.rowCount(), 1);
+  EXPECT_EQ(model.data(model.index(0), Qt::DisplayRole).toString(), AnsiToQString(meier->GetListNameWithDates()));
+  const QString tip = model.data(model.index(0), Qt::ToolTipRole).toString();
+  EXPECT_TRUE(tip.contains("Meier"));
+  EXPECT_TRUE(tip.contains('\n'));
+  EXPECT_FALSE(tip.contains('\r'));
+  EXPECT_FALSE(model.data(model.index(1), Qt::DisplayRole).isValid());
+  model.SetCandidates(nullptr);
+  EXPECT_EQ(model.rowCount(), 0);
+}
