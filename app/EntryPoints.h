@@ -34,6 +34,8 @@ struct TPersonSelectRequest {
   std::vector<TIndividual*> preselected;
   AnsiString surnamePreset;
   bool openSearchRow = false;
+  // The window that asks, over which the selection opens; nullptr: the active window.
+  QWidget* parent = nullptr;
 };
 
 struct TPersonEntryPoints {

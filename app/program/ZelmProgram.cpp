@@ -1,8 +1,10 @@
 // The program zelm.
 #include "app/Program.h"
 #include "model/ProcessHeap.h"
+#include "persons/IndiNewOrSelect.h"
 
 int main(int argc, char** argv) {
   SetUpProcessHeap();
+  ConnectPersonSelection();
   return RunZelm(argc, argv);
 }
