@@ -63,6 +63,9 @@ class IOpenedChartWindow {
 struct TChartEntryPoints {
   // Makes a new, hidden chart window owned by the main window (Qt parent), or nullptr.
   std::function<IOpenedChartWindow*()> CreateChartWindow;
+  // The event-type selection of the events list, modal: the chosen event type (a row of the
+  // event table); 0 when cancelled.
+  std::function<int()> SelectEventType;
 };
 TChartEntryPoints& ChartEntryPoints();
 
