@@ -19,6 +19,11 @@ class QWidget;
 class TFamily;
 class TGraphOutput;
 class TIndividual;
+class TLocation;
+class TRepository;
+class TSource;
+class TSourceCit;
+class TTask;
 
 // The arguments of the person selection (SelectOrCreateIndividuals and its two short forms).
 struct TPersonSelectRequest {
@@ -68,6 +73,17 @@ struct TChartEntryPoints {
   std::function<int()> SelectEventType;
 };
 TChartEntryPoints& ChartEntryPoints();
+
+// The record editors that TMainForm::EditRecord opens for another window's jump to a record.
+struct TRecordEditorEntryPoints {
+  // Closes an open place editor and shows the place in a new one, in front.
+  std::function<void(TLocation*)> OpenPlaceEditor;
+  std::function<void(TRepository*)> OpenRepositoryEditor;
+  // The source, with the citation to show (nullptr: none).
+  std::function<void(TSource*, TSourceCit*)> OpenSourceEditor;
+  std::function<void(TTask*)> ShowTaskEditor;
+};
+TRecordEditorEntryPoints& RecordEditorEntryPoints();
 
 // One selection in the program's default form: mode, the teal caption colour, the caption.
 std::vector<TIndividual*> SelectOrCreateIndividuals(const TPersonSelectRequest& request);

@@ -145,6 +145,10 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void EditIndiDeleteExecute();
   // Shows the individual in the person window and brings it to the front; nullptr: nothing.
   void OpenPersonWindow(TIndividual* individual);
+  // Opens the editor that fits the record's class (another window's jump to a record): the
+  // person window for an individual, or for a family its husband (else its wife); the place,
+  // repository, source and task editors; nothing for none or any other class.
+  void EditRecord(TRecord* record);
   void HelpHomepageExecute();
   void HelpInstallToThisComputerExecute();
   // The Window menu's entries of the open windows, renewed (run when the menu is about to open).

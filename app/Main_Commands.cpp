@@ -231,6 +231,26 @@ void TMainForm::OpenPersonWindow(TIndividual* individual) {
   if (const auto& open = PersonEntryPoints().OpenPersonWindow) open(individual);
 }
 
+void TMainForm::EditRecord(TRecord* record) {
+  if (!record) return;
+  const TRecordEditorEntryPoints& editors = RecordEditorEntryPoints();
+  if (auto* individual = dynamic_cast<TIndividual*>(record)) {
+    OpenPersonWindow(individual);
+  } else if (auto* family = dynamic_cast<TFamily*>(record)) {
+    OpenPersonWindow(family->husband ? family->husband : family->wife);
+  } else if (auto* place = dynamic_cast<TLocation*>(record)) {
+    if (editors.OpenPlaceEditor) editors.OpenPlaceEditor(place);
+  } else if (auto* repository = dynamic_cast<TRepository*>(record)) {
+    if (editors.OpenRepositoryEditor) editors.OpenRepositoryEditor(repository);
+  } else if (auto* source = dynamic_cast<TSource*>(record)) {
+    if (editors.OpenSourceEditor) editors.OpenSourceEditor(source, nullptr);
+  } else if (auto* citation = dynamic_cast<TSourceCit*>(record)) {
+    if (editors.OpenSourceEditor && citation->source) editors.OpenSourceEditor(citation->source, citation);
+  } else if (auto* task = dynamic_cast<TTask*>(record)) {
+    if (editors.ShowTaskEditor) editors.ShowTaskEditor(task);
+  }
+}
+
 void TMainForm::EditIndiDeleteExecute() {
   CloseWelcomeWindow();
   StorePersonWindowEdits();

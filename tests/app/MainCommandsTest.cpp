@@ -248,6 +248,48 @@ TEST_F(MainCommandsTest, PersonCommands) {
   EXPECT_EQ(opened_.size(), 2u);
 }
 
+TEST_F(MainCommandsTest, EditRecordOpensTheEditorOfTheRecordsClass) {
+  Start();
+  std::vector<std::string> editors;
+  TRecordEditorEntryPoints& entries = RecordEditorEntryPoints();
+  entries.OpenPlaceEditor = [&](TLocation*) { editors.push_back("place"); };
+  entries.OpenRepositoryEditor = [&](TRepository*) { editors.push_back("repository"); };
+  TSource* citedSource = nullptr;
+  TSourceCit* shownCitation = nullptr;
+  entries.OpenSourceEditor = [&](TSource* source, TSourceCit* citation) {
+    editors.push_back("source");
+    citedSource = source;
+    shownCitation = citation;
+  };
+  entries.ShowTaskEditor = [&](TTask*) { editors.push_back("task"); };
+
+  TFamTree& tree = *main_->Tree();
+  TFamily* family = tree.families.GetItem(0);
+  main_->EditRecord(Person(3));
+  main_->EditRecord(family);
+  TIndividual* husband = family->husband;
+  family->husband = nullptr;
+  main_->EditRecord(family);
+  family->husband = husband;
+  EXPECT_EQ(opened_, (std::vector<TIndividual*>{Person(3), husband, family->wife}));
+
+  TCurrentTreeScope scope(&tree);
+  TSource* source = NewSource();
+  TSourceCit citation;
+  citation.source = source;
+  main_->EditRecord(NewLocation("Here"));
+  main_->EditRecord(NewRepository());
+  main_->EditRecord(&citation);
+  EXPECT_EQ(citedSource, source);
+  EXPECT_EQ(shownCitation, &citation);
+  main_->EditRecord(source);
+  EXPECT_EQ(shownCitation, nullptr);
+  main_->EditRecord(tree.AddTask(NewTask()));
+  main_->EditRecord(nullptr);
+  EXPECT_EQ(editors, (std::vector<std::string>{"place", "repository", "source", "source", "task"}));
+  entries = TRecordEditorEntryPoints();
+}
+
 TEST_F(MainCommandsTest, DeletingPersons) {
   Start();
   const int count = main_->Tree()->individuals.Count();
