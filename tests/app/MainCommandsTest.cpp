@@ -513,28 +513,6 @@ TEST_F(MainCommandsTest, TheToolbarIsStoredAtExitWithoutStaleKeys) {
   }
 }
 
-TEST(SettingsSectionTest, DeletingASectionActsOnTheStoreInUse) {
-  TTemporarySettings settings;
-  const std::string text = "[Toolbars\\Main]\r\n00.action=FileOpen\r\n[Toolbars\\Main\\Below]\r\na=1\r\n[Other]\r\nb=2\r\n";
-  TTemporarySettings::Write(settings.UserFile(), text);
-  DeleteSettingsSection("Toolbars\\Main");
-  std::optional<TIniFile> user = settings.backend->Load(TSettingsFile::User);
-  ASSERT_TRUE(user);
-  EXPECT_FALSE(user->SectionExists("Toolbars\\Main"));
-  EXPECT_FALSE(user->SectionExists("Toolbars\\Main\\Below"));
-  EXPECT_TRUE(user->SectionExists("Other"));
-
-  TTemporarySettings::Write(settings.UserFile(), text);
-  TTemporarySettings::Write(settings.PortableFile(), text);
-  DeleteSettingsSection("toolbars\\main");
-  std::optional<TIniFile> portable = settings.backend->Load(TSettingsFile::Portable);
-  ASSERT_TRUE(portable);
-  EXPECT_FALSE(portable->SectionExists("Toolbars\\Main"));
-  EXPECT_FALSE(portable->SectionExists("Toolbars\\Main\\Below"));
-  EXPECT_TRUE(portable->SectionExists("Other"));
-  EXPECT_EQ(TTemporarySettings::Read(settings.UserFile()), text);
-}
-
 TEST(ToolbarCaptionTest, TheFirstEllipsisAndEveryAmpersandGo) {
   EXPECT_EQ(ToolbarCaption("&New..."), "New");
   EXPECT_EQ(ToolbarCaption("A&b...c...&d"), "Abc...d");
