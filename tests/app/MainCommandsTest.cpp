@@ -20,6 +20,9 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 // A chart window that records what its opener asked of it.
@@ -109,11 +112,18 @@ class MainCommandsTest : public ::testing::Test {
       return !failingLayouts_.contains(name);
     };
   }
-  std::vector<QString> WindowEntries() const {
-    std::vector<QString> entries;
+  // The Window menu's window entries; windows that opened together come in Qt's order, which
+  // is no particular one, so they are compared sorted.
+  std::vector<std::string> WindowEntries() const {
+    std::vector<std::string> entries;
     for (QAction* action : main_->WindowMenu->actions()) {
-      if (action->objectName() == "WindowEntry") entries.push_back(action->text());
+      if (action->objectName() == "WindowEntry") entries.push_back(action->text().toStdString());
     }
+    return entries;
+  }
+  std::vector<std::string> SortedWindowEntries() const {
+    std::vector<std::string> entries = WindowEntries();
+    std::sort(entries.begin(), entries.end());
     return entries;
   }
   void OpenWindowMenu() { Q_EMIT main_->WindowMenu->aboutToShow(); }
@@ -353,14 +363,21 @@ TEST_F(MainCommandsTest, TheWindowMenuFollowsTheOpenWindows) {
   auto* hidden = new TPlainWindow("Hidden");
 
   OpenWindowMenu();
-  EXPECT_EQ(WindowEntries(), (std::vector<QString>{"Notes && more", "List of Individuals"}));
+  EXPECT_EQ(SortedWindowEntries(), (std::vector<std::string>{"List of Individuals", "Notes && more"}));
   windows_[0]->setWindowTitle("List of Individuals (2)");
   OpenWindowMenu();
-  EXPECT_EQ(WindowEntries(), (std::vector<QString>{"Notes && more", "List of Individuals (2)"}));
+  EXPECT_EQ(SortedWindowEntries(), (std::vector<std::string>{"List of Individuals (2)", "Notes && more"}));
+  // A window opened later comes after the entries there are.
+  auto* later = new TPlainWindow("Later");
+  later->show();
+  OpenWindowMenu();
+  ASSERT_EQ(WindowEntries().size(), 3u);
+  EXPECT_EQ(WindowEntries()[2], "Later");
+  later->close();
   notes->close();  // freed when closed
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   OpenWindowMenu();
-  EXPECT_EQ(WindowEntries(), std::vector<QString>{"List of Individuals (2)"});
+  EXPECT_EQ(WindowEntries(), std::vector<std::string>{"List of Individuals (2)"});
 
   // A click brings the window back to the front.
   windows_[0]->hide();
