@@ -404,6 +404,27 @@ TEST_F(MainCommandsTest, TheWindowMenuFollowsTheOpenWindows) {
   delete hidden;
 }
 
+TEST_F(MainCommandsTest, MostCommandsCloseTheWelcomeWindowFirst) {
+  Start();
+  RecordCharts();
+  const std::pair<const char*, bool> commands[] = {
+      {"EditIndiNew", true},    {"EditIndiEdit", true},  {"EditIndiFind", true},    {"EditIndiDelete", true},
+      {"EditNotes", true},      {"CharacterTable", true}, {"ListIndividuals", true}, {"GraphAncestors", true},
+      {"EditLastNames", false}, {"HelpHomepage", false},
+  };
+  TRecordingShellOpener opener;
+  ScopedShellOpener scope(opener);
+  for (const auto& [command, closes] : commands) {
+    SCOPED_TRACE(command);
+    auto* welcome = new TPlainWindow("Welcome");
+    Windows().Set(TSingleWindow::WelcomeWindow, welcome);
+    welcome->show();
+    main_->Action(command)->trigger();
+    EXPECT_EQ(!Windows().Exists(TSingleWindow::WelcomeWindow), closes);
+    Windows().Close(TSingleWindow::WelcomeWindow);
+  }
+}
+
 TEST_F(MainCommandsTest, HomepageInTheInterfaceLanguage) {
   Start();
   TRecordingShellOpener opener;
