@@ -117,7 +117,17 @@ void TToolbarButton::TranslateTextTag(int tag) {
 
 void TToolbarButton::FollowAction() {
   setEnabled(action_ && action_->isEnabled());
-  setVisible(!action_ || action_->isVisible());
+  // On a toolbar the toolbar's entry of the button decides whether it shows.
+  const bool visible = !action_ || action_->isVisible();
+  if (auto* toolbar = qobject_cast<QToolBar*>(parentWidget())) {
+    for (QAction* item : toolbar->actions()) {
+      if (toolbar->widgetForAction(item) == this) {
+        item->setVisible(visible);
+        return;
+      }
+    }
+  }
+  setVisible(visible);
 }
 
 void TToolbarButton::paintEvent(QPaintEvent* event) {
@@ -219,6 +229,7 @@ void SetToolbarListItem(QToolBar* toolbar, QAction* action, TToolbarButton* butt
     if (toolbar->widgetForAction(item) == button) return;
   }
   toolbar->addWidget(button);
+  button->SetAction(action);
 }
 
 QList<TToolbarButton*> ToolbarButtons(const QToolBar* toolbar) {

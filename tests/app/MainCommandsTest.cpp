@@ -505,6 +505,12 @@ TEST_F(MainCommandsTest, TheDefaultToolbar) {
   EXPECT_FALSE(save->isEnabled());
   main_->Action("FileSave")->setEnabled(true);
   EXPECT_TRUE(save->isEnabled());
+  main_->Action("FileSave")->setVisible(false);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(save->isVisible());
+  main_->Action("FileSave")->setVisible(true);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(save->isVisible());
 
   // Captions show exactly when the setting asks for them (on a screen wide enough).
   EXPECT_EQ(save->toolButtonStyle(), setup_->UseIconCaptions() ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
