@@ -196,7 +196,13 @@ void TMainForm::OpenChartWindow(int kind) {
   // Without a chart window in this build the output goes again with its last owner.
   if (!window) return;
   window->SetOutput(output, false);
-  window->InitChart();
+  try {
+    window->InitChart();
+  } catch (...) {
+    // A chart that cannot be built leaves no hidden window behind.
+    CloseAndFree(window->Widget());
+    throw;
+  }
   AddChartWindow(window->Widget());
   window->Widget()->show();
   window->SetBusy(false);

@@ -35,7 +35,11 @@ class TRecordingChartWindow final : public QWidget, public IOpenedChartWindow, p
     output_ = std::move(output);
     log_->push_back(borrowed ? "output borrowed" : "output owned");
   }
-  void InitChart() override { log_->push_back("init " + std::to_string(output_ ? output_->chartType : 0)); }
+  void InitChart() override {
+    log_->push_back("init " + std::to_string(output_ ? output_->chartType : 0));
+    if (failInit) throw std::runtime_error("Chart too large");
+  }
+  bool failInit = false;
   void SetBusy(bool busy) override { log_->push_back(busy ? "busy" : "not busy"); }
   bool IdlePaginate() override { return true; }
   std::shared_ptr<TGraphOutput> output_;
@@ -96,6 +100,7 @@ class MainCommandsTest : public ::testing::Test {
   void RecordCharts() {
     ChartEntryPoints().CreateChartWindow = [this]() -> IOpenedChartWindow* {
       auto* window = new TRecordingChartWindow(&log_);
+      window->failInit = failInit_;
       windows_.push_back(window);
       return window;
     };
@@ -142,6 +147,7 @@ class MainCommandsTest : public ::testing::Test {
 
   std::vector<std::string> log_;
   std::set<AnsiString> failingLayouts_;
+  bool failInit_ = false;
   std::vector<std::vector<TIndividual*>> startLists_;
   std::vector<std::weak_ptr<TGraphOutput>> outputs_;
   std::vector<QPointer<TRecordingChartWindow>> windows_;
@@ -231,6 +237,19 @@ TEST_F(MainCommandsTest, WithoutAChartWindowTheOutputIsMadeAndDropped) {
   ASSERT_EQ(outputs_.size(), 1u);
   EXPECT_TRUE(outputs_[0].expired());
   EXPECT_TRUE(main_->ChartWindowList.isEmpty());
+}
+
+TEST_F(MainCommandsTest, AChartThatCannotBeBuiltLeavesNoWindow) {
+  Start();
+  RecordCharts();
+  failInit_ = true;
+  main_->Action("ListIndividuals")->trigger();
+  ASSERT_EQ(windows_.size(), 1u);
+  EXPECT_TRUE(main_->ChartWindowList.isEmpty());
+  EXPECT_TRUE(questions_.MessageTexts().back().contains("Chart too large"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(windows_[0].isNull());
+  EXPECT_TRUE(outputs_[0].expired());
 }
 
 TEST_F(MainCommandsTest, PersonCommands) {
