@@ -28,8 +28,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class IGedcomFileSystem;
+class TGraphOutput;
+class TIndividual;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -142,6 +146,35 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   // The application title: the caption the program is known by while a file is open.
   QString ApplicationTitle() const { return applicationTitle_; }
 
+  // ---- The commands of the Edit, Lists, Charts, Window and Help menus (app/Main_Commands.cpp)
+  // The persons a chart of that kind starts from (`startList`, in order) and the chosen event
+  // type (0: none); false when the user cancelled.
+  bool SelectIndividualsForKind(int kind, std::vector<TIndividual*>& startList, int& eventType);
+  // Opens a chart or list window of that kind (1 to 28).
+  void OpenChartWindow(int kind);
+  // What chart opening makes its outputs with (kind, start list, event type) and loads their
+  // layouts with; tests put recording ones in.
+  std::function<std::shared_ptr<TGraphOutput>(int, const std::vector<TIndividual*>&, int)> CreateChartOutput;
+  std::function<bool(TGraphOutput&, const AnsiString&)> LoadChartLayout;
+  void EditIndiNewExecute();
+  void EditIndiEditExecute();
+  void EditIndiFindExecute();
+  void EditIndiDeleteExecute();
+  // Shows the individual in the person window and brings it to the front; nullptr: nothing.
+  void OpenPersonWindow(TIndividual* individual);
+  // Opens the editor that fits the record's class (another window's jump to a record): the
+  // person window for an individual, or for a family its husband (else its wife); the place,
+  // repository, source and task editors; nothing for none or any other class.
+  void EditRecord(TRecord* record);
+  void HelpInstallToThisComputerExecute();
+  // The Window menu's entries of the open windows, renewed (run when the menu is about to open).
+  void MakeWindowMenuClick();
+  // Close All: every window but the main window, from the last to the first.
+  void CloseAllWindows();
+
+  // ---- The main toolbar (app/Main_Toolbar.cpp): built at start, stored at exit.
+  void StoreToolbar();
+
   // ---- Windows
   QList<QPointer<QWidget>> ChartWindowList;
   void AddChartWindow(QWidget* chartWindow);
@@ -224,9 +257,10 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void PlaceWithoutStoredPlace();
   void LoadStartUpFile();
   void FormResize();
-  void MakeWindowMenu();
   void ConnectFileCommands();
   void ConnectShellWindowCommands();
+  void ConnectCommands();
+  void EditPerson(bool openSearchRow);
   void CloseWelcomeWindow();
   void StorePersonWindowEdits();
   // The reader's progress: the main window's bar, window events let through without user input.
@@ -249,6 +283,8 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   QPointer<QWidget> lastActiveWindow_;
   QList<QPointer<QWidget>> hiddenByMinimise_;
   QAction* windowMenuEnd_ = nullptr;
+  // The Window menu's entry of each open window.
+  std::vector<std::pair<QPointer<QAction>, QPointer<QWidget>>> windowEntries_;
   bool shutDown_ = false;
   bool treeKeptAtExit_ = false;
   bool errorReportAvailable_ = false;

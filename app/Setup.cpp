@@ -162,7 +162,7 @@ void LoadSettings(TShellSettings& settings, const TScreenFacts& screen) {
 
 void SaveLastGedcomFile(const std::filesystem::path& fileName) { WriteSettingPath("", "LastGedcomFile", fileName); }
 
-void SaveSettings(const TShellSettings& settings) {
+void SaveSettings(const TShellSettings& settings, const std::function<void()>& saveToolbar) {
   const TLanguageState& language = LanguageState();
   WriteSettingString("", "Language", LanguageSettingWord(language.language));
   if (language.language == LanguageFromFile) {
@@ -201,6 +201,7 @@ void SaveSettings(const TShellSettings& settings) {
   WriteSettingInt("", "Slideshow.Video", (settings.SlideshowMask & SlideshowVideo) ? 1 : 0);
   WriteSettingInt("", "Slideshow.Sound", (settings.SlideshowMask & SlideshowSound) ? 1 : 0);
   WriteSettingInt("", "Slideshow.Ole", (settings.SlideshowMask & SlideshowOle) ? 1 : 0);
+  if (saveToolbar) saveToolbar();
   for (std::size_t i = 0; i < settings.MediaFolders.size() && i < MediaFolderCount; ++i) {
     WriteSettingString("", Numbered("MRUmediaFolders", static_cast<int>(i)), settings.MediaFolders[i]);
   }
