@@ -518,12 +518,10 @@ void TIndiForm::PostLanguageChange() {
       remove->setIcon(images.DeleteDummy);
     for (QToolButton* arrow : {FatherRelation, MotherRelation, MarriageStatus}) arrow->setIcon(images.ArrowDummy);
     for (EventRow& row : EventRows) row.detail->setIcon(images.EditDummy);
-    ButtonSelectFather->setIcon(images.MenuIcon(9));
-    ButtonGotoFather->setIcon(images.MenuIcon(10));
-    ButtonSelectMother->setIcon(images.MenuIcon(12));
-    ButtonGotoMother->setIcon(images.MenuIcon(13));
-    ButtonGotoMarried->setIcon(images.MenuIcon(14));
-    ButtonGotoChild->setIcon(images.MenuIcon(15));
+    // The select and go-to glyphs of the main window's shared buttons.
+    for (QToolButton* select : {ButtonSelectFather, ButtonSelectMother}) select->setIcon(images.SearchDummy);
+    for (QToolButton* goTo : {ButtonGotoFather, ButtonGotoMother, ButtonGotoMarried, ButtonGotoChild})
+      goTo->setIcon(images.DummyGotoPerson);
   }
   ShowSex();
   ArrangePanels();
@@ -662,12 +660,15 @@ void TIndiForm::ArrangePanels() {
 
   // Children area.
   const int childrenHeight = std::max(0, heights.children);
-  Children->setGeometry(fieldLeft, 6, fieldWidth, std::max(16, childrenHeight - 12));
+  // The children list reaches to the buttons at the right, so that long names are not cut.
+  const int childrenRight = clientWidth - 20 - 2 * ButtonSide - 6;  // clear of the size grip
+  Children->setGeometry(fieldLeft, 6, std::max(fieldWidth, childrenRight - fieldLeft), std::max(16, childrenHeight - 12));
   LabelChildren->setGeometry(3, 6, fieldLeft - 5, headingHeight);
   NumChildren->setGeometry(3, 6 + headingHeight, fieldLeft - 5, 18);
-  ButtonAddChild->move(fieldRight + 4, 6);
-  ButtonDeleteChild->move(fieldRight + 4, std::max(6, 6 + Children->height() - ButtonSide));
-  ButtonGotoChild->move(fieldRight + 4 + ButtonSide + 2, std::max(6, 6 + Children->height() - ButtonSide));
+  const int childButtons = Children->x() + Children->width() + 4;
+  ButtonAddChild->move(childButtons, 6);
+  ButtonDeleteChild->move(childButtons, std::max(6, 6 + Children->height() - ButtonSide));
+  ButtonGotoChild->move(childButtons + ButtonSide + 2, std::max(6, 6 + Children->height() - ButtonSide));
 
   PlaceEventRowColumns();
   SizeGrip->setGeometry(clientWidth - SizeGrip->sizeHint().width(), clientHeight - SizeGrip->sizeHint().height(),
