@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -146,6 +147,7 @@ TIndiForm::TIndiForm(QWidget* parent) : QWidget(parent) {
     setWindowFlags(windowFlags() | Qt::Tool);
   }
   setAttribute(Qt::WA_DeleteOnClose);
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) { FocusWindowChanged(window); });
   FormCreate();
   Windows().Set(TSingleWindow::PersonWindow, this);
 }
@@ -769,9 +771,19 @@ void TIndiForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TIndiForm::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) Deactivated();
+void TIndiForm::changeEvent(QEvent* event) { QWidget::changeEvent(event); }
+
+void TIndiForm::FocusWindowChanged(QWindow* focusWindow) {
+  // A tool window counts as active while its main window is (shared activation), so the
+  // window follows the focus itself: losing it to any other window is its deactivation.
+  QWindow* own = windowHandle();
+  if (!own) return;
+  if (focusWindow == own) {
+    hasFocus_ = true;
+  } else if (hasFocus_) {
+    hasFocus_ = false;
+    Deactivated();
+  }
 }
 
 void TIndiForm::Deactivated() {

@@ -27,6 +27,7 @@ class QPushButton;
 class QSizeGrip;
 class QSplitter;
 class QTabWidget;
+class QWindow;
 class QToolButton;
 class TKorpListBox;
 class TRichEditLine;
@@ -263,6 +264,7 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   void UpdateButtonsOfLists();
   void IndiPageControlChange();
   void Deactivated();
+  void FocusWindowChanged(QWindow* focusWindow);
   void ApplyColoursAndFonts();
   void ClearPartnershipRows();
   int ListWidth(const QWidget* list) const;
@@ -272,6 +274,7 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   bool Busy = false;
   bool arranging_ = false;
   bool shownOnce_ = false;
+  bool hasFocus_ = false;
   bool rowKindsOverridden_ = false;
   std::array<int, 8> personRowKinds_{};
   std::array<int, 4> familyRowKinds_{};
