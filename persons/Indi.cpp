@@ -202,6 +202,7 @@ void TIndiForm::FormCreate() {
   BuildPersonPanel();
   BuildPartnershipPanel();
   BuildChildrenArea();
+  // Stands in for the program's own size grip.
   SizeGrip = new QSizeGrip(this);
   SizeGrip->setObjectName(QStringLiteral("SizeGrip"));
 
@@ -763,6 +764,12 @@ void TIndiForm::closeEvent(QCloseEvent* event) {
   shown_ = nullptr;
   UpdateSources();
   UpdateNotes();
+  // Nothing may reach the records once the window is closed.
+  Busy = true;
+  Marriages->clear();
+  Children->clear();
+  RowsFamily = nullptr;
+  Busy = false;
   // The panes are stored as the window's own heights: the splitter's may lag behind.
   StoreWindowDimension(WindowPlaceName, this);
   TWindowDimension& place = WindowDimensions().Obtain(WindowPlaceName);

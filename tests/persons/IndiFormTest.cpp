@@ -359,10 +359,16 @@ TEST_F(IndiFormTest, LanguageMessagesStoreAndLayOutAgain) {
 
   form_->PostLanguageChange();
   EXPECT_EQ(form_->MinimumHeights, (TPanelMinimumHeights{65, 132, 108, 60}));
-  form_->SetRowKinds({EventBirth, EventChristening, EventDeath, EventBurial, 0, 0, 0, EventOccupation},
+  form_->SetRowKinds({EventBirth, EventChristening, EventDeath, EventBurial, 0, 50, 0, EventOccupation},
                      {EventMarriage, EventDivorce, 0, 0});
   form_->PostLanguageChange();
   EXPECT_EQ(form_->HighestPersonRow, 8);
+  // A label too wide for the column ("Sealing to Parents (LDS):") takes the small font and wraps;
+  // a short one keeps the interface font.
+  EXPECT_EQ(form_->EventRows[5].label->font().pointSize(), 7);
+  EXPECT_TRUE(form_->EventRows[5].label->wordWrap());
+  EXPECT_NE(form_->EventRows[0].label->font().pointSize(), 7);
+  EXPECT_FALSE(form_->EventRows[0].label->wordWrap());
   EXPECT_EQ(form_->MinimumHeights[PanelPerson], 228);
   // OCCU shows its label, description and detail button only.
   const EventRow& occupation = form_->EventRows[7];
