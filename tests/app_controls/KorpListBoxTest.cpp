@@ -99,7 +99,6 @@ TEST(KorpListBoxTest, HintOnlyForItemsWiderThanTheBox) {
 class RichEditLineTest : public ::testing::Test {
  protected:
   RichEditLineTest() {
-    TestApplication();
     edit_.ForcedAttributes = caBold | caColor | caFace | caItalic | caSize | caStrikeOut;
     edit_.MaxLength = 120;
     edit_.resize(300, 24);
@@ -111,6 +110,8 @@ class RichEditLineTest : public ::testing::Test {
     QApplication::clipboard()->setMimeData(data);
     edit_.paste();
   }
+  // The application before the field.
+  QApplication& application_ = TestApplication();
   TRichEditLine edit_;
 };
 
