@@ -270,14 +270,23 @@ QWidget* TIndiForm::BuildEventRowsPage(int firstRow, int rowCount) {
     const bool person = firstRow == 0;
     row.label = new QLabel(page);
     row.label->setObjectName((person ? QStringLiteral("LabelIndiEvent") : QStringLiteral("LabelFamEvent")) + number);
+    // The partnership rows keep the names the form has always given them.
+    static const char* const familyNames[4][4] = {{"FamEvent1Date", "famevent1field2", "FamEvent1Type", "FamEvent1Detail"},
+                                                  {"FamEvent2Date", "FamEvent2field2", "FamEvent2type", "FamEvent2Detail"},
+                                                  {"FamEvent3Date", "Famevent3field2", "famevent3type", "FamEvent3Detail"},
+                                                  {"FamEvent4date", "Famevent4Field2", "famevent4type", "FamEvent4detail"}};
+    auto name = [&](int part, const char* suffix) {
+      return person ? QStringLiteral("IndiEvent") + number + QString::fromLatin1(suffix)
+                    : QString::fromLatin1(familyNames[i][part]);
+    };
     row.date = new QLineEdit(page);
-    row.date->setObjectName((person ? QStringLiteral("IndiEvent") : QStringLiteral("FamEvent")) + number + QStringLiteral("Date"));
+    row.date->setObjectName(name(0, "Date"));
     row.place = new QLineEdit(page);
-    row.place->setObjectName((person ? QStringLiteral("IndiEvent") : QStringLiteral("FamEvent")) + number + QStringLiteral("Field2"));
+    row.place->setObjectName(name(1, "Field2"));
     row.description = new QLineEdit(page);
-    row.description->setObjectName((person ? QStringLiteral("IndiEvent") : QStringLiteral("FamEvent")) + number + QStringLiteral("Type"));
+    row.description->setObjectName(name(2, "Type"));
     row.detail = NewButton(page, "", 0);
-    row.detail->setObjectName((person ? QStringLiteral("IndiEvent") : QStringLiteral("FamEvent")) + number + QStringLiteral("Detail"));
+    row.detail->setObjectName(name(3, "Detail"));
     row.detail->setAutoRaise(false);
     row.inLabel = new QLabel(page);
     row.inLabel->setObjectName((person ? QStringLiteral("LabelIn") : QStringLiteral("LabelInM")) + number);

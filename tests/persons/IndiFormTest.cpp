@@ -394,4 +394,30 @@ TEST_F(IndiFormTest, ShrinkingTakesFromThePartnershipPanelFirst) {
   EXPECT_GE(small[0], 65);
 }
 
+TEST_F(IndiFormTest, ASplitterDragKeepsThePanelsAboveTheirMinimums) {
+  form_->show();
+  form_->ShowIndividual(anna_);
+  form_->resize(760, 700);
+  QTest::qWait(20);
+  // The first handle dragged far up: the parents panel stops at its minimum.
+  QList<int> sizes = form_->Splitter->sizes();
+  const int before = sizes[0] + sizes[1];
+  sizes[1] += sizes[0] - 10;
+  sizes[0] = 10;
+  form_->Splitter->setSizes(sizes);
+  Q_EMIT form_->Splitter->splitterMoved(10, 1);
+  sizes = form_->Splitter->sizes();
+  EXPECT_EQ(sizes[0], 65);
+  EXPECT_EQ(form_->SplitterTargets.panels[0], 65);
+  EXPECT_GE(sizes[1], 132);
+  EXPECT_LE(sizes[0] + sizes[1], before + 1);
+  // The third handle dragged far down: the children keep their minimum.
+  sizes[2] = 2000;
+  form_->Splitter->setSizes(sizes);
+  Q_EMIT form_->Splitter->splitterMoved(2000, 3);
+  sizes = form_->Splitter->sizes();
+  EXPECT_GE(sizes[3], 60);
+  EXPECT_EQ(sizes[0] + sizes[1] + sizes[2] + sizes[3] + 9, form_->height());
+}
+
 }  // namespace
