@@ -206,7 +206,7 @@ void TIndiForm::FormCreate() {
   SizeGrip = new QSizeGrip(this);
   SizeGrip->setObjectName(QStringLiteral("SizeGrip"));
 
-  resize(Rounded(700 * PixelsPerInch() / 96), Rounded(640 * PixelsPerInch() / 96));
+  resize(Rounded(700 * PixelsPerInch() / 96), Rounded(580 * PixelsPerInch() / 96));
   setWindowTitle(QStringLiteral("keine Person ausgewählt"));
   TranslateForm(this);
 }
@@ -483,9 +483,10 @@ void TIndiForm::PostLanguageChange() {
     controls.label->setText(controls.label->text().trimmed());
     controls.label->adjustSize();
     // A label too wide for its column takes the small font and wraps. The column was made
-    // for a font of 5 pixels' average character width; it grows with a wider interface font.
+    // for a narrow font of about 4 pixels' average character width; it grows with a wider
+    // interface font, so that the usual event names keep the interface font.
     const int room = std::max(Rounded(dots * 58 / 96),
-                              Rounded(58.0 * QFontMetrics(interfaceFont).averageCharWidth() / 5)) - 2;
+                              Rounded(58.0 * QFontMetrics(interfaceFont).averageCharWidth() / 4)) - 2;
     if (kind != 0 && controls.label->sizeHint().width() > room) {
       controls.label->setFont(smallFont);
       controls.label->setWordWrap(true);
