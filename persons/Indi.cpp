@@ -568,8 +568,6 @@ void TIndiForm::ApplyColoursAndFonts() {
 // ---------------------------------------------------------------------------------------
 // Layout
 
-int TIndiForm::ListWidth(const QWidget* list) const { return list ? list->width() : 0; }
-
 void TIndiForm::ArrangePanels() {
   if (arranging_ || !Splitter) return;
   arranging_ = true;
@@ -577,9 +575,8 @@ void TIndiForm::ArrangePanels() {
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const bool smallScreen = screen && screen->geometry().width() < SmallScreenWidth;
   MinimumHeights = PanelMinimumHeights(PixelsPerInch(), HighestPersonRow, HighestPartnershipRow, smallScreen);
-  const int frame = std::max(0, frameGeometry().height() - geometry().height());
+  // The client's minimum: the frame is the window system's.
   setMinimumHeight(MinimumWindowHeight(MinimumHeights, 0, 0));
-  (void)frame;
   Panel1->setMinimumHeight(MinimumHeights[PanelParents]);
   Panel2->setMinimumHeight(MinimumHeights[PanelPerson]);
   Panel3->setMinimumHeight(MinimumHeights[PanelPartnerships]);
@@ -787,8 +784,6 @@ void TIndiForm::closeEvent(QCloseEvent* event) {
   if (Windows().Get(TSingleWindow::PersonWindow) == this) Windows().Set(TSingleWindow::PersonWindow, nullptr);
   event->accept();
 }
-
-void TIndiForm::changeEvent(QEvent* event) { QWidget::changeEvent(event); }
 
 void TIndiForm::FocusWindowChanged(QWindow* focusWindow) {
   // A tool window counts as active while its main window is (shared activation), so the

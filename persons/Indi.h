@@ -243,7 +243,6 @@ class TIndiForm final : public QWidget, public IProgramWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -267,7 +266,6 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   void FocusWindowChanged(QWindow* focusWindow);
   void ApplyColoursAndFonts();
   void ClearPartnershipRows();
-  int ListWidth(const QWidget* list) const;
 
   TIndividual* shown_ = nullptr;
   // Raised while the window fills its own controls: their change handlers do nothing.

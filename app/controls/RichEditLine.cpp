@@ -33,8 +33,6 @@ void TRichEditLine::keyPressEvent(QKeyEvent* event) {
   QTextEdit::keyPressEvent(event);
 }
 
-void TRichEditLine::insertFromMimeData(const QMimeData* source) { QTextEdit::insertFromMimeData(source); }
-
 void TRichEditLine::TextChanged() {
   if (inChange_) return;
   inChange_ = true;

@@ -35,7 +35,6 @@ class TRichEditLine : public QTextEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void insertFromMimeData(const QMimeData* source) override;
 
  private:
   void TextChanged();
