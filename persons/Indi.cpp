@@ -293,6 +293,8 @@ QWidget* TIndiForm::BuildEventRowsPage(int firstRow, int rowCount) {
     SetTextTag(row.inLabel, 5049);
     row.inLabel->setAlignment(Qt::AlignCenter);
     row.label->setBuddy(row.date);
+    // The description edit lies over the "in" label, which only shows beside a date.
+    row.description->raise();
     for (QLineEdit* edit : {row.date, row.place, row.description}) edit->setFixedHeight(RowHeight);
   }
   return page;
