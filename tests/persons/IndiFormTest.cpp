@@ -9,6 +9,7 @@
 #include "model/Language.h"
 #include "model/WindowDimensions.h"
 #include "model/qt/AnsiQString.h"
+#include "model/qt/FileDialogFilters.h"
 #include "persons/Indi.h"
 #include "tests/model_qt/QtTestApplication.h"
 
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -140,6 +142,57 @@ TEST_F(IndiFormTest, ParentsShownByTheirNumberOfFamilies) {
   AddChild(uncertain_, Woman("Greta"));
   form_->ShowIndividual(husband_);
   EXPECT_EQ(S(form_->NumChildren->text()), "2 Children");
+}
+
+// The lists of the pages: the person's own entries, then those of its events with a prefix,
+// then the citations of its names; each entry keeps its record pair; a page with entries
+// carries the mark.
+TEST_F(IndiFormTest, PagesListThePersonsAndItsEventsEntries) {
+  TNote* own = NewNote();
+  own->text = {"Own note"};
+  anna_->AddNote(own);
+  TEvent* birth = anna_->events.AddNew(EventBirth);
+  ParseGedcomDate(birth->date, "1900");
+  TNote* ofBirth = NewNote();
+  ofBirth->text = {"Birth note"};
+  birth->AddNote(ofBirth);
+  TSource* source = NewSource();
+  auto citation = std::make_unique<TSourceCit>();
+  citation->source = source;
+  citation->page = "p. 7";
+  TSourceCit* eventCitation = birth->AddCitation(std::move(citation));
+  TName* further = anna_->AddMoreName(NameVariation, "Anne /Bergh/");
+  auto nameCitation = std::make_unique<TSourceCit>();
+  nameCitation->source = source;
+  TSourceCit* forName = anna_->AddNameCitation(0, std::move(nameCitation));
+  TMultimedia* medium = NewMultimedia();
+  medium->title = "Portrait";
+  medium->fileName = "anna.jpg";
+  birth->AddMedium(medium);
+  Saved();
+
+  form_->show();
+  form_->ShowIndividual(anna_);
+  ASSERT_EQ(form_->IndiNoteItems.size(), 2u);
+  EXPECT_EQ(form_->IndiNoteItems[0].ref.note, own);
+  EXPECT_EQ(form_->IndiNoteItems[1].ref.note, ofBirth);
+  EXPECT_EQ(form_->IndiNoteItems[1].ref.record, birth);
+  EXPECT_EQ(form_->IndiNotes->item(1)->text().left(3), QStringLiteral("of "));
+  EXPECT_TRUE(HasPageMark(form_->IndiPageControl, form_->IndiPageControl->indexOf(form_->SheetNotes)));
+  ASSERT_EQ(form_->IndiSourceItems.size(), 2u);
+  EXPECT_EQ(form_->IndiSourceItems[0].ref.citation, eventCitation);
+  EXPECT_EQ(form_->IndiSourceItems[1].ref.citation, forName);
+  ASSERT_EQ(form_->IndiMediaItems.size(), 1u);
+  EXPECT_EQ(form_->IndiMediaItems[0].ref.medium, medium);
+  EXPECT_EQ(form_->IndiDocuments->count(), 1);
+  ASSERT_EQ(form_->Names->count(), 1);
+  EXPECT_EQ(form_->Names->currentRow(), 0);
+  EXPECT_FALSE(form_->Names->isHidden() || form_->NamesPanel->isHidden());
+  EXPECT_TRUE(form_->MoreNames->isHidden());
+  (void)further;
+  // No partnership notes yet: no mark.
+  EXPECT_FALSE(HasPageMark(form_->MarriagePageControl, form_->MarriagePageControl->indexOf(form_->SheetMNotes)));
+  EXPECT_FALSE(Modified());
 }
 
 TEST_F(IndiFormTest, ShowingNoneHidesTheWindow) {
