@@ -27,6 +27,7 @@
 #include <QSizeGrip>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -596,11 +597,22 @@ void TIndiForm::ArrangePanels() {
   const TParentsColumns columns = ParentsPanelColumns(clientWidth);
   const int p1 = heights.panels[0];
   const int headingHeight = std::max(18, QFontMetrics(InterfaceHeadingFont()).height());
-  const int nameTop = 1 + headingHeight;
-  const int buttonTop = std::min(p1 - ButtonSide - 1, nameTop + 18);
-  LabelFather->setGeometry(columns.fatherLeft, 1, columns.nameWidth, headingHeight);
+  // On a small screen the parents' rows are packed into the panel: the headings in the
+  // interface font (bold) once the panel is too low for the heading font.
+  QFont parentsHeading = InterfaceHeadingFont();
+  if (smallScreen && p1 <= 60) {
+    parentsHeading = InterfaceFont();
+    parentsHeading.setBold(true);
+  }
+  LabelFather->setFont(parentsHeading);
+  LabelMother->setFont(parentsHeading);
+  const int parentsHeadingHeight =
+      smallScreen ? std::min(headingHeight, std::max(13, QFontMetrics(parentsHeading).height())) : headingHeight;
+  const int nameTop = 1 + parentsHeadingHeight;
+  const int buttonTop = std::max(nameTop, std::min(p1 - ButtonSide - 1, nameTop + 18));
+  LabelFather->setGeometry(columns.fatherLeft, 1, columns.nameWidth, parentsHeadingHeight);
   Father->setGeometry(columns.fatherLeft, nameTop, columns.nameWidth, 18);
-  LabelMother->setGeometry(columns.motherLeft, 1, columns.nameWidth, headingHeight);
+  LabelMother->setGeometry(columns.motherLeft, 1, columns.nameWidth, parentsHeadingHeight);
   Mother->setGeometry(columns.motherLeft, nameTop, columns.nameWidth, 18);
   const std::array<QToolButton*, 4> fatherButtons{ButtonSelectFather, ButtonGotoFather, ButtonDeleteFather, FatherRelation};
   const std::array<QToolButton*, 4> motherButtons{ButtonSelectMother, ButtonGotoMother, ButtonDeleteMother, MotherRelation};
@@ -697,6 +709,11 @@ void TIndiForm::PlaceEventRowColumns() {
     const int pageWidth = page->width() > 100 && page->isVisible() ? page->width() : tabs->width() - 6;
     const int first = group == 0 ? 0 : 8;
     const int count = group == 0 ? 8 : 4;
+    // The rows in use share the page's height, 24 pixels apart at most (packed on a low page).
+    int rowsInUse = 0;
+    for (int i = 0; i < count; ++i) rowsInUse += RowKind(first + i) != 0;
+    const int pageHeight = page->height() > 20 && page->isVisible() ? page->height() : tabs->height() - tabs->tabBar()->height() - 4;
+    const int spacing = rowsInUse > 0 ? std::clamp((pageHeight - 4) / rowsInUse, RowHeight + 1, RowSpacing) : RowSpacing;
     int top = 3;
     for (int i = 0; i < count; ++i) {
       EventRow& row = EventRows[static_cast<std::size_t>(first + i)];
@@ -717,7 +734,7 @@ void TIndiForm::PlaceEventRowColumns() {
       row.label->setGeometry(left, top + (RowHeight - labelSize.height()) / 2, std::min(labelSize.width(), labelColumnWidth_ - 2),
                              labelSize.height());
       // Rows that are switched off take no room.
-      if (kind != 0) top += RowSpacing;
+      if (kind != 0) top += spacing;
     }
   }
 }
