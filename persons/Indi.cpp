@@ -106,10 +106,13 @@ class TUncertainEntryDelegate final : public QStyledItemDelegate {
   std::function<bool(const QModelIndex&)> uncertain_;
 };
 
+// The text colour of a panel or label; disabled controls keep their grey.
 void SetTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  palette.setColor(QPalette::ButtonText, colour);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::WindowText, colour);
+    palette.setColor(group, QPalette::ButtonText, colour);
+  }
   widget->setPalette(palette);
 }
 
@@ -317,6 +320,8 @@ void TIndiForm::BuildPersonPanel() {
   FirstName->OnChange = [this] {
     if (!Busy) FirstNamesChanged = true;
   };
+  LabelLastname->setBuddy(Lastname);
+  LabelFirstName->setBuddy(FirstName);
   ButtonUnderlineName = NewButton(Panel2, "ButtonUnderlineName", 0);
   ButtonUnderlineName->setText(QStringLiteral("U"));
   {

@@ -89,8 +89,11 @@ void TIndiForm::ShowRelation(QToolButton* button, QLabel* label, int textBase, i
   } else {
     button->setText(TranslatedText(textBase + RelationNatural));
   }
-  palette.setColor(QPalette::ButtonText, colour);
-  palette.setColor(QPalette::WindowText, colour);
+  // A disabled button keeps the grey text of its disabled state.
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::ButtonText, colour);
+    palette.setColor(group, QPalette::WindowText, colour);
+  }
   button->setPalette(palette);
   button->setEnabled(present);
 }
@@ -322,7 +325,8 @@ void TIndiForm::ShowMarriage() {
     MarriageStatus->setText(TranslatedText(8120));
     {
       QPalette palette = MarriageStatus->palette();
-      palette.setColor(QPalette::ButtonText, LabelMarriageStatus->palette().color(QPalette::WindowText));
+      for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::ButtonText, LabelMarriageStatus->palette().color(QPalette::WindowText));
       MarriageStatus->setPalette(palette);
     }
     MarriageEvents->clear();
@@ -337,9 +341,9 @@ void TIndiForm::ShowMarriage() {
     MarriageStatus->setText(TranslatedText(8120 + family->status));
     {
       QPalette palette = MarriageStatus->palette();
-      palette.setColor(QPalette::ButtonText, family->status == StatusUncertain
-                                                 ? QColor(255, 0, 0)
-                                                 : LabelMarriageStatus->palette().color(QPalette::WindowText));
+      const QColor colour = family->status == StatusUncertain ? QColor(255, 0, 0)
+                                                              : LabelMarriageStatus->palette().color(QPalette::WindowText);
+      for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) palette.setColor(group, QPalette::ButtonText, colour);
       MarriageStatus->setPalette(palette);
     }
     for (int row = 1; row <= 4; ++row) FillEventRow(2, row);
