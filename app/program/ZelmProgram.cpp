@@ -1,10 +1,12 @@
 // The program zelm.
 #include "app/Program.h"
 #include "model/ProcessHeap.h"
+#include "persons/Indi.h"
 #include "persons/IndiNewOrSelect.h"
 
 int main(int argc, char** argv) {
   SetUpProcessHeap();
   ConnectPersonSelection();
+  ConnectPersonWindow();
   return RunZelm(argc, argv);
 }

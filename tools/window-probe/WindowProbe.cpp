@@ -25,6 +25,7 @@
 #include "app/SetupForm.h"
 #include "app/SplashForm.h"
 #include "model/Language.h"
+#include "persons/Indi.h"
 #include "persons/IndiNewOrSelect.h"
 
 #include <QDir>
@@ -97,6 +98,7 @@ QImage WithTitleBar(QWidget* window) {
 int main(int argc, char** argv) {
   SetUpProcessHeap();
   ConnectPersonSelection();
+  ConnectPersonWindow();
   QElapsedTimer clock;
   clock.start();
   std::vector<std::string> arguments(argv + 1, argv + argc);

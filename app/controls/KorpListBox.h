@@ -1,0 +1,42 @@
+#pragma once
+// The program's list box: a list that says in grey, word-wrapped and centred, what to do while
+// it is empty (NoItemsText), shows an entry that is wider than the box in full as a hint under
+// the pointer, and reports the add, delete and edit keys (plus or "=", Insert; minus, Delete;
+// Enter with Ctrl) on their release with no other modifier held.
+#include <QListWidget>
+#include <QString>
+
+#include <functional>
+
+class TKorpListBox : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit TKorpListBox(QWidget* parent = nullptr);
+
+  // Painted while the list has no entries; empty: nothing.
+  QString NoItemsText() const { return noItemsText_; }
+  void SetNoItemsText(const QString& text);
+
+  std::function<void()> OnHotkeyAdd;
+  std::function<void()> OnHotkeyDelete;
+  std::function<void()> OnHotkeyEdit;
+
+  // The entry whose full text the hint shows now, -1 for none.
+  int HintItem() const { return hintItem_; }
+
+  // The hot key that a released key with those modifiers stands for: 1 add, 2 delete, 3 edit,
+  // 0 none.
+  static int HotkeyOf(int key, Qt::KeyboardModifiers modifiers);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  void UpdateHint(const QPoint& position);
+  QString noItemsText_;
+  int hintItem_ = -1;
+};

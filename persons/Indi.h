@@ -1,0 +1,288 @@
+#pragma once
+// The person window: one individual of the current tree with its names, sex, event rows,
+// parents, partnerships and the children of the selected partnership, and the lists of its
+// events, sources, notes and media. It edits in place: typing changes nothing in the records
+// until StoreIndividual writes the fields back (when the window loses the focus, before another
+// person is shown, before the language changes and when it closes). At most one exists; it is
+// held in the window registry and holds plain pointers into the tree, which it never owns.
+//
+// The handlers of the parents, partners, children, lists, further names, portrait and drops
+// are connected by the code of those parts of the window; here the controls are built, placed
+// and filled.
+#include "model/GEDCOMclasses.h"
+#include "persons/Indi_Layout.h"
+
+#include "app/WindowBase.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSizeGrip;
+class QSplitter;
+class QTabWidget;
+class QWindow;
+class QToolButton;
+class TKorpListBox;
+class TRichEditLine;
+
+// The controls of one event row, in the row's order.
+struct EventRow {
+  QLabel* label = nullptr;
+  QLineEdit* date = nullptr;
+  QLineEdit* place = nullptr;
+  QLineEdit* description = nullptr;
+  QToolButton* detail = nullptr;
+  QLabel* inLabel = nullptr;
+};
+
+// The window's view of the task advisor: the first failed check's task of a record, whether a
+// pop-up is open, and the pop-up beside the window. Empty entries find nothing.
+struct TTaskAdvisorHooks {
+  std::function<TTask*(TRecordWithGUID* record, bool onlyNew)> CheckRecord;
+  std::function<bool()> IsTaskAdvisorOpen;
+  std::function<void(TTask* task, QWidget* window)> ShowTaskAdvisorFor;
+};
+TTaskAdvisorHooks& TaskAdvisorHooks();
+
+// The event kinds of the person rows (8) and partnership rows (4) and the settings the window
+// reads; they come from the preferences window when it exists, else from the defaults.
+struct TIndiSettings {
+  std::array<int, 8> personRowKinds{};
+  std::array<int, 4> familyRowKinds{};
+  bool taskAdvisor = true;
+  bool showMediaIcons = false;
+  bool systemFrameColour = false;
+  bool systemFontColours = false;
+};
+TIndiSettings CurrentIndiSettings();
+
+class TIndiForm final : public QWidget, public IProgramWindow {
+  Q_OBJECT
+ public:
+  explicit TIndiForm(QWidget* parent = nullptr);
+  ~TIndiForm() override;
+
+  // ---- What other windows call
+  // Fills the window with the individual (nullptr: none, which hides the window), selecting
+  // the family among its partnerships when given.
+  void ShowIndividual(TIndividual* individual, TFamily* family = nullptr);
+  // Writes the edited fields back into the shown individual and the selected partnership.
+  void StoreIndividual();
+  TIndividual* Shown() const { return shown_; }
+  // The partnership of the selected entry of Marriages, nullptr when none.
+  TFamily* GetSelectedFamily() const;
+  void UpdateNotes();
+  void UpdateMedia();
+  void UpdateSources();
+
+  // ---- IProgramWindow
+  void StorePendingEdits() override { StoreIndividual(); }
+  void IndividualDeleted(TIndividual* individual) override;
+  void RefreshNotes() override { UpdateNotes(); }
+  void RefreshMedia() override { UpdateMedia(); }
+  void RefreshSources() override { UpdateSources(); }
+  void RefreshAll() override;
+  const void* ShownRecord() const override { return shown_; }
+  // Messages 1000 and 2000.
+  void PreLanguageChange() override;
+  void PostLanguageChange() override;
+
+  // ---- Inside the window (used by its other parts)
+  void FillEventRow(int group, int number);
+  void FillMarriages(TFamily* select);
+  void ShowMarriage();
+  void FillChildren(TIndividual* select);
+  void FillIndiNotes();
+  void FillMarriageNotes();
+  void FillIndiSources();
+  void FillMarriageSources();
+  void FillIndiMedia(TMultimedia* keep);
+  void FillMarriageMedia();
+  void CheckEventDates(QLineEdit* edit, bool storeFirst);
+  void ArrangePanels();
+  void ShowPortraitButton();
+
+  // The rows: 0 to 7 the person rows, 8 to 11 the partnership rows.
+  std::array<EventRow, 12> EventRows{};
+  // The event kind of a row (0 to 11).
+  int RowKind(int row) const;
+  // Overrides the settings' kinds (tests and the preferences' apply).
+  void SetRowKinds(const std::array<int, 8>& person, const std::array<int, 4>& family);
+
+  bool FirstNamesChanged = false;
+  bool Closing = false;
+  int HighestPersonRow = 4;
+  int HighestPartnershipRow = 0;
+  int ChildrenAreaHeight = 0;
+  QString WantedPortraitFile;
+  QString LoadedPortraitFile;
+  TPanelMinimumHeights MinimumHeights{65, 132, 108, 60};
+  TPanelHeights SplitterTargets;
+  // The pixels per inch the layout uses: the screen's logical vertical dots per inch, or the
+  // value set for tests (above 0).
+  double PixelsPerInchOverride = 0;
+  double PixelsPerInch() const;
+
+  // ---- The components
+  QSplitter* Splitter = nullptr;  // stands in for Splitter1 .. Splitter3
+  QWidget* Panel1 = nullptr;
+  QWidget* Panel2 = nullptr;
+  QWidget* Panel3 = nullptr;
+  QWidget* ChildrenArea = nullptr;
+  QSizeGrip* SizeGrip = nullptr;
+
+  QLabel* LabelFather = nullptr;
+  QLabel* Father = nullptr;
+  QToolButton* ButtonSelectFather = nullptr;
+  QToolButton* ButtonGotoFather = nullptr;
+  QToolButton* ButtonDeleteFather = nullptr;
+  QToolButton* FatherRelation = nullptr;
+  QLabel* LabelMother = nullptr;
+  QLabel* Mother = nullptr;
+  QToolButton* ButtonSelectMother = nullptr;
+  QToolButton* ButtonGotoMother = nullptr;
+  QToolButton* ButtonDeleteMother = nullptr;
+  QToolButton* MotherRelation = nullptr;
+  QPushButton* MoreParents = nullptr;
+  TKorpListBox* OtherParents = nullptr;
+  QToolButton* AddParents = nullptr;
+  QToolButton* DeleteParents = nullptr;
+
+  QLabel* LabelPerson = nullptr;
+  QLabel* LabelLastname = nullptr;
+  QLineEdit* Lastname = nullptr;
+  QToolButton* EditMainNameButton = nullptr;
+  QLabel* LabelFirstName = nullptr;
+  TRichEditLine* FirstName = nullptr;
+  QToolButton* ButtonUnderlineName = nullptr;
+  QToolButton* Gender = nullptr;
+  QPushButton* MoreNames = nullptr;
+  QWidget* NamesPanel = nullptr;
+  TKorpListBox* Names = nullptr;
+  QToolButton* AddNameButton = nullptr;
+  QToolButton* EditNameButton = nullptr;
+  QToolButton* DeleteNameButton = nullptr;
+  QPushButton* MainImageButton = nullptr;
+  QTabWidget* IndiPageControl = nullptr;
+  QWidget* SheetDates = nullptr;
+  QWidget* SheetFacts = nullptr;
+  QWidget* SheetSources = nullptr;
+  QWidget* SheetNotes = nullptr;
+  QWidget* SheetMedia = nullptr;
+  TKorpListBox* IndiEvents = nullptr;
+  QToolButton* IndiAddEvent = nullptr;
+  QToolButton* IndiEditEvent = nullptr;
+  QToolButton* IndiDeleteEvent = nullptr;
+  TKorpListBox* IndiSources = nullptr;
+  QToolButton* IndiAddSource = nullptr;
+  QToolButton* IndiEditSource = nullptr;
+  QToolButton* IndiDeleteSource = nullptr;
+  TKorpListBox* IndiNotes = nullptr;
+  QToolButton* IndiAddNote = nullptr;
+  QToolButton* IndiEditNote = nullptr;
+  QToolButton* IndiDeleteNote = nullptr;
+  QListWidget* IndiDocuments = nullptr;
+  QToolButton* IndiAddMultimedia = nullptr;
+  QToolButton* IndiEditMedia = nullptr;
+  QToolButton* IndiDeleteMultimedia = nullptr;
+
+  QLabel* LabelMarriages = nullptr;
+  TKorpListBox* Marriages = nullptr;
+  QToolButton* ButtonAddMarriage = nullptr;
+  QToolButton* ButtonDeleteMarriage = nullptr;
+  QToolButton* ButtonGotoMarried = nullptr;
+  QLabel* LabelMarriageStatus = nullptr;
+  QToolButton* MarriageStatus = nullptr;
+  QTabWidget* MarriagePageControl = nullptr;
+  QWidget* SheetMDates = nullptr;
+  QWidget* SheetMFacts = nullptr;
+  QWidget* SheetMSources = nullptr;
+  QWidget* SheetMNotes = nullptr;
+  QWidget* SheetMMedia = nullptr;
+  TKorpListBox* MarriageEvents = nullptr;
+  QToolButton* MarriageAddEvent = nullptr;
+  QToolButton* MarriageEditEvent = nullptr;
+  QToolButton* MarriageDeleteEvent = nullptr;
+  TKorpListBox* MarrSources = nullptr;
+  QToolButton* MarrAddSource = nullptr;
+  QToolButton* MarrEditSource = nullptr;
+  QToolButton* MarrDeleteSource = nullptr;
+  TKorpListBox* MarriageNotes = nullptr;
+  QToolButton* MarriageAddNote = nullptr;
+  QToolButton* MarriageEditNote = nullptr;
+  QToolButton* MarriageDeleteNote = nullptr;
+  QListWidget* MarriageDocuments = nullptr;
+  QToolButton* MarriageAddMultimedia = nullptr;
+  QToolButton* MarriageEditMedia = nullptr;
+  QToolButton* MarriageDeleteMultimedia = nullptr;
+
+  QLabel* LabelChildren = nullptr;
+  QLabel* NumChildren = nullptr;
+  TKorpListBox* Children = nullptr;
+  QToolButton* ButtonAddChild = nullptr;
+  QToolButton* ButtonDeleteChild = nullptr;
+  QToolButton* ButtonGotoChild = nullptr;
+
+  // The entries' objects of the lists, replaced at every refill.
+  std::vector<TListItem<TRecordNoteRef>> IndiNoteItems, MarriageNoteItems;
+  std::vector<TListItem<TRecordSourceCitRef>> IndiSourceItems, MarriageSourceItems;
+  std::vector<TListItem<TKorpMediaRef>> IndiMediaItems, MarriageMediaItems;
+
+  // The partnership whose rows the window shows (the selected one once it is shown).
+  TFamily* RowsFamily = nullptr;
+  // The scores of the last CheckEventDates.
+  TEventDateScores LastScores{};
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void FormCreate();
+  void BuildParentsPanel();
+  void BuildPersonPanel();
+  void BuildPartnershipPanel();
+  void BuildChildrenArea();
+  QWidget* BuildEventRowsPage(int firstRow, int rowCount);
+  QWidget* BuildListPage(QWidget* list, QToolButton*& add, QToolButton*& edit, QToolButton*& remove, std::array<int, 3> tags);
+  void LayoutEventRows(int firstRow, int rowCount, QWidget* page);
+  void PlaceEventRowColumns();
+  void SplitterMoved(int position, int index);
+  void ShowSex();
+  void ShowRelation(QToolButton* button, QLabel* label, int textBase, int code, bool present);
+  void MoreParentsClick();
+  void NamesClick();
+  void UpdateButtonsOfLists();
+  void IndiPageControlChange();
+  void Deactivated();
+  void FocusWindowChanged(QWindow* focusWindow);
+  void ApplyColoursAndFonts();
+  void ClearPartnershipRows();
+
+  TIndividual* shown_ = nullptr;
+  // Raised while the window fills its own controls: their change handlers do nothing.
+  bool Busy = false;
+  bool arranging_ = false;
+  bool shownOnce_ = false;
+  bool hasFocus_ = false;
+  bool rowKindsOverridden_ = false;
+  std::array<int, 8> personRowKinds_{};
+  std::array<int, 4> familyRowKinds_{};
+  std::array<int, 3> panelHeights_{80, 180, 140};
+  int labelColumnWidth_ = 58;
+};
+
+// The person window while it exists (the registry's), nullptr when none.
+TIndiForm* PersonWindow();
+// The person window, made when there is none (hidden, a tool window of the main window).
+TIndiForm* ObtainPersonWindow();
+// Fills the person window's entries of the shell's tables.
+void ConnectPersonWindow();
