@@ -77,15 +77,18 @@ QPixmap TButtonGlyph::CreateButtonGlyph(TButtonState state, const QPalette& pale
     result = cell;
     const QRgb light = palette.color(QPalette::Light).rgb();
     const QRgb dark = palette.color(QPalette::Dark).rgb();
+    // A picture with alpha keeps each pixel's alpha (a soft disabled image is half
+    // transparent throughout); an opaque one loses its transparent colour.
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         const QRgb pixel = cell.pixel(x, y);
-        if (transparent(pixel))
+        const QRgb keep = alpha ? (pixel & 0xFF000000u) : 0xFF000000u;
+        if (alpha ? qAlpha(pixel) == 0 : transparent(pixel))
           result.setPixel(x, y, 0);
         else if ((pixel & 0xFFFFFF) == 0xFFFFFF)
-          result.setPixel(x, y, light);
+          result.setPixel(x, y, (light & 0xFFFFFF) | keep);
         else if ((pixel & 0xFFFFFF) == 0x808080)
-          result.setPixel(x, y, dark);
+          result.setPixel(x, y, (dark & 0xFFFFFF) | keep);
       }
   }
   slot = QPixmap::fromImage(result);
@@ -331,7 +334,7 @@ void TKorpSpeedButton::paintEvent(QPaintEvent*) {
     option.state |= QStyle::State_Sunken | QStyle::State_On;
   else
     option.state |= QStyle::State_Raised;
-  const bool hot = flat_ ? mouseInControl_ : underMouse();
+  const bool hot = flat_ ? mouseInControl_ : (underMouse() || pointerInside_);
   if (hot && state_ != bsDisabled) option.state |= QStyle::State_MouseOver;
 
   QRect paint = rect();
@@ -436,6 +439,7 @@ void TKorpSpeedButton::UpdateTracking() {
 
 void TKorpSpeedButton::enterEvent(QEnterEvent* event) {
   QAbstractButton::enterEvent(event);
+  pointerInside_ = true;
   if (flat_ && !mouseInControl_ && isEnabled() && !QWidget::mouseGrabber()) {
     mouseInControl_ = true;
     update();
@@ -446,6 +450,7 @@ void TKorpSpeedButton::enterEvent(QEnterEvent* event) {
 
 void TKorpSpeedButton::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
+  pointerInside_ = false;
   if (flat_ && mouseInControl_ && isEnabled() && !dragging_) {
     mouseInControl_ = false;
     update();
@@ -510,13 +515,21 @@ QImage GlyphStrip(int index, const std::vector<const TGlyphImageList*>& lists) {
     cells.push_back(list);
   }
   const int size = lists.front()->size;
-  QImage strip(size * static_cast<int>(cells.size()), size, QImage::Format_RGB32);
-  strip.fill(QColor(255, 0, 255));
-  QPainter painter(&strip);
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const QIcon& icon = (*cells[i]->images)[static_cast<std::size_t>(index)];
-    painter.drawPixmap(static_cast<int>(i) * size, 0, icon.pixmap(QSize(size, size), 1.0));
+  std::vector<QImage> pictures;
+  bool alpha = false;
+  for (const TGlyphImageList* list : cells) {
+    const QIcon& icon = (*list->images)[static_cast<std::size_t>(index)];
+    pictures.push_back(icon.pixmap(QSize(size, size), 1.0).toImage());
+    alpha = alpha || HasTransparentPixels(pictures.back());
   }
+  // Pictures with an alpha channel keep it (drawn on fuchsia, their soft edges would turn
+  // pink); opaque ones stand on fuchsia, the colour of the strip's bottom-left pixel.
+  QImage strip(size * static_cast<int>(cells.size()), size,
+               alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  strip.fill(alpha ? QColor(Qt::transparent) : QColor(255, 0, 255));
+  QPainter painter(&strip);
+  for (std::size_t i = 0; i < pictures.size(); ++i)
+    painter.drawImage(static_cast<int>(i) * size, 0, pictures[i]);
   return strip;
 }
 

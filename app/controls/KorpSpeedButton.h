@@ -144,6 +144,7 @@ class TKorpSpeedButton : public QAbstractButton, public ITextTagTranslatable {
   TButtonState state_ = bsUp;
   bool dragging_ = false;
   bool mouseInControl_ = false;
+  bool pointerInside_ = false;  // between enter and leave
   TButtonGlyph glyph_;
 };
 

@@ -43,8 +43,8 @@ void TSizeGrip::paintEvent(QPaintEvent* event) {
     QSizeGrip::paintEvent(event);
     return;
   }
+  // Only the ridges: the parent shows between them.
   QPainter painter(this);
-  painter.fillRect(rect(), colour);
   const QColor shadow = FromWindowsColor(SizeGripShadowColor(ToWindowsColor(colour)));
   const std::vector<TGripLine> lines = SizeGripDiagonals(width(), height());
   const int right = width();

@@ -227,7 +227,7 @@ QWidget* SizeGrips() {
     auto* grip = new TSizeGrip(box);
     if (colour == QColor(0xF0, 0xE0, 0xB0)) grip->resize(32, 32);
     grip->MoveToCorner();
-    row->addWidget(box);
+    row->addWidget(box, 0, Qt::AlignTop);
   }
   row->addStretch(1);
   return page;
@@ -310,7 +310,7 @@ QWidget* Splitters() {
   column->addWidget(horizontal, 1);
   auto* vertical = new TKorpSplitterPanes(Qt::Vertical);
   for (int i = 0; i < 2; ++i) {
-    auto* pane = new QLabel(QStringLiteral("upper and lower pane").section(QLatin1Char(' '), i * 3, i * 3));
+    auto* pane = new QLabel(i == 0 ? QStringLiteral("upper pane") : QStringLiteral("lower pane"));
     pane->setAlignment(Qt::AlignCenter);
     vertical->addWidget(pane);
   }
@@ -323,11 +323,14 @@ QWidget* Splitters() {
 QImage Picture(QColor colour, const QString& text) {
   QImage image(120, 28, QImage::Format_RGB32);
   image.fill(QColor(0, 255, 0));
+  // Without smoothing: a soft edge would blend with the transparent colour.
   QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
   painter.setBrush(colour);
   painter.setPen(colour.darker(150));
   painter.drawRoundedRect(QRectF(1.5, 1.5, 117, 25), 10, 10);
+  QFont font = painter.font();
+  font.setStyleStrategy(QFont::NoAntialias);
+  painter.setFont(font);
   painter.setPen(Qt::white);
   painter.drawText(QRect(0, 0, 120, 28), Qt::AlignCenter, text);
   return image;
