@@ -7,6 +7,7 @@
 #include <QActionGroup>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -266,6 +267,21 @@ TEST_F(SpeedButtonTest, ActionLink) {
   EXPECT_FALSE(second->Down());
   one->setEnabled(false);
   EXPECT_FALSE(first->isEnabled());
+}
+
+TEST_F(SpeedButtonTest, AcceleratorLetterClicksAShowingEnabledButton) {
+  TKorpSpeedButton* button = Plain();
+  button->setText(QStringLiteral("&Go"));
+  parent.show();
+  parent.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+  QSignalSpy clicks(button, &QAbstractButton::clicked);
+  QTest::keyClick(&parent, Qt::Key_G, Qt::AltModifier);
+  EXPECT_EQ(clicks.count(), 1);
+  EXPECT_EQ(button->State(), bsUp);
+  button->setEnabled(false);
+  QTest::keyClick(&parent, Qt::Key_G, Qt::AltModifier);
+  EXPECT_EQ(clicks.count(), 1);
 }
 
 TEST(GlyphBitmapTest, StripsFromTheImageLists) {
