@@ -104,7 +104,7 @@ QWidget* SpeedButtons() {
       button->setFixedSize(c >= 6 ? 90 : 40, 30);
       button->SetFlat(flat);
       button->SetAlignment(baCenter);
-      button->SetGlyph(c == 4 ? PlainGlyph() : Glyph(16, c == 5));
+      button->SetGlyph(Glyph(16, c == 5));
       switch (c) {
         case 1: MakeHot(button); break;
         case 2: MakePressed(button); break;
@@ -148,6 +148,15 @@ QWidget* SpeedButtons() {
     button->SetLayout(layout);
     button->SetAlignment(baCenter);
     grid->addWidget(button, 3, column++);
+  }
+  // A one-glyph test picture of black, white and grey on its transparent colour, up and
+  // disabled.
+  for (int i = 0; i < 2; ++i) {
+    auto* button = new TKorpSpeedButton;
+    button->setFixedSize(40, 30);
+    button->SetGlyph(PlainGlyph());
+    button->setEnabled(i == 0);
+    grid->addWidget(button, 4, 5 + i);
   }
   auto* justified = new TKorpSpeedButton;
   justified->setFixedSize(120, 26);
