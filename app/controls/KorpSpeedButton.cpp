@@ -174,6 +174,19 @@ TKorpSpeedButton::TKorpSpeedButton(QWidget* parent) : QAbstractButton(parent) {
 
 TKorpSpeedButton::~TKorpSpeedButton() = default;
 
+QSize TKorpSpeedButton::sizeHint() const {
+  QSize glyph;
+  if (!glyph_.Glyph().isNull()) glyph = QSize(glyph_.Glyph().width() / std::max(1, glyph_.NumGlyphs()), glyph_.Glyph().height());
+  QSize caption;
+  if (!text().isEmpty()) caption = fontMetrics().boundingRect(QRect(0, 0, 1000, 0), Qt::TextShowMnemonic, text()).size();
+  const int gap = glyph.isEmpty() || caption.isEmpty() ? 0 : std::max(0, spacing_);
+  const bool across = layout_ == blGlyphLeft || layout_ == blGlyphRight;
+  const int width = across ? glyph.width() + gap + caption.width() : std::max(glyph.width(), caption.width());
+  const int height = across ? std::max(glyph.height(), caption.height()) : glyph.height() + gap + caption.height();
+  const int arrow = dropdownArrow_ ? 10 : 0;
+  return {std::max(23, width + arrow + 12), std::max(22, height + 8)};
+}
+
 void TKorpSpeedButton::SetAction(QAction* action) {
   if (action_ == action) return;
   if (action_) disconnect(action_, nullptr, this, nullptr);
@@ -243,6 +256,7 @@ void TKorpSpeedButton::SetFlat(bool flat) {
 void TKorpSpeedButton::SetGlyph(const QImage& glyph) {
   glyph_.SetGlyph(glyph);
   glyphFromAction_ = false;
+  updateGeometry();
   update();
 }
 
@@ -259,6 +273,7 @@ void TKorpSpeedButton::SetHasDropdownArrow(bool arrow) {
 
 void TKorpSpeedButton::SetLayout(TButtonLayout layout) {
   layout_ = layout;
+  updateGeometry();
   update();
 }
 

@@ -102,7 +102,8 @@ class TKorpSpeedButton : public QAbstractButton, public ITextTagTranslatable {
   // Fires the click (and the action).
   void Click();
 
-  QSize sizeHint() const override { return {23, 22}; }
+  // 23 by 22, or larger where glyph and caption need more room.
+  QSize sizeHint() const override;
   void TranslateTextTag(int tag) override;
 
  Q_SIGNALS:
