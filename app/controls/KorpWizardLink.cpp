@@ -196,7 +196,6 @@ void TKorpWizardLink::SetHot(bool hot) {
 }
 
 void TKorpWizardLink::Click() {
-  if (!isEnabled() || !isVisible()) return;
   SetHot(false);
   Q_EMIT clicked();
 }
