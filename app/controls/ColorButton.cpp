@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
-TColorButton::TColorButton(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::NoFocus); }
+TColorButton::TColorButton(QWidget* parent) : QAbstractButton(parent) {
+  setFocusPolicy(Qt::NoFocus);
+}
 
 void TColorButton::SetCaptionAutoColor(bool automatic) {
   captionAutoColor_ = automatic;
@@ -44,7 +46,9 @@ void TColorButton::SetFillGradientColor(std::uint32_t colour) {
   update();
 }
 
-void TColorButton::SetTabStop(bool tabStop) { setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus); }
+void TColorButton::SetTabStop(bool tabStop) {
+  setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
+}
 
 QSize TColorButton::sizeHint() const {
   const QSize text = fontMetrics().size(Qt::TextSingleLine, this->text());

@@ -25,7 +25,8 @@ QColor FromWindowsColor(std::uint32_t bbggrr) {
 }
 
 std::uint32_t ToWindowsColor(const QColor& colour) {
-  return static_cast<std::uint32_t>(colour.red()) | (static_cast<std::uint32_t>(colour.green()) << 8) |
+  return static_cast<std::uint32_t>(colour.red()) |
+         (static_cast<std::uint32_t>(colour.green()) << 8) |
          (static_cast<std::uint32_t>(colour.blue()) << 16);
 }
 
@@ -63,7 +64,8 @@ void PaintAngleGradient(QPainter& painter, const QRect& rect, std::uint32_t firs
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setClipRect(rect, Qt::IntersectClip);
-  const TControlRect area{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+  const TControlRect area{rect.left(), rect.top(), rect.left() + rect.width(),
+                          rect.top() + rect.height()};
   for (const TGradientLine& line : GradientLines(area, angle, first, second)) {
     painter.setPen(QPen(FromWindowsColor(line.color), 1));
     painter.drawLine(line.from.x, line.from.y, line.to.x, line.to.y);

@@ -82,7 +82,8 @@ void TGlyphButton::paintEvent(QPaintEvent*) {
   const QImage& picture = pictures_[state_];
   if (picture.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(0, 0, transparent_ ? TransparentIn(picture, FromWindowsColor(transparenzfarbe_)) : picture);
+  painter.drawImage(
+      0, 0, transparent_ ? TransparentIn(picture, FromWindowsColor(transparenzfarbe_)) : picture);
 }
 
 void TGlyphButton::mouseMoveEvent(QMouseEvent* event) {

@@ -23,7 +23,8 @@ class TCheckListDelegate : public QStyledItemDelegate {
     return size;
   }
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
     const int row = index.row();
     if (row < 0 || row >= box_->count()) return;
     const bool enabled = box_->isEnabled() && box_->ItemEnabled(row);
@@ -59,9 +60,15 @@ class TCheckListDelegate : public QStyledItemDelegate {
       check.state = QStyle::State_None;
       if (enabled) check.state |= QStyle::State_Enabled;
       switch (box_->State(row)) {
-        case Qt::Checked: check.state |= QStyle::State_On; break;
-        case Qt::PartiallyChecked: check.state |= QStyle::State_NoChange; break;
-        default: check.state |= QStyle::State_Off; break;
+        case Qt::Checked:
+          check.state |= QStyle::State_On;
+          break;
+        case Qt::PartiallyChecked:
+          check.state |= QStyle::State_NoChange;
+          break;
+        default:
+          check.state |= QStyle::State_Off;
+          break;
       }
       box_->style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, box_);
       if (!enabled) textColour = palette.color(QPalette::Disabled, QPalette::Text);
@@ -73,7 +80,8 @@ class TCheckListDelegate : public QStyledItemDelegate {
       box_->OnDrawItem()(*painter, rect, row);
     } else {
       const QRect textRect = rightToLeft ? rect.adjusted(0, 0, -2, 0) : rect.adjusted(2, 0, 0, 0);
-      const int flags = Qt::AlignVCenter | Qt::TextSingleLine | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+      const int flags =
+          Qt::AlignVCenter | Qt::TextSingleLine | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
       painter->drawText(textRect, flags, index.data(Qt::DisplayRole).toString());
     }
     if ((option.state & QStyle::State_HasFocus) && box_->hasFocus()) {
@@ -145,8 +153,10 @@ void TKorpCheckListBox::SetHeader(int row, bool header) {
   if (!entry) return;
   entry->setData(HeaderRole, header);
   entry->setFlags(header ? Qt::ItemIsEnabled : (Qt::ItemIsSelectable | Qt::ItemIsEnabled));
-  if (header) entry->setData(Qt::CheckStateRole, QVariant());
-  else if (!entry->data(Qt::CheckStateRole).isValid()) entry->setData(Qt::CheckStateRole, Qt::Unchecked);
+  if (header)
+    entry->setData(Qt::CheckStateRole, QVariant());
+  else if (!entry->data(Qt::CheckStateRole).isValid())
+    entry->setData(Qt::CheckStateRole, Qt::Unchecked);
 }
 
 bool TKorpCheckListBox::Header(int row) const {
@@ -165,7 +175,9 @@ bool TKorpCheckListBox::ItemEnabled(int row) const {
   return !value.isValid() || value.toBool();
 }
 
-void TKorpCheckListBox::SetChecked(int row, bool checked) { SetState(row, checked ? Qt::Checked : Qt::Unchecked); }
+void TKorpCheckListBox::SetChecked(int row, bool checked) {
+  SetState(row, checked ? Qt::Checked : Qt::Unchecked);
+}
 
 bool TKorpCheckListBox::Checked(int row) const { return State(row) == Qt::Checked; }
 
@@ -209,9 +221,15 @@ void TKorpCheckListBox::Toggle(int row) {
   if (row < 0 || row >= count() || Header(row) || !ItemEnabled(row) || !isEnabled()) return;
   Qt::CheckState next = Qt::Unchecked;
   switch (State(row)) {
-    case Qt::Unchecked: next = allowGrayed_ ? Qt::PartiallyChecked : Qt::Checked; break;
-    case Qt::PartiallyChecked: next = Qt::Checked; break;
-    case Qt::Checked: next = Qt::Unchecked; break;
+    case Qt::Unchecked:
+      next = allowGrayed_ ? Qt::PartiallyChecked : Qt::Checked;
+      break;
+    case Qt::PartiallyChecked:
+      next = Qt::Checked;
+      break;
+    case Qt::Checked:
+      next = Qt::Unchecked;
+      break;
   }
   SetState(row, next);
   Q_EMIT clickCheck(row);

@@ -10,7 +10,8 @@
 
 TKorpControlBar::TKorpControlBar(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), orientation_(orientation) {
-  layout_ = new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
+  layout_ = new QBoxLayout(
+      orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
   layout_->setContentsMargins(2, 2, 2, 2);
   layout_->setSpacing(2);
   layout_->addStretch(1);
@@ -30,8 +31,10 @@ void TKorpControlBar::AddBar(QWidget* bar) {
 void TKorpControlBar::SetOrientation(Qt::Orientation orientation) {
   if (orientation == orientation_) return;
   orientation_ = orientation;
-  layout_->setDirection(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-  for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) bar->setOrientation(orientation);
+  layout_->setDirection(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight
+                                                      : QBoxLayout::TopToBottom);
+  for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+    bar->setOrientation(orientation);
   UpdateBackground();
 }
 
@@ -49,13 +52,14 @@ void TKorpControlBar::SetPicture(const QPixmap& picture) {
 void TKorpControlBar::UpdateBackground() {
   if (!autoBackground_) return;
   const bool horizontal = orientation_ == Qt::Horizontal;
-  const QSize size = horizontal ? QSize(100, std::max(1, height())) : QSize(std::max(1, width()), 100);
+  const QSize size =
+      horizontal ? QSize(100, std::max(1, height())) : QSize(std::max(1, width()), 100);
   const QColor face = palette().color(QPalette::Button);
   if (face == madeFace_ && size == madeSize_ && picture_.height() > 1) return;
   const int extent = horizontal ? height() : width();
-  const std::vector<std::uint32_t> lines =
-      ControlBarShades(extent, ToWindowsColor(face), ToWindowsColor(palette().color(QPalette::Light)),
-                       ToWindowsColor(palette().color(QPalette::Dark)));
+  const std::vector<std::uint32_t> lines = ControlBarShades(
+      extent, ToWindowsColor(face), ToWindowsColor(palette().color(QPalette::Light)),
+      ToWindowsColor(palette().color(QPalette::Dark)));
   QImage image(size, QImage::Format_RGB32);
   image.fill(face);
   const int count = horizontal ? size.height() : size.width();

@@ -48,7 +48,8 @@ QPixmap TButtonGlyph::CreateButtonGlyph(TButtonState state, const QPalette& pale
   const int height = glyph_.height();
   if (width <= 0) return {};
   const int index = static_cast<int>(state) < numGlyphs_ ? static_cast<int>(state) : 0;
-  const QImage cell = glyph_.copy(index * width, 0, width, height).convertToFormat(QImage::Format_ARGB32);
+  const QImage cell =
+      glyph_.copy(index * width, 0, width, height).convertToFormat(QImage::Format_ARGB32);
   const bool alpha = HasTransparentPixels(glyph_);
   const QRgb key = transparentColor_.rgb() & 0xFFFFFF;
   const auto transparent = [&](QRgb pixel) {
@@ -70,7 +71,8 @@ QPixmap TButtonGlyph::CreateButtonGlyph(TButtonState state, const QPalette& pale
         for (int x = 0; x < width; ++x) {
           const QRgb pixel = cell.pixel(x, y);
           if (transparent(pixel) || !DarkPixel(pixel)) continue;
-          if (x + shift < width && y + shift < height) result.setPixel(x + shift, y + shift, colour);
+          if (x + shift < width && y + shift < height)
+            result.setPixel(x + shift, y + shift, colour);
         }
   } else {
     // The strip's own disabled image: white in the light colour, grey in the dark one.
@@ -139,7 +141,8 @@ TControlRect TButtonGlyph::Draw(QPainter& painter, const QPalette& palette, cons
   }
   if (in.dropdownArrow && in.state != bsDisabled) {
     const TArrowCorners arrow = SpeedButtonArrow(c);
-    const QPoint corners[3] = {{arrow.a.x, arrow.a.y}, {arrow.b.x, arrow.b.y}, {arrow.c.x, arrow.c.y}};
+    const QPoint corners[3] = {
+        {arrow.a.x, arrow.a.y}, {arrow.b.x, arrow.b.y}, {arrow.c.x, arrow.c.y}};
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::black);
@@ -176,13 +179,18 @@ TKorpSpeedButton::~TKorpSpeedButton() = default;
 
 QSize TKorpSpeedButton::sizeHint() const {
   QSize glyph;
-  if (!glyph_.Glyph().isNull()) glyph = QSize(glyph_.Glyph().width() / std::max(1, glyph_.NumGlyphs()), glyph_.Glyph().height());
+  if (!glyph_.Glyph().isNull())
+    glyph =
+        QSize(glyph_.Glyph().width() / std::max(1, glyph_.NumGlyphs()), glyph_.Glyph().height());
   QSize caption;
-  if (!text().isEmpty()) caption = fontMetrics().boundingRect(QRect(0, 0, 1000, 0), Qt::TextShowMnemonic, text()).size();
+  if (!text().isEmpty())
+    caption = fontMetrics().boundingRect(QRect(0, 0, 1000, 0), Qt::TextShowMnemonic, text()).size();
   const int gap = glyph.isEmpty() || caption.isEmpty() ? 0 : std::max(0, spacing_);
   const bool across = layout_ == blGlyphLeft || layout_ == blGlyphRight;
-  const int width = across ? glyph.width() + gap + caption.width() : std::max(glyph.width(), caption.width());
-  const int height = across ? std::max(glyph.height(), caption.height()) : glyph.height() + gap + caption.height();
+  const int width =
+      across ? glyph.width() + gap + caption.width() : std::max(glyph.width(), caption.width());
+  const int height =
+      across ? std::max(glyph.height(), caption.height()) : glyph.height() + gap + caption.height();
   const int arrow = dropdownArrow_ ? 10 : 0;
   return {std::max(23, width + arrow + 12), std::max(22, height + 8)};
 }
@@ -376,7 +384,8 @@ void TKorpSpeedButton::paintEvent(QPaintEvent*) {
     }
   }
   TButtonGlyph::TDrawInput in;
-  in.client = {paint.left(), paint.top(), paint.left() + paint.width(), paint.top() + paint.height()};
+  in.client = {paint.left(), paint.top(), paint.left() + paint.width(),
+               paint.top() + paint.height()};
   in.offset = offset;
   in.caption = text();
   in.layout = layout_;

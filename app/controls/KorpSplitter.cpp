@@ -185,13 +185,15 @@ void TKorpSplitter::ShowBar() {
     if (host)
       bar_ = new TSplitterBar(host, resizeStyle_ == krsPattern, {});
     else
-      bar_ = new TSplitterBar(nullptr, resizeStyle_ == krsPattern,
-                              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+      bar_ =
+          new TSplitterBar(nullptr, resizeStyle_ == krsPattern,
+                           Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
   }
   if (bar_->isWindow())
     bar_->setGeometry(QRect(splitter()->mapToGlobal(place.topLeft()), place.size()));
   else
-    bar_->setGeometry(QRect(splitter()->mapTo(bar_->parentWidget(), place.topLeft()), place.size()));
+    bar_->setGeometry(
+        QRect(splitter()->mapTo(bar_->parentWidget(), place.topLeft()), place.size()));
   bar_->show();
   bar_->raise();
 }
@@ -199,7 +201,8 @@ void TKorpSplitter::ShowBar() {
 void TKorpSplitter::RemoveBar() { delete bar_.data(); }
 
 bool TKorpSplitter::eventFilter(QObject* watched, QEvent* event) {
-  if (drag_.Dragging() && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+  if (drag_.Dragging() &&
+      (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape) {
       if (event->type() == QEvent::ShortcutOverride) {
@@ -244,4 +247,6 @@ TKorpSplitter* TKorpSplitterPanes::Splitter(int index) const {
   return qobject_cast<TKorpSplitter*>(handle(index));
 }
 
-QSplitterHandle* TKorpSplitterPanes::createHandle() { return new TKorpSplitter(orientation(), this); }
+QSplitterHandle* TKorpSplitterPanes::createHandle() {
+  return new TKorpSplitter(orientation(), this);
+}

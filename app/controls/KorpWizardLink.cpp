@@ -22,7 +22,8 @@ QString MnemonicHtml(const QString& caption) {
       if (caption[i] == u'&')
         html += QStringLiteral("&amp;");
       else
-        html += QStringLiteral("<u>") + QString(caption[i]).toHtmlEscaped() + QStringLiteral("</u>");
+        html +=
+            QStringLiteral("<u>") + QString(caption[i]).toHtmlEscaped() + QStringLiteral("</u>");
       continue;
     }
     html += QString(c).toHtmlEscaped();
@@ -99,14 +100,34 @@ void TKorpWizardLink::SetTitleFont(const QFont& font) {
   LayOut();
 }
 
-void TKorpWizardLink::SetBrushHighlight(const QBrush& brush) { brushHighlight_ = brush; UpdateLook(); }
-void TKorpWizardLink::SetBrushNormal(const QBrush& brush) { brushNormal_ = brush; UpdateLook(); }
-void TKorpWizardLink::SetBrushDisabled(const QBrush& brush) { brushDisabled_ = brush; UpdateLook(); }
-void TKorpWizardLink::SetPenHighlight(const QPen& pen) { penHighlight_ = pen; UpdateLook(); }
-void TKorpWizardLink::SetPenNormal(const QPen& pen) { penNormal_ = pen; UpdateLook(); }
-void TKorpWizardLink::SetPenDisabled(const QPen& pen) { penDisabled_ = pen; UpdateLook(); }
+void TKorpWizardLink::SetBrushHighlight(const QBrush& brush) {
+  brushHighlight_ = brush;
+  UpdateLook();
+}
+void TKorpWizardLink::SetBrushNormal(const QBrush& brush) {
+  brushNormal_ = brush;
+  UpdateLook();
+}
+void TKorpWizardLink::SetBrushDisabled(const QBrush& brush) {
+  brushDisabled_ = brush;
+  UpdateLook();
+}
+void TKorpWizardLink::SetPenHighlight(const QPen& pen) {
+  penHighlight_ = pen;
+  UpdateLook();
+}
+void TKorpWizardLink::SetPenNormal(const QPen& pen) {
+  penNormal_ = pen;
+  UpdateLook();
+}
+void TKorpWizardLink::SetPenDisabled(const QPen& pen) {
+  penDisabled_ = pen;
+  UpdateLook();
+}
 
-void TKorpWizardLink::SetTabStop(bool tabStop) { setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus); }
+void TKorpWizardLink::SetTabStop(bool tabStop) {
+  setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
+}
 
 void TKorpWizardLink::SetDefault(bool isDefault) {
   default_ = isDefault;
@@ -144,8 +165,8 @@ TWizardLinkLayout TKorpWizardLink::ComputeLayout(int width) const {
   const TControlRect imageRect{8, 5, 8 + image.width(), 5 + image.height()};
   const int ppi = logicalDpiY() > 0 ? logicalDpiY() : 96;
   const QFont font = title_->font();
-  const int fontHeight = font.pixelSize() > 0 ? font.pixelSize()
-                                              : -qRound(font.pointSizeF() * ppi / 72.0);
+  const int fontHeight =
+      font.pixelSize() > 0 ? font.pixelSize() : -qRound(font.pointSizeF() * ppi / 72.0);
   int descriptionHeight = -1;
   if (!description_->text().isEmpty()) {
     const int left = image.width() + 16;
@@ -167,7 +188,9 @@ void TKorpWizardLink::LayOut() {
   QSize image(24, 24);
   if (!glyph_.isNull()) image = QSize(glyph_.width() / std::max(1, numGlyphs_), glyph_.height());
   imageRect_ = QRect(QPoint(8, 5), image);
-  const auto rect = [](const TControlRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); };
+  const auto rect = [](const TControlRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+  };
   title_->setGeometry(rect(layout.title));
   description_->setGeometry(rect(layout.description));
   updateGeometry();
@@ -208,7 +231,8 @@ void TKorpWizardLink::paintEvent(QPaintEvent*) {
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
   if (shownImage_ >= 0 && !glyph_.isNull()) {
     const int cell = glyph_.width() / std::max(1, numGlyphs_);
-    painter.drawImage(imageRect_.topLeft(), glyph_, QRect(shownImage_ * cell, 0, cell, glyph_.height()));
+    painter.drawImage(imageRect_.topLeft(), glyph_,
+                      QRect(shownImage_ * cell, 0, cell, glyph_.height()));
   }
 }
 
@@ -255,7 +279,8 @@ void TKorpWizardLink::focusOutEvent(QFocusEvent* event) {
 }
 
 void TKorpWizardLink::keyPressEvent(QKeyEvent* event) {
-  const bool plain = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+  const bool plain =
+      (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (plain && ((enter && (hot_ || default_)) || (event->key() == Qt::Key_Escape && cancel_))) {
     Click();

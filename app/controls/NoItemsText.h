@@ -11,4 +11,5 @@ class QWidget;
 // filled in the list's colour, the text word-wrapped and centred between x = 4 and the width
 // - 8, vertically in the middle (4 pixels higher), in the grey-text colour of `area`'s palette.
 // Does nothing for an empty text.
-void PaintNoItemsText(QPainter& painter, const QWidget& area, const QFont& font, const QString& text);
+void PaintNoItemsText(QPainter& painter, const QWidget& area, const QFont& font,
+                      const QString& text);

@@ -55,7 +55,8 @@ TEST_F(CheckListBoxTest, HeaderItemsHaveNoCheckBoxAndStayUntouched) {
   const QImage image = Shot();
   const QRect headerRect = box.visualItemRect(box.item(header));
   // The header row is the header background, its text begins where a check box would be.
-  EXPECT_EQ(image.pixelColor(headerRect.right() - 3, headerRect.center().y()), QColor(0xFF, 0xF0, 0xC0));
+  EXPECT_EQ(image.pixelColor(headerRect.right() - 3, headerRect.center().y()),
+            QColor(0xFF, 0xF0, 0xC0));
   std::set<QRgb> headerColumn;
   for (int y = headerRect.top(); y <= headerRect.bottom(); ++y)
     for (int x = headerRect.left(); x < headerRect.left() + box.CheckWidth(); ++x)
@@ -70,19 +71,22 @@ TEST_F(CheckListBoxTest, HeaderItemsHaveNoCheckBoxAndStayUntouched) {
   EXPECT_GT(column.size(), 1u);
 
   // Neither a click on its check column nor Space changes a header.
-  QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(headerRect.left() + 5, headerRect.center().y()));
+  QTest::mouseClick(box.viewport(), Qt::LeftButton, {},
+                    QPoint(headerRect.left() + 5, headerRect.center().y()));
   box.setCurrentRow(header);
   QTest::keyClick(&box, Qt::Key_Space);
   EXPECT_EQ(box.State(header), Qt::Unchecked);
   EXPECT_FALSE(box.item(header)->data(Qt::CheckStateRole).isValid());
   // An item toggles by both.
-  QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(itemRect.left() + 5, itemRect.center().y()));
+  QTest::mouseClick(box.viewport(), Qt::LeftButton, {},
+                    QPoint(itemRect.left() + 5, itemRect.center().y()));
   EXPECT_TRUE(box.Checked(item));
   box.setCurrentRow(item);
   QTest::keyClick(&box, Qt::Key_Space);
   EXPECT_FALSE(box.Checked(item));
   // A click on its text only selects it.
-  QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(itemRect.left() + 60, itemRect.center().y()));
+  QTest::mouseClick(box.viewport(), Qt::LeftButton, {},
+                    QPoint(itemRect.left() + 60, itemRect.center().y()));
   EXPECT_FALSE(box.Checked(item));
 }
 

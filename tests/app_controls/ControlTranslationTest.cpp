@@ -23,7 +23,8 @@ TEST(ControlTranslationTest, OwnControlsTranslateByTheirTag) {
   auto* colour = new TColorButton(&window);
   auto* link = new TKorpWizardLink(&window);
   speed->setText(QStringLiteral("x"));
-  for (QWidget* control : std::initializer_list<QWidget*>{speed, empty, colour, link}) SetTextTag(control, tag);
+  for (QWidget* control : std::initializer_list<QWidget*>{speed, empty, colour, link})
+    SetTextTag(control, tag);
   TranslateForm(&window);
   EXPECT_EQ(speed->text(), TranslatedText(tag));
   EXPECT_EQ(speed->toolTip(), TranslatedHint(tag + 1000, true));

@@ -55,7 +55,8 @@ inline QColor Pixel(const QImage& image, int x, int y) { return image.pixelColor
 inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos,
                       Qt::MouseButton button = Qt::LeftButton,
                       Qt::MouseButtons buttons = Qt::LeftButton) {
-  QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+  QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
+                    Qt::NoModifier);
   QApplication::sendEvent(widget, &event);
 }
 

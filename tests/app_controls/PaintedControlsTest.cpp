@@ -369,7 +369,8 @@ TEST_F(PaintedControlsTest, WizardLinkKeys) {
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   edit->setFocus();
-  QSignalSpy okClicks(ok, &TKorpWizardLink::clicked), cancelClicks(cancel, &TKorpWizardLink::clicked);
+  QSignalSpy okClicks(ok, &TKorpWizardLink::clicked),
+      cancelClicks(cancel, &TKorpWizardLink::clicked);
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(okClicks.count(), 1);
   QTest::keyClick(edit, Qt::Key_Escape);

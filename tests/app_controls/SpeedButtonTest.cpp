@@ -58,9 +58,7 @@ TEST_F(SpeedButtonTest, NewButtonAndGlyphCounts) {
   EXPECT_TRUE(button.Transparent());
   EXPECT_EQ(button.Alignment(), baLeftJustify);
   EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);
-  const struct {
-    int width, count;
-  } strips[] = {{64, 4}, {80, 1}, {50, 1}, {32, 2}};
+  const struct { int width, count; } strips[] = {{64, 4}, {80, 1}, {50, 1}, {32, 2}};
   for (const auto& strip : strips) {
     QImage glyph(strip.width, 16, QImage::Format_RGB32);
     glyph.fill(Qt::white);

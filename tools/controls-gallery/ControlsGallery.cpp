@@ -42,7 +42,8 @@ TImageLists& Images() {
 QImage Glyph(int number, bool withDisabled) {
   TImageLists& images = Images();
   if (withDisabled)
-    return MakeGlyphBitmap(number, {&images.ButtonImages, 16}, {{&images.ButtonImagesDeactivated, 16}});
+    return MakeGlyphBitmap(number, {&images.ButtonImages, 16},
+                           {{&images.ButtonImagesDeactivated, 16}});
   return MakeGlyphBitmap(number, {&images.ButtonImages, 16});
 }
 
@@ -74,7 +75,8 @@ void MakeHot(QWidget* widget) {
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
     QEnterEvent enter(at, at, widget->mapToGlobal(at));
     QApplication::sendEvent(widget, &enter);
-    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
   });
 }
@@ -82,8 +84,8 @@ void MakeHot(QWidget* widget) {
 void MakePressed(QWidget* widget) {
   AfterShow().push_back([widget] {
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
   });
 }
@@ -91,10 +93,14 @@ void MakePressed(QWidget* widget) {
 QWidget* SpeedButtons() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
-  const QStringList columns = {QStringLiteral("up"),       QStringLiteral("hot"),
-                               QStringLiteral("down"),     QStringLiteral("exclusive"),
-                               QStringLiteral("disabled, 1 glyph"), QStringLiteral("disabled, 2 glyphs"),
-                               QStringLiteral("caption"),  QStringLiteral("arrow")};
+  const QStringList columns = {QStringLiteral("up"),
+                               QStringLiteral("hot"),
+                               QStringLiteral("down"),
+                               QStringLiteral("exclusive"),
+                               QStringLiteral("disabled, 1 glyph"),
+                               QStringLiteral("disabled, 2 glyphs"),
+                               QStringLiteral("caption"),
+                               QStringLiteral("arrow")};
   for (int c = 0; c < columns.size(); ++c) grid->addWidget(Caption(columns[c]), 0, c + 1);
   for (int row = 0; row < 2; ++row) {
     const bool flat = row == 1;
@@ -106,21 +112,30 @@ QWidget* SpeedButtons() {
       button->SetAlignment(baCenter);
       button->SetGlyph(Glyph(16, c == 5));
       switch (c) {
-        case 1: MakeHot(button); break;
-        case 2: MakePressed(button); break;
+        case 1:
+          MakeHot(button);
+          break;
+        case 2:
+          MakePressed(button);
+          break;
         case 3:
           button->SetGroupIndex(100 + row);
           button->SetDown(true);
           break;
         case 4:
-        case 5: button->setEnabled(false); break;
-        case 6: button->setText(QStringLiteral("&Add")); break;
+        case 5:
+          button->setEnabled(false);
+          break;
+        case 6:
+          button->setText(QStringLiteral("&Add"));
+          break;
         case 7:
           button->setText(QStringLiteral("Prefix"));
           button->SetGlyph({});
           button->SetHasDropdownArrow(true);
           break;
-        default: break;
+        default:
+          break;
       }
       grid->addWidget(button, row + 1, c + 1);
     }
@@ -137,8 +152,10 @@ QWidget* SpeedButtons() {
   group->setFixedSize(90, 30);
   grid->addWidget(Caption(QStringLiteral("grouped")), 3, 0);
   grid->addWidget(group, 3, 1, 1, 2);
-  const std::pair<TButtonLayout, const char*> layouts[] = {
-      {blGlyphLeft, "Left"}, {blGlyphRight, "Right"}, {blGlyphTop, "Top"}, {blGlyphBottom, "Bottom"}};
+  const std::pair<TButtonLayout, const char*> layouts[] = {{blGlyphLeft, "Left"},
+                                                           {blGlyphRight, "Right"},
+                                                           {blGlyphTop, "Top"},
+                                                           {blGlyphBottom, "Bottom"}};
   int column = 3;
   for (const auto& [layout, name] : layouts) {
     auto* button = new TKorpSpeedButton;
@@ -222,8 +239,9 @@ QWidget* Gradients() {
 QWidget* SizeGrips() {
   auto* page = new QWidget;
   auto* row = new QHBoxLayout(page);
-  const std::pair<QColor, const char*> backgrounds[] = {
-      {QColor(), "on the face"}, {QColor(0x40, 0x80, 0xC0), "on blue"}, {QColor(0xF0, 0xE0, 0xB0), "on sand"}};
+  const std::pair<QColor, const char*> backgrounds[] = {{QColor(), "on the face"},
+                                                        {QColor(0x40, 0x80, 0xC0), "on blue"},
+                                                        {QColor(0xF0, 0xE0, 0xB0), "on sand"}};
   for (const auto& [colour, name] : backgrounds) {
     auto* box = new QGroupBox(QString::fromLatin1(name));
     box->setFixedSize(160, 110);
@@ -249,7 +267,8 @@ QWidget* WizardLinks() {
   strip.fill(QColor(255, 0, 255));
   {
     QPainter painter(&strip);
-    const QColor colours[] = {QColor(0x30, 0x70, 0xC0), QColor(0xA0, 0xA0, 0xA0), QColor(0xE0, 0x60, 0x20)};
+    const QColor colours[] = {QColor(0x30, 0x70, 0xC0), QColor(0xA0, 0xA0, 0xA0),
+                              QColor(0xE0, 0x60, 0x20)};
     for (int i = 0; i < 3; ++i) {
       painter.setBrush(colours[i]);
       painter.setPen(Qt::NoPen);
@@ -261,8 +280,9 @@ QWidget* WizardLinks() {
     auto* link = new TKorpWizardLink;
     link->SetGlyph(i == 3 ? DrawImage(16, 24).toImage() : strip);
     link->SetCaption(QStringLiteral("&") + QString::fromLatin1(names[i]) + QStringLiteral(" link"));
-    link->SetDescription(QStringLiteral("The description line sits below the title and wraps when it is "
-                                        "longer than the link is wide, so the link grows."));
+    link->SetDescription(
+        QStringLiteral("The description line sits below the title and wraps when it is "
+                       "longer than the link is wide, so the link grows."));
     if (i == 1) MakeHot(link);
     if (i == 2) link->setEnabled(false);
     column->addWidget(link);
@@ -292,8 +312,10 @@ QWidget* CheckListBoxes() {
   painted->AddItem(QStringLiteral("owner painted"));
   painted->AddItem(QStringLiteral("second"));
   painted->SetOnDrawItem([](QPainter& painter, const QRect& rect, int itemRow) {
-    painter.fillRect(rect.adjusted(1, 1, -1, -1), itemRow == 0 ? QColor(0xE0, 0xF0, 0xE0) : QColor(0xF0, 0xE0, 0xE0));
-    painter.drawText(rect.adjusted(4, 0, 0, 0), Qt::AlignVCenter, QStringLiteral("row %1").arg(itemRow));
+    painter.fillRect(rect.adjusted(1, 1, -1, -1),
+                     itemRow == 0 ? QColor(0xE0, 0xF0, 0xE0) : QColor(0xF0, 0xE0, 0xE0));
+    painter.drawText(rect.adjusted(4, 0, 0, 0), Qt::AlignVCenter,
+                     QStringLiteral("row %1").arg(itemRow));
   });
   row->addWidget(painted);
   return page;
@@ -303,7 +325,8 @@ QWidget* Splitters() {
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   auto* horizontal = new TKorpSplitterPanes(Qt::Horizontal);
-  const QColor colours[] = {QColor(0xF0, 0xE0, 0xD0), QColor(0xD0, 0xE0, 0xF0), QColor(0xE0, 0xF0, 0xD0)};
+  const QColor colours[] = {QColor(0xF0, 0xE0, 0xD0), QColor(0xD0, 0xE0, 0xF0),
+                            QColor(0xE0, 0xF0, 0xD0)};
   for (int i = 0; i < 3; ++i) {
     auto* pane = new QLabel(QStringLiteral("pane %1").arg(i + 1));
     pane->setAlignment(Qt::AlignCenter);
@@ -372,7 +395,8 @@ QWidget* ControlBars() {
   auto* column = new QVBoxLayout(page);
   const auto toolBar = [](int first) {
     auto* bar = new QToolBar;
-    for (int i = 0; i < 4; ++i) bar->addAction(Images().ButtonIcon(first + i), QStringLiteral("Command"));
+    for (int i = 0; i < 4; ++i)
+      bar->addAction(Images().ButtonIcon(first + i), QStringLiteral("Command"));
     return bar;
   };
   auto* horizontal = new TKorpControlBar(Qt::Horizontal);
@@ -406,10 +430,14 @@ int main(int argc, char** argv) {
   }
   QTabWidget window;
   window.setWindowTitle(QStringLiteral("Own controls"));
-  const std::pair<const char*, QWidget* (*)()> sections[] = {
-      {"speed-buttons", SpeedButtons}, {"colour-buttons", Gradients},   {"size-grips", SizeGrips},
-      {"wizard-links", WizardLinks},   {"check-list-boxes", CheckListBoxes}, {"splitters", Splitters},
-      {"glyph-buttons", GlyphButtons}, {"control-bars", ControlBars}};
+  const std::pair<const char*, QWidget* (*)()> sections[] = {{"speed-buttons", SpeedButtons},
+                                                             {"colour-buttons", Gradients},
+                                                             {"size-grips", SizeGrips},
+                                                             {"wizard-links", WizardLinks},
+                                                             {"check-list-boxes", CheckListBoxes},
+                                                             {"splitters", Splitters},
+                                                             {"glyph-buttons", GlyphButtons},
+                                                             {"control-bars", ControlBars}};
   for (const auto& [name, make] : sections) window.addTab(make(), QString::fromLatin1(name));
   window.resize(900, 420);
   window.show();
@@ -429,7 +457,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < window.count(); ++i) {
     window.setCurrentIndex(i);
     QApplication::processEvents();
-    const QString file = QDir(grabFolder).filePath(QStringLiteral("%1-%2.png").arg(i + 1, 2, 10, QLatin1Char('0')).arg(window.tabText(i)));
+    const QString file = QDir(grabFolder)
+                             .filePath(QStringLiteral("%1-%2.png")
+                                           .arg(i + 1, 2, 10, QLatin1Char('0'))
+                                           .arg(window.tabText(i)));
     if (!window.widget(i)->grab().save(file)) {
       QTextStream(stderr) << "cannot write " << file << "\n";
       return 1;
