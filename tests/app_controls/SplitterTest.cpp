@@ -152,4 +152,29 @@ TEST_F(SplitterTest, RightAlignedHandleResizesThePaneAfterIt) {
   EXPECT_EQ(Sizes(), (QList<int>{50, 200, 150}));  // the first pane gives way
 }
 
+TEST(SplitterVerticalTest, TopHandleWithTheLineStyle) {
+  ControlsTestApp();
+  QWidget host;
+  host.resize(200, 303);
+  auto* layout = new QVBoxLayout(&host);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* panes = new TKorpSplitterPanes(Qt::Vertical, &host);
+  layout->addWidget(panes);
+  panes->addWidget(new QWidget);
+  panes->addWidget(new QWidget);
+  host.show();
+  panes->setSizes({150, 150});
+  TKorpSplitter* handle = panes->Splitter(1);
+  EXPECT_EQ(handle->Align(), TSplitterSide::Top);
+  handle->SetResizeStyle(krsLine);
+  const QRect place = handle->geometry();
+  Press(handle, {50, 1});
+  Move(handle, {50, -39});
+  ASSERT_NE(handle->DragBar(), nullptr);
+  EXPECT_EQ(handle->DragBar()->geometry(), place.translated(0, -40));
+  Release(handle, {50, -39});
+  EXPECT_EQ(panes->sizes(), (QList<int>{110, 190}));
+  EXPECT_EQ(handle->DragBar(), nullptr);
+}
+
 }  // namespace
