@@ -1,5 +1,7 @@
 #include "app/Images.h"
 
+#include "app/controls/KorpSpeedButton.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -504,6 +506,18 @@ QPixmap DisabledImage(const QPixmap& picture) {
   return QPixmap::fromImage(image);
 }
 
+QImage TImageLists::Glyph(int number) const {
+  return MakeGlyphBitmap(number, {&MenuImages, 16}, {{&MenuImagesDeactivated, 16}});
+}
+
+QIcon GlyphStripIcon(const QImage& strip, int count) {
+  if (strip.isNull() || count <= 0) return {};
+  const int cell = strip.width() / count;
+  QIcon icon(QPixmap::fromImage(strip.copy(0, 0, cell, strip.height())));
+  if (count > 1) icon.addPixmap(QPixmap::fromImage(strip.copy(cell, 0, cell, strip.height())), QIcon::Disabled);
+  return icon;
+}
+
 void LoadImages(TImageLists& images, bool largeIcons) {
   images.buttonSize = largeIcons ? 24 : 16;
   auto fill = [](std::vector<QIcon>& active, std::vector<QIcon>& inactive, int size) {
@@ -535,11 +549,12 @@ void LoadImages(TImageLists& images, bool largeIcons) {
   images.Male = Render({Glyph::Person, QColor(0x40, 0x60, 0xC0)}, 16);
   images.Female = Render({Glyph::Person, QColor(0xC0, 0x40, 0x70)}, 16);
   images.UnknownSex = Render({Glyph::Person, QColor(0x90, 0x90, 0x90)}, 16);
-  images.AddDummy = images.MenuIcon(16);
-  images.DeleteDummy = images.MenuIcon(17);
-  images.EditDummy = images.MenuIcon(20);
-  images.SearchDummy = images.MenuIcon(85);
-  images.DummyGotoPerson = images.MenuIcon(11);
+  // The template glyphs are made as the speed buttons' strips are.
+  images.AddDummy = GlyphStripIcon(images.Glyph(16), 2);
+  images.DeleteDummy = GlyphStripIcon(images.Glyph(17), 2);
+  images.EditDummy = GlyphStripIcon(images.Glyph(20), 2);
+  images.SearchDummy = GlyphStripIcon(images.Glyph(85), 2);
+  images.DummyGotoPerson = GlyphStripIcon(images.Glyph(11), 2);
   const QPixmap arrow = Render({Glyph::Arrow, QColor(0x30, 0x70, 0xC0)}, 16);
   images.ArrowDummy = QIcon(arrow);
   images.ArrowDummy.addPixmap(DisabledImage(arrow), QIcon::Disabled);

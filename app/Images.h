@@ -7,6 +7,7 @@
 // number below ImageCount gets a neutral placeholder until the window that uses it draws one.
 #include <QCursor>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 #include <array>
@@ -31,7 +32,14 @@ struct TImageLists {
   // The icon of a number with its disabled look; an empty icon outside the list.
   QIcon MenuIcon(int number) const;
   QIcon ButtonIcon(int number) const;
+  // A speed button's glyph strip of a number: its 16-pixel picture and the deactivated one
+  // (MakeGlyphBitmap); null outside the list.
+  QImage Glyph(int number) const;
 };
+
+// The icon of a glyph strip of `count` square cells: the first cell as it is, the second (when
+// there is one) as its disabled look.
+QIcon GlyphStripIcon(const QImage& strip, int count);
 
 // Fills the lists; large toolbar icons (24 pixels) when asked.
 void LoadImages(TImageLists& images, bool largeIcons);

@@ -1,5 +1,7 @@
 #include "app/Setup.h"
 
+#include "app/controls/ControlPainting.h"
+
 #include "model/DateFormat.h"
 #include "model/GEDCOMclasses_Event.h"
 #include "model/Language.h"
@@ -54,14 +56,18 @@ TScreenFacts CurrentScreenFacts() {
   TScreenFacts facts;
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      facts.colorDepth = screen->depth();
+      facts.colorDepth = ControlColorDepth();
       facts.width = screen->geometry().width();
     }
   }
   return facts;
 }
 
-void SetScreenFactsOverride(const TScreenFacts* facts) { screenOverride = facts; }
+void SetScreenFactsOverride(const TScreenFacts* facts) {
+  screenOverride = facts;
+  // The own controls read the depth from their one value.
+  SetControlColorDepthOverride(facts ? facts->colorDepth : 0);
+}
 
 TShellSettings TShellSettings::Defaults(int colorDepth) {
   TShellSettings settings;

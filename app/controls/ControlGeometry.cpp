@@ -147,6 +147,64 @@ std::uint32_t GradientColor(std::uint32_t first, std::uint32_t second, double t)
   return MakeColour(mix(0), mix(8), mix(16));
 }
 
+std::vector<TGradientLine> GradientLines(const TControlRect& rect, float angle, std::uint32_t first,
+                                         std::uint32_t second) {
+  while (angle > 135) {
+    angle -= 180;
+    std::swap(first, second);
+  }
+  while (angle <= -45) {
+    angle += 180;
+    std::swap(first, second);
+  }
+  std::vector<TGradientLine> lines;
+  const int width = rect.Width();
+  const int height = rect.Height();
+  if (width <= 0 || height <= 0) return lines;
+  const auto round = [](double v) { return static_cast<int>(std::nearbyint(v)); };
+  if (angle == 0) {
+    for (int y = rect.top; y < rect.bottom; ++y)
+      lines.push_back({{rect.left, y}, {rect.right, y},
+                       GradientColor(first, second, static_cast<double>(y - rect.top) / height)});
+    return lines;
+  }
+  if (angle == 90) {
+    for (int x = rect.right; x >= rect.left; --x)
+      lines.push_back({{x, rect.top}, {x, rect.bottom},
+                       GradientColor(first, second, static_cast<double>(rect.right - x) / width)});
+    return lines;
+  }
+  const float radians = angle * 3.14159265358979f / 180.0f;
+  if (angle <= 45) {
+    const float k = static_cast<float>(width) * std::tan(radians);
+    const float h = static_cast<float>(height) + std::abs(k);
+    const int steps = round(2.0 * h);
+    for (int i = 0; i <= steps; ++i) {
+      const double t = std::min(1.0, i / static_cast<double>(h) / 2);
+      const double y = rect.top + i / 2.0;
+      const std::uint32_t colour = GradientColor(first, second, t);
+      if (angle > 0)
+        lines.push_back({{rect.right, round(y)}, {rect.left, round(y - k)}, colour});
+      else
+        lines.push_back({{rect.right, round(y + k)}, {rect.left, round(y)}, colour});
+    }
+    return lines;
+  }
+  const float k = static_cast<float>(height) / std::tan(radians);
+  const float h = static_cast<float>(width) + std::abs(k);
+  const int steps = round(2.0 * h);
+  for (int i = 0; i <= steps; ++i) {
+    const double t = std::min(1.0, i / static_cast<double>(h) / 2);
+    const double x = rect.right - i / 2.0;
+    const std::uint32_t colour = GradientColor(first, second, t);
+    if (angle < 90)
+      lines.push_back({{round(x), rect.top}, {round(x + k), rect.bottom}, colour});
+    else
+      lines.push_back({{round(x - k), rect.top}, {round(x), rect.bottom}, colour});
+  }
+  return lines;
+}
+
 std::vector<std::uint32_t> ControlBarShades(int extent, std::uint32_t face, std::uint32_t highlight,
                                             std::uint32_t shadow) {
   const int size = std::max(1, extent);
@@ -242,6 +300,15 @@ void TSplitterDrag::Apply() {
   if (resizeStyle != krsUpdateManual) neighbourSize_ = newSize_;
   ++moved_;
   lastApplied_ = newSize_;
+}
+
+void TSplitterDrag::NeighbourResized(int actualSize) {
+  if (resizeStyle != krsUpdateManual) neighbourSize_ = actualSize;
+}
+
+void TSplitterDrag::SetSizeLimits(int minimum, int maximum) {
+  minSize = minimum;
+  maxSize_ = maximum;
 }
 
 void TSplitterDrag::Release() {

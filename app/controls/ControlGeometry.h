@@ -88,6 +88,19 @@ TGradientSetup NormalizeGradient(int angle, std::uint32_t first, std::uint32_t s
 // round(a * (1 - t) + b * t), 1 - t in single precision, halves to even.
 std::uint32_t GradientColor(std::uint32_t first, std::uint32_t second, double t);
 
+// One line of a gradient fill, from `from` to `to` in the given colour; drawing is clipped to
+// the gradient's rectangle.
+struct TGradientLine {
+  TControlPoint from, to;
+  std::uint32_t color = 0;
+  bool operator==(const TGradientLine&) const = default;
+};
+// The lines that fill `rect` from the first colour to the second at an angle in degrees:
+// 0 runs from the top (first) to the bottom, 90 from the right to the left; other angles draw
+// slanted lines across the rectangle. The angle is brought into (-45, 135] first.
+std::vector<TGradientLine> GradientLines(const TControlRect& rect, float angle, std::uint32_t first,
+                                         std::uint32_t second);
+
 // --- Control bar ----------------------------------------------------------------------------
 
 // The background lines 0 to `extent` (inclusive) of a control bar `extent` pixels high (rows)
@@ -153,6 +166,12 @@ class TSplitterDrag {
   void Move(int position);
   void Release();
   void Escape();
+  // The size the neighbour really took when the last one was applied (a pane may refuse to
+  // shrink below its own minimum); later moves start from it.
+  void NeighbourResized(int actualSize);
+  // Sets the minimum and the maximum of the running drag; the next press computes the maximum
+  // anew.
+  void SetSizeLimits(int minimum, int maximum);
 
   bool Dragging() const { return dragging_; }
   int NeighbourSize() const { return neighbourSize_; }

@@ -109,6 +109,44 @@ TEST(ControlGeometryTest, GradientAnglesAndColours) {
   EXPECT_EQ(GradientColor(0x0000FF, 0x000000, 0.1), 0x0000E5u);  // 1 - t in single precision: 229
 }
 
+TEST(ControlGeometryTest, GradientLines) {
+  const std::uint32_t a = 0x0000FF, b = 0xFF0000;
+  const TControlRect rect{10, 20, 50, 40};  // 40 by 20
+  // 0: one row per line from the top, the first colour first.
+  const auto rows = GradientLines(rect, 0, a, b);
+  ASSERT_EQ(rows.size(), 20u);
+  EXPECT_EQ(rows[0], (TGradientLine{{10, 20}, {50, 20}, a}));
+  EXPECT_EQ(rows[10].color, GradientColor(a, b, 0.5));
+  EXPECT_EQ(rows[19].from.y, 39);
+  // 180 is 0 with the colours swapped.
+  EXPECT_EQ(GradientLines(rect, 180, a, b), GradientLines(rect, 0, b, a));
+  // 90: one column per line from the right edge leftwards.
+  const auto columns = GradientLines(rect, 90, a, b);
+  ASSERT_EQ(columns.size(), 41u);
+  EXPECT_EQ(columns[0], (TGradientLine{{50, 20}, {50, 40}, a}));
+  EXPECT_EQ(columns[40], (TGradientLine{{10, 20}, {10, 40}, b}));
+  EXPECT_EQ(GradientLines(rect, 270, a, b), GradientLines(rect, 90, b, a));
+  EXPECT_EQ(GradientLines(rect, -45, a, b), GradientLines(rect, 135, b, a));
+  // 45: k = 40, h = 60; 121 slanted lines from the right edge, rising to the left.
+  const auto slanted = GradientLines(rect, 45, a, b);
+  ASSERT_EQ(slanted.size(), 121u);
+  EXPECT_EQ(slanted[0], (TGradientLine{{50, 20}, {10, -20}, a}));
+  EXPECT_EQ(slanted[120], (TGradientLine{{50, 80}, {10, 40}, b}));
+  // -30 falls to the left instead: the right end above the left one.
+  const auto falling = GradientLines(rect, -30, a, b);
+  EXPECT_LT(falling[0].from.y, falling[0].to.y);
+  EXPECT_EQ(falling[0].to, (TControlPoint{10, 20}));
+  // 60 and 120: lines from the top to the bottom edge, moving leftwards.
+  const auto steep = GradientLines(rect, 60, a, b);
+  EXPECT_EQ(steep[0].from, (TControlPoint{50, 20}));
+  EXPECT_GT(steep[0].to.x, 50);
+  const auto back = GradientLines(rect, 120, a, b);
+  EXPECT_EQ(back[0].to, (TControlPoint{50, 40}));
+  EXPECT_GT(back[0].from.x, 50);
+  EXPECT_EQ(back.back().color, b);
+  EXPECT_TRUE(GradientLines({0, 0, 0, 10}, 30, a, b).empty());
+}
+
 TEST(ControlGeometryTest, ControlBarShades) {
   const auto rows = ControlBarShades(30, 0xC0C0C0, 0xFFFFFF, 0x808080);
   ASSERT_EQ(rows.size(), 31u);
