@@ -25,6 +25,7 @@
 #include "app/SetupForm.h"
 #include "app/SplashForm.h"
 #include "model/Language.h"
+#include "records/EditEvent.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -95,6 +96,7 @@ QImage WithTitleBar(QWidget* window) {
 
 int main(int argc, char** argv) {
   SetUpProcessHeap();
+  ConnectEventEditor();
   QElapsedTimer clock;
   clock.start();
   std::vector<std::string> arguments(argv + 1, argv + argc);
