@@ -4,6 +4,7 @@
 #include "app/Fonts.h"
 #include "model/DateConversion.h"
 #include "model/DateFormat.h"
+#include "model/Language.h"
 #include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
 #include "records/EditDate_Rules.h"
@@ -56,6 +57,7 @@ TEditDateForm::TEditDateForm(QWidget* parent, bool periodMode)
   setObjectName(QStringLiteral("EditDateForm"));
   SetTextTag(this, TextCaption);
   setModal(true);
+  setMinimumWidth(380);
 
   Typ = new QComboBox(this);
   Typ->setObjectName(QStringLiteral("Typ"));
@@ -333,6 +335,16 @@ void TEditDateForm::JulianSpinChange() {
 }
 
 void TEditDateForm::PostLanguageChange() {
+  // The calendar pages name months and days in the program's language (a language file keeps
+  // the system's names).
+  const std::uint8_t language = LanguageState().language;
+  if (language == LanguageGerman || language == LanguageEnglish) {
+    const QLocale locale(language == LanguageGerman ? QLocale::German : QLocale::English);
+    GregorianCalendar->setLocale(locale);
+    GregorianCalendar->setFirstDayOfWeek(Qt::Sunday);
+    JulianCalendar->setLocale(locale);
+    JulianCalendar->update();
+  }
   RebuildKindList();
   TypClick();
 }

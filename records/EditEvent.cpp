@@ -73,6 +73,13 @@ QIcon MenuImage(int number) {
   return main ? main->Images().MenuIcon(number) : QIcon();
 }
 
+// The image when the program has a picture of its own for it; else the button keeps its text.
+void SetButtonImage(QToolButton* button, int number) {
+  bool own = false;
+  DrawImage(number, 16, &own);
+  if (own) button->setIcon(MenuImage(number));
+}
+
 QLabel* Label(QWidget* parent, const char* name, int tag) {
   auto* label = new QLabel(parent);
   label->setObjectName(QLatin1String(name));
@@ -856,10 +863,10 @@ void TEditEventForm::ApplyLooks() {
   }
   setPalette(palette);
   Panel1Label->setPalette(caption);
-  DateEditButton->setIcon(MenuImage(19));
+  SetButtonImage(DateEditButton, 19);
   for (TAgeRow& age : AgeRows) {
-    age.ageToDate->setIcon(MenuImage(129));
-    age.dateToAge->setIcon(MenuImage(130));
+    SetButtonImage(age.ageToDate, 129);
+    SetButtonImage(age.dateToAge, 130);
   }
 }
 
