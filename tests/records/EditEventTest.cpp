@@ -224,6 +224,9 @@ TEST_F(EditEventTest, OpeningAndClosingChangesNothing) {
   const std::string before = read_.Dump();
   for (TEvent* event : Anna()->events) {
     TEditEventForm* editor = Open(event, Anna());
+    // The language messages store the date field only when it was changed.
+    editor->PreLanguageChange();
+    editor->PostLanguageChange();
     Close(editor);
   }
   for (TEvent* event : Family()->events) {
