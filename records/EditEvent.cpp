@@ -2,6 +2,7 @@
 
 #include "app/Fonts.h"
 #include "app/Main.h"
+#include "app/Questions.h"
 #include "app/SetupForm.h"
 #include "app/ShellOpen.h"
 #include "app/WindowRegistry.h"
@@ -49,6 +50,7 @@ constexpr int TextConfidential = 5450;
 constexpr int TextGotoPerson = 4200;
 constexpr int TextOK = 3000;
 constexpr int TextAttendants = 5500;
+constexpr int TextCharactersReplaced = 5415;
 constexpr int TextYears = 8099, TextMonths = 8098, TextDays = 8097;
 constexpr int FieldLimit = 240;
 constexpr std::uint32_t OwnWindowColour = 0x02D1B6AF & 0xFFFFFF;
@@ -707,7 +709,14 @@ void TEditEventForm::AgencyExit() {
   if (filled_) MarkTreeModified();
 }
 
-TEventEditorValues TEditEventForm::CollectValues() const {
+TEventEditorValues TEditEventForm::CollectValues(std::size_t* replaced) const {
+  // Model text is Windows-1252: a character it lacks is stored as "?", and counted.
+  auto QStringToAnsi = [replaced](const QString& text) {
+    std::size_t count = 0;
+    AnsiString converted = ::QStringToAnsi(text, &count);
+    if (replaced) *replaced += count;
+    return converted;
+  };
   TEventEditorValues values;
   values.code = code_;
   values.typeText = QStringToAnsi(EventType->text());
@@ -716,6 +725,8 @@ TEventEditorValues TEditEventForm::CollectValues() const {
   values.ageKind2 = ageKinds_[1];
   values.age1 = AgeFields(1);
   values.age2 = AgeFields(2);
+  for (const TAgeRow& age : AgeRows)
+    for (const QLineEdit* field : age.fields) QStringToAnsi(field->text());
   values.place = QStringToAnsi(Location->text());
   values.agency = QStringToAnsi(Agency->text());
   values.cause = QStringToAnsi(Cause->text());
@@ -739,7 +750,14 @@ void TEditEventForm::StoreEvent() {
   if (!filled_ || !event_) return;
   IProgramWindow* person = PersonWindowOfOwner();
   if (person) person->StorePendingEdits();
-  StoreEventEditorValues(*event_, CollectValues(), FamilyOwner());
+  std::size_t replaced = 0;
+  StoreEventEditorValues(*event_, CollectValues(&replaced), FamilyOwner());
+  if (replaced > 0) {
+    // The fields show what was stored, so the warning comes once.
+    for (QLineEdit* field : findChildren<QLineEdit*>()) field->setText(AnsiToQString(::QStringToAnsi(field->text())));
+    Address->setPlainText(AnsiToQString(::QStringToAnsi(Address->toPlainText())));
+    ShowWarning(AnsiToQString(LangText(TextCharactersReplaced)));
+  }
   if (newEvent_ && !newEvent_->IsEmpty() && owner_) {
     TEvents* events = nullptr;
     if (auto* individual = dynamic_cast<TIndividual*>(owner_)) events = &individual->events;

@@ -143,7 +143,8 @@ class TEditEventForm final : public QWidget, public IProgramWindow {
   void ApplyLooks();
   void UpdateButtons();
   void SelectTemple(const AnsiString& code);
-  TEventEditorValues CollectValues() const;
+  // replaced counts the characters that model text cannot hold.
+  TEventEditorValues CollectValues(std::size_t* replaced = nullptr) const;
   std::array<AnsiString, 3> AgeFields(int row) const;
   // The person window, when it shows the owner (or a partner of a family owner).
   IProgramWindow* PersonWindowOfOwner() const;

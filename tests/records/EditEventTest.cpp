@@ -7,6 +7,7 @@
 #include "model/DateFormat.h"
 #include "model/Language.h"
 #include "model/qt/AnsiQString.h"
+#include "model/qt/FileDialogFilters.h"
 #include "records/EditEvent.h"
 #include "tests/gedcom/ReaderTestSupport.h"
 #include "tests/model_qt/QtTestApplication.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -337,6 +339,46 @@ TEST_F(EditEventTest, DateFieldShowsTheUsersFormatOrOpensTheDialogOnce) {
   EXPECT_EQ(birth->date.month, 2);
   EXPECT_EQ(birth->date.year, 1901);
   EventEntryPoints().EditDateDialog = nullptr;
+}
+
+TEST_F(EditEventTest, PagesShowWhatTheEventHolds) {
+  TEvent* marriage = Event(Family()->events, EventMarriage);
+  auto* witness = NewIndividual();
+  witness->SetFirstNames("Clara");
+  witness->SetLastName("Witness");
+  witness->sex = SexFemale;
+  marriage->NeedWitnesses();
+  auto record = std::make_unique<TWitnessRecord>();
+  record->witness = witness;
+  record->roleKind = WitnessGodparent;
+  record->owner = Family();
+  marriage->witnesses->Add(std::move(record));
+  TNote* note = NewNote();
+  note->text = {"Seen in the church book"};
+  marriage->AddNote(note);
+  TEditEventForm* editor = Open(marriage, Family());
+  ASSERT_EQ(editor->Witnesses->count(), 1);
+  EXPECT_TRUE(editor->Witnesses->item(0)->text().startsWith("Godmother: "));
+  EXPECT_TRUE(HasPageMark(editor->PageControl, 2));
+  ASSERT_EQ(editor->Notes->count(), 1);
+  EXPECT_TRUE(editor->Notes->item(0)->text().startsWith("Seen"));
+  EXPECT_TRUE(HasPageMark(editor->PageControl, 4));
+  EXPECT_FALSE(HasPageMark(editor->PageControl, 3));
+  Close(editor);
+  UnlinkEvent(marriage);
+}
+
+TEST_F(EditEventTest, CharactersOutsideTheFileCharacterSetAreStoredAsQuestionMarksWithAWarning) {
+  TScriptedQuestions questions;
+  ScopedQuestions scope(questions);
+  TEvent* birth = Event(Anna()->events, EventBirth);
+  TEditEventForm* editor = Open(birth, Anna());
+  editor->Location->setText(QString::fromUtf16(u"\u0141\u00f3d\u017a"));  // Łódź: ó is in it, Ł and ź are not
+  editor->StoreEvent();
+  EXPECT_EQ(birth->place, "?\xf3" "d?");
+  EXPECT_EQ(questions.MessageTexts().size(), 1u);
+  Close(editor);
+  EXPECT_EQ(questions.MessageTexts().size(), 1u);  // once
 }
 
 TEST_F(EditEventTest, CodeListFollowsOwnerAndLdsSupport) {
