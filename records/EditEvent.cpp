@@ -632,6 +632,7 @@ void TEditEventForm::EvTypeBuildItems() {
   for (const AnsiString& text : SuggestEventTypeTexts(code_, owner_, QStringToAnsi(EventType->text())))
     texts << AnsiToQString(text);
   typeSuggestions_->setStringList(texts);
+  if (!texts.isEmpty() && EventType->hasFocus()) typeCompleter_->complete();
 }
 
 QStringList TEditEventForm::OfferedTypeTexts() const { return typeSuggestions_->stringList(); }
@@ -642,6 +643,7 @@ void TEditEventForm::LocationBuildItems() {
     for (const AnsiString& text : suggest(QStringToAnsi(Location->text()))) texts << AnsiToQString(text);
   }
   placeSuggestions_->setStringList(texts);
+  if (!texts.isEmpty() && Location->hasFocus()) placeCompleter_->complete();
 }
 
 void TEditEventForm::DateExit() {

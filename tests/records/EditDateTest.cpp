@@ -4,6 +4,7 @@
 #include "model/Language.h"
 #include "model/Platform.h"
 #include "model/qt/AnsiQString.h"
+#include "app/EntryPoints.h"
 #include "records/EditDate.h"
 #include "records/EditDate_Rules.h"
 #include "records/JulianCalendar.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -164,6 +166,33 @@ TEST_F(EditDateTest, CancelAnswersTwoAndTypedTextIsKeptAsUnderstood) {
   typed.Edit1->setText("4.7.1776");
   typed.OKClick();
   EXPECT_EQ(typed.ResultText(), Display(DateExact, 4, 7, 1776));
+}
+
+TEST_F(EditDateTest, EntryPointsRunTheDialogModally) {
+  ConnectDateDialog();
+  // Answers the modal dialog once it shows: a new date, then OK.
+  QTimer::singleShot(0, [] {
+    auto* form = qobject_cast<TEditDateForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Typ->count(), 4);  // the period form
+    form->Typ->setCurrentIndex(3);     // from .. to
+    form->Edit1->setText("1.1.1850");
+    form->Edit2->setText("1.1.1860");
+    form->OKClick();
+  });
+  AnsiString result;
+  EXPECT_EQ(EditDatePeriodDialog(Display(DateFrom, 0, 0, 1850), result), 1);
+  EXPECT_EQ(result, Display(DateFromTo, 1, 1, 1850, 1, 1, 1860));
+  QTimer::singleShot(0, [] {
+    auto* form = qobject_cast<TEditDateForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Typ->count(), 10);
+    form->reject();
+  });
+  EXPECT_EQ(EditDateDialog("12.3.1900", result), 0);
+  EventEntryPoints().EditDateDialog = nullptr;
+  EventEntryPoints().EditDatePeriodDialog = nullptr;
+  EXPECT_EQ(EditDateDialog("12.3.1900", result), 0);  // no dialog in this build: nothing
 }
 
 TEST(JulianCalendarTest, NewGridShowsTodayWithDayNamesOfItsLocale) {
