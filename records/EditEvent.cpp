@@ -323,6 +323,12 @@ QWidget* TEditEventForm::MakeListPage(QListWidget*& list, const char* name, int 
   return page;
 }
 
+const void* TEditEventForm::ShownRecord() const {
+  if (auto* individual = dynamic_cast<TIndividual*>(owner_)) return individual;
+  if (auto* family = dynamic_cast<TFamily*>(owner_)) return family;
+  return owner_;
+}
+
 bool TEditEventForm::FamilyOwner() const { return dynamic_cast<TFamily*>(owner_) != nullptr; }
 
 void TEditEventForm::Open(TEventEditorRequest request) {
@@ -687,7 +693,7 @@ IProgramWindow* TEditEventForm::PersonWindowOfOwner() const {
   if (!person || !owner_) return nullptr;
   const void* shown = person->ShownRecord();
   if (!shown) return nullptr;
-  if (shown == owner_) return person;
+  if (shown == ShownRecord()) return person;
   if (const auto* family = dynamic_cast<const TFamily*>(owner_)) {
     if (shown == family->husband || shown == family->wife) return person;
   }

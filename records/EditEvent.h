@@ -78,7 +78,8 @@ class TEditEventForm final : public QWidget, public IProgramWindow {
   void RefreshNotes() override { FillNotes(); }
   void RefreshMedia() override { FillMedia(); }
   void RefreshSources() override { FillSourceCits(); }
-  const void* ShownRecord() const override { return owner_; }
+  // The owner as the individual or family it is (the shell compares it with those).
+  const void* ShownRecord() const override;
 
   // The type-text suggestions offered now.
   QStringList OfferedTypeTexts() const;

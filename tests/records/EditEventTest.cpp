@@ -381,6 +381,36 @@ TEST_F(EditEventTest, CharactersOutsideTheFileCharacterSetAreStoredAsQuestionMar
   EXPECT_EQ(questions.MessageTexts().size(), 1u);  // once
 }
 
+// A person window that records what the editor asks of it.
+class TFakePersonWindow final : public QWidget, public IProgramWindow {
+ public:
+  explicit TFakePersonWindow(TIndividual* shown) : shown_(shown) {}
+  void StorePendingEdits() override { calls.push_back("store"); }
+  void RefreshAll() override { calls.push_back("show"); }
+  const void* ShownRecord() const override { return shown_; }
+  std::vector<std::string> calls;
+
+ private:
+  TIndividual* shown_;
+};
+
+TEST_F(EditEventTest, StoringStoresThePersonWindowFirstAndShowsItAfter) {
+  auto* person = new TFakePersonWindow(Family()->husband);
+  Windows().Set(TSingleWindow::PersonWindow, person);
+  TEvent* marriage = Event(Family()->events, EventMarriage);
+  TEditEventForm* editor = Open(marriage, Family());
+  EXPECT_EQ(editor->ShownRecord(), static_cast<const void*>(Family()));
+  editor->StoreEvent();
+  EXPECT_EQ(person->calls, (std::vector<std::string>{"store", "show"}));
+  person->calls.clear();
+  // An editor of someone else's event leaves the person window alone.
+  editor = Open(Event(Anna()->events, EventBirth), Anna());
+  person->calls.clear();
+  editor->StoreEvent();
+  EXPECT_TRUE(person->calls.empty());
+  Close(editor);
+}
+
 TEST_F(EditEventTest, CodeListFollowsOwnerAndLdsSupport) {
   auto codes = [](bool family, bool lds, int current) {
     std::vector<int> list;
