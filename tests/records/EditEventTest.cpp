@@ -334,6 +334,21 @@ TEST_F(EditEventTest, DateFieldShowsTheUsersFormatOrOpensTheDialogOnce) {
   // The date button opens the dialog on the field's text.
   editor->EditorClick();
   EXPECT_EQ(dialogs, 3);
+  // Leaving the field for another one runs the exit once; Cancel gives the focus back to the
+  // field without a second round.
+  QApplication::setActiveWindow(editor);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+  editor->Date->setFocus(Qt::TabFocusReason);
+  editor->Date->setText("nonsense");
+  answer = 2;
+  editor->Location->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs, 4);
+  EXPECT_TRUE(editor->Date->hasFocus());
+  EXPECT_EQ(editor->Date->text(), "");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs, 4);
+  editor->Date->setText("1.2.1901");
   Close(editor);
   EXPECT_EQ(birth->date.day, 1);
   EXPECT_EQ(birth->date.month, 2);
