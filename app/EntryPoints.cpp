@@ -12,6 +12,11 @@ TChartEntryPoints& ChartEntryPoints() {
   return entries;
 }
 
+TRecordEditorEntryPoints& RecordEditorEntryPoints() {
+  static TRecordEditorEntryPoints entries;
+  return entries;
+}
+
 std::vector<TIndividual*> SelectOrCreateIndividuals(const TPersonSelectRequest& request) {
   const auto& select = PersonEntryPoints().SelectOrCreateIndividuals;
   if (!select) return {};

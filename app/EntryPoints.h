@@ -21,6 +21,11 @@ class TEvent;
 class TFamily;
 class TGraphOutput;
 class TIndividual;
+class TLocation;
+class TRepository;
+class TSource;
+class TSourceCit;
+class TTask;
 class TRecordWithGUID;
 
 // The arguments of the person selection (SelectOrCreateIndividuals and its two short forms).
@@ -37,6 +42,8 @@ struct TPersonSelectRequest {
   std::vector<TIndividual*> preselected;
   AnsiString surnamePreset;
   bool openSearchRow = false;
+  // The window that asks, over which the selection opens; nullptr: the active window.
+  QWidget* parent = nullptr;
 };
 
 struct TPersonEntryPoints {
@@ -66,8 +73,22 @@ class IOpenedChartWindow {
 struct TChartEntryPoints {
   // Makes a new, hidden chart window owned by the main window (Qt parent), or nullptr.
   std::function<IOpenedChartWindow*()> CreateChartWindow;
+  // The event-type selection of the events list, modal: the chosen event type (a row of the
+  // event table); 0 when cancelled.
+  std::function<int()> SelectEventType;
 };
 TChartEntryPoints& ChartEntryPoints();
+
+// The record editors that TMainForm::EditRecord opens for another window's jump to a record.
+struct TRecordEditorEntryPoints {
+  // Closes an open place editor and shows the place in a new one, in front.
+  std::function<void(TLocation*)> OpenPlaceEditor;
+  std::function<void(TRepository*)> OpenRepositoryEditor;
+  // The source, with the citation to show (nullptr: none).
+  std::function<void(TSource*, TSourceCit*)> OpenSourceEditor;
+  std::function<void(TTask*)> ShowTaskEditor;
+};
+TRecordEditorEntryPoints& RecordEditorEntryPoints();
 
 // The arguments of the event editor's opening.
 struct TEventEditorRequest {

@@ -17,6 +17,7 @@
 #include "gedcom/TempleFile.h"
 #include "model/GEDCOMclasses.h"
 #include "model/Language.h"
+#include "model/ProcessHeap.h"
 #include "model/RegistryFuncs.h"
 #include "model/WindowDimensions.h"
 #include "model/qt/AnsiQString.h"
@@ -213,6 +214,7 @@ void TMainForm::FormCreate() {
 
   CreateActions();
   CreateMenus();
+  ConnectCommands();
   ToolBar2 = new QToolBar(this);
   ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
   ToolBar2->setMovable(false);
@@ -251,6 +253,7 @@ void TMainForm::CreateActions() {
     ActionList.append(action);
   }
   ConnectFileCommands();
+  ConnectShellWindowCommands();
 }
 
 QAction* TMainForm::Action(const QString& name) const {
@@ -353,7 +356,9 @@ void TMainForm::CreateMenus() {
   closeAll->setObjectName(QStringLiteral("AlleSchlieen1"));
   SetTextTag(closeAll, 1703);
   windowMenuEnd_ = WindowMenu->addSeparator();
-  connect(WindowMenu, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { MakeWindowMenu(); }); });
+  connect(closeAll, &QAction::triggered, this, [this] { RunGuarded([this] { CloseAllWindows(); }); });
+  // Qt reports no change of the main menu: the window entries are renewed when it opens.
+  connect(WindowMenu, &QMenu::aboutToShow, this, [this] { MakeWindowMenuClick(); });
 
   QMenu* help = menu(nullptr, "MenuHelp", 0);
   help->setTitle(QStringLiteral("?"));
@@ -370,51 +375,6 @@ void TMainForm::CreateMenus() {
       form.exec();
     });
   });
-}
-
-void TMainForm::MakeWindowMenu() {
-  // The entries after the last separator: one per open window.
-  const QList<QAction*> actions = WindowMenu->actions();
-  const int end = static_cast<int>(actions.indexOf(windowMenuEnd_));
-  for (int i = end + 1; i < actions.size(); ++i) {
-    WindowMenu->removeAction(actions[i]);
-    actions[i]->deleteLater();
-  }
-  QList<QPointer<QWidget>> open;
-  for (int i = 0; i < SingleWindowCount; ++i) {
-    if (QWidget* window = Windows().Get(static_cast<TSingleWindow>(i)); window && window->isVisible()) open.append(window);
-  }
-  for (const QPointer<QWidget>& chart : ChartWindowList) {
-    if (chart && chart->isVisible()) open.append(chart);
-  }
-  for (const QPointer<QWidget>& window : open) {
-    QAction* entry = WindowMenu->addAction(window->windowTitle());
-    QPointer<QWidget> target = window;
-    connect(entry, &QAction::triggered, this, [target] {
-      if (!target) return;
-      target->show();
-      target->raise();
-      target->activateWindow();
-    });
-  }
-}
-
-void TMainForm::BuildToolbar() {
-  ToolBar2->clear();
-  const int size = images_.buttonSize;
-  ToolBar2->setIconSize(QSize(size, size));
-  const char* buttons[] = {"FileNew", "FileOpen", "FileSave", nullptr, "EditIndiNew", "EditIndiEdit", nullptr,
-                           "GraphAncestors", "GraphDescendants", "GraphAncestorsAndDescendants", "ListIndividuals",
-                           nullptr, "EditSources", "EditMedia", "EditLocations", nullptr, "HelpContents"};
-  for (const char* name : buttons) {
-    if (!name) {
-      ToolBar2->addSeparator();
-      continue;
-    }
-    if (QAction* action = Action(QString::fromLatin1(name))) ToolBar2->addAction(action);
-  }
-  ToolBar2->setToolButtonStyle(SetupForm() && SetupForm()->UseIconCaptions() ? Qt::ToolButtonTextUnderIcon
-                                                                              : Qt::ToolButtonIconOnly);
 }
 
 void TMainForm::LoadImages() {
@@ -820,9 +780,15 @@ bool TMainForm::FormClose() {
   if (!HandsOffMode()) SaveLastGedcomFile(CurrentFileName == UnnamedFileName ? std::filesystem::path() : CurrentFileName);
   setAcceptDrops(false);
   if (!isMaximized()) StoreWindowDimension("Main", this);
-  if (!HandsOffMode() && SetupForm()) SetupForm()->SaveSettings();
+  if (!HandsOffMode() && SetupForm()) SetupForm()->SaveSettings([this] { StoreToolbar(); });
   FreeLDSTemples();
-  FreeTree();
+  if (treeKeptAtExit_) {
+    CloseAllToolWindows();
+    if (FamTree == tree_.get()) FamTree = nullptr;
+    KeepUntilExit(tree_);
+  } else {
+    FreeTree();
+  }
   ChartWindowList.clear();
   PlugIns().UnloadAll();
   idleTimer_.stop();

@@ -28,8 +28,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class IGedcomFileSystem;
+class TGraphOutput;
+class TIndividual;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -45,7 +49,8 @@ class TRecord;
 class TNote;
 
 // What the start-up asks of windows and services that come with their own parts of the
-// program. The defaults: no installer (go on), no task check, no welcome or task window.
+// program. The defaults: no installer (go on), no task check, no task window; the welcome
+// window is the shell's own.
 class IStartUpServices {
  public:
   virtual ~IStartUpServices() = default;
@@ -53,7 +58,8 @@ class IStartUpServices {
   virtual bool RunInstaller(bool uninstall) { (void)uninstall; return true; }
   // Checks the whole tree; true when checks failed.
   virtual bool CheckWholeTree() { return false; }
-  virtual void ShowWelcomeWindow() {}
+  // The welcome window (app/Welcome.h).
+  virtual void ShowWelcomeWindow();
   virtual void ShowTaskWindow() {}
 };
 IStartUpServices& CurrentStartUpServices();
@@ -85,6 +91,9 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void SetTree(std::unique_ptr<TFamTree> tree);
   // Frees the current tree (CloseAllToolWindows first).
   void FreeTree();
+  // Set by the program when closing this window ends the process: the close then leaves the
+  // tree to the end of the process (KeepUntilExit) instead of freeing it record by record.
+  void SetTreeKeptAtExit(bool kept) { treeKeptAtExit_ = kept; }
   // Takes over a tree that the reader made current (FamTree) when none was owned.
   void AdoptCurrentTree();
   // The save question; true when the caller may go on (the lock is then released).
@@ -111,6 +120,18 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   // Whether the error report command may be enabled (the last read logged a warning or error).
   bool ErrorReportAvailable() const { return errorReportAvailable_; }
 
+  // ---- The commands of the small shell windows
+  // Status: frees the status window and unchecks the command when it exists, else opens it
+  // and checks the command.
+  void FileStatusExecute();
+  // The error report window, modal.
+  void FileErrorReportExecute();
+  // The manual: the one of the interface language, the only one there is, or the one chosen
+  // in the manual chooser; without any, the download question.
+  void HelpContentsExecute();
+  void HelpWelcomeFormExecute();
+  void HelpHomepageExecute();
+
   // ---- Commands
   QList<QAction*> ActionList;
   QAction* Action(const QString& name) const;
@@ -124,6 +145,35 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void UpdateCaption();
   // The application title: the caption the program is known by while a file is open.
   QString ApplicationTitle() const { return applicationTitle_; }
+
+  // ---- The commands of the Edit, Lists, Charts, Window and Help menus (app/Main_Commands.cpp)
+  // The persons a chart of that kind starts from (`startList`, in order) and the chosen event
+  // type (0: none); false when the user cancelled.
+  bool SelectIndividualsForKind(int kind, std::vector<TIndividual*>& startList, int& eventType);
+  // Opens a chart or list window of that kind (1 to 28).
+  void OpenChartWindow(int kind);
+  // What chart opening makes its outputs with (kind, start list, event type) and loads their
+  // layouts with; tests put recording ones in.
+  std::function<std::shared_ptr<TGraphOutput>(int, const std::vector<TIndividual*>&, int)> CreateChartOutput;
+  std::function<bool(TGraphOutput&, const AnsiString&)> LoadChartLayout;
+  void EditIndiNewExecute();
+  void EditIndiEditExecute();
+  void EditIndiFindExecute();
+  void EditIndiDeleteExecute();
+  // Shows the individual in the person window and brings it to the front; nullptr: nothing.
+  void OpenPersonWindow(TIndividual* individual);
+  // Opens the editor that fits the record's class (another window's jump to a record): the
+  // person window for an individual, or for a family its husband (else its wife); the place,
+  // repository, source and task editors; nothing for none or any other class.
+  void EditRecord(TRecord* record);
+  void HelpInstallToThisComputerExecute();
+  // The Window menu's entries of the open windows, renewed (run when the menu is about to open).
+  void MakeWindowMenuClick();
+  // Close All: every window but the main window, from the last to the first.
+  void CloseAllWindows();
+
+  // ---- The main toolbar (app/Main_Toolbar.cpp): built at start, stored at exit.
+  void StoreToolbar();
 
   // ---- Windows
   QList<QPointer<QWidget>> ChartWindowList;
@@ -207,8 +257,10 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void PlaceWithoutStoredPlace();
   void LoadStartUpFile();
   void FormResize();
-  void MakeWindowMenu();
   void ConnectFileCommands();
+  void ConnectShellWindowCommands();
+  void ConnectCommands();
+  void EditPerson(bool openSearchRow);
   void CloseWelcomeWindow();
   void StorePersonWindowEdits();
   // The reader's progress: the main window's bar, window events let through without user input.
@@ -231,7 +283,10 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   QPointer<QWidget> lastActiveWindow_;
   QList<QPointer<QWidget>> hiddenByMinimise_;
   QAction* windowMenuEnd_ = nullptr;
+  // The Window menu's entry of each open window.
+  std::vector<std::pair<QPointer<QAction>, QPointer<QWidget>>> windowEntries_;
   bool shutDown_ = false;
+  bool treeKeptAtExit_ = false;
   bool errorReportAvailable_ = false;
 };
 

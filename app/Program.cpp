@@ -63,6 +63,7 @@ int RunZelm(int argc, char** argv) {
   int result = 0;
   {
     TMainForm mainForm;
+    mainForm.SetTreeKeptAtExit(true);
     QPointer<TSplashForm> splash = new TSplashForm;
     splash->show();
     splash->repaint();

@@ -4,6 +4,7 @@
 #include "model/GEDCOMclasses_Event.h"
 #include "model/Language.h"
 #include "model/RegistryFuncs.h"
+#include "model/TaskChecks.h"
 #include "model/WindowDimensions.h"
 
 #include <QGuiApplication>
@@ -151,6 +152,7 @@ void LoadSettings(TShellSettings& settings, const TScreenFacts& screen) {
   if (ReadExactlyOne("Slideshow.Video", true)) settings.SlideshowMask |= SlideshowVideo;
   if (ReadExactlyOne("Slideshow.Sound", true)) settings.SlideshowMask |= SlideshowSound;
   if (ReadExactlyOne("Slideshow.Ole", true)) settings.SlideshowMask |= SlideshowOle;
+  LoadTaskCheckSettings(TaskCheckList());
   settings.MediaFolders.clear();
   for (int i = 0; i < MediaFolderCount; ++i) {
     AnsiString folder = ReadSettingString("", Numbered("MRUmediaFolders", i), "");
@@ -160,7 +162,7 @@ void LoadSettings(TShellSettings& settings, const TScreenFacts& screen) {
 
 void SaveLastGedcomFile(const std::filesystem::path& fileName) { WriteSettingPath("", "LastGedcomFile", fileName); }
 
-void SaveSettings(const TShellSettings& settings) {
+void SaveSettings(const TShellSettings& settings, const std::function<void()>& saveToolbar) {
   const TLanguageState& language = LanguageState();
   WriteSettingString("", "Language", LanguageSettingWord(language.language));
   if (language.language == LanguageFromFile) {
@@ -187,6 +189,7 @@ void SaveSettings(const TShellSettings& settings) {
   WriteBool("TasksCheckOnOpen", settings.TasksCheckOnOpen);
   WriteSettingInt("", "TasksSortOrder", settings.TasksSortOrder);
   WriteBool("TasksShowDone", settings.TasksShowDone);
+  SaveTaskCheckSettings(TaskCheckList());
   WriteBool("DontShowWelcomeForm", settings.DontShowWelcomeForm);
   for (const TConfirmSettingKey& key : ConfirmSettingKeys()) WriteBool(key.key, settings.Confirm.*key.box);
   WriteSettingInt("", "Date.OverrideSystemFormat", settings.OverrideSystemFormat ? 1 : 0);
@@ -198,6 +201,7 @@ void SaveSettings(const TShellSettings& settings) {
   WriteSettingInt("", "Slideshow.Video", (settings.SlideshowMask & SlideshowVideo) ? 1 : 0);
   WriteSettingInt("", "Slideshow.Sound", (settings.SlideshowMask & SlideshowSound) ? 1 : 0);
   WriteSettingInt("", "Slideshow.Ole", (settings.SlideshowMask & SlideshowOle) ? 1 : 0);
+  if (saveToolbar) saveToolbar();
   for (std::size_t i = 0; i < settings.MediaFolders.size() && i < MediaFolderCount; ++i) {
     WriteSettingString("", Numbered("MRUmediaFolders", static_cast<int>(i)), settings.MediaFolders[i]);
   }

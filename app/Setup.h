@@ -10,6 +10,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 // The nine confirmation options: ticked means the action is done without asking. The
@@ -110,9 +111,10 @@ std::filesystem::path DefaultPersonalDir();
 // are applied through SetDateFormat. `screen` gives the default of LargeIcons.
 void LoadSettings(TShellSettings& settings, const TScreenFacts& screen);
 // Writes the save list in its order (LastGedcomFile is written apart, before it). The window
-// places come from WindowDimensions(), the language from LanguageState(). The task checks and
-// the toolbar are not written here.
-void SaveSettings(const TShellSettings& settings);
+// places come from WindowDimensions(), the language from LanguageState(). The task checks are
+// not written here; `saveToolbar` stores the main toolbar in its place of the list (before the
+// media folders).
+void SaveSettings(const TShellSettings& settings, const std::function<void()>& saveToolbar = {});
 // The first shutdown write: the family file name (empty for an unnamed tree) as a path.
 void SaveLastGedcomFile(const std::filesystem::path& fileName);
 

@@ -40,9 +40,9 @@ void TSetupForm::LoadSettings() {
 
 void TSetupForm::ShowConfirmSettings() { ConfirmOptions = Settings.Confirm; }
 
-void TSetupForm::SaveSettings() {
+void TSetupForm::SaveSettings(const std::function<void()>& saveToolbar) {
   Settings.Confirm = ConfirmOptions;
-  ::SaveSettings(Settings);
+  ::SaveSettings(Settings, saveToolbar);
 }
 
 bool TSetupForm::QueryRemoveFromAllPeople() { return ConfirmAction(8517); }

@@ -25,8 +25,9 @@ class TSetupForm final : public QDialog, public IProgramWindow {
   // Reads the settings (the screen's facts give the default of LargeIcons), then shows the
   // confirmation values in the boxes.
   void LoadSettings();
-  // The save list (LastGedcomFile is written by the main window before it).
-  void SaveSettings();
+  // The save list (LastGedcomFile is written by the main window before it); `saveToolbar`
+  // stores the main toolbar in its place of the list.
+  void SaveSettings(const std::function<void()>& saveToolbar = {});
   void ShowConfirmSettings();
 
   std::filesystem::path GetLayoutDir() const { return Settings.LayoutDir; }

@@ -5,6 +5,22 @@
 
 IProgramWindow* TWindowRegistry::Window(TSingleWindow kind) const { return dynamic_cast<IProgramWindow*>(Get(kind)); }
 
+QWidget* TWindowRegistry::Open(TSingleWindow kind) {
+  QWidget* window = Get(kind);
+  if (!window) {
+    const TWindowMaker& maker = makers_[Index(kind)];
+    if (!maker) return nullptr;
+    window = maker();
+    if (!window) return nullptr;
+    // A maker that did not register its window leaves it to the registry.
+    if (!Get(kind)) Set(kind, window);
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window;
+}
+
 void TWindowRegistry::Clear() {
   for (QPointer<QWidget>& window : singles_) CloseAndFree(window);
   for (auto* list : {&MediumViewers, &RepositoryEditors, &TaskAdvisors}) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class IProgramWindow;
 
@@ -64,6 +65,16 @@ class TWindowRegistry {
   QList<QPointer<QWidget>> RepositoryEditors;
   QList<QPointer<QWidget>> TaskAdvisors;
 
+  // The single tool windows that main-window commands open: each window's library registers
+  // the maker of its window (which makes it, registers it with Set and gives it what it needs
+  // on creation). A kind without a maker is not in this build.
+  using TWindowMaker = std::function<QWidget*()>;
+  void SetMaker(TSingleWindow kind, TWindowMaker maker) { makers_[Index(kind)] = std::move(maker); }
+  bool HasMaker(TSingleWindow kind) const { return static_cast<bool>(makers_[Index(kind)]); }
+  // The window of that kind, made by its maker when it does not exist, then shown and brought
+  // to the front; nullptr when there is none and no maker.
+  QWidget* Open(TSingleWindow kind);
+
   // Closes and frees the window of that kind when it exists; its slot is cleared.
   void Close(TSingleWindow kind) { CloseAndFreeSlot(singles_[Index(kind)]); }
   // Closes and frees every window of the registry (used by tests).
@@ -73,6 +84,7 @@ class TWindowRegistry {
   static void CloseAndFreeSlot(QPointer<QWidget>& window);
   static std::size_t Index(TSingleWindow kind) { return static_cast<std::size_t>(kind); }
   std::array<QPointer<QWidget>, SingleWindowCount> singles_;
+  std::array<TWindowMaker, SingleWindowCount> makers_;
 };
 
 TWindowRegistry& Windows();

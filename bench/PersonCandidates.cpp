@@ -1,10 +1,13 @@
 // Fills the person selection's candidate list for the synthetic family file: every person
-// with its sort key, then sorted; then the same with a surname search and with an event
-// search. Arguments: the generator (default: the shared one) and the number of persons
-// (default 100,000).
+// with its sort key, then sorted (with byte keys and with the keys of a German collation);
+// then the same with a surname search and with an event search. Arguments: the generator
+// (default: the shared one) and the number of persons (default 100,000).
 #include "SyntheticTree.h"
 #include "gedcom/PersonCandidates.h"
 #include "model/Platform.h"
+#include "model/qt/SystemLocale.h"
+
+#include <QLocale>
 
 #include <chrono>
 #include <cstdio>
@@ -47,6 +50,12 @@ int main(int argc, char** argv) {
   std::printf("%d persons\n", tree.individuals.Count());
 
   Fill(tree, "everybody", {});
+  {
+    // The program's own locale: the sort keys of the user's collation (German here).
+    TSystemLocale german(QLocale(QLocale::German, QLocale::Germany));
+    ScopedLocale scope(german);
+    Fill(tree, "everybody, German collation", {});
+  }
   Search.LastName = "S*";
   Fill(tree, "surname S*", MatchesSearch);
   Search.LastName.clear();

@@ -272,6 +272,28 @@ void DeleteSettingsKey(AnsiView section, AnsiView subKey) {
   }
 }
 
+void DeleteSettingsSection(AnsiView section) {
+  if (section.empty()) return;
+  ISettingsBackend& backend = CurrentSettingsBackend();
+  if (!backend.Exists(TSettingsFile::Portable)) {
+    DeleteSettingsKey("", section);
+    return;
+  }
+  std::optional<TIniFile> ini = backend.Load(TSettingsFile::Portable);
+  if (!ini) return;
+  const AnsiString below = UpperCaseText(section) + "\\";
+  ini->EraseSection(section);
+  for (const AnsiString& name : ini->SectionNames()) {
+    if (UpperCaseText(name).starts_with(below)) ini->EraseSection(name);
+  }
+  if (!ini->Modified()) return;
+  try {
+    backend.Save(TSettingsFile::Portable, *ini);
+  } catch (const EInOutError& error) {
+    LogSettingsProblem(error.what());
+  }
+}
+
 std::filesystem::path ExpandSettingPath(AnsiView stored) {
   if (!stored.starts_with("*:")) return AnsiToPath(stored);
   AnsiString rest(stored.substr(2));

@@ -110,6 +110,10 @@ void WriteSettingPath(AnsiView section, AnsiView name, const std::filesystem::pa
 // Deletes the sub-key `subKey` of the section (its section in the per-user file, and every
 // section below it). It acts on the per-user file also while the portable file exists.
 void DeleteSettingsKey(AnsiView section, AnsiView subKey);
+// Removes a section ("Toolbars\Main") and every section below it from the store in use: from
+// the portable file while it exists (the per-user file then left alone), else from the per-user
+// file (DeleteSettingsKey).
+void DeleteSettingsSection(AnsiView section);
 
 // Reading paths: a stored value that begins with "*:" gets the current mount point of the
 // program's volume in its place; "\" in such a value (written on Windows, "*:\ZelmToGo\a.ged")

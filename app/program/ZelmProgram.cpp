@@ -1,10 +1,12 @@
 // The program zelm.
 #include "app/Program.h"
 #include "model/ProcessHeap.h"
+#include "persons/IndiNewOrSelect.h"
 #include "records/EditEvent.h"
 
 int main(int argc, char** argv) {
   SetUpProcessHeap();
+  ConnectPersonSelection();
   ConnectEventEditor();
   return RunZelm(argc, argv);
 }

@@ -4,6 +4,12 @@
 
 #include <QCollator>
 
+#include <unicode/ucol.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
 namespace {
 
 // One character as a Windows-1252 byte; characters outside it become the no-break space.
@@ -12,6 +18,30 @@ char SeparatorByte(const QString& text) {
   const AnsiString ansi = QStringToAnsi(text.left(1));
   if (ansi.size() != 1 || ansi[0] == '?') return '\xA0';
   return ansi[0];
+}
+
+struct TCollatorCloser {
+  void operator()(UCollator* collator) const { ucol_close(collator); }
+};
+using TCollatorHandle = std::unique_ptr<UCollator, TCollatorCloser>;
+
+// One ICU collator per locale name, opened on first use and kept for the run (opening one
+// costs far more than a key). Null when ICU cannot open one.
+const UCollator* CollatorFor(const std::string& localeName) {
+  static std::mutex guard;
+  static std::map<std::string, TCollatorHandle> collators;
+  std::lock_guard lock(guard);
+  auto found = collators.find(localeName);
+  if (found != collators.end()) return found->second.get();
+  UErrorCode status = U_ZERO_ERROR;
+  TCollatorHandle collator(ucol_open(localeName.c_str(), &status));
+  if (U_FAILURE(status)) collator.reset();
+  if (collator) {
+    // Punctuation and blanks count at the first level, as the system sorts names on Windows.
+    status = U_ZERO_ERROR;
+    ucol_setAttribute(collator.get(), UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+  }
+  return collators.emplace(localeName, std::move(collator)).first->second.get();
 }
 
 }  // namespace
@@ -80,4 +110,23 @@ int TSystemLocale::CompareText(AnsiView a, AnsiView b, bool ignoreCase) const {
   QCollator collator(Locale());
   collator.setCaseSensitivity(ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
   return collator.compare(AnsiToQString(a), AnsiToQString(b));
+}
+
+std::string TSystemLocale::SortKey(AnsiView text) const {
+  const UCollator* collator = CollatorFor(Locale().name().toStdString());
+  if (!collator) return std::string(text);
+  const QString unicode = AnsiToQString(text);
+  const auto* characters = reinterpret_cast<const UChar*>(unicode.utf16());
+  const auto length = static_cast<int32_t>(unicode.size());
+  std::string key(static_cast<std::size_t>(length) * 4 + 16, '\0');
+  auto* buffer = reinterpret_cast<uint8_t*>(key.data());
+  int32_t needed = ucol_getSortKey(collator, characters, length, buffer, static_cast<int32_t>(key.size()));
+  if (needed > static_cast<int32_t>(key.size())) {
+    key.assign(static_cast<std::size_t>(needed), '\0');
+    buffer = reinterpret_cast<uint8_t*>(key.data());
+    needed = ucol_getSortKey(collator, characters, length, buffer, needed);
+  }
+  // The length counts the closing zero byte, which the comparison does not need.
+  key.resize(needed > 0 ? static_cast<std::size_t>(needed - 1) : 0);
+  return key;
 }

@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <string>
+
 class TSystemLocale final : public ILocale {
  public:
   TSystemLocale() = default;
@@ -23,6 +25,10 @@ class TSystemLocale final : public ILocale {
   AnsiString LanguageCode() const override;
   // Through a QCollator of the locale.
   int CompareText(AnsiView a, AnsiView b, bool ignoreCase) const override;
+  // ICU's sort key of the text for the locale's collation, at the default (tertiary)
+  // strength with punctuation not ignorable, so the ", " after a surname sorts before any
+  // letter. Kept whole, without the closing zero byte.
+  std::string SortKey(AnsiView text) const override;
 
  private:
   QLocale Locale() const { return fixed_ ? locale_ : QLocale(); }

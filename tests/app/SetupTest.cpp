@@ -2,6 +2,8 @@
 
 #include "model/GEDCOMclasses_Event.h"
 #include "model/IniFile.h"
+#include "model/RegistryFuncs.h"
+#include "model/TaskChecks.h"
 #include "model/WindowDimensions.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -14,7 +16,11 @@ class SetupTest : public ::testing::Test {
     DateFormatSettings().pattern = "dd.MM.yyyy";
     WindowDimensions().Clear();
   }
-  void TearDown() override { WindowDimensions().Clear(); }
+  void TearDown() override {
+    WindowDimensions().Clear();
+    TaskCheckList().Assign(BuiltInTaskChecks());
+    TaskCheckList().SetChanged(false);
+  }
 
   std::vector<AnsiString> UserKeys() const {
     auto file = settings_.backend->Load(TSettingsFile::User);
@@ -149,7 +155,8 @@ TEST_F(SetupTest, StoredValuesAndTheirRules) {
   const std::string text = TTemporarySettings::Read(settings_.UserFile());
   EXPECT_NE(text.find("indi.event6=----\r\n"), std::string::npos);
   EXPECT_NE(text.find("Date.OverrideFormat=yyyy-MM-dd\r\n"), std::string::npos);
-  // The task checks are not this code's: their section stays as it was.
+  // A stored empty list replaces the built-in checks; unchanged, it is not written again.
+  EXPECT_EQ(TaskCheckList().Count(), 0);
   EXPECT_NE(text.find("[TaskCheck]\r\nCount=0\r\n"), std::string::npos);
 }
 
@@ -209,4 +216,23 @@ TEST_F(SetupTest, TheLayoutsFolder) {
   EXPECT_EQ(ResolveLayoutDir({}, personal), "/usr/share/zelm/layouts");
   // The user's value.
   EXPECT_EQ(ResolveLayoutDir("/home/me/layouts", personal), "/home/me/layouts");
+}
+
+// The task checks are read with the other settings and written at exit only when the
+// preferences changed them; a stored list replaces the built-in one.
+TEST_F(SetupTest, TaskChecksAreWrittenOnlyWhenChanged) {
+  TShellSettings settings;
+  LoadSettings(settings, TScreenFacts{});
+  ASSERT_EQ(TaskCheckList().Count(), 14);
+  SaveSettings(settings);
+  EXPECT_EQ(ReadSettingInt(TaskCheckSection, "Count", 65535), 65535);
+
+  TaskCheckList().Delete(0);
+  SaveSettings(settings);
+  EXPECT_EQ(ReadSettingInt(TaskCheckSection, "Count", 65535), 13);
+
+  TaskCheckList().Assign(BuiltInTaskChecks());
+  LoadSettings(settings, TScreenFacts{});
+  EXPECT_EQ(TaskCheckList().Count(), 13);
+  EXPECT_FALSE(TaskCheckList().Changed());
 }

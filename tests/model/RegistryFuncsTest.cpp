@@ -168,6 +168,27 @@ TEST_F(SettingsStore, PortableFileSwitchesTheWholeStore) {
   EXPECT_EQ(ReadSettingString("", "Language", ""), "english");
 }
 
+TEST_F(SettingsStore, DeletingASectionActsOnTheStoreInUse) {
+  const std::string text =
+      "[Toolbars\\Main]\r\n00.action=FileOpen\r\n[Toolbars\\Main\\Deeper]\r\nx=1\r\n[Toolbars\\Mainly]\r\nx=1\r\n";
+  auto expectRemoved = [](const fs::path& file) {
+    TIniFile ini = TIniFile::Load(file);
+    EXPECT_FALSE(ini.SectionExists("Toolbars\\Main"));
+    EXPECT_FALSE(ini.SectionExists("Toolbars\\Main\\Deeper"));
+    EXPECT_TRUE(ini.SectionExists("Toolbars\\Mainly"));
+  };
+  Put(UserFile(), text);
+  DeleteSettingsSection("Toolbars\\Main");
+  expectRemoved(UserFile());
+
+  // With the portable file, only its sections go (names compared without regard to case).
+  Put(UserFile(), text);
+  Put(PortableFile(), text);
+  DeleteSettingsSection("toolbars\\main");
+  expectRemoved(PortableFile());
+  EXPECT_EQ(ReadFileBytes(UserFile()), text);
+}
+
 TEST_F(SettingsStore, PathsOnTheProgramsVolumeAreStoredWithStar) {
   Put(PortableFile(), "[Zelm]\r\nOld=*:\\ZelmToGo\\family.ged\r\n");
   WriteSettingPath("", "LastGedcomFile", root_ / "stick" / "Family" / "a.ged");

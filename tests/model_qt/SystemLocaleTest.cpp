@@ -67,6 +67,28 @@ TEST_F(SystemLocaleTest, CompareTextFollowsTheLanguage) {
   EXPECT_NE(locale.CompareText("abc", "ABC", false), 0);
 }
 
+TEST_F(SystemLocaleTest, SortKeysOrderNamesAsTheLanguageSorts) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  TSystemLocale locale;
+  // Each name sorts before the next one: the umlaut is a secondary difference, the ", " after
+  // the surname sorts before any letter, and the case comes last (small letters first).
+  const char* const ordered[] = {"meier, Anna", "Meier, Anna", "Meierhof, Karl", "Muller, Anna", "M\xFCller, Anna",
+                                 "Mulm, Anna"};
+  for (std::size_t i = 0; i + 1 < std::size(ordered); ++i) {
+    SCOPED_TRACE(ordered[i]);
+    EXPECT_LT(locale.SortKey(ordered[i]), locale.SortKey(ordered[i + 1]));
+  }
+  // No cut at 255 bytes: two long names that differ only at their ends sort by their ends.
+  const std::string stem(300, 'a');
+  EXPECT_LT(locale.SortKey(stem + "b"), locale.SortKey(stem + "c"));
+  EXPECT_GT(locale.SortKey(stem + "b").size(), 300u);
+
+  // Without a collation the key is the text's own bytes.
+  FixedLocale fixed;
+  EXPECT_EQ(fixed.SortKey("M\xFCller"), "M\xFCller");
+  EXPECT_LT(fixed.SortKey("Mulm"), fixed.SortKey("M\xFCller"));
+}
+
 TEST(ReduceDatePatternTest, KeepsDayMonthYearAndTheirSeparators) {
   EXPECT_EQ(ReduceDatePattern("dd.MM.yy"), "dd.MM.yy");
   EXPECT_EQ(ReduceDatePattern("M/d/yy"), "M/d/yy");

@@ -25,6 +25,7 @@
 #include "app/SetupForm.h"
 #include "app/SplashForm.h"
 #include "model/Language.h"
+#include "persons/IndiNewOrSelect.h"
 #include "records/EditEvent.h"
 
 #include <QDir>
@@ -96,6 +97,7 @@ QImage WithTitleBar(QWidget* window) {
 
 int main(int argc, char** argv) {
   SetUpProcessHeap();
+  ConnectPersonSelection();
   ConnectEventEditor();
   QElapsedTimer clock;
   clock.start();
