@@ -142,6 +142,101 @@ QImage MakeThumbnail(TMultimedia& medium, int width, int height, const fs::path&
   return thumbnail;
 }
 
+QImage KindIcon(TMediaKind kind, int size) {
+  QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::transparent);
+  if (size <= 0) return icon;
+  QPainter painter(&icon);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(size / 32.0, size / 32.0);  // drawn on a 32 by 32 grid
+  const QPen outline(QColor(60, 60, 60), 1.5);
+  switch (kind) {
+    case MediaKindPicture: {
+      painter.setPen(outline);
+      painter.setBrush(QColor(150, 200, 245));
+      painter.drawRoundedRect(QRectF(2.5, 5.5, 27, 21), 2, 2);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(250, 200, 40));
+      painter.drawEllipse(QPointF(22, 11.5), 3, 3);
+      painter.setBrush(QColor(70, 150, 60));
+      const QPointF hills[] = {{3.5, 25.5}, {11, 14}, {17, 21}, {21, 17}, {28.5, 25.5}};
+      painter.drawPolygon(hills, 5);
+      break;
+    }
+    case MediaKindSound: {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(40, 40, 120));
+      painter.drawEllipse(QRectF(6, 20, 9, 7));
+      painter.drawEllipse(QRectF(18, 17, 9, 7));
+      painter.drawRect(QRectF(13, 5, 2, 19));
+      painter.drawRect(QRectF(25, 3, 2, 18));
+      const QPointF beam[] = {{13, 5}, {27, 2}, {27, 6}, {13, 9}};
+      painter.drawPolygon(beam, 4);
+      break;
+    }
+    case MediaKindVideo: {
+      painter.setPen(outline);
+      painter.setBrush(QColor(50, 50, 50));
+      painter.drawRect(QRectF(3.5, 6.5, 25, 19));
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(Qt::white);
+      for (int i = 0; i < 5; ++i) {
+        painter.drawRect(QRectF(5.5 + 4.5 * i, 8, 2.5, 2));
+        painter.drawRect(QRectF(5.5 + 4.5 * i, 22, 2.5, 2));
+      }
+      painter.setBrush(QColor(240, 90, 60));
+      const QPointF play[] = {{13, 12}, {21, 16}, {13, 20}};
+      painter.drawPolygon(play, 3);
+      break;
+    }
+    case MediaKindWebAddress: {
+      painter.setPen(QPen(QColor(20, 70, 150), 1.5));
+      painter.setBrush(QColor(120, 180, 240));
+      painter.drawEllipse(QPointF(16, 16), 12.5, 12.5);
+      painter.setBrush(Qt::NoBrush);
+      painter.drawEllipse(QPointF(16, 16), 5.5, 12.5);
+      painter.drawLine(QPointF(3.5, 16), QPointF(28.5, 16));
+      painter.drawLine(QPointF(5.5, 9.5), QPointF(26.5, 9.5));
+      painter.drawLine(QPointF(5.5, 22.5), QPointF(26.5, 22.5));
+      break;
+    }
+    default: {  // another document: a page with a folded corner and lines of text
+      painter.setPen(outline);
+      painter.setBrush(Qt::white);
+      const QPointF page[] = {{6.5, 2.5}, {20.5, 2.5}, {26.5, 8.5}, {26.5, 29.5}, {6.5, 29.5}};
+      painter.drawPolygon(page, 5);
+      const QPointF corner[] = {{20.5, 2.5}, {20.5, 8.5}, {26.5, 8.5}};
+      painter.drawPolyline(corner, 3);
+      painter.setPen(QPen(QColor(140, 140, 140), 1.5));
+      for (double y : {13.0, 17.0, 21.0, 25.0}) painter.drawLine(QPointF(10, y), QPointF(23, y));
+      break;
+    }
+  }
+  return icon;
+}
+
+QImage KindIconOnWhite(const QImage& icon, int width, int height) {
+  QImage picture(width, height, QImage::Format_RGB888);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  painter.drawImage((width - icon.width()) / 2, (height - icon.height()) / 2, icon);
+  return picture;
+}
+
+QImage ThumbnailNowOrQueued(TMultimedia& medium, const fs::path& familyFile, TThumbnailWorker& worker) {
+  if (QImage cached = CachedThumbnail(medium); !cached.isNull()) return cached;
+  if (medium.format == "URL") return {};
+  fs::path file = MediumFilePath(medium, familyFile);
+  if (file.empty()) return {};
+  if (NeedsMainThreadReader(file)) {
+    QImage thumbnail = ThumbnailOfFile(file, 48, 48);
+    if (!thumbnail.isNull()) medium.thumbnail = std::make_unique<TMediumThumbnail>(thumbnail);
+    return thumbnail;
+  }
+  worker.Request(&medium, file, medium.fileName);
+  return {};
+}
+
 bool StoreThumbnailIfCurrent(TFamTree* tree, TMultimedia* medium, AnsiView fileName, const QImage& picture) {
   if (!tree || !medium || picture.isNull() || !tree->media.Contains(medium)) return false;
   if (medium->fileName != fileName) return false;

@@ -46,6 +46,20 @@ QImage MakeThumbnail(TMultimedia& medium, int width, int height, const std::file
 // The cached thumbnail or a null picture; reads nothing.
 QImage CachedThumbnail(const TMultimedia& medium);
 
+// The kind icons of the image lists, of our own making (drawn at any size; the lists take 16
+// and 32): 0 a picture, 1 a note, 2 a page, 3 a film, 4 a globe. Transparent around.
+QImage KindIcon(TMediaKind kind, int size);
+// A white picture of width by height with the icon centred on it ((48 - 32) / 2 = 8 pixels
+// from the left and the top for the large icons): what a list shows without a thumbnail.
+QImage KindIconOnWhite(const QImage& icon, int width = 48, int height = 48);
+
+class TThumbnailWorker;
+// What a media list shows for the medium at once, without waiting for any file of a raster
+// format: the cached thumbnail; for SVG pictures and metafiles one made now on this (the
+// main) thread; otherwise none, and the medium's file goes to the worker (web addresses and
+// names naming no file here never do).
+QImage ThumbnailNowOrQueued(TMultimedia& medium, const std::filesystem::path& familyFile, TThumbnailWorker& worker);
+
 // Keeps `picture` as the medium's thumbnail only when `tree` still holds the medium and its
 // file name is still `fileName` (the thumbnail was made for that file); answers whether it did.
 bool StoreThumbnailIfCurrent(TFamTree* tree, TMultimedia* medium, AnsiView fileName, const QImage& picture);

@@ -203,3 +203,55 @@ TEST(RegisteredPictureFormats, HoldQtsFormatsAndTheMetafiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MediaThumbnailsTest, AFillShowsCachedAndMetafileThumbnailsAtOnceAndQueuesTheRest) {
+  fs::path wmf = WriteFile("box.wmf", SmallWmf());
+  WriteImage("photo.jpg", 120, 80, Qt::red);
+  TMultimedia* metafile = Medium("EMF", wmf.string());
+  TMultimedia* photo = Medium("JPEG", "photo.jpg");
+  TMultimedia* address = Medium("URL", "https://example.org/");
+  TMultimedia* windows = Medium("JPEG", "D:\\photos\\Anna.JPG");
+  std::vector<TMultimedia*> made;
+  TThumbnailWorker worker;
+  QObject::connect(&worker, &TThumbnailWorker::ThumbnailMade, &worker,
+                   [&](TMultimedia* medium, const AnsiString& name, const QImage& picture) {
+                     if (StoreThumbnailIfCurrent(&tree_, medium, name, picture)) made.push_back(medium);
+                   });
+  EXPECT_FALSE(ThumbnailNowOrQueued(*metafile, family_, worker).isNull());
+  EXPECT_TRUE(ThumbnailNowOrQueued(*photo, family_, worker).isNull());
+  EXPECT_TRUE(ThumbnailNowOrQueued(*address, family_, worker).isNull());
+  EXPECT_TRUE(ThumbnailNowOrQueued(*windows, family_, worker).isNull());
+  QElapsedTimer clock;
+  clock.start();
+  while (made.empty() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(made, std::vector<TMultimedia*>{photo});
+  // The next fill has both at once and reads no file.
+  fs::remove(wmf);
+  fs::remove(folder_ / "photo.jpg");
+  EXPECT_FALSE(ThumbnailNowOrQueued(*metafile, family_, worker).isNull());
+  EXPECT_FALSE(ThumbnailNowOrQueued(*photo, family_, worker).isNull());
+  EXPECT_EQ(worker.PendingCount(), 0);
+}
+
+TEST(KindIcons, EachKindHasItsOwnIconCentredOnWhite) {
+  TestApplication();
+  std::vector<QImage> icons;
+  for (TMediaKind kind : {MediaKindPicture, MediaKindSound, MediaKindOther, MediaKindVideo, MediaKindWebAddress}) {
+    QImage icon = KindIcon(kind, 32);
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);      // transparent around
+    EXPECT_GT(qAlpha(icon.pixel(16, 16)) + qAlpha(icon.pixel(14, 20)), 0);
+    for (const QImage& other : icons) EXPECT_NE(icon, other);
+    icons.push_back(icon);
+    EXPECT_EQ(KindIcon(kind, 16).size(), QSize(16, 16));
+  }
+  QImage shown = KindIconOnWhite(icons[MediaKindOther]);
+  EXPECT_EQ(shown.size(), QSize(48, 48));
+  EXPECT_EQ(shown.pixel(3, 3), qRgb(255, 255, 255));
+  EXPECT_EQ(shown.pixel(44, 44), qRgb(255, 255, 255));
+  EXPECT_NE(shown.pixel(8 + 6, 8 + 16), qRgb(255, 255, 255));  // the page's left edge
+}
+
+}  // namespace
