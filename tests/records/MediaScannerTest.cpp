@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,6 +36,10 @@ TEST(ScannerEntryText, VendorModelAndDeviceName) {
 // "test" backend alone. SANE reads the folder's name once per process, so it stays.
 const fs::path& SaneConfigFolder() {
   static const fs::path folder = [] {
+    // The test backend leaks a buffer per scan in its reader thread. Loaded here for good, it
+    // stays mapped after SANE lets go of it, so the leak checker can name the library (and the
+    // suppressions file silence it) instead of an unknown module.
+    ::dlopen(ZELM_SANE_BACKEND, RTLD_NOW | RTLD_NODELETE);
     fs::path made = fs::temp_directory_path() / ("zelm-sane-" + std::to_string(std::random_device{}()));
     fs::create_directories(made);
     std::ofstream(made / "dll.conf") << "test\n";
