@@ -1,9 +1,11 @@
 #include "records/Media_AddWizardLogic.h"
 
 #include "model/FileIO.h"
+#include "model/GEDCOMclasses.h"
 #include "model/IniFile.h"
 #include "model/TextRoutines.h"
 #include "model/Windows1252.h"
+#include "records/Media_Users.h"
 
 #include <algorithm>
 #include <string>
@@ -63,4 +65,61 @@ std::vector<AnsiString> PushRecentFolder(const std::vector<AnsiString>& folders,
     result.push_back(entry);
   }
   return result;
+}
+
+std::optional<AnsiString> StorableFileName(const fs::path& path) {
+  std::size_t replaced = 0;
+  AnsiString name = PathToAnsi(path, &replaced);
+  if (replaced || name.empty()) return std::nullopt;
+  return name;
+}
+
+namespace {
+
+void LinkTo(TRecordWithMMandNotes* record, TMultimedia* medium) {
+  if (!record) return;
+  record->AddMedium(medium);
+  MarkTreeModified();
+}
+
+TMultimedia* NewWizardMedium(AnsiView title, AnsiView fileName, AnsiView format, TRecordWithMMandNotes* record) {
+  TMultimedia* medium = NewMultimedia(WizardMediumIdentifier);
+  medium->title = AnsiString(title);
+  medium->fileName = AnsiString(fileName);
+  medium->format = AnsiString(format);
+  LinkTo(record, medium);
+  return medium;
+}
+
+}  // namespace
+
+TAddedMedia AddMediaFromFileList(const std::vector<fs::path>& files, TRecordWithMMandNotes* record) {
+  TAddedMedia result;
+  for (const fs::path& file : files) {
+    std::optional<AnsiString> name = StorableFileName(file);
+    if (!name) {
+      result.refused.push_back(file);
+      continue;
+    }
+    TMultimedia* medium = NewTemporaryMedium(*name);
+    medium->identifier = AddedMediumIdentifier;
+    medium->title = PathToAnsi(file.stem());
+    LinkTo(record, medium);
+    result.added.push_back(medium);
+  }
+  return result;
+}
+
+TMultimedia* NewWebAddressMedium(AnsiView title, AnsiView address, TRecordWithMMandNotes* record) {
+  return NewWizardMedium(title, address, "URL", record);
+}
+
+TMultimedia* NewScannedPageMedium(AnsiView title, AnsiView fileName, TRecordWithMMandNotes* record) {
+  return NewWizardMedium(title, fileName, "BMP", record);
+}
+
+std::set<AnsiString> MediaReadableFormats(const std::set<AnsiString>& pictureFormats, bool mediaPlayerExists) {
+  std::set<AnsiString> formats = pictureFormats;
+  if (mediaPlayerExists) formats.insert("wav");
+  return formats;
 }

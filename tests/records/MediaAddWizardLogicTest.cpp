@@ -1,5 +1,8 @@
 #include "records/Media_AddWizardLogic.h"
 
+#include "RecordsTestSupport.h"
+#include "records/Media_Users.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -85,6 +88,47 @@ TEST(PushRecentFolder, MovesToTopKeepsTenSkipsEmpty) {
   ASSERT_EQ(pushed.size(), 10u);
   EXPECT_EQ(pushed.front(), "/new");
   EXPECT_EQ(pushed.back(), "/f8");
+}
+
+}  // namespace
+
+namespace {
+
+class MediaAddingTest : public RecordsTest {};
+
+TEST_F(MediaAddingTest, SeveralFilesBecomeAddedMediaTitledByTheirNames) {
+  TIndividual* person = Person("P");
+  Saved();
+  TAddedMedia result = AddMediaFromFileList(
+      {"/photos/Anna 1900.jpg", "/photos/\xCE\xA9mega/x.png", "/photos/M\xC3\xBCller.TIF"}, person);
+  ASSERT_EQ(result.added.size(), 2u);
+  EXPECT_EQ(result.refused, std::vector<fs::path>{"/photos/\xCE\xA9mega/x.png"});
+  EXPECT_EQ(result.added[0]->identifier, AddedMediumIdentifier);
+  EXPECT_EQ(result.added[0]->title, "Anna 1900");
+  EXPECT_EQ(result.added[0]->format, "JPEG");
+  EXPECT_EQ(result.added[1]->title, "M\xFCller");
+  EXPECT_EQ(result.added[1]->fileName, "/photos/M\xFCller.TIF");
+  EXPECT_EQ(result.added[1]->format, "TIFF");
+  EXPECT_TRUE(person->HasMedium(result.added[0]));
+  EXPECT_TRUE(person->HasMedium(result.added[1]));
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(tree_.media.Count(), 2);
+  EXPECT_EQ(StorableFileName("/a/\xCE\xA9.jpg"), std::nullopt);
+  EXPECT_EQ(StorableFileName("/a/b.jpg"), AnsiString("/a/b.jpg"));
+}
+
+TEST_F(MediaAddingTest, TheWizardsOwnMedia) {
+  TIndividual* person = Person("P");
+  TMultimedia* web = NewWebAddressMedium("Zelm", "https://example.org/", person);
+  EXPECT_EQ(web->identifier, WizardMediumIdentifier);
+  EXPECT_EQ(web->format, "URL");
+  EXPECT_EQ(web->fileName, "https://example.org/");
+  EXPECT_TRUE(person->HasMedium(web));
+  TMultimedia* page = NewScannedPageMedium("Scan (2)", "/scans/Scan (2).bmp", nullptr);
+  EXPECT_EQ(page->format, "BMP");
+  EXPECT_EQ(page->UseCount(), 0);
+  EXPECT_EQ(MediaReadableFormats({"png"}, true), (std::set<AnsiString>{"png", "wav"}));
+  EXPECT_EQ(MediaReadableFormats({"png"}, false), (std::set<AnsiString>{"png"}));
 }
 
 }  // namespace
