@@ -43,6 +43,13 @@ const fs::path& SaneConfigFolder() {
     fs::path made = fs::temp_directory_path() / ("zelm-sane-" + std::to_string(std::random_device{}()));
     fs::create_directories(made);
     std::ofstream(made / "dll.conf") << "test\n";
+    // The test backend's settings: without its file its page would be 1 by 1 pixel.
+    std::ofstream(made / "test.conf") << "number_of_devices 2\nmode Gray\ndepth 8\nresolution_min 1.0\n"
+                                         "resolution_max 1200.0\nresolution_quant 1.0\nresolution 50.0\n"
+                                         "test-picture \"Grid\"\nread-limit false\nread-limit-size 1\n"
+                                         "read-delay false\nread-delay-duration 1000\nread-status-code \"Default\"\n"
+                                         "geometry_min 0.0\ngeometry_max 200.0\ngeometry_quant 1.0\n"
+                                         "tl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n";
     ::setenv("SANE_CONFIG_DIR", made.c_str(), 1);
     std::atexit([] { fs::remove_all(SaneConfigFolder()); });
     return made;
@@ -151,7 +158,7 @@ TEST_F(SaneScannerTest, AFlatbedGivesOnePagePerPress) {
   EXPECT_EQ(end_, TScanEnd::Done);
   ASSERT_EQ(pages_.size(), 1u);
   EXPECT_TRUE(single_[0]);
-  EXPECT_GT(pages_[0].width(), 0);
+  EXPECT_EQ(pages_[0].size(), QSize(157, 196));  // 80 by 100 mm at 50 dpi
   EXPECT_GT(progress_, 0);
   ScanAndWait();  // a second press
   EXPECT_EQ(pages_.size(), 1u);
