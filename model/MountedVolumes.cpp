@@ -150,6 +150,24 @@ TBlockDevice ExamineBlockDevice(const fs::path& entry) {
   return device;
 }
 
+// The sysfs entry of a mount's block device: root/sys/dev/block/MAJ:MIN; for file systems
+// that give their mounts numbers of their own (btrfs and its subvolumes have major 0) the
+// entry of the device the mount source names, root/sys/class/block/NAME. Empty when the mount
+// is of no block device.
+fs::path BlockDeviceEntry(const fs::path& root, const std::string& deviceNumber, const std::string& source) {
+  std::error_code error;
+  fs::path entry = UnderRoot(root, "/sys/dev/block") / deviceNumber;
+  if (fs::exists(fs::symlink_status(entry, error))) return entry;
+  if (!source.starts_with("/dev/")) return {};
+  // "/dev/mapper/x" is a link to "../dm-0": the kernel's name is the link's target.
+  fs::path named = UnderRoot(root, source);
+  fs::path resolved = fs::canonical(named, error);
+  std::string kernelName = (error ? named : resolved).filename().string();
+  if (kernelName.empty()) return {};
+  entry = UnderRoot(root, "/sys/class/block") / kernelName;
+  return fs::exists(fs::symlink_status(entry, error)) ? entry : fs::path();
+}
+
 }  // namespace
 
 std::string DecodeMountTableField(std::string_view field) {
@@ -215,9 +233,8 @@ std::vector<TVolume> MountedVolumes(const fs::path& root) {
       volume.kind = TVolumeKind::RamDisk;
     } else {
       if (volume.fileSystemType == "squashfs") continue;
-      fs::path entry = UnderRoot(root, "/sys/dev/block") / deviceNumber;
-      std::error_code error;
-      if (!fs::exists(fs::symlink_status(entry, error))) continue;
+      fs::path entry = BlockDeviceEntry(root, deviceNumber, volume.device);
+      if (entry.empty()) continue;
       if (!devicesSeen.insert(deviceNumber).second) continue;
       TBlockDevice device = ExamineBlockDevice(entry);
       volume.kind = device.kind;

@@ -24,8 +24,10 @@ struct TVolume {
 };
 
 // The volumes of the mount table `root`/proc/self/mountinfo, in its order: mounts of block
-// devices (those with an entry under `root`/sys/dev/block, squashfs images excepted; a device
-// mounted again, as by a bind mount, is listed once), of network file systems (nfs, nfs4,
+// devices (those with an entry under `root`/sys/dev/block, or, for btrfs and others that
+// number their mounts themselves, a mount source whose device is under /sys/class/block;
+// squashfs images excepted; a mount of the same number again, as by a bind mount, is listed
+// once), of network file systems (nfs, nfs4,
 // cifs, smb3, smbfs, sshfs, davfs) and RAM disks (tmpfs and ramfs outside /run, /dev and
 // /sys). Virtual file systems (proc, sysfs, cgroup, overlay, ...) are none. An unreadable
 // mount table gives an empty list. `root` is "/" but for tests on a fixture folder.

@@ -132,6 +132,26 @@ TEST_F(MountedVolumesTest, FloppyAndFirewireDevices) {
   EXPECT_EQ(volumes[1].bus, TVolumeBus::Ieee1394);
 }
 
+TEST_F(MountedVolumesTest, BtrfsMountsAreFoundByTheirSourceDevice) {
+  BlockDevice("259:3", "pci0000:00/0000:00:1d.0/nvme/nvme0/nvme0n1/nvme0n1p3", true, "0");
+  fs::create_directories(root_ / "sys/class/block");
+  fs::create_directory_symlink("../../devices/pci0000:00/0000:00:1d.0/nvme/nvme0/nvme0n1/nvme0n1p3",
+                               root_ / "sys/class/block/nvme0n1p3");
+  fs::create_directories(root_ / "dev/mapper");
+  Write("dev/nvme0n1p3", "");
+  fs::create_symlink("../nvme0n1p3", root_ / "dev/mapper/crypt");
+  Write("proc/self/mountinfo",
+        "60 1 0:31 /@ / rw - btrfs /dev/nvme0n1p3 rw,subvol=/@\n"
+        "61 60 0:32 /@home /home rw - btrfs /dev/mapper/crypt rw,subvol=/@home\n"
+        "62 60 0:33 / /mnt/gone rw - btrfs /dev/sdz1 rw\n");
+  std::vector<TVolume> volumes = MountedVolumes(root_);
+  ASSERT_EQ(volumes.size(), 2u);
+  EXPECT_EQ(volumes[0].mountPoint, "/");
+  EXPECT_EQ(volumes[1].mountPoint, "/home");
+  EXPECT_EQ(volumes[1].kind, TVolumeKind::Fixed);
+  EXPECT_EQ(volumes[1].bus, TVolumeBus::Other);
+}
+
 TEST_F(MountedVolumesTest, MissingMountTableGivesNoVolumes) {
   EXPECT_TRUE(MountedVolumes(root_ / "nowhere").empty());
 }
