@@ -1,5 +1,8 @@
 #include "records/EditMultimedia_Logic.h"
 
+#include "model/FileIO.h"
+#include "model/GEDCOMclasses.h"
+#include "model/Language.h"
 #include "model/Numbers.h"
 
 #include <algorithm>
@@ -73,6 +76,26 @@ TViewerRect CenterContentRect(TViewerSize content, TViewerSize screen, int horiz
   return rect;
 }
 
+TViewerSize ClientForSound(TViewerSize client, int titleRowHeight, TRememberedClient& remembered) {
+  if (client.width != 300) {
+    if (remembered.width == 0) remembered.width = client.width;
+    client.width = 300;
+  }
+  if (client.height != titleRowHeight) {
+    if (remembered.height == 0) remembered.height = client.height;
+    client.height = titleRowHeight;
+  }
+  return client;
+}
+
+std::optional<TViewerSize> ClientAfterSound(TViewerSize client, TRememberedClient& remembered) {
+  if (remembered.width == 0 && remembered.height == 0) return std::nullopt;
+  if (remembered.width) client.width = remembered.width;
+  if (remembered.height) client.height = remembered.height;
+  remembered = {};
+  return client;
+}
+
 void TPanState::Press(int x, int y) {
   state_ = Pressed;
   pressX_ = x;
@@ -134,4 +157,31 @@ AnsiString ShortenFileName(AnsiView name, const std::function<int(AnsiView)>& me
 std::optional<int> NextBannerAlpha(int alpha) {
   if (alpha <= 40) return std::nullopt;
   return alpha - 40;
+}
+
+namespace {
+constexpr int TextMedium = 5301;
+constexpr int TextNoTitle = 8110;
+}  // namespace
+
+AnsiString ViewerTitleText(AnsiView title, AnsiView fileName, bool fileFound) {
+  const AnsiString noTitle = LangText(TextNoTitle);
+  if (!title.empty() && title != noTitle) return AnsiString(title);
+  if (!fileFound || fileName.empty()) return noTitle;
+  AnsiString slashes(fileName);
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  std::size_t cut = slashes.find_last_of('/');
+  AnsiString name = cut == AnsiString::npos ? slashes : slashes.substr(cut + 1);
+  std::size_t dot = name.find_last_of('.');
+  if (dot != AnsiString::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+AnsiString ViewerCaption(AnsiView title) { return LangText(TextMedium) + " " + AnsiString(title); }
+
+bool ApplyViewerTitle(TFamTree& tree, TMultimedia& medium, AnsiView editedTitle) {
+  if (medium.title == editedTitle) return false;
+  medium.title = AnsiString(editedTitle);
+  tree.SetModified(true);
+  return true;
 }

@@ -5,6 +5,7 @@
 #include "model/AnsiString.h"
 #include "records/Media_Kinds.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -65,6 +66,19 @@ TViewerRect CenterContentRect(TViewerSize content, TViewerSize screen, int horiz
 // Dragging the picture: a press, then a move of more than 4 pixels in x or y, pans; while
 // panning each move scrolls by the press position less the current one (positions in the
 // picture's coordinates, which move with it). A move without the button ends panning.
+// A sound shows the title row alone, 300 pixels wide; the sides it changed are remembered
+// (0: not changed) and come back with the next picture.
+struct TRememberedClient {
+  int width = 0;
+  int height = 0;
+};
+// The client size for a sound outside full screen, remembering each side that changes (a
+// second sound in a row keeps what the first remembered).
+TViewerSize ClientForSound(TViewerSize client, int titleRowHeight, TRememberedClient& remembered);
+// The client size after a sound for the next picture (the remembered sides, the others as
+// they are), none when nothing was remembered; forgets what was remembered.
+std::optional<TViewerSize> ClientAfterSound(TViewerSize client, TRememberedClient& remembered);
+
 class TPanState {
  public:
   enum State { Idle = 0, Pressed = 1, Panning = 2 };
@@ -109,3 +123,14 @@ AnsiString ShortenFileName(AnsiView name, const std::function<int(AnsiView)>& me
 // The title banner's opacity after one fade step from `alpha`; none when the banner closes
 // (at 40 or less): 255, 215, 175, 135, 95, 55, 15, closed.
 std::optional<int> NextBannerAlpha(int alpha);
+
+class TFamTree;
+class TMultimedia;
+// The title field's text: the medium's title; without one (or with the text "no title") the
+// file name without its extension once the file was found, else the text "no title".
+AnsiString ViewerTitleText(AnsiView title, AnsiView fileName, bool fileFound);
+// The window caption: "Medium" and the title.
+AnsiString ViewerCaption(AnsiView title);
+// OK: the edited title becomes the medium's; the tree is marked only for a change. Answers
+// whether the title changed.
+bool ApplyViewerTitle(TFamTree& tree, TMultimedia& medium, AnsiView editedTitle);

@@ -1,5 +1,8 @@
 #include "records/EditMultimedia_Logic.h"
 
+#include "model/GEDCOMclasses.h"
+#include "model/Language.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +137,40 @@ TEST(ViewerTexts, PlayLengthAndShortenedFileName) {
   EXPECT_EQ(ShortenFileName("D:\\photos\\Anna.JPG", measure, 12), "...\\Anna.JPG");
   EXPECT_EQ(ShortenFileName("D:\\photos\\Anna.JPG", measure, 5), "...\\Anna.JPG");  // as short as it gets
   EXPECT_EQ(ShortenFileName("C:file.txt", measure, 8), "...:file.txt");
+}
+
+TEST(ViewerSound, ShrinksToTheTitleRowAndTheNextPictureRestores) {
+  TRememberedClient remembered;
+  EXPECT_EQ(ClientAfterSound({640, 480}, remembered), std::nullopt);
+  EXPECT_EQ(ClientForSound({640, 480}, 41, remembered), (TViewerSize{300, 41}));
+  EXPECT_EQ(ClientForSound({300, 41}, 41, remembered), (TViewerSize{300, 41}));  // a second sound
+  EXPECT_EQ(ClientAfterSound({300, 41}, remembered), (TViewerSize{640, 480}));
+  EXPECT_EQ(ClientAfterSound({300, 41}, remembered), std::nullopt);
+  // A window already 300 wide keeps its width and remembers only its height.
+  ClientForSound({300, 200}, 41, remembered);
+  EXPECT_EQ(ClientAfterSound({300, 41}, remembered), (TViewerSize{300, 200}));
+}
+
+TEST(ViewerTitle, TextCaptionAndOk) {
+  const AnsiString noTitle = LangText(8110);
+  EXPECT_EQ(ViewerTitleText("Wedding", "/p/w.jpg", true), "Wedding");
+  EXPECT_EQ(ViewerTitleText("", "/p/wedding.photo.jpg", true), "wedding.photo");
+  EXPECT_EQ(ViewerTitleText("", "D:\\p\\Anna.JPG", true), "Anna");
+  EXPECT_EQ(ViewerTitleText(noTitle, "/p/x.png", true), "x");
+  EXPECT_EQ(ViewerTitleText("", "/p/x.png", false), noTitle);  // the file was not found
+  EXPECT_EQ(ViewerTitleText("", "", true), noTitle);
+  EXPECT_EQ(ViewerCaption("Wedding"), LangText(5301) + " Wedding");
+
+  TFamTree tree;
+  TCurrentTreeScope scope(&tree);
+  TMultimedia* medium = NewMultimedia();
+  medium->title = "Old";
+  tree.SetModified(false);
+  EXPECT_FALSE(ApplyViewerTitle(tree, *medium, "Old"));
+  EXPECT_FALSE(tree.Modified());
+  EXPECT_TRUE(ApplyViewerTitle(tree, *medium, "New"));
+  EXPECT_EQ(medium->title, "New");
+  EXPECT_TRUE(tree.Modified());
 }
 
 TEST(ViewerBanner, FadesInStepsOfForty) {
