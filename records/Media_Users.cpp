@@ -38,6 +38,37 @@ std::vector<TMultimedia*> MediaToList(TFamTree* tree) {
   return media;
 }
 
+void SortMediaByTitle(std::vector<TMultimedia*>& media) {
+  const ILocale& locale = CurrentLocale();
+  StableMergeSort(media, [&locale](const TMultimedia* a, const TMultimedia* b) {
+    return locale.CompareText(a->title, b->title, true);
+  });
+}
+
+int LinkMediumToRecords(TFamTree* tree, const std::vector<TRecordWithMMandNotes*>& records, TMultimedia* medium) {
+  if (!tree || !medium || !tree->media.Contains(medium)) return 0;
+  int linked = 0;
+  for (TRecordWithMMandNotes* record : records) {
+    if (!record || record->HasMedium(medium)) continue;
+    record->AddMedium(medium);
+    ++linked;
+  }
+  if (linked) tree->SetModified(true);
+  return linked;
+}
+
+int RemoveMedia(TFamTree* tree, const std::vector<TMultimedia*>& media) {
+  if (!tree) return 0;
+  int removed = 0;
+  for (TMultimedia* medium : media) {
+    if (!tree->media.Contains(medium)) continue;
+    tree->RemoveMediumEverywhere(medium);
+    ++removed;
+  }
+  if (removed) tree->SetModified(true);
+  return removed;
+}
+
 std::vector<TMediumUser> MediumUsers(TFamTree* tree, const TMultimedia* medium) {
   std::vector<TMediumUser> users;
   if (!tree || !medium) return users;

@@ -18,6 +18,17 @@ inline constexpr const char* WizardMediumIdentifier = "@TEMP@";
 // marked removed (a negative use count).
 std::vector<TMultimedia*> MediaToList(TFamTree* tree);
 
+// Sorts by title, the locale's comparison without regard to case (stable: equal titles keep
+// their tree order).
+void SortMediaByTitle(std::vector<TMultimedia*>& media);
+
+// Links the medium to each record that does not link it yet; marks the tree when one was
+// linked. Answers how many were.
+int LinkMediumToRecords(TFamTree* tree, const std::vector<TRecordWithMMandNotes*>& records, TMultimedia* medium);
+// Removes each medium from every record and frees it (the missing media of the media check);
+// media no longer in the tree are passed over. Answers how many went.
+int RemoveMedia(TFamTree* tree, const std::vector<TMultimedia*>& media);
+
 // One user of a medium: its text and record (an individual, a source or a place).
 struct TMediumUser {
   AnsiString text;

@@ -113,6 +113,32 @@ TEST_F(MediaUsersTest, UnlinkingAPersonTakesItsEventsAndFamilies) {
   EXPECT_EQ(medium->UseCount(), 1);
 }
 
+TEST_F(MediaUsersTest, SortingLinkingAndRemoving) {
+  TMultimedia* b = Medium("beta");
+  TMultimedia* a = Medium("Alpha");
+  TMultimedia* a2 = Medium("alpha");
+  std::vector<TMultimedia*> media = MediaToList(&tree_);
+  SortMediaByTitle(media);
+  EXPECT_EQ(media, (std::vector<TMultimedia*>{a, a2, b}));
+
+  TIndividual* person = Person("P");
+  TFamily* family = Family(person, nullptr);
+  TEvent* event = person->events.AddNew(EventBirth);
+  person->AddMedium(b);
+  Saved();
+  EXPECT_EQ(LinkMediumToRecords(&tree_, {person, family, event}, b), 2);
+  EXPECT_TRUE(Modified());
+  Saved();
+  EXPECT_EQ(LinkMediumToRecords(&tree_, {person, family}, b), 0);
+  EXPECT_FALSE(Modified());
+
+  EXPECT_EQ(RemoveMedia(&tree_, {b, a}), 2);
+  EXPECT_TRUE(Modified());
+  EXPECT_FALSE(person->HasMedium(b));
+  EXPECT_EQ(tree_.media.Count(), 1);
+  EXPECT_EQ(RemoveMedia(&tree_, {b}), 0);  // already gone: not touched
+}
+
 TEST(DeleteNeighbourIndex, NoneForTheFirstElseTheNextOrThePrevious) {
   struct {
     int deleted, count, neighbour;
