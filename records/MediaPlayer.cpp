@@ -14,7 +14,7 @@ namespace {
 
 class TQtMediaPlayer final : public IMediaPlayer {
  public:
-  explicit TQtMediaPlayer(QObject* parent) : IMediaPlayer(parent), player_(this), audio_(this) {
+  explicit TQtMediaPlayer(QObject* parent) : IMediaPlayer(parent), audio_(this), player_(this) {
     player_.setAudioOutput(&audio_);
     connect(&player_, &QMediaPlayer::playbackStateChanged, this, [this] { TellState(); });
     connect(&player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
@@ -82,8 +82,9 @@ class TQtMediaPlayer final : public IMediaPlayer {
     Q_EMIT StateChanged(state);
   }
 
-  QMediaPlayer player_;
+  // The output outlives the player that plays into it.
   QAudioOutput audio_;
+  QMediaPlayer player_;
   QPointer<QVideoSink> sink_;
   std::filesystem::path source_;
   QString error_;
