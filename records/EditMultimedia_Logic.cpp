@@ -96,6 +96,16 @@ std::optional<TViewerSize> ClientAfterSound(TViewerSize client, TRememberedClien
   return client;
 }
 
+std::optional<int> NextHidingToolBarTop(int top, int height) {
+  if (top + height <= 0) return std::nullopt;
+  return top - 2;
+}
+
+TViewerRect MaximisedViewerRect(TViewerRect mainClient, int toolBarHeight) {
+  return {mainClient.left, mainClient.top + toolBarHeight, mainClient.width,
+          std::max(mainClient.height - toolBarHeight, 0)};
+}
+
 void TPanState::Press(int x, int y) {
   state_ = Pressed;
   pressX_ = x;

@@ -63,6 +63,13 @@ std::optional<TViewerSize> ClientAfterZoomIn(TViewerSize content, TViewerSize bo
 // the other side), else the screen's whole side.
 TViewerRect CenterContentRect(TViewerSize content, TViewerSize screen, int horizontalBarHeight, int verticalBarWidth);
 
+// The full-screen tool bar hides itself 2 pixels at a time: its next top, none once it is
+// wholly above the screen.
+std::optional<int> NextHidingToolBarTop(int top, int height);
+// Maximised outside full screen, the viewer covers the main window's client area below its
+// tool bar (`mainClient` in screen coordinates).
+TViewerRect MaximisedViewerRect(TViewerRect mainClient, int toolBarHeight);
+
 // Dragging the picture: a press, then a move of more than 4 pixels in x or y, pans; while
 // panning each move scrolls by the press position less the current one (positions in the
 // picture's coordinates, which move with it). A move without the button ends panning.

@@ -81,6 +81,14 @@ TEST(ViewerCenterContent, CentredWhereItFitsElseTheWholeSide) {
   EXPECT_EQ(CenterContentRect({2000, 2000}, screen, 16, 16), (TViewerRect{0, 0, 1000, 800}));
 }
 
+TEST(ViewerFullScreen, TheToolBarHidesAndMaximisingKeepsTheMainToolBar) {
+  std::vector<int> tops;
+  for (std::optional<int> top = -1; top; top = NextHidingToolBarTop(*top, 5)) tops.push_back(*top);
+  EXPECT_EQ(tops, (std::vector<int>{-1, -3, -5}));
+  EXPECT_EQ(MaximisedViewerRect({10, 60, 1200, 800}, 40), (TViewerRect{10, 100, 1200, 760}));
+  EXPECT_EQ(MaximisedViewerRect({0, 0, 100, 20}, 40), (TViewerRect{0, 40, 100, 0}));
+}
+
 TEST(ViewerPan, StartsBeyondFourPixels) {
   TPanState pan;
   EXPECT_EQ(pan.Move(10, 10, false), std::nullopt);
