@@ -82,12 +82,13 @@ TPaginationResult TGraphPager::PaginateChart(bool dragging) {
     CheckPrintSettings();
     // The canvas, its scales, the layout's paper, printable size and margins.
     SetLayoutPassGeometry(*output, measuringCanvas_.get());
+    // The paper first: the document limits each margin by the paper it has.
+    document_.SetPaperWidth(layout.paperWidth);
+    document_.SetPaperHeight(layout.paperHeight);
     document_.SetTopMargin(layout.pageMarginTop);
     document_.SetLeftMargin(layout.pageMarginLeft);
     document_.SetBottomMargin(layout.pageMarginBottom);
     document_.SetRightMargin(layout.pageMarginRight);
-    document_.SetPaperWidth(layout.paperWidth);
-    document_.SetPaperHeight(layout.paperHeight);
     document_.SetPageOverlap(layout.overlap);
 
     output->ThrowDisplayLists();
