@@ -231,7 +231,7 @@ void TGraphForm::FormCreate() {
 
   RightPanel = new QWidget(this);
   RightPanel->setObjectName(QStringLiteral("RightPanel"));
-  RightPanel->setFixedWidth(240);
+  RightPanel->setFixedWidth(264);
   auto* rightLayout = new QVBoxLayout(RightPanel);
   rightLayout->setContentsMargins(4, 4, 4, 4);
   CreateSelectPanel();
@@ -461,7 +461,7 @@ void TGraphForm::CreateSelectPanel() {
     caption->setWordWrap(true);
     lineLayout->addWidget(caption, 1);
     field->setParent(line);
-    field->setFixedWidth(70);
+    field->setFixedWidth(56);
     lineLayout->addWidget(field);
     options->addWidget(line);
   };
