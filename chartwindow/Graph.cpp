@@ -103,6 +103,30 @@ bool ConnectorUsed(const std::vector<TUsedContent>& used) {
   return false;
 }
 
+// The window's Busy flag and the hourglass for a piece of work; both are given back however
+// the work ends (an exception from the engine included).
+class TWorkScope {
+ public:
+  TWorkScope(bool& busy, bool cursor) : busy_(busy), cursor_(cursor) {
+    busy_ = true;
+    if (cursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~TWorkScope() { Release(); }
+  TWorkScope(const TWorkScope&) = delete;
+  TWorkScope& operator=(const TWorkScope&) = delete;
+  void Release() {
+    if (released_) return;
+    released_ = true;
+    busy_ = false;
+    if (cursor_) QApplication::restoreOverrideCursor();
+  }
+
+ private:
+  bool& busy_;
+  bool cursor_;
+  bool released_ = false;
+};
+
 }  // namespace
 
 std::function<void(TRecord*)>& TGraphForm::EditRecordHandler() {
@@ -616,16 +640,14 @@ void TGraphForm::ForgetReps() {
 void TGraphForm::RebuildChart() {
   TGraphOutput* output = Output();
   if (!output) return;
-  const bool cursor = !KorpPrintPreview1->IsDragging();
-  if (cursor) QApplication::setOverrideCursor(Qt::WaitCursor);
-  busy_ = true;
-  NameContentKinds(*output);
-  ForgetReps();
-  output->Throw();
-  output->Build();
-  PaginateChart();
-  busy_ = false;
-  if (cursor) QApplication::restoreOverrideCursor();
+  {
+    TWorkScope work(busy_, !KorpPrintPreview1->IsDragging());
+    NameContentKinds(*output);
+    ForgetReps();
+    output->Throw();
+    output->Build();
+    PaginateChart();
+  }
   if (output->pageCount == -1)
     if (TMainForm* main = MainForm()) main->RequestIdleWork();
 }
@@ -634,25 +656,21 @@ void TGraphForm::PaginateChart() {
   TGraphOutput* output = Output();
   if (!output) return;
   const bool dragging = KorpPrintPreview1->IsDragging();
-  const bool cursor = !dragging;
-  if (cursor) QApplication::setOverrideCursor(Qt::WaitCursor);
-  ForgetReps();
-  const bool wasBusy = busy_;
-  busy_ = true;
-  pager_.SetPixelsPerInch(KorpPrintPreview1->Geometry().pixelsPerMMX * 25.4);
-  pager_.PaginateChart(dragging);
-  if (output->pageCount == -1) PageCount->setText(QString::number(pager_.currentPage));
-  else PageCount->clear();
-  if (!KorpPrintPreview1->IsDraggingMargin()) LeftPanel->setVisible(output->pageCount != 1);
-  if (cursor) QApplication::restoreOverrideCursor();
-  busy_ = false;
+  {
+    TWorkScope work(busy_, !dragging);
+    ForgetReps();
+    pager_.SetPixelsPerInch(KorpPrintPreview1->Geometry().pixelsPerMMX * 25.4);
+    pager_.PaginateChart(dragging);
+    if (output->pageCount == -1) PageCount->setText(QString::number(pager_.currentPage));
+    else PageCount->clear();
+    if (!KorpPrintPreview1->IsDraggingMargin()) LeftPanel->setVisible(output->pageCount != 1);
+  }
   ShowPage(nullptr);
   UpdatePanels();
   UpdateOverviewZoom();
   Repaint();
   KorpPrintPreview2->viewport()->update();
   PanelPageCaption->setText(AnsiToQString(pager_.PosterSizeText()));
-  busy_ = wasBusy && busy_;
   FormResize();
   if (output->pageCount == -1)
     if (TMainForm* main = MainForm()) main->RequestIdleWork();
