@@ -250,6 +250,12 @@ TEST_F(GraphFormTest, NavigateToolOpensAPersonOnAShortClickOnly) {
   QTest::mousePress(View(), Qt::LeftButton, {}, centre);
   QTest::mouseRelease(View(), Qt::LeftButton, {}, centre + QPoint(4, 0));
   EXPECT_EQ(opened.size(), 1u);
+  // The person buttons drawn over the chart (kept as an artefact).
+  QTest::mouseMove(View(), centre);
+  QApplication::processEvents();
+  std::error_code error;
+  std::filesystem::create_directories("artefacts", error);
+  View()->grab().save("artefacts/navigate-tool.png");
   form->PreviewToolArrow->trigger();
   EXPECT_FALSE(form->HandTool());
   EXPECT_TRUE(form->RightPanel->isVisible());
