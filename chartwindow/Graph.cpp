@@ -600,6 +600,11 @@ void TGraphForm::closeEvent(QCloseEvent* event) {
     main->ChartWindowList.removeAll(QPointer<QWidget>(this));
     main->ChartWindowList.removeAll(QPointer<QWidget>());
   }
+  // The window is freed later, perhaps after the family tree: its output (and the reps that
+  // know their records) goes now. A borrowed output lives on with its owner.
+  selection_.ClearSelection();
+  if (pager_.output) pager_.output->hints = nullptr;
+  pager_.output.reset();
   event->accept();
   deleteLater();
 }
@@ -1026,6 +1031,10 @@ void TGraphForm::FillContentList() {
       const QString name = AnsiToQString(current->displayName);
       FrameContentsButton->setText(Text(5620) + " " + name);
       FrameNameButton->setText(name);
+      // The by-sex menus of the frame editing read the tag: -1 persons, -2 persons (2).
+      const bool first = current == &layout->Contents(TRenderSettings::KindIndi);
+      const bool second = current == &layout->Contents(TRenderSettings::KindIndi2);
+      FrameNameButton->setProperty("kindTag", first ? -1 : second ? -2 : 0);
     }
     for (const TContentListRow& row : ContentListRows(*layout, selection_)) {
       auto* item = new QListWidgetItem(AnsiToQString(row.text), ContentList);

@@ -149,4 +149,16 @@ TEST_F(ChartWindowMainTest, ClosingAsksAboutAModifiedLayoutOnly) {
   EXPECT_EQ(saved, 1);
 }
 
+TEST_F(ChartWindowMainTest, ClosedWindowLetsGoOfItsChartBeforeTheTreeIsFreed) {
+  std::shared_ptr<TGraphOutput> output = Chart(1, 1);
+  std::weak_ptr<TGraphOutput> watched = output;
+  TGraphForm* form = OpenChart(std::move(output));
+  form->close();
+  EXPECT_TRUE(watched.expired());
+  // The window itself is freed later, after the tree: nothing of it reaches the records.
+  main_->FreeTree();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(main_->ChartWindowList.isEmpty());
+}
+
 }  // namespace
