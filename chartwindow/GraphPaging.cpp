@@ -63,8 +63,9 @@ void TGraphPager::CheckPrintSettings() {
   layout.pageMarginRight = std::max(layout.pageMarginRight, right);
   layout.pageMarginTop = std::max(layout.pageMarginTop, top);
   layout.pageMarginBottom = std::max(layout.pageMarginBottom, bottom);
-  layout.printableWidth = layout.paperWidth - left - right;
-  layout.printableHeight = layout.paperHeight - top - bottom;
+  // What lies inside the page margins (the chart engine puts its boxes there).
+  layout.printableWidth = layout.paperWidth - layout.pageMarginLeft - layout.pageMarginRight;
+  layout.printableHeight = layout.paperHeight - layout.pageMarginTop - layout.pageMarginBottom;
 }
 
 TPaginationResult TGraphPager::PaginateChart(bool dragging) {

@@ -183,8 +183,8 @@ TEST_F(PagerTest, PrinterMarginsAndPaper) {
   EXPECT_DOUBLE_EQ(layout.paperHeight, 279);
   EXPECT_DOUBLE_EQ(layout.pageMarginLeft, 4);   // raised to the unprintable margin
   EXPECT_DOUBLE_EQ(layout.pageMarginTop, 20);   // kept
-  EXPECT_DOUBLE_EQ(layout.printableWidth, 216 - 4 - 6);
-  EXPECT_DOUBLE_EQ(layout.printableHeight, 279 - 5 - 7);
+  EXPECT_DOUBLE_EQ(layout.printableWidth, 216 - 4 - 10);  // inside the page margins
+  EXPECT_DOUBLE_EQ(layout.printableHeight, 279 - 20 - 10);
   // Automatic margins are the printer's.
   layout.automaticMargins = true;
   Build();
@@ -203,7 +203,7 @@ TEST_F(PagerTest, NoPrinterLaysOutOnA4AndKeepsTheMargins) {
   Build();
   EXPECT_DOUBLE_EQ(layout.paperWidth, 210);
   EXPECT_DOUBLE_EQ(layout.paperHeight, 297);
-  EXPECT_DOUBLE_EQ(layout.printableWidth, 210);
+  EXPECT_DOUBLE_EQ(layout.printableWidth, 210 - 3 - 10);
   EXPECT_DOUBLE_EQ(layout.pageMarginLeft, 3);
   EXPECT_DOUBLE_EQ(layout.pageMarginTop, 17);
   EXPECT_DOUBLE_EQ(document.PaperWidth(), 210);  // not turned
