@@ -319,6 +319,14 @@ TEST_F(GraphFormTest, SelectionLinksAndTheContentList) {
   EXPECT_TRUE(form->ContentList->item(0)->isSelected());
   // A kind the chart does not use is not offered.
   EXPECT_FALSE(form->SelectLinks[TRenderSettings::KindTask]->isVisible());
+  // A language change names the kinds and the tools anew.
+  form->ClearSelection();
+  LoadLanguageFile(LanguageGerman, {});
+  form->PostLanguageChange();
+  EXPECT_EQ(persons->text(), "Personen");
+  EXPECT_EQ(form->PreviewToolHand->text(), "Navigieren");
+  EXPECT_EQ(form->windowTitle(), "Vorfahren von Anna Roth (Standard)");
+  LoadLanguageFile(LanguageEnglish, {});
 }
 
 TEST_F(GraphFormTest, PixelsOfThePageViewAtZoomOneAndTwo) {
