@@ -614,6 +614,30 @@ void TGraphForm::resizeEvent(QResizeEvent* event) {
   FormResize();
 }
 
+QRect TGraphForm::MaximisedPlace() const {
+  TMainForm* main = MainForm();
+  if (!main || !main->isVisible() || main->isMinimized()) return {};
+  const QRect client(main->mapToGlobal(QPoint(0, 0)), main->size());
+  int top = client.top();
+  if (main->ToolBar2 && main->ToolBar2->isVisible())
+    top = main->ToolBar2->mapToGlobal(QPoint(0, main->ToolBar2->height())).y();
+  if (top >= client.bottom()) return {};
+  return QRect(client.left(), top, client.width(), client.bottom() - top + 1);
+}
+
+void TGraphForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !isMaximized()) return;
+  // Over the main window's client area where the window manager lets the window go there;
+  // elsewhere it stays maximised as the window manager does it.
+  const QRect place = MaximisedPlace();
+  if (place.isValid()) {
+    QTimer::singleShot(0, this, [this, place] {
+      if (isMaximized()) setGeometry(place);
+    });
+  }
+}
+
 void TGraphForm::FormResize() {
   if (!KorpPrintPreview1) return;
   int side = LeftPanel->isVisibleTo(this) ? LeftPanel->width() + 20 : 20;

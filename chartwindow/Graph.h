@@ -175,6 +175,7 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -184,6 +185,8 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   void CreateSelectPanel();
   void CreateEditPanel();
   void FormResize();
+  // Where the window goes when maximised: the main window's client area below its tool bar.
+  QRect MaximisedPlace() const;
   void ForgetReps();
   void Render(const void* sender, Canvas& canvas, int page, CanvasPoint offset, double xScale, double yScale,
               double zoom);

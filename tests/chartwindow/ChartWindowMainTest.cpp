@@ -79,6 +79,7 @@ TEST_F(ChartWindowMainTest, WindowJoinsAndLeavesTheChartWindowList) {
   EXPECT_EQ(main_->ChartWindowList.size(), 1);
   EXPECT_TRUE(form->isWindow());
   EXPECT_EQ(form->parentWidget(), main_.get());
+  EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
   emit main_->WindowMenu->aboutToShow();
   bool listed = false;
   for (QAction* action : main_->WindowMenu->actions()) listed = listed || action->text() == form->windowTitle();
