@@ -261,6 +261,53 @@ TEST_F(GraphFormTest, NavigateToolOpensAPersonOnAShortClickOnly) {
   EXPECT_TRUE(form->RightPanel->isVisible());
 }
 
+TEST_F(GraphFormTest, DoubleClickInTheNavigateToolOpensAFamily) {
+  TChartWindowFamily family;
+  Open(family.Make(1, family.Person(1)), true);
+  auto* tree = dynamic_cast<TGraphTree*>(form->Output());
+  ASSERT_TRUE(tree);
+  TFamRep* partnership = nullptr;
+  for (std::int32_t g = tree->LowestGeneration(); g <= tree->HighestGeneration() && !partnership; ++g)
+    for (TRep* rep : tree->PartnershipRow(g))
+      if (auto* fam = dynamic_cast<TFamRep*>(rep); fam && fam->width > 0) partnership = fam;
+  ASSERT_TRUE(partnership);
+  // Not in the change tool.
+  QTest::mouseMove(View(), Centre(partnership));
+  QTest::mouseDClick(View(), Qt::LeftButton, {}, Centre(partnership));
+  EXPECT_TRUE(opened.empty());
+  form->PreviewToolHand->trigger();
+  QTest::mouseMove(View(), Centre(partnership));
+  QTest::mouseDClick(View(), Qt::LeftButton, {}, Centre(partnership));
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(opened.back(), partnership->Family());
+}
+
+TEST_F(GraphFormTest, DraggedMarginLaysTheChartOutAgain) {
+  TChartWindowFamily family;
+  Open(family.Make(10, family.Person(1)), true);
+  TRenderSettings& layout = *form->Output()->Layout();
+  const double right = layout.pageMarginRight;
+  form->Document().SetLeftMargin(30);
+  EXPECT_DOUBLE_EQ(layout.pageMarginLeft, 30);
+  EXPECT_DOUBLE_EQ(layout.pageMarginRight, right);
+  EXPECT_DOUBLE_EQ(layout.printableWidth, 210 - 30 - right);
+  EXPECT_FALSE(form->Output()->layoutModified);
+  const TRepList* reps = form->Output()->ListReps();
+  ASSERT_TRUE(reps && !reps->empty());
+  EXPECT_DOUBLE_EQ(reps->front()->left, 30);  // the header moved with the margin
+}
+
+TEST_F(GraphFormTest, WheelLeavesTheChartWhileTheContentListHasTheFocus) {
+  TChartWindowFamily family;
+  Open(family.Make(1, family.Person(1)), true);
+  form->SelectFramesByKind("indi", false);
+  form->ContentList->setFocus();
+  QApplication::processEvents();
+  const double zoom = form->Zoom();
+  Wheel(120);
+  EXPECT_DOUBLE_EQ(form->Zoom(), zoom);
+}
+
 TEST_F(GraphFormTest, ChangeToolClicksBandsAndPans) {
   TChartWindowFamily family;
   Open(family.Make(1, family.Person(1)), true);
