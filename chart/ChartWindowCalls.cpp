@@ -1,5 +1,8 @@
 #include "chart/ChartWindowCalls.h"
 
+#include "chart/GraphBook.h"
+#include "chart/GraphConnector.h"
+#include "chart/GraphTree.h"
 #include "output/Canvas.h"
 
 void SetLayoutPassGeometry(TGraphOutput& output, Canvas* canvas) {
@@ -7,6 +10,7 @@ void SetLayoutPassGeometry(TGraphOutput& output, Canvas* canvas) {
   geometry.canvas = canvas;
   geometry.xScale = canvas ? canvas->PixelsPerInchX() / 25.4 : 0;
   geometry.yScale = canvas ? canvas->PixelsPerInchY() / 25.4 : 0;
+  if (canvas) geometry.pixelsPerInch = canvas->PixelsPerInchX();
   if (const TRenderSettings* layout = output.Layout()) {
     geometry.paperWidth = layout->paperWidth;
     geometry.paperHeight = layout->paperHeight;
@@ -55,4 +59,32 @@ void PlayChartWindowCalls(TGraphOutput& output, const TChartWindowRun& run) {
   context.page = run.currentPage;
   output.SetDrawContext(context);
   output.Render(run.renderFlags, run.zoom);
+}
+
+TPageSection PageSection(TGraphOutput& output, std::int32_t page) {
+  auto* book = dynamic_cast<TGraphBook*>(&output);
+  if (!book) return {&output, page};
+  std::int32_t index = -1, inner = -1;
+  book->PageToSection(page, index, inner);
+  TGraphOutput* section = book->sections.GetItem(index);
+  if (!section) return {};
+  return {section, inner};
+}
+
+std::vector<TRep*> NavigableReps(TGraphOutput& output, std::int32_t page) {
+  std::vector<TRep*> reps;
+  const TPageSection section = PageSection(output, page);
+  if (!section.output) return reps;
+  if (auto* tree = dynamic_cast<TGraphTree*>(section.output)) {
+    for (std::int32_t g = tree->LowestGeneration(); g <= tree->HighestGeneration(); ++g)
+      for (TRep* rep : tree->PersonRow(g))
+        if (dynamic_cast<TIndiRep*>(rep)) reps.push_back(rep);
+    for (std::int32_t g = tree->LowestGeneration(); g <= tree->HighestGeneration(); ++g)
+      for (TRep* rep : tree->ConnectorRow(g))
+        if (auto* connector = dynamic_cast<TConnectorRep*>(rep); connector && connector->jump) reps.push_back(rep);
+  } else if (const TRepList* list = section.output->ListReps()) {
+    for (TRep* rep : *list)
+      if (rep->page == section.page && dynamic_cast<TIndiRep*>(rep)) reps.push_back(rep);
+  }
+  return reps;
 }

@@ -8,6 +8,7 @@
 #include "chart/GraphOutput.h"
 
 #include <cstdint>
+#include <vector>
 
 class Canvas;
 
@@ -30,3 +31,19 @@ std::int32_t BuildAndPaginate(TGraphOutput& output, const TChartWindowRun& run);
 std::int32_t Paginate(TGraphOutput& output, const TChartWindowRun& run);
 // The whole sequence: build, lay out, draw the current page.
 void PlayChartWindowCalls(TGraphOutput& output, const TChartWindowRun& run);
+
+// ---- What the chart window asks of the output it shows
+
+// The output that holds a page: for a book the section of that page (nullptr for a page of
+// no section), with the page inside it; any other output itself with the same page.
+struct TPageSection {
+  TGraphOutput* output = nullptr;
+  std::int32_t page = -1;
+};
+TPageSection PageSection(TGraphOutput& output, std::int32_t page);
+
+// The reps the navigate tool offers as buttons on a page: for a tree every person rep of
+// every generation from the lowest up, then every jump connector of the same generations;
+// for a list the person reps of that page, in reading order. For a book those of the page's
+// section.
+std::vector<TRep*> NavigableReps(TGraphOutput& output, std::int32_t page);

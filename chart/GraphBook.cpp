@@ -110,6 +110,7 @@ void TGraphBook::HandOnPageSetup(TGraphOutput& section) {
   section.paperHeight = paperHeight;
   section.printableWidth = printableWidth;
   section.printableHeight = printableHeight;
+  section.pixelsPerInch = pixelsPerInch;
   if (TRenderSettings* own = section.Layout(); own && Layout()) {
     own->pageMarginLeft = Layout()->pageMarginLeft;
     own->pageMarginRight = Layout()->pageMarginRight;
@@ -203,6 +204,7 @@ TGraphOutput* TGraphBook::SectionForPage(std::int32_t page) {
   section->canvas = canvas;
   section->xScale = xScale;
   section->yScale = yScale;
+  section->pixelsPerInch = pixelsPerInch;
   section->visible = visible;
   section->offsetX = offsetX;
   section->offsetY = offsetY;

@@ -12,7 +12,7 @@ void TGraphList::DoRenderPDF(TPrintPDF& pdf) {
       const TRenderConnector* settings = connector->Settings() ? connector->Settings() : layout ? &layout->connector : nullptr;
       if (settings) WriteConnectorPDF(*settings, pdf, *connector);
     } else if (rep->contents) {
-      WriteRepPDF(*rep->contents, pdf, rep, true);
+      WriteRepPDF(*rep->contents, pdf, rep, true, pixelsPerInch);
     }
   }
 }

@@ -182,6 +182,7 @@ void TGraphOutput::SetLayoutGeometry(const TLayoutGeometry& geometry) {
   paperHeight = geometry.paperHeight;
   printableWidth = geometry.printableWidth;
   printableHeight = geometry.printableHeight;
+  pixelsPerInch = geometry.pixelsPerInch;
   if (layout_) {
     layout_->pageMarginLeft = geometry.marginLeft;
     layout_->pageMarginTop = geometry.marginTop;

@@ -52,6 +52,9 @@ struct TLayoutGeometry {
   double xScale = 0, yScale = 0;  // pixels per mm (pixels per inch / 25.4)
   double paperWidth = 0, paperHeight = 0, printableWidth = 0, printableHeight = 0;
   double marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
+  // The pixels per inch of the canvas measured on (the screen's, for the chart window); the
+  // PDF writers measure the boxes and make the shadows at it.
+  double pixelsPerInch = 96;
 };
 
 // What the chart window sets before drawing: the canvas, its pixels per mm, the clip rectangle
@@ -204,6 +207,8 @@ class TGraphOutput : public IRepOutput, public std::enable_shared_from_this<TGra
   double paperWidth = 0, paperHeight = 0, printableWidth = 0, printableHeight = 0;
   Canvas* canvas = nullptr;
   double xScale = 0, yScale = 0;
+  // The pixels per inch of the last layout pass (96 until a window lays the output out).
+  double pixelsPerInch = 96;
   std::uint8_t offeredFieldGroups = 0;
   RectMm visible;
   int offsetX = 0, offsetY = 0;

@@ -85,7 +85,7 @@ void TGraphTree::DoRenderHTML(std::ostream& out) {
 void TGraphTree::DoRenderPDF(TPrintPDF& pdf) {
   DoPreparePage(currentPage);
   for (TOutputRep* part : {background_.get(), header_.get(), footer_.get()})
-    if (part && part->contents) WriteRepPDF(*part->contents, pdf, part, true);
+    if (part && part->contents) WriteRepPDF(*part->contents, pdf, part, true, pixelsPerInch);
   const TRenderConnector* settings = Layout() ? &Layout()->connector : nullptr;
   for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) {
     ReportProgress(GenerationPercent(g, lowestGeneration_, highestGeneration_));
@@ -96,6 +96,6 @@ void TGraphTree::DoRenderPDF(TPrintPDF& pdf) {
       }
     for (const TRepList* row : {&PersonRow(g), &PartnershipRow(g)})
       for (TRep* rep : *row)
-        if (rep->contents) WriteRepPDF(*rep->contents, pdf, rep, false);
+        if (rep->contents) WriteRepPDF(*rep->contents, pdf, rep, false, pixelsPerInch);
   }
 }

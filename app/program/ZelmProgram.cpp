@@ -1,5 +1,6 @@
 // The program zelm.
 #include "app/Program.h"
+#include "chartwindow/Graph.h"
 #include "model/ProcessHeap.h"
 #include "persons/Indi.h"
 #include "persons/IndiNewOrSelect.h"
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
   ConnectPersonSelection();
   ConnectPersonWindow();
   ConnectEventEditor();
+  ConnectChartWindow();
   return RunZelm(argc, argv);
 }

@@ -24,6 +24,7 @@
 #include "app/Questions.h"
 #include "app/SetupForm.h"
 #include "app/SplashForm.h"
+#include "chartwindow/Graph.h"
 #include "model/Language.h"
 #include "persons/Indi.h"
 #include "persons/IndiNewOrSelect.h"
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
   if (file != "-") CommandLine().commandLineFile = std::filesystem::absolute(file);
 
   TProgramSeams seams;
+  ConnectChartWindow();
   TProbeQuestions questions;
   SetQuestions(&questions);
   QTimer watchdog;

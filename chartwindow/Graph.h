@@ -1,0 +1,227 @@
+#pragma once
+// The chart window: one chart output (a chart or a book) laid out over printer sheets and shown
+// in two previews of one print document, the page view in the middle and the overview on the
+// left. On the right either the selection panel (which kinds of boxes to select, the print
+// options) or the edit panel (the selected frames and content lines). The window is thin: the
+// pagination, the paper from the printer and the page state live in TGraphPager, the selection
+// rules in TGraphSelection.
+#include "app/EntryPoints.h"
+#include "app/WindowBase.h"
+#include "chartwindow/GraphPaging.h"
+#include "chartwindow/GraphSelection.h"
+#include "output/KorpPrintDocument.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QCommandLinkButton;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRubberBand;
+class QSizeGrip;
+class QSpinBox;
+class QToolBar;
+class QToolButton;
+class QMouseEvent;
+class TKorpPrintPreview;
+class TRecord;
+class TRenderContent;
+
+class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChartWindow {
+  Q_OBJECT
+ public:
+  // A top-level window (the main window, when given, as its transient parent).
+  explicit TGraphForm(QWidget* mainWindow = nullptr);
+  ~TGraphForm() override;
+
+  // ---- IOpenedChartWindow
+  QWidget* Widget() override { return this; }
+  IChartWindow* Chart() override { return this; }
+  void SetOutput(std::shared_ptr<TGraphOutput> output, bool borrowed) override;
+  void InitChart() override;
+  void SetBusy(bool busy) override;
+
+  // ---- IChartWindow
+  bool IdlePaginate() override;
+  void SelectIndividual(TIndividual* individual) override;
+  void UpdateChart() override { RebuildChart(); }
+  void PostLanguageChange() override;
+  void IndividualDeleted(TIndividual*) override {}
+
+  // ---- The chart
+  TGraphOutput* Output() const { return pager_.output.get(); }
+  bool BorrowedOutput() const { return pager_.borrowedOutput; }
+  bool Busy() const { return busy_; }
+  void RebuildChart();
+  void PaginateChart();
+  void ShowPage(QObject* asking);
+  bool SpansSheets() const { return pager_.SpansSheets(); }
+  void PrepareAllPages();
+  // Every page laid out and drawn once, so that every page's runs exist (printing, export).
+  void PreRenderAllPages();
+  std::int32_t CurrentPage() const { return pager_.currentPage; }
+  void SetCurrentPage(std::int32_t page);
+  TGraphPager& Pager() { return pager_; }
+  TKorpPrintDocument& Document() { return document_; }
+
+  // ---- Selection
+  TGraphSelection& Selection() { return selection_; }
+  void ClearSelection() { selection_.ClearSelection(); }
+  // The kind of the key (indi, indi2, partnership, header, ...), for a book that of the
+  // current page's section; the change tool becomes active and "Select-Mode" checked.
+  void SelectFramesByKind(AnsiView key, bool add);
+  void UpdatePanels();
+  void FillContentList();
+  // After a layout was saved: the selection cleared and the page view focused.
+  void ClickPreview();
+
+  // ---- Tools
+  bool HandTool() const { return handTool_; }
+  void SetHandTool(bool on);
+  double Zoom() const;
+  void SetZoom(double zoom);
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomFit();
+  void PageFirst();
+  void PagePrevious();
+  void PageNext();
+  void PageLast();
+
+  // Opens a record of the chart in its editor. By default an individual is shown in the person
+  // window; the main window's record editor replaces it.
+  static std::function<void(TRecord*)>& EditRecordHandler();
+  // The empty hooks of the layout menu, the exports, printing and saving the layout.
+  std::function<void()> onSaveLayout;
+
+  // The components.
+  TKorpPrintPreview* KorpPrintPreview1 = nullptr;  // page view
+  TKorpPrintPreview* KorpPrintPreview2 = nullptr;  // overview
+  QWidget* LeftPanel = nullptr;
+  QWidget* PanelPage = nullptr;
+  QLabel* PanelPageCaption = nullptr;
+  std::array<QToolButton*, 4> SpeedButtons{};
+  QLineEdit* EditPage = nullptr;
+  QLabel* PageCount = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QWidget* RightPanel = nullptr;
+  QWidget* PanelSelect = nullptr;
+  QWidget* PanelEdit = nullptr;
+  std::array<QLabel*, 4> KorpHeaders{};
+  QPushButton* BookSectionButton = nullptr;
+  QPushButton* FrameSelectNone = nullptr;
+  QPushButton* FrameNameButton = nullptr;
+  QPushButton* FrameContentsButton = nullptr;
+  QListWidget* ContentList = nullptr;
+  QSizeGrip* SizeGrip1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QMenu* LayoutMenu = nullptr;
+  QRubberBand* RubberBand = nullptr;
+  // One link per content kind (in TRenderSettings::Kind order).
+  std::array<QCommandLinkButton*, TRenderSettings::KindCount> SelectLinks{};
+  QWidget* OptionsHeader = nullptr;
+  QWidget* OptionsFrame = nullptr;
+  QCommandLinkButton* EditLines = nullptr;
+  QCommandLinkButton* EditDistances = nullptr;
+  QCommandLinkButton* EditSortAndGroup = nullptr;
+  QCommandLinkButton* EditGenerationLimits = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QCheckBox* CheckBox2 = nullptr;
+  QCheckBox* CheckBox3 = nullptr;
+  QSpinBox* GenerationLimit = nullptr;
+  QSpinBox* GenerationLimitAnc = nullptr;
+  QSpinBox* GenerationLimitDesc = nullptr;
+  QLineEdit* EditStartKekule = nullptr;
+  QSpinBox* EditIndent = nullptr;
+
+  QAction* PreviewToolHand = nullptr;
+  QAction* PreviewToolArrow = nullptr;
+  QAction* PreviewZoomIn = nullptr;
+  QAction* PreviewZoomOut = nullptr;
+  QAction* PreviewZoomFit = nullptr;
+  QAction* PreviewShowBorders = nullptr;
+  QAction* PreviewPrint = nullptr;
+  QAction* SaveToWord = nullptr;
+  QAction* SaveToPDF = nullptr;
+  QAction* SaveToDisk = nullptr;
+  QAction* PreviewSexSelect = nullptr;
+  QAction* PreviewPageFirst = nullptr;
+  QAction* PreviewPagePrev = nullptr;
+  QAction* PreviewPageNext = nullptr;
+  QAction* PreviewPageLast = nullptr;
+  QAction* GoToPerson = nullptr;
+  QToolButton* ToolButton1 = nullptr;
+
+  // The mouse state of the page view (read by tests).
+  TRep* HoverRep = nullptr;
+  const TRenderContent* HoverContent = nullptr;
+  TRep* PopupRep = nullptr;
+  TRep* PressedRep = nullptr;
+  bool ButtonDown = false;
+  bool HoverMark = false;
+  int DragState = 0;  // 0 idle, 1 pressed, 2 dragging
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  void CreateActions();
+  void CreateSelectPanel();
+  void CreateEditPanel();
+  void FormResize();
+  // Where the window goes when maximised: the main window's client area below its tool bar.
+  QRect MaximisedPlace() const;
+  void ForgetReps();
+  void Render(const void* sender, Canvas& canvas, int page, CanvasPoint offset, double xScale, double yScale,
+              double zoom);
+  void DrawNavigateButtons(Canvas& canvas, int page, CanvasPoint offset, double xScale, double yScale, double zoom,
+                           int width, int height);
+  void CheckVisiblePage();
+  void MarginChange();
+  void PreviewMouseDown(QMouseEvent* event);
+  void PreviewMouseMove(QMouseEvent* event, bool withButton);
+  void PreviewMouseUp(QMouseEvent* event);
+  void PreviewDoubleClick();
+  void OpenRep(TRep* rep);
+  void ResetGesture();
+  void EditPageDone();
+  void UpdateOverviewZoom();
+  void ContextMenu(const QPoint& position);
+  void GoToPopupPerson();
+  TRenderSettings* PanelLayout(std::vector<TUsedContent>* used);
+  void Repaint();
+
+  TKorpPrintDocument document_;
+  TGraphPager pager_{document_};
+  TGraphSelection selection_;
+  bool busy_ = true;
+  bool exporting_ = false;
+  bool handTool_ = false;
+  bool showBorders_ = false;
+  bool pageCheckQueued_ = false;
+  bool panning_ = false;
+  bool rubberBand_ = false;
+  QPoint dragStart_;
+  QPoint lastMouse_;
+  Qt::KeyboardModifiers pressModifiers_;
+};
+
+// Fills the chart window's entry (ChartEntryPoints().CreateChartWindow) and the program's
+// printer service.
+void ConnectChartWindow();
