@@ -28,9 +28,18 @@ function(zelm_test name)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
-  gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  # One CTest test per program runs all its cases in one process: a process per case would
+  # start the toolkit some two thousand times, which costs most of a test run on a small
+  # machine. ZELM_TEST_EACH_CASE=ON lists every case as a test of its own (ctest -R NAME).
+  if(ZELM_TEST_EACH_CASE)
+    gtest_discover_tests(${name}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      DISCOVERY_TIMEOUT 60)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
+option(ZELM_TEST_EACH_CASE "Register every GoogleTest case as a CTest test of its own" OFF)
 include(GoogleTest)
