@@ -1,6 +1,8 @@
 // The person window's creation, layout, language messages and life cycle.
 #include "persons/Indi.h"
 
+#include "persons/CoSelect_Chooser.h"
+
 #include "app/EntryPoints.h"
 #include "app/Fonts.h"
 #include "app/Images.h"
@@ -206,6 +208,7 @@ void TIndiForm::FormCreate() {
   BuildPersonPanel();
   BuildPartnershipPanel();
   BuildChildrenArea();
+  ConnectListHandlers();
   // Stands in for the program's own size grip.
   SizeGrip = new QSizeGrip(this);
   SizeGrip->setObjectName(QStringLiteral("SizeGrip"));
@@ -863,6 +866,7 @@ void TIndiForm::RefreshAll() {
 // The shell's entries
 
 void ConnectPersonWindow() {
+  ConnectCoSelectChooser();
   TPersonEntryPoints& entries = PersonEntryPoints();
   entries.OpenPersonWindow = [](TIndividual* individual) {
     if (!individual) return;
