@@ -1,5 +1,7 @@
 #include "app/EntryPoints.h"
 
+#include "model/GEDCOMclasses_Event.h"
+
 TPersonEntryPoints& PersonEntryPoints() {
   static TPersonEntryPoints entries;
   return entries;
@@ -31,4 +33,24 @@ std::vector<TIndividual*> SelectOrCreateSeveralIndividuals(TPersonSelectRequest 
   if (request.mode == 2) request.mode = 4;
   request.openSearchRow = false;
   return SelectOrCreateIndividuals(request);
+}
+
+TEventEntryPoints& EventEntryPoints() {
+  static TEventEntryPoints entries;
+  return entries;
+}
+
+void OpenEventEditor(TEventEditorRequest request) {
+  const auto& open = EventEntryPoints().OpenEventEditor;
+  if (open) open(std::move(request));
+}
+
+int EditDateDialog(const AnsiString& text, AnsiString& result) {
+  const auto& dialog = EventEntryPoints().EditDateDialog;
+  return dialog ? dialog(text, result) : 0;
+}
+
+int EditDatePeriodDialog(const AnsiString& text, AnsiString& result) {
+  const auto& dialog = EventEntryPoints().EditDatePeriodDialog;
+  return dialog ? dialog(text, result) : 0;
 }

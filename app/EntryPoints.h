@@ -10,12 +10,14 @@
 #include <QColor>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class IChartWindow;
 class QWidget;
+class TEvent;
 class TFamily;
 class TGraphOutput;
 class TIndividual;
@@ -24,6 +26,7 @@ class TRepository;
 class TSource;
 class TSourceCit;
 class TTask;
+class TRecordWithGUID;
 
 // The arguments of the person selection (SelectOrCreateIndividuals and its two short forms).
 struct TPersonSelectRequest {
@@ -86,6 +89,41 @@ struct TRecordEditorEntryPoints {
   std::function<void(TTask*)> ShowTaskEditor;
 };
 TRecordEditorEntryPoints& RecordEditorEntryPoints();
+
+// The arguments of the event editor's opening.
+struct TEventEditorRequest {
+  // The event edited; for a new event the one in newEvent (which the editor then owns until it
+  // stores it non-empty into the owner's events; an empty new event is freed when it closes).
+  TEvent* event = nullptr;
+  std::unique_ptr<TEvent> newEvent;
+  bool codeChangeable = true;
+  AnsiString ownerCaption;
+  // The caption colour, a Windows colour value $BBGGRR.
+  std::uint32_t accentColour = 0x808000;
+  // The person or family whose events hold the event.
+  TRecordWithGUID* owner = nullptr;
+};
+
+struct TEventEntryPoints {
+  // Opens the event editor (the open one is stored and closed first); no event: nothing.
+  std::function<void(TEventEditorRequest request)> OpenEventEditor;
+  // Closes the event editor (it stores first) when it edits that event.
+  std::function<void(const TEvent* event)> CloseEventEditorOn;
+  // Refills the open event editor's witness list.
+  std::function<void()> RefreshEventEditorWitnesses;
+  // The date dialog on a display text: 1 OK (result holds the new text), 2 Cancel, 0 closed
+  // otherwise. The period form offers only exact, from, to and from-to.
+  std::function<int(const AnsiString& text, AnsiString& result)> EditDateDialog;
+  std::function<int(const AnsiString& text, AnsiString& result)> EditDatePeriodDialog;
+  // Place names for a typed prefix (the places window's suggestions); empty: none.
+  std::function<std::vector<AnsiString>(const AnsiString& typed)> SuggestPlaceNames;
+};
+TEventEntryPoints& EventEntryPoints();
+
+// The calls through the table: nothing (or result 0) when the entry is empty.
+void OpenEventEditor(TEventEditorRequest request);
+int EditDateDialog(const AnsiString& text, AnsiString& result);
+int EditDatePeriodDialog(const AnsiString& text, AnsiString& result);
 
 // One selection in the program's default form: mode, the teal caption colour, the caption.
 std::vector<TIndividual*> SelectOrCreateIndividuals(const TPersonSelectRequest& request);

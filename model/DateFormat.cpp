@@ -447,7 +447,12 @@ bool ParseDateInput(TDate& date, AnsiView input) {
   // "to" or "and" word, matched as whole words.
   const AnsiString upper = UpperCaseText(text);
   const AnsiString bcWord = TrimText(UpperText(TextNumber::DateBeforeChrist));
-  std::size_t split = text.find(' ');
+  // A format whose separators are blanks ("d MMM yyyy") has blanks inside each date, so
+  // there only the words end the first date.
+  const TDateFormatSettings& format = DateFormatSettings();
+  const bool blankSeparators = format.separator1.find(' ') != AnsiString::npos ||
+                               format.separator2.find(' ') != AnsiString::npos;
+  std::size_t split = blankSeparators ? AnsiString::npos : text.find(' ');
   if (split != AnsiString::npos && !bcWord.empty() &&
       AnsiView(upper).substr(split + 1).starts_with(bcWord)) {
     split += 1 + bcWord.size();

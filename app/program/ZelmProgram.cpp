@@ -3,10 +3,12 @@
 #include "model/ProcessHeap.h"
 #include "persons/Indi.h"
 #include "persons/IndiNewOrSelect.h"
+#include "records/EditEvent.h"
 
 int main(int argc, char** argv) {
   SetUpProcessHeap();
   ConnectPersonSelection();
   ConnectPersonWindow();
+  ConnectEventEditor();
   return RunZelm(argc, argv);
 }

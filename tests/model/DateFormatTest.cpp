@@ -305,6 +305,21 @@ TEST_F(DateFormatTest, DisplayTextReadsBack) {
   }
 }
 
+TEST_F(DateFormatTest, DisplayTextReadsBackWithBlanksAsSeparators) {
+  // The blanks inside a date of such a format do not end it: "12 Mar 1871" is one date.
+  for (const char* pattern : {"d MMM yyyy", "d. MMMM yyyy"}) {
+    SetDateFormat(pattern);
+    for (const char* text : {"12 MAR 1871", "BEF 5 JAN 1900", "AFT 1 MAR 1900", "ABT 1900", "12 MAR 1871 B.C."}) {
+      SCOPED_TRACE(std::string(pattern) + " " + text);
+      TDate original = Gedcom(text);
+      bool recognised = false;
+      TDate typed = Input(FormatDisplayDate(original), &recognised);
+      EXPECT_TRUE(recognised);
+      EXPECT_EQ(FormatGedcomDate(typed), FormatGedcomDate(original));
+    }
+  }
+}
+
 TEST_F(DateFormatTest, PhrasesAndCalendarsOfTypedDates) {
   bool recognised = false;
   TDate only = Input("(in the war)", &recognised);
