@@ -158,7 +158,7 @@ TIndiForm::TIndiForm(QWidget* parent) : QWidget(parent) {
   Windows().Set(TSingleWindow::PersonWindow, this);
 }
 
-TIndiForm::~TIndiForm() = default;
+TIndiForm::~TIndiForm() { CancelPortraitRequests(); }
 
 double TIndiForm::PixelsPerInch() const {
   if (PixelsPerInchOverride > 0) return PixelsPerInchOverride;
@@ -794,6 +794,7 @@ void TIndiForm::showEvent(QShowEvent* event) {
 
 void TIndiForm::closeEvent(QCloseEvent* event) {
   Closing = true;
+  CancelPortraitRequests();
   StoreIndividual();
   shown_ = nullptr;
   UpdateSources();

@@ -16,7 +16,11 @@
 
 #include <QWidget>
 
+#include <QImage>
+
 #include <array>
+#include <atomic>
+#include <memory>
 #include <functional>
 #include <vector>
 
@@ -158,6 +162,16 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   void ButtonUnderlineNameClick();
   // The list the media menu works on (the one it was opened over).
   void SetMediaMenuList(QListWidget* list) { mediaMenuList_ = list; }
+  // ---- The portrait (Indi_PortraitButton.cpp)
+  enum class TPortraitSource { Placeholder, Loading, Portrait };
+  TPortraitSource PortraitSource() const;
+  // The loaded picture of the wanted file, on the main thread.
+  void PortraitArrived(const QString& file, const QImage& image, int width, int height);
+  void MainImageButtonClick();
+  QImage PortraitBitmap;
+  int PortraitWidth = 0;
+  int PortraitHeight = 0;
+
   class QMenu* MenuIndiMedia = nullptr;
   class QAction* MenuItem9 = nullptr;
   class QAction* MenuIndiEditMedium = nullptr;
@@ -332,6 +346,9 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   void MoveMediumOfMenu(bool up);
   void SetShowMediaIcons(bool icons);
   QListWidget* mediaMenuList_ = nullptr;
+  void RequestPortrait();
+  void CancelPortraitRequests();
+  std::vector<std::shared_ptr<std::atomic<bool>>> portraitRequests_;
 
   TIndividual* shown_ = nullptr;
   // Raised while the window fills its own controls: their change handlers do nothing.

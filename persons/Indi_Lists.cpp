@@ -177,6 +177,7 @@ void TIndiForm::ConnectListHandlers() {
   connect(DeleteNameButton, &QToolButton::clicked, this, [this] { DeleteNameButtonClick(); });
   connect(EditMainNameButton, &QToolButton::clicked, this, [this] { EditMainNameButtonClick(); });
   connect(ButtonUnderlineName, &QToolButton::clicked, this, [this] { ButtonUnderlineNameClick(); });
+  connect(MainImageButton, &QPushButton::clicked, this, [this] { MainImageButtonClick(); });
 }
 
 // ---------------------------------------------------------------------------------------
