@@ -125,6 +125,9 @@ TEditNameForm::TEditNameForm(QWidget* parent) : QWidget(parent) {
   connect(NameDeleteSource, &QToolButton::clicked, this, [this] { NameDeleteSourceClick(); });
   connect(NameSources, &QListWidget::currentRowChanged, this, [this] { NameSourcesClick(); });
   connect(NameSources, &QListWidget::itemDoubleClicked, this, [this] { NameEditSourceClick(); });
+  NameSources->OnHotkeyAdd = [this] { NameAddSourceClick(); };
+  NameSources->OnHotkeyDelete = [this] { NameDeleteSourceClick(); };
+  NameSources->OnHotkeyEdit = [this] { NameEditSourceClick(); };
 }
 
 TEditNameForm::~TEditNameForm() = default;

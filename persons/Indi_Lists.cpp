@@ -178,6 +178,20 @@ void TIndiForm::ConnectListHandlers() {
   connect(EditMainNameButton, &QToolButton::clicked, this, [this] { EditMainNameButtonClick(); });
   connect(ButtonUnderlineName, &QToolButton::clicked, this, [this] { ButtonUnderlineNameClick(); });
   connect(MainImageButton, &QPushButton::clicked, this, [this] { MainImageButtonClick(); });
+
+  // The add, delete and edit keys of the lists.
+  auto keys = [](TKorpListBox* list, std::function<void()> add, std::function<void()> remove, std::function<void()> edit) {
+    list->OnHotkeyAdd = std::move(add);
+    list->OnHotkeyDelete = std::move(remove);
+    list->OnHotkeyEdit = std::move(edit);
+  };
+  keys(IndiNotes, [this] { IndiAddNoteClick(); }, [this] { IndiDeleteNoteClick(); }, [this] { IndiNotesDblClick(); });
+  keys(MarriageNotes, [this] { MarriageAddNoteClick(); }, [this] { MarriageDeleteNoteClick(); },
+       [this] { MarriageNotesDblClick(); });
+  keys(IndiSources, [this] { IndiAddSourceClick(); }, [this] { IndiDeleteSourceClick(); }, [this] { IndiEditSourceClick(); });
+  keys(MarrSources, [this] { MarriageAddSourceClick(); }, [this] { MarrDeleteSourceClick(); },
+       [this] { MarrEditSourceClick(); });
+  keys(Names, [this] { AddNameButtonClick(); }, [this] { DeleteNameButtonClick(); }, [this] { EditNameButtonClick(); });
 }
 
 // ---------------------------------------------------------------------------------------
