@@ -1,6 +1,8 @@
 // The person window's creation, layout, language messages and life cycle.
 #include "persons/Indi.h"
 
+#include "persons/CoSelect_Chooser.h"
+
 #include "app/EntryPoints.h"
 #include "app/Fonts.h"
 #include "app/Images.h"
@@ -156,7 +158,7 @@ TIndiForm::TIndiForm(QWidget* parent) : QWidget(parent) {
   Windows().Set(TSingleWindow::PersonWindow, this);
 }
 
-TIndiForm::~TIndiForm() = default;
+TIndiForm::~TIndiForm() { CancelPortraitRequests(); }
 
 double TIndiForm::PixelsPerInch() const {
   if (PixelsPerInchOverride > 0) return PixelsPerInchOverride;
@@ -206,6 +208,7 @@ void TIndiForm::FormCreate() {
   BuildPersonPanel();
   BuildPartnershipPanel();
   BuildChildrenArea();
+  ConnectListHandlers();
   // Stands in for the program's own size grip.
   SizeGrip = new QSizeGrip(this);
   SizeGrip->setObjectName(QStringLiteral("SizeGrip"));
@@ -791,6 +794,7 @@ void TIndiForm::showEvent(QShowEvent* event) {
 
 void TIndiForm::closeEvent(QCloseEvent* event) {
   Closing = true;
+  CancelPortraitRequests();
   StoreIndividual();
   shown_ = nullptr;
   UpdateSources();
@@ -863,6 +867,7 @@ void TIndiForm::RefreshAll() {
 // The shell's entries
 
 void ConnectPersonWindow() {
+  ConnectCoSelectChooser();
   TPersonEntryPoints& entries = PersonEntryPoints();
   entries.OpenPersonWindow = [](TIndividual* individual) {
     if (!individual) return;

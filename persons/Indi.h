@@ -16,7 +16,11 @@
 
 #include <QWidget>
 
+#include <QImage>
+
 #include <array>
+#include <atomic>
+#include <memory>
 #include <functional>
 #include <vector>
 
@@ -108,6 +112,74 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   void CheckEventDates(QLineEdit* edit, bool storeFirst);
   void ArrangePanels();
   void ShowPortraitButton();
+
+  // ---- The note, source, media and further-name lists (Indi_Lists.cpp)
+  void IndiAddNoteClick();
+  void MarriageAddNoteClick();
+  void IndiNotesDblClick();
+  void MarriageNotesDblClick();
+  void IndiDeleteNoteClick();
+  void MarriageDeleteNoteClick();
+  // A note dropped from the notes window is linked unless it is linked already.
+  void IndiNoteDragDrop(TNote* note);
+  void MarriageNoteDragDrop(TNote* note);
+  void IndiAddSourceClick();
+  void MarriageAddSourceClick();
+  void IndiEditSourceClick();
+  void MarrEditSourceClick();
+  void IndiDeleteSourceClick();
+  void MarrDeleteSourceClick();
+  // A source dropped from the sources window gets a new citation.
+  void IndiSourceDragDrop(TSource* source);
+  void MarriageSourceDragDrop(TSource* source);
+  void IndiAddMultimediaClick();
+  void MarriageAddMultimediaClick();
+  void IndiDocumentsDblClick();
+  void MarriageDocumentsDblClick();
+  void IndiDeleteMultimediaClick();
+  void MarriageDeleteMultimediaClick();
+  void MenuIndiMediaPopup();
+  void MenuItem9Click();
+  void MenuIndiEditMediumClick();
+  void MenuIndiDeleteMediumClick();
+  void MenuIndiMoveUpMediumClick();
+  void MenuIndiMoveDownMediumClick();
+  void MenuIndiMediaListClick();
+  void MenuIndiMediaIconsClick();
+  // Reorders within the record's own media (a drag inside the list): true when it moved.
+  bool IndiDocumentsReorder(int from, int to);
+  bool MarriageDocumentsReorder(int from, int to);
+  // A medium dropped from the media window is linked unless it is linked already.
+  void IndiDocumentsDragDrop(TMultimedia* medium);
+  void MarriageDocumentsDragDrop(TMultimedia* medium);
+  void MoreNamesClick();
+  void AddNameButtonClick();
+  void EditNameButtonClick();
+  void EditMainNameButtonClick();
+  void DeleteNameButtonClick();
+  // A drag inside Names: the name moves to the entry under the point (-1: below the last).
+  bool NamesReorder(int from, int to);
+  void ButtonUnderlineNameClick();
+  // The list the media menu works on (the one it was opened over).
+  void SetMediaMenuList(QListWidget* list) { mediaMenuList_ = list; }
+  // ---- The portrait (Indi_PortraitButton.cpp)
+  enum class TPortraitSource { Placeholder, Loading, Portrait };
+  TPortraitSource PortraitSource() const;
+  // The loaded picture of the wanted file, on the main thread.
+  void PortraitArrived(const QString& file, const QImage& image, int width, int height);
+  void MainImageButtonClick();
+  QImage PortraitBitmap;
+  int PortraitWidth = 0;
+  int PortraitHeight = 0;
+
+  class QMenu* MenuIndiMedia = nullptr;
+  class QAction* MenuItem9 = nullptr;
+  class QAction* MenuIndiEditMedium = nullptr;
+  class QAction* MenuIndiDeleteMedium = nullptr;
+  class QAction* MenuIndiMoveUpMedium = nullptr;
+  class QAction* MenuIndiMoveDownMedium = nullptr;
+  class QAction* MenuIndiMediaList = nullptr;
+  class QAction* MenuIndiMediaIcons = nullptr;
 
   // The rows: 0 to 7 the person rows, 8 to 11 the partnership rows.
   std::array<EventRow, 12> EventRows{};
@@ -266,6 +338,17 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   void FocusWindowChanged(QWindow* focusWindow);
   void ApplyColoursAndFonts();
   void ClearPartnershipRows();
+  void ConnectListHandlers();
+  void DeleteNoteOfEntry(QListWidget* list);
+  void DeleteSourceOfEntry(QListWidget* list);
+  void DeleteMediumOfEntry(QListWidget* list);
+  TRecordWithMMandNotes* MediaMenuRecord() const;
+  void MoveMediumOfMenu(bool up);
+  void SetShowMediaIcons(bool icons);
+  QListWidget* mediaMenuList_ = nullptr;
+  void RequestPortrait();
+  void CancelPortraitRequests();
+  std::vector<std::shared_ptr<std::atomic<bool>>> portraitRequests_;
 
   TIndividual* shown_ = nullptr;
   // Raised while the window fills its own controls: their change handlers do nothing.

@@ -508,9 +508,7 @@ void TIndiForm::FillIndiMedia(TMultimedia* keep) {
   IndiEditMedia->setEnabled(IndiDocuments->currentRow() >= 0);
   IndiDeleteMultimedia->setEnabled(IndiDocuments->currentRow() >= 0);
   SetPageMark(IndiPageControl, IndiPageControl->indexOf(SheetMedia), IndiDocuments->count() > 0, PageMarkIcon());
-  const TMultimedia* first = shown_ ? shown_->GetMedium(0) : nullptr;
-  WantedPortraitFile = first ? Q(first->fileName) : QString();
-  ShowPortraitButton();
+  RequestPortrait();
 }
 
 void TIndiForm::FillMarriageMedia() {
@@ -531,11 +529,6 @@ void TIndiForm::FillMarriageMedia() {
   MarriageDeleteMultimedia->setEnabled(MarriageDocuments->currentRow() >= 0);
   SetPageMark(MarriagePageControl, MarriagePageControl->indexOf(SheetMMedia), MarriageDocuments->count() > 0,
               PageMarkIcon());
-}
-
-void TIndiForm::ShowPortraitButton() {
-  // No portrait is loaded yet: the button stays empty.
-  if (MainImageButton) MainImageButton->setIcon(QIcon());
 }
 
 void TIndiForm::UpdateNotes() {
