@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -307,15 +306,23 @@ void TSetupForm::BuildPages() {
       connect(box, &QCheckBox::clicked, this, [this, box = box, bit = bit] { SlideMaskClick(box, bit); });
     }
     layout->addSpacing(8);
-    auto* times = new QFormLayout;
+    auto* times = new QGridLayout;
     SlideShowDelay = Tagged(new QSpinBox(page), "SlideShowDelay", 0);
     SlideShowDelay->setRange(1, SlideShowMaxDelay);
     SlideShowShowTitle = NewCheckBox("SlideShowShowTitle", 5863, page);
     SlideShowTitleDisplayTime = Tagged(new QSpinBox(page), "SlideShowTitleDisplayTime", 0);
     SlideShowTitleDisplayTime->setRange(1, SlideShowMaxTitleTime);
-    times->addRow(NewLabel("LabelSlideDelay", 5859, page), SlideShowDelay);
-    times->addRow(SlideShowShowTitle);
-    times->addRow(NewLabel("LabelSlideTitle", 5864, page), SlideShowTitleDisplayTime);
+    for (QSpinBox* box : {SlideShowDelay, SlideShowTitleDisplayTime}) box->setMinimumWidth(80);
+    QLabel* delayLabel = NewLabel("LabelSlideDelay", 5859, page);
+    QLabel* titleLabel = NewLabel("LabelSlideTitle", 5864, page);
+    delayLabel->setWordWrap(false);
+    titleLabel->setWordWrap(false);
+    times->addWidget(delayLabel, 0, 0);
+    times->addWidget(SlideShowDelay, 0, 1);
+    times->addWidget(SlideShowShowTitle, 1, 0, 1, 2);
+    times->addWidget(titleLabel, 2, 0);
+    times->addWidget(SlideShowTitleDisplayTime, 2, 1);
+    times->setColumnStretch(2, 1);
     layout->addLayout(times);
     layout->addStretch(1);
     connect(SlideShowDelay, &QSpinBox::valueChanged, this,
@@ -425,6 +432,10 @@ void TSetupForm::SetTaskChecksPage(QWidget* editor) {
 }
 
 void TSetupForm::RenamePageEntries() {
+  // The caption is the menu command's text without its accelerator and dots.
+  QString caption = Text(1199).remove(QLatin1Char('&'));
+  if (caption.endsWith(QStringLiteral("..."))) caption.chop(3);
+  setWindowTitle(caption);
   AddLDStemple->setToolTip(Text(5876));
   DeleteLDStemple->setToolTip(Text(5877));
   for (int page = 0; page < PageCount && page < ListView1->count(); ++page) {
