@@ -6,6 +6,7 @@
 #include "gedcom/TempleFile.h"
 #include "model/GEDCOMclasses_Event.h"
 #include "model/qt/AnsiQString.h"
+#include "model/qt/TranslateForm.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QCheckBox>
@@ -318,5 +319,77 @@ TEST_F(SetupFormTest, TheTempleEditor) {
   EXPECT_EQ(form_->LDSList->count(), before - 1);
   EXPECT_EQ(form_->LDSList->currentRow(), 0);
   EXPECT_EQ(static_cast<int>(LDSTemples()->size()), before - 1);
+  form_->hide();
+}
+
+namespace {
+
+// A window that notes the language messages and what its label read at each.
+class TRecordingWindow final : public QWidget, public IProgramWindow {
+ public:
+  TRecordingWindow() {
+    label = new QLabel(QStringLiteral("x"), this);
+    SetTextTag(label, 1303);
+    TranslateForm(this);
+  }
+  void PreLanguageChange() override { log << QStringLiteral("1000 ") + label->text(); }
+  void PostLanguageChange() override { log << QStringLiteral("2000 ") + label->text(); }
+  QLabel* label;
+  QStringList log;
+};
+
+}  // namespace
+
+TEST_F(SetupFormTest, EveryWindowHearsTheLanguageChangeAroundItsNewTexts) {
+  TRecordingWindow window;
+  window.show();
+  form_->setModal(false);
+  form_->show();
+  window.log.clear();
+  form_->LangList->setCurrentRow(0);
+  EXPECT_EQ(window.log, (QStringList{"1000 Persons", "2000 Personen"}));
+
+  // The system's locale or colours changed: the language is applied again.
+  window.log.clear();
+  QEvent change(QEvent::LocaleChange);
+  QApplication::sendEvent(form_.get(), &change);
+  EXPECT_EQ(window.log, (QStringList{"1000 Personen", "2000 Personen"}));
+  form_->hide();
+}
+
+TEST_F(SetupFormTest, TheTypedDatePatternInGermanAndClosingTakesItIn) {
+  LoadLanguageFile(LanguageGerman, {});
+  form_->Settings.OverrideSystemFormat = true;
+  form_->setModal(false);
+  form_->show();
+  form_->EditDateFormat->setText(QStringLiteral("TT.MM.JJJJ"));
+  form_->EditDateFormat->setModified(true);
+  form_->reject();  // as Escape does
+  EXPECT_EQ(DateFormatSettings().pattern, "dd.MM.yyyy");
+  EXPECT_EQ(form_->Settings.OverrideFormat, "dd.MM.yyyy");
+  form_->show();
+  EXPECT_EQ(form_->EditDateFormat->text(), QStringLiteral("TT.MM.JJJJ"));
+  form_->EditDateFormat->setText(QStringLiteral("t m j"));
+  form_->EditDateFormatExit();
+  EXPECT_EQ(DateFormatSettings().pattern, "d.M.y");
+  form_->hide();
+}
+
+TEST_F(SetupFormTest, AnEightBitScreenTakesTheColourBoxesAway) {
+  const TScreenFacts eightBits{8, 1920};
+  SetScreenFactsOverride(&eightBits);
+  ShowAndHide();
+  EXPECT_FALSE(form_->ForceWinPanels->isEnabled());
+  EXPECT_FALSE(form_->ForceWinFonts->isEnabled());
+  EXPECT_FALSE(form_->ForceWinBackgrounds->isEnabled());
+  SetScreenFactsOverride(nullptr);
+  ShowAndHide();
+  EXPECT_TRUE(form_->ForceWinPanels->isEnabled());
+  form_->show();
+  form_->ShowIconCaptions->click();
+  EXPECT_EQ(form_->Settings.ShowIconCaptions, form_->ShowIconCaptions->isChecked());
+  form_->ForceWinBackgrounds->click();
+  EXPECT_TRUE(form_->Settings.ForceWinColorBackground);
+  EXPECT_TRUE(form_->UseWinColorBackground());
   form_->hide();
 }
