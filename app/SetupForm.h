@@ -211,6 +211,13 @@ class TSetupForm final : public QDialog, public IProgramWindow {
   QVBoxLayout* taskPlace_ = nullptr;
 };
 
+// A double click on the main toolbar: the preferences on their toolbar page.
+class TToolbarDoubleClick final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 // A 15 by 9 picture of a language flag from its 135 digits (see BuiltInFlagPixels); a null
 // image for any other length. Other characters than the 16 digits are black.
 QImage BitmapFromDigits(AnsiView digits);

@@ -865,3 +865,16 @@ void TSetupForm::FillPluginList() {
     PluginList->addItem(text);
   }
 }
+
+bool TToolbarDoubleClick::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    if (TSetupForm* setup = SetupForm()) {
+      if (setup->ListView1->count() > 1) setup->ShowPage(TSetupForm::PageToolbars);
+      if (TMainForm* main = MainForm()) {
+        if (QAction* preferences = main->Action(QStringLiteral("EditPreferences"))) preferences->trigger();
+      }
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}

@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QTest>
+#include <QToolBar>
 #include "app/ShellOpen.h"
 #include "app/WindowRegistry.h"
 #include "chart/GraphFactory.h"
@@ -372,6 +374,15 @@ TEST_F(MainCommandsTest, PreferencesOpenModallyFromTheEditMenu) {
   main_->Action("EditPreferences")->trigger();
   EXPECT_TRUE(shownModal);
   EXPECT_FALSE(setup_->isVisible());
+
+  // A double click on the toolbar opens them on the toolbar page.
+  int page = -1;
+  QTimer::singleShot(0, [&] {
+    page = setup_->ShownPage();
+    setup_->accept();
+  });
+  QTest::mouseDClick(main_->ToolBar2, Qt::LeftButton, {}, QPoint(main_->ToolBar2->width() - 3, 3));
+  EXPECT_EQ(page, TSetupForm::PageToolbars);
 }
 
 TEST_F(MainCommandsTest, ToolWindowsOpenThroughTheirMakers) {
