@@ -68,3 +68,17 @@ IFileDialogs& CurrentFileDialogs() { return currentDialogs ? *currentDialogs : c
 void SetFileDialogs(IFileDialogs* dialogs) { currentDialogs = dialogs; }
 ScopedFileDialogs::ScopedFileDialogs(IFileDialogs& dialogs) : previous_(currentDialogs) { currentDialogs = &dialogs; }
 ScopedFileDialogs::~ScopedFileDialogs() { currentDialogs = previous_; }
+
+std::optional<QString> TQtFileDialogs::ChooseFolder(const QString& caption, const QString& initialFolder) {
+  const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, initialFolder);
+  if (folder.isEmpty()) return std::nullopt;
+  return folder;
+}
+
+std::optional<QString> TScriptedFileDialogs::ChooseFolder(const QString& caption, const QString& initialFolder) {
+  folderRequests.emplace_back(caption, initialFolder);
+  if (folderAnswers.empty()) return std::nullopt;
+  std::optional<QString> answer = folderAnswers.front();
+  folderAnswers.pop_front();
+  return answer;
+}

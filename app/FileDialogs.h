@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -31,6 +32,12 @@ class IFileDialogs {
   // nullopt when cancelled.
   virtual std::optional<TFileDialogAnswer> OpenFile(const TFileDialogRequest& request) = 0;
   virtual std::optional<TFileDialogAnswer> SaveFile(const TFileDialogRequest& request) = 0;
+  // A folder browser with `caption` starting at `initialFolder`; nullopt when cancelled.
+  virtual std::optional<QString> ChooseFolder(const QString& caption, const QString& initialFolder) {
+    (void)caption;
+    (void)initialFolder;
+    return std::nullopt;
+  }
 };
 
 // QFileDialog with the program's filters (ApplyFileFilters, SelectedFilterIndex).
@@ -38,6 +45,7 @@ class TQtFileDialogs final : public IFileDialogs {
  public:
   std::optional<TFileDialogAnswer> OpenFile(const TFileDialogRequest& request) override;
   std::optional<TFileDialogAnswer> SaveFile(const TFileDialogRequest& request) override;
+  std::optional<QString> ChooseFolder(const QString& caption, const QString& initialFolder) override;
 };
 
 // Answers from a script (an empty script cancels) and records the requests.
@@ -49,6 +57,10 @@ class TScriptedFileDialogs final : public IFileDialogs {
   std::deque<std::optional<TFileDialogAnswer>> answers;
   std::vector<TFileDialogRequest> requests;
   std::vector<bool> requestWasSave;
+  // The folder browser's answers (an empty script cancels) and its requests (caption, start).
+  std::deque<std::optional<QString>> folderAnswers;
+  std::vector<std::pair<QString, QString>> folderRequests;
+  std::optional<QString> ChooseFolder(const QString& caption, const QString& initialFolder) override;
 
  private:
   std::optional<TFileDialogAnswer> TakeAnswer();

@@ -219,6 +219,7 @@ void TMainForm::FormCreate() {
   ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
   ToolBar2->setMovable(false);
   addToolBar(Qt::TopToolBarArea, ToolBar2);
+  ToolBar2->installEventFilter(new TToolbarDoubleClick(ToolBar2));
 
   if (!RestoreWindowDimension("Main", this)) PlaceWithoutStoredPlace();
   setWindowState(Qt::WindowNoState);

@@ -122,6 +122,9 @@ void TMainForm::ConnectCommands() {
     const int kind = spec.chartKind;
     SetActionHandler(QString::fromLatin1(spec.name), [this, kind] { OpenChartWindow(kind); });
   }
+  SetActionHandler(QStringLiteral("EditPreferences"), [] {
+    if (TSetupForm* setup = SetupForm()) setup->exec();
+  });
   SetActionHandler(QStringLiteral("HelpInstallToThisComputer"), [this] { HelpInstallToThisComputerExecute(); });
   // The export wizard, the submitter editor, the preferences window and the download window
   // connect their commands themselves; the status, error report, manual and welcome commands

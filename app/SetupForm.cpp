@@ -29,6 +29,7 @@ TSetupForm::TSetupForm(QWidget* parent) : QDialog(parent) {
   SetTextTag(this, 1199);
   Settings = TShellSettings::Defaults(CurrentScreenFacts().colorDepth);
   currentSetupForm = this;
+  BuildPages();
 }
 
 TSetupForm::~TSetupForm() = default;

@@ -6,10 +6,26 @@
 #include "app/Setup.h"
 #include "app/WindowBase.h"
 
-#include <QDialog>
+#include "app/Setup_Rules.h"
 
+#include <QDialog>
+#include <QImage>
+
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QVBoxLayout;
+class TKorpSpeedButton;
 
 class TSetupForm final : public QDialog, public IProgramWindow {
   Q_OBJECT
@@ -70,7 +86,141 @@ class TSetupForm final : public QDialog, public IProgramWindow {
   // Switches the language (0 German, 1 English, 2 a language file), translates every window of
   // the program and sends message 2000 to each. False when the language file cannot be read.
   bool ApplyLanguage(std::uint8_t language, const std::filesystem::path& fileName = {});
+  // SendPreLanguageChange and ApplyLanguage with the language in use: every window shows the
+  // changed settings.
+  void ReapplyLanguage();
+
+  // ---- The pages
+  enum TPage : int { PageAppearance, PageToolbars, PageFiles, PagePersonWindow, PageConfirm, PageTasks,
+                     PagePreview, PageSlideShow, PageLDS, PagePlugins, PageCount };
+  void ShowPage(int page);
+  int ShownPage() const;
+  // The task-check editor of the Tasks page (the window takes it over).
+  void SetTaskChecksPage(QWidget* editor);
+  // Where the toolbar editor goes on the Toolbars page.
+  QVBoxLayout* ToolbarEditorPlace() const { return toolbarEditorPlace_; }
+  void FillPluginList();
+  // The language entries the list shows, in its order.
+  const std::vector<TLanguageEntry>& LanguageListEntries() const { return languageEntries_; }
+  // Chooses the language list's entry (as a click on it does).
+  void LangListClick(int row);
+  // The folder the language files beside the program are read from, and the user's (tests set
+  // their own; empty: the program's folder and UserDataFolder()).
+  std::filesystem::path languageProgramFolder;
+  std::filesystem::path languageUserFolder;
+
+  QListWidget* ListView1 = nullptr;
+  QStackedWidget* PageControl1 = nullptr;
+  QPushButton* KorpColorBitBtn1 = nullptr;
+  // Appearance
+  QListWidget* LangList = nullptr;
+  QCheckBox* ForceWinPanels = nullptr;
+  QCheckBox* ForceWinFonts = nullptr;
+  QCheckBox* ForceWinBackgrounds = nullptr;
+  QCheckBox* OverrideSystemDateF = nullptr;
+  QLineEdit* EditDateFormat = nullptr;
+  QCheckBox* TwoDigitYearConvert = nullptr;
+  QCheckBox* DontShowWelcomeForm = nullptr;
+  // Toolbars
+  QCheckBox* ShowIconCaptions = nullptr;
+  // Files and folders
+  QLabel* Label2 = nullptr;
+  QPushButton* KorpColorBitBtn2 = nullptr;
+  QLineEdit* EditLayoutFolder = nullptr;
+  QLineEdit* EditPersonalFolder = nullptr;
+  TKorpSpeedButton* SpeedButton1 = nullptr;
+  TKorpSpeedButton* SpeedButton2 = nullptr;
+  // Edit Person Window
+  QLabel* LabelPerson = nullptr;
+  QLabel* LabelMarriages = nullptr;
+  std::array<QComboBox*, PersonEventRowCount> IndiEventCode{};
+  std::array<QComboBox*, FamilyEventRowCount> FamEventCode{};
+  // Confirm Actions, in the order of ConfirmSettingKeys()
+  std::array<QCheckBox*, 9> ConfirmBoxes{};
+  // Tasks
+  QWidget* TabSheet5 = nullptr;
+  // Preview
+  QLineEdit* EditStandardLayout = nullptr;
+  // Slide show
+  QCheckBox* SlidePictures = nullptr;
+  QCheckBox* SlideSound = nullptr;
+  QCheckBox* SlideVideo = nullptr;
+  QCheckBox* SlideOLE = nullptr;
+  QSpinBox* SlideShowDelay = nullptr;
+  QCheckBox* SlideShowShowTitle = nullptr;
+  QSpinBox* SlideShowTitleDisplayTime = nullptr;
+  // LDS support
+  QCheckBox* checkLDSsupport = nullptr;
+  QLabel* LDSExplanation = nullptr;
+  QPushButton* EditLDStemples = nullptr;
+  QWidget* LDSEditor = nullptr;
+  QListWidget* LDSList = nullptr;
+  QLineEdit* LDSTempleName = nullptr;
+  QLineEdit* LDStempleAbbr = nullptr;
+  TKorpSpeedButton* AddLDStemple = nullptr;
+  TKorpSpeedButton* DeleteLDStemple = nullptr;
+  // Plugins
+  QListWidget* PluginList = nullptr;
+  QLabel* LabelOS = nullptr;
+  QLabel* LabelOS2 = nullptr;
+
+  void PostLanguageChange() override;
+
+  // Handlers (also for tests).
+  void EditDateFormatExit();
+  void RegConnectClick();
+  void ChooseLayoutFolder();
+  void ChoosePersonalFolder();
+  void EditLDStemplesClick();
+  void LDSListClick();
+  void LDSTempleNameExit();
+  void LDStempleAbbrExit();
+  void AddLDStempleClick();
+  void DeleteLDStempleClick();
+  // The exit handlers of the field that has the focus (before the window closes).
+  void LeaveFocusedField();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void done(int result) override;
+
+ private:
+  void BuildPages();
+  void FormShow();
+  void FormHide();
+  void FillLanguageList();
+  void FillEventBoxes();
+  void ShowDateHint();
+  void ShowAssociation();
+  void ShowSlideShowTimes();
+  void ForceWinPanelsClick();
+  void checkLDSsupportClick();
+  void EventCodeChange();
+  void SlideShowChange(TSlideShowChange change, int value);
+  void SlideMaskClick(QCheckBox* box, int bit);
+  void RenamePageEntries();
+  TLDSTemple* SelectedTemple(int* index = nullptr);
+  void FillTempleList(const AnsiString& selectCode);
+
+  bool loading_ = false;
+  bool reapplying_ = false;
+  std::vector<TLanguageEntry> languageEntries_;
+  QVBoxLayout* toolbarEditorPlace_ = nullptr;
+  QVBoxLayout* taskPlace_ = nullptr;
 };
+
+// A double click on the main toolbar: the preferences on their toolbar page.
+class TToolbarDoubleClick final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// A 15 by 9 picture of a language flag from its 135 digits (see BuiltInFlagPixels); a null
+// image for any other length. Other characters than the 16 digits are black.
+QImage BitmapFromDigits(AnsiView digits);
 
 // The preferences window while it exists.
 TSetupForm* SetupForm();

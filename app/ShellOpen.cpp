@@ -45,13 +45,13 @@ bool OpenAddress(const QString& address) {
   if (!url.isValid()) return false;
   // A bare "www.example.org" becomes an http address; only what names its scheme otherwise
   // (file:, javascript:, smb:, ...) is asked about.
-  if (!IsSafeAddressScheme(url) && !AskToOpen(5782, url.toDisplayString())) return false;
+  if (!IsSafeAddressScheme(url) && !AskToOpen(5798, url.toDisplayString())) return false;
   return CurrentShellOpener().OpenUrl(url);
 }
 
 bool OpenLocalFile(const std::filesystem::path& file) {
   const QString name = QString::fromStdString(file.string());
   if (name.isEmpty()) return false;
-  if (NeedsQuestionToOpen(file) && !AskToOpen(5783, name)) return false;
+  if (NeedsQuestionToOpen(file) && !AskToOpen(5799, name)) return false;
   return CurrentShellOpener().OpenUrl(QUrl::fromLocalFile(name));
 }

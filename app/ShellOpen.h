@@ -3,11 +3,11 @@
 //
 // - OpenAddress: an address that comes from data (a family file, a web or e-mail field, a
 //   help text, a web medium). Only http, https and mailto addresses open without asking; any
-//   other scheme (file: included) is shown in a question first (text 5782).
+//   other scheme (file: included) is shown in a question first (text 5798).
 // - OpenLocalFile: a local file that the program itself names (a manual it found, a file it
 //   has just written, a medium's document). It opens in its own program without a question,
 //   unless it is executable or a desktop entry (".desktop"), which is asked about first
-//   (text 5783).
+//   (text 5799).
 #include <QString>
 #include <QUrl>
 

@@ -8,6 +8,11 @@
 #include "app/Main_Toolbar.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTest>
+#include <QToolBar>
 #include "app/ShellOpen.h"
 #include "app/WindowRegistry.h"
 #include "chart/GraphFactory.h"
@@ -348,11 +353,36 @@ TEST_F(MainCommandsTest, DeletingPersons) {
 
   // With the option ticked, one person goes without a question.
   questions_.asked.clear();
-  setup_->ConfirmOptions.ConfirmIndividualDelete = true;
+  setup_->ConfirmBoxes[0]->click();
+  EXPECT_TRUE(setup_->ConfirmOptions.ConfirmIndividualDelete);
   answers_ = {Person(0)};
   main_->Action("EditIndiDelete")->trigger();
   EXPECT_TRUE(questions_.asked.empty());
   EXPECT_EQ(main_->Tree()->individuals.Count(), count - 4);
+  setup_->SaveSettings();
+  EXPECT_EQ(ReadSettingInt("", "ConfirmIndividualDelete", 0), 1);
+}
+
+TEST_F(MainCommandsTest, PreferencesOpenModallyFromTheEditMenu) {
+  Start();
+  bool shownModal = false;
+  QTimer::singleShot(0, [&] {
+    shownModal = setup_->isVisible() && QApplication::activeModalWidget() == setup_.get() &&
+                 setup_->LangList->count() >= 2;
+    setup_->accept();
+  });
+  main_->Action("EditPreferences")->trigger();
+  EXPECT_TRUE(shownModal);
+  EXPECT_FALSE(setup_->isVisible());
+
+  // A double click on the toolbar opens them on the toolbar page.
+  int page = -1;
+  QTimer::singleShot(0, [&] {
+    page = setup_->ShownPage();
+    setup_->accept();
+  });
+  QTest::mouseDClick(main_->ToolBar2, Qt::LeftButton, {}, QPoint(main_->ToolBar2->width() - 3, 3));
+  EXPECT_EQ(page, TSetupForm::PageToolbars);
 }
 
 TEST_F(MainCommandsTest, ToolWindowsOpenThroughTheirMakers) {

@@ -1,0 +1,111 @@
+// The real desktop tools on temporary XDG folders, as a generic desktop.
+#include "app/DesktopIntegration.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cstdlib>
+
+namespace {
+
+class DesktopIntegrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty()) GTEST_SKIP() << "no xdg-mime";
+    for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                             "KDE_FULL_SESSION", "PATH"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setenv("XDG_DATA_HOME", (settings_.root / "data").string().c_str(), 1);
+    setenv("XDG_DATA_DIRS", (settings_.root / "system").string().c_str(), 1);
+    std::filesystem::create_directories(settings_.root / "system");
+    unsetenv("XDG_CURRENT_DESKTOP");
+    unsetenv("DESKTOP_SESSION");
+    unsetenv("KDE_FULL_SESSION");
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+  static QString Run(const QString& tool, const QStringList& arguments, int* exitCode = nullptr) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(tool, arguments);
+    process.waitForFinished(30000);
+    if (exitCode) *exitCode = process.exitCode();
+    return QString::fromUtf8(process.readAll()).trimmed();
+  }
+  std::filesystem::path Applications() const { return settings_.root / "data" / "applications"; }
+
+  TTemporarySettings settings_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+}  // namespace
+
+TEST_F(DesktopIntegrationTest, AssociatingMakesTheEntryThePackageAndTheDefault) {
+  // xdg-mime answers only entries whose program exists.
+  const std::filesystem::path program = settings_.root / "bin" / "zelm";
+  std::filesystem::create_directories(program.parent_path());
+  std::filesystem::copy_file("/bin/true", program);
+  TXdgDesktopIntegration desktop(program);
+  EXPECT_EQ(desktop.GedcomAssociation(), TGedcomAssociation::None);
+  const TDesktopResult result = desktop.AssociateGedcom();
+  ASSERT_TRUE(result.ok) << result.message.toStdString();
+  EXPECT_EQ(desktop.GedcomAssociation(), TGedcomAssociation::ThisProgram);
+
+  const std::filesystem::path entry = Applications() / ZelmDesktopEntryName;
+  const std::string text = TTemporarySettings::Read(entry);
+  EXPECT_NE(text.find("Exec=\"" + program.string() + "\" %f\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("MimeType=application/x-gedcom;\n"), std::string::npos);
+  if (const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+      !validate.isEmpty()) {
+    int code = -1;
+    const QString output = Run(validate, {QString::fromStdString(entry.string())}, &code);
+    EXPECT_EQ(code, 0) << output.toStdString();
+  }
+  const std::string globs = TTemporarySettings::Read(settings_.root / "data" / "mime" / "globs2");
+  EXPECT_NE(globs.find("application/x-gedcom:*.ged"), std::string::npos) << globs;
+  const std::string apps = TTemporarySettings::Read(settings_.root / "user" / "mimeapps.list");
+  EXPECT_NE(apps.find("application/x-gedcom=korp-zelm.desktop"), std::string::npos) << apps;
+
+  // Another program made the default.
+  TTemporarySettings::Write(Applications() / "other.desktop",
+                            "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\nMimeType=application/x-gedcom;\n");
+  Run(QStringLiteral("xdg-mime"), {"default", "other.desktop", "application/x-gedcom"});
+  EXPECT_EQ(desktop.GedcomAssociation(), TGedcomAssociation::AnotherProgram);
+}
+
+TEST_F(DesktopIntegrationTest, AMissingToolIsNamedAndABadPathWritesNothing) {
+  setenv("PATH", (settings_.root / "empty").string().c_str(), 1);
+  TXdgDesktopIntegration desktop("/opt/zelm/zelm");
+  const TDesktopResult result = desktop.AssociateGedcom();
+  EXPECT_FALSE(result.ok);
+  EXPECT_TRUE(result.message.contains(QStringLiteral("xdg-mime"))) << result.message.toStdString();
+  EXPECT_EQ(desktop.GedcomAssociation(), TGedcomAssociation::None);
+
+  std::filesystem::remove_all(Applications());
+  TXdgDesktopIntegration badPath("/opt/zelm\n/zelm");
+  EXPECT_FALSE(badPath.AssociateGedcom().ok);
+  EXPECT_FALSE(std::filesystem::exists(Applications() / ZelmDesktopEntryName));
+}
+
+TEST(DesktopEntryTest, TheEntryWithActionsAndTheMimePackage) {
+  TDesktopEntry entry;
+  entry.program = "/usr/bin/zelm";
+  entry.comment = "Family trees";
+  entry.icon = "zelm";
+  entry.actions.push_back({"uninstall", "Uninstall", "/usr/bin/zelm", {"-uninstall"}});
+  EXPECT_EQ(DesktopEntryText(entry).value(),
+            "[Desktop Entry]\nType=Application\nName=Zelm\nComment=Family trees\nIcon=zelm\n"
+            "Exec=\"/usr/bin/zelm\" %f\nMimeType=application/x-gedcom;\nTerminal=false\nCategories=Office;\n"
+            "Actions=uninstall;\n\n[Desktop Action uninstall]\nName=Uninstall\nExec=\"/usr/bin/zelm\" \"-uninstall\"\n");
+  entry.actions[0].program = "/bad\npath";
+  EXPECT_FALSE(DesktopEntryText(entry));
+  EXPECT_NE(GedcomMimePackageText().find("<glob pattern=\"*.ged\"/>"), std::string::npos);
+}
