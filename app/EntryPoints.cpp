@@ -32,3 +32,8 @@ std::vector<TIndividual*> SelectOrCreateSeveralIndividuals(TPersonSelectRequest 
   request.openSearchRow = false;
   return SelectOrCreateIndividuals(request);
 }
+
+TEditorEntryPoints& EditorEntryPoints() {
+  static TEditorEntryPoints entries;
+  return entries;
+}
