@@ -212,6 +212,7 @@ void TIndiForm::FormCreate() {
 
   ConnectParentHandlers();
   ConnectPartnerHandlers();
+  ConnectDropHandlers();
 
   resize(Rounded(700 * PixelsPerInch() / 96), Rounded(580 * PixelsPerInch() / 96));
   setWindowTitle(QStringLiteral("keine Person ausgewählt"));

@@ -16,6 +16,7 @@
 #include "app/EntryPoints.h"
 #include "app/WindowBase.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -25,6 +26,7 @@
 class QLabel;
 class QLineEdit;
 class QMenu;
+class TDragPayload;
 class QListWidget;
 class QPushButton;
 class QSizeGrip;
@@ -199,6 +201,25 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   // A new family of a and b; listed and selected when one of them is the shown individual.
   TFamily* CreateFamilyOf(TIndividual* a, TIndividual* b);
 
+  // ---- Drops, place fields and the editing menu
+  // Drops on the person panel, the partnership panel and the place edits (by the payload's
+  // tag); a drop that is not a TDragPayload is refused.
+  bool IndiDragOver(const TDragPayload& payload) const;
+  void IndiDragDrop(const TDragPayload& payload);
+  bool MarriageDragOver(const TDragPayload& payload) const;
+  void MarriageDragDrop(const TDragPayload& payload);
+  void IndiNameDragDrop(const TDragPayload& payload);
+  void IndiEventDragDrop(const TDragPayload& payload);
+  void LocationDragDrop(QLineEdit* edit, const TDragPayload& payload);
+  // Leaving a place edit: stores and shows again only when a place differs from its event's.
+  void LocationExit();
+  // The editing menu of the date and place edits, Lastname and FirstName, for that field.
+  void MenuDateEditPopup(QWidget* field);
+  QMenu* MenuDateEdit = nullptr;
+  // The row (0 to 11) whose date or place edit the widget is, -1 when none.
+  int DateEditRow(const QWidget* widget) const;
+  int PlaceEditRow(const QWidget* widget) const;
+
   QMenu* FatherRelationMenu = nullptr;
   QMenu* MotherRelationMenu = nullptr;
   QMenu* SexMenu = nullptr;
@@ -326,6 +347,10 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   void FormCreate();
   void ConnectParentHandlers();
   void ConnectPartnerHandlers();
+  void ConnectDropHandlers();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool locationExitRunning_ = false;
+  QPointer<QWidget> menuField_;
   void BuildParentsPanel();
   void BuildPersonPanel();
   void BuildPartnershipPanel();

@@ -2,6 +2,7 @@
 // scripted person selection, scripted questions and a scripted chooser.
 #include "tests/persons/PersonsTestSupport.h"
 
+#include "app/DragPayload.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
@@ -15,6 +16,10 @@
 #include "tests/model_qt/QtTestApplication.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -76,6 +81,22 @@ class IndiEditTest : public PersonsTest {
       if (action->objectName() == QLatin1String(name)) return action;
     ADD_FAILURE() << name;
     return nullptr;
+  }
+  // Sends a drag-enter and, when accepted, a drop of the data onto the widget; answers whether
+  // the drop was accepted.
+  static bool Drop(QWidget* target, const QMimeData* data) {
+    const QPointF point(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+  }
+  int Row(int kind) const {
+    for (int row = 0; row < 12; ++row)
+      if (form_->RowKind(row) == kind) return row;
+    return -1;
   }
   int MessagesWith(int textNumber) const {
     int count = 0;
@@ -317,6 +338,117 @@ TEST_F(IndiEditTest, AddingChildrenRefusesThePersonItselfOnce) {
   EXPECT_TRUE(InTree(couple));
   EXPECT_EQ(couple->wife, woman);
   EXPECT_EQ(couple->husband, nullptr);
+}
+
+TEST_F(IndiEditTest, DropsOfPlacesNotesValuesAndNames) {
+  TIndividual* man = Man("Otto");
+  TFamily* couple = Family(man, Woman("Lina"));
+  form_->ShowIndividual(man, couple);
+  Saved();
+
+  // A place onto the death row's place field stores at once.
+  const int death = Row(EventDeath);
+  ASSERT_GE(death, 0);
+  TDragPayload place(DragPlace, nullptr);
+  place.text = QStringLiteral("Bremen");
+  EXPECT_TRUE(Drop(form_->EventRows[static_cast<std::size_t>(death)].place, &place));
+  EXPECT_EQ(std::string(man->events.GetPlace(EventDeath).c_str()), "Bremen");
+  EXPECT_TRUE(Modified());
+
+  // A note onto the fourth partnership row's place field goes to the partnership.
+  auto* note = tree_.notes.Add(std::make_unique<TNote>());
+  TDragPayload noteDrag(DragNote, nullptr);
+  noteDrag.record = note;
+  Saved();
+  EXPECT_TRUE(Drop(form_->EventRows[11].place, &noteDrag));
+  EXPECT_TRUE(couple->HasNote(note));
+  EXPECT_FALSE(man->HasNote(note));
+  EXPECT_TRUE(Modified());
+
+  // An occupation from the value index, twice: one event.
+  TDragPayload occupation(DragEventValue, nullptr);
+  occupation.valueMode = 3;
+  occupation.text = QStringLiteral("Miller");
+  EXPECT_TRUE(Drop(form_->Panel2, &occupation));
+  EXPECT_TRUE(Drop(form_->Panel2, &occupation));
+  int occupations = 0;
+  for (const TEvent* event : man->events) occupations += event->kind == EventOccupation ? 1 : 0;
+  EXPECT_EQ(occupations, 1);
+
+  // A last name: set when there is none, else a variation.
+  TDragPayload name(DragName, nullptr);
+  name.valueMode = 1;
+  name.text = QStringLiteral("Berg");
+  EXPECT_TRUE(Drop(form_->Panel2, &name));
+  EXPECT_EQ(std::string(man->LastName().c_str()), "Berg");
+  name.text = QStringLiteral("Kurz");
+  EXPECT_TRUE(Drop(form_->Panel2, &name));
+  EXPECT_EQ(std::string(man->LastName().c_str()), "Berg");
+  EXPECT_EQ(man->GetMoreNameCount(), 1);
+
+  // Another program's data is refused.
+  QMimeData plain;
+  plain.setText(QStringLiteral("Bremen"));
+  EXPECT_FALSE(Drop(form_->Panel2, &plain));
+
+  // Leaving a place field unchanged stores nothing.
+  Saved();
+  form_->LocationExit();
+  EXPECT_FALSE(Modified());
+}
+
+TEST_F(IndiEditTest, DropsAreRefusedWithoutAPersonOrPartnership) {
+  auto* note = tree_.notes.Add(std::make_unique<TNote>());
+  TDragPayload noteDrag(DragNote, nullptr);
+  noteDrag.record = note;
+  EXPECT_FALSE(Drop(form_->Panel2, &noteDrag));
+  TIndividual* man = Man("Otto");
+  form_->ShowIndividual(man);
+  ASSERT_EQ(form_->GetSelectedFamily(), nullptr);
+  EXPECT_FALSE(Drop(form_->Panel3, &noteDrag));
+  EXPECT_TRUE(Drop(form_->Panel2, &noteDrag));
+  EXPECT_TRUE(man->HasNote(note));
+}
+
+TEST_F(IndiEditTest, EditingMenuByFieldKind) {
+  TIndividual* man = Man("Otto");
+  form_->ShowIndividual(man);
+  QLineEdit* date = form_->EventRows[0].date;
+  QLineEdit* place = form_->EventRows[0].place;
+  auto visible = [this](const char* name) {
+    form_->MenuDateEdit->ensurePolished();
+    return Item(form_->MenuDateEdit, name)->isVisible();
+  };
+  form_->MenuDateEditPopup(date);
+  EXPECT_TRUE(visible("MenuDateEditWindow"));
+  EXPECT_TRUE(visible("MenuDateEditDetail"));
+  EXPECT_FALSE(visible("MenuDateEditLocationDetail"));
+  EXPECT_FALSE(visible("MenuDateEditCharacterTable"));
+  place->setText(QStringLiteral("Bremen"));
+  form_->MenuDateEditPopup(place);
+  EXPECT_FALSE(visible("MenuDateEditWindow"));
+  EXPECT_TRUE(visible("MenuDateEditDetail"));
+  EXPECT_TRUE(visible("MenuDateEditLocationDetail"));
+  EXPECT_TRUE(visible("MenuDateEditCharacterTable"));
+  form_->MenuDateEditPopup(form_->Lastname);
+  EXPECT_FALSE(visible("MenuDateEditDetail"));
+  EXPECT_TRUE(visible("MenuDateEditCharacterTable"));
+  QApplication::clipboard()->clear();
+  form_->MenuDateEditPopup(form_->Lastname);
+  const bool clipboardWorks = QApplication::clipboard()->text().isEmpty();
+  QApplication::clipboard()->setText(QStringLiteral("x"));
+  form_->MenuDateEditPopup(form_->Lastname);
+  if (clipboardWorks && QApplication::clipboard()->text() == QStringLiteral("x"))
+    EXPECT_TRUE(Item(form_->MenuDateEdit, "MenuDateEditInsert")->isEnabled());
+
+  // Location Details with a place editor registered makes the place and opens it.
+  std::vector<TLocation*> opened;
+  RecordEditorEntryPoints().OpenPlaceEditor = [&opened](TLocation* location) { opened.push_back(location); };
+  form_->MenuDateEditPopup(place);
+  Item(form_->MenuDateEdit, "MenuDateEditLocationDetail")->trigger();
+  RecordEditorEntryPoints().OpenPlaceEditor = nullptr;
+  ASSERT_EQ(opened.size(), 1U);
+  EXPECT_EQ(tree_.places.Count(), 1);
 }
 
 }  // namespace
