@@ -349,7 +349,9 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   void ConnectPartnerHandlers();
   void ConnectDropHandlers();
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool ReorderListEvent(QListWidget* list, QEvent* event);
   bool locationExitRunning_ = false;
+  QPoint dragStart_;
   QPointer<QWidget> menuField_;
   void BuildParentsPanel();
   void BuildPersonPanel();

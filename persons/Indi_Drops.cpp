@@ -6,6 +6,7 @@
 #include "app/DragPayload.h"
 #include "app/EntryPoints.h"
 #include "app/Main.h"
+#include "app/controls/KorpListBox.h"
 #include "app/controls/RichEditLine.h"
 #include "model/Language.h"
 #include "model/qt/AnsiQString.h"
@@ -15,9 +16,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -65,6 +69,14 @@ void TIndiForm::ConnectDropHandlers() {
     row.place->setAcceptDrops(true);
     row.place->installEventFilter(this);
     connect(row.place, &QLineEdit::editingFinished, this, [this] { LocationExit(); });
+  }
+
+  // The reorder drags of the parent families, partners and children: a drag starts from the
+  // selected entry of a list with more than one entry.
+  for (QListWidget* list : {static_cast<QListWidget*>(OtherParents), static_cast<QListWidget*>(Marriages),
+                            static_cast<QListWidget*>(Children)}) {
+    list->viewport()->setAcceptDrops(true);
+    list->viewport()->installEventFilter(this);
   }
 
   MenuDateEdit = new QMenu(this);
@@ -186,7 +198,50 @@ void TIndiForm::MenuDateEditPopup(QWidget* field) {
 // ---------------------------------------------------------------------------------------
 // Drops
 
+bool TIndiForm::ReorderListEvent(QListWidget* list, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonPress) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) dragStart_ = mouse->position().toPoint();
+    return false;
+  }
+  if (type == QEvent::MouseMove) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (!(mouse->buttons() & Qt::LeftButton) || list->count() < 2 || !list->currentItem() ||
+        (mouse->position().toPoint() - dragStart_).manhattanLength() < QApplication::startDragDistance())
+      return false;
+    auto* drag = new QDrag(list);
+    drag->setMimeData(new TDragPayload(DragReorder, list));
+    drag->exec(Qt::MoveAction);
+    return true;
+  }
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+  auto* drop = static_cast<QDropEvent*>(event);
+  const TDragPayload* payload = TDragPayload::From(drop->mimeData());
+  // Marriages also takes the children's drags, which only store the window.
+  const bool fromChildren = list == Marriages && payload && payload->source == Children;
+  // Anything else goes on to the list and, ignored there, to the panel.
+  if (!shown_ || !payload || payload->tag != DragReorder || (payload->source != list && !fromChildren)) return false;
+  drop->acceptProposedAction();
+  if (type != QEvent::Drop) return true;
+  const int to = list->indexAt(drop->position().toPoint()).row();
+  const int from = list->currentRow();
+  if (fromChildren) {
+    StoreIndividual();
+  } else if (list == OtherParents) {
+    OtherParentsDragDrop(from, to);
+  } else if (list == Marriages) {
+    MarriagesDragDrop(from, to);
+  } else {
+    ChildrenDragDrop(from, to);
+  }
+  return true;
+}
+
 bool TIndiForm::eventFilter(QObject* watched, QEvent* event) {
+  for (QListWidget* list : {static_cast<QListWidget*>(OtherParents), static_cast<QListWidget*>(Marriages),
+                            static_cast<QListWidget*>(Children)})
+    if (watched == list->viewport()) return ReorderListEvent(list, event) || QWidget::eventFilter(watched, event);
   const QEvent::Type type = event->type();
   if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return QWidget::eventFilter(watched, event);
   auto* drop = static_cast<QDropEvent*>(event);

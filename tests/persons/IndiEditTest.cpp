@@ -410,6 +410,36 @@ TEST_F(IndiEditTest, DropsAreRefusedWithoutAPersonOrPartnership) {
   EXPECT_TRUE(man->HasNote(note));
 }
 
+TEST_F(IndiEditTest, ReorderDropsOnTheChildrenList) {
+  TIndividual* man = Man("Otto");
+  TFamily* family = Family(man, nullptr);
+  TIndividual* first = Person("Ann");
+  TIndividual* second = Person("Ben");
+  AddChild(family, first);
+  AddChild(family, second);
+  form_->ShowIndividual(man, family);
+  ASSERT_EQ(form_->Children->count(), 2);
+  Saved();
+  // A drag from another list is no reorder here.
+  TDragPayload foreign(DragReorder, form_->Marriages);
+  form_->Children->setCurrentRow(0);
+  EXPECT_FALSE(Drop(form_->Children->viewport(), &foreign));
+  EXPECT_FALSE(Modified());
+  // The first undated child dropped below the last entry moves to the end.
+  TDragPayload own(DragReorder, form_->Children);
+  form_->Children->setCurrentRow(0);
+  const QRect last = form_->Children->visualItemRect(form_->Children->item(1));
+  const QPointF below(last.center().x(), form_->Children->viewport()->height() - 2);
+  QDragEnterEvent enter(below.toPoint(), Qt::MoveAction, &own, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_->Children->viewport(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(below, Qt::MoveAction, &own, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_->Children->viewport(), &drop);
+  EXPECT_EQ(Children(family), (std::vector<TIndividual*>{second, first}));
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(form_->Children->currentRow(), 1);
+}
+
 TEST_F(IndiEditTest, EditingMenuByFieldKind) {
   TIndividual* man = Man("Otto");
   form_->ShowIndividual(man);
