@@ -16,12 +16,18 @@
 #include <vector>
 
 class IChartWindow;
+class QListWidget;
 class QWidget;
 class TEvent;
 class TFamily;
 class TGraphOutput;
 class TIndividual;
 class TLocation;
+class TMultimedia;
+class TNote;
+class TRecord;
+class TRecordWithMMandNotes;
+class TRecordWithNotes;
 class TRepository;
 class TSource;
 class TSourceCit;
@@ -124,6 +130,54 @@ TEventEntryPoints& EventEntryPoints();
 void OpenEventEditor(TEventEditorRequest request);
 int EditDateDialog(const AnsiString& text, AnsiString& result);
 int EditDatePeriodDialog(const AnsiString& text, AnsiString& result);
+// The editors and refills of the record windows that other windows call (the person window,
+// the event editor, the task editor, the value index). The place editor, the source editor and
+// the repository editor are those of TRecordEditorEntryPoints.
+struct TEditorEntryPoints {
+  // ---- Notes
+  // A new note linked to the owner, edited in the note dialog; the owner's text and colour
+  // head the dialog. The note, or nullptr when cancelled.
+  std::function<TNote*(TRecordWithNotes* owner, const QString& ownerText, const QColor& colour)> NewNoteDialog;
+  std::function<void(TNote* note, const QString& ownerText, const QColor& colour)> EditNoteDialog;
+  // Refills the notes window's list.
+  std::function<void()> RefillNotesWindow;
+
+  // ---- Sources and repositories
+  // The source picker (choose a source or make a new one), modal: the source, nullptr when
+  // cancelled.
+  std::function<TSource*(QWidget* parent)> SelectOrCreateSource;
+  // The repository picker, modal: the repository, nullptr when cancelled.
+  std::function<TRepository*(QWidget* parent)> SelectOrCreateRepository;
+  // The event type dialog: edits an event code and its type text; true for OK.
+  std::function<bool(int& eventCode, QString& typeText)> EditEventType;
+
+  // ---- Media
+  // The add-medium wizard for the record: the viewer it opened (brought to the front by the
+  // caller), or nullptr.
+  std::function<QWidget*(TRecordWithMMandNotes* record)> RunMediaAddWizard;
+  // Opens the medium in its viewer; the list view it was opened from (may be nullptr).
+  std::function<void(TMultimedia* medium, QListWidget* from)> OpenMedium;
+  // Gives the list's items, whose data are media, large icons with thumbnails.
+  std::function<void(QListWidget* list)> FillMediaLargeIcons;
+  std::function<void()> RefillMediaWindow;
+  // Refills the media window's list of the users of its selected medium.
+  std::function<void()> RefillMediumUsers;
+
+  // ---- Places
+  std::function<void()> RefillPlacesWindow;
+
+  // ---- Value index, names window and merge window
+  // The value index's mode (what its entries are: 1 last names, 2 first names, 3 to 7 event
+  // values); 0 when it is not open.
+  std::function<int()> ValueIndexMode;
+  std::function<void()> RefillNamesList;
+  // Puts the person on the merge window's left or right side (making the window when there is
+  // none), and refreshes its plan.
+  std::function<void(TIndividual*)> SetMergeLeftPerson;
+  std::function<void(TIndividual*)> SetMergeRightPerson;
+  std::function<void()> RefreshMergeWindow;
+};
+TEditorEntryPoints& EditorEntryPoints();
 
 // One selection in the program's default form: mode, the teal caption colour, the caption.
 std::vector<TIndividual*> SelectOrCreateIndividuals(const TPersonSelectRequest& request);

@@ -909,6 +909,23 @@ void TMainForm::IndividualDeleted(TIndividual* individual) {
   ForEachOpen(others, [individual](QWidget*, IProgramWindow* window) { window->IndividualDeleted(individual); });
 }
 
+void TMainForm::RecordDeleted(TRecord* record) {
+  if (!record) return;
+  TWindowRegistry& windows = Windows();
+  if (IProgramWindow* editor = windows.Window(TSingleWindow::EventEditor)) {
+    if (editor->ShownRecord() == record) windows.Close(TSingleWindow::EventEditor);
+  }
+  QList<QPointer<QWidget>> open;
+  for (int i = 0; i < SingleWindowCount; ++i) {
+    if (QWidget* window = windows.Get(static_cast<TSingleWindow>(i))) open.append(window);
+  }
+  open += windows.MediumViewers;
+  open += windows.RepositoryEditors;
+  open += windows.TaskAdvisors;
+  open += ChartWindowList;
+  ForEachOpen(open, [record](QWidget*, IProgramWindow* window) { window->RecordDeleted(record); });
+}
+
 void TMainForm::RefreshAllWindows() {
   for (TSingleWindow kind : {TSingleWindow::PlacesWindow, TSingleWindow::NotesWindow, TSingleWindow::MediaWindow,
                              TSingleWindow::TaskWindow, TSingleWindow::PersonWindow}) {

@@ -193,6 +193,9 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void CurrentIndividualChanged();
   void RebuildAllCharts();
   void IndividualDeleted(TIndividual* individual) override;
+  // Hands a record about to be freed (any kind but an individual or a medium) to every open
+  // window; the event editor on it, or on an event it holds, closes and stores.
+  void RecordDeleted(TRecord* record) override;
   void RefreshAllWindows();
 
   // ---- Idle work

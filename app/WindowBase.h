@@ -19,6 +19,9 @@ class IProgramWindow : public ILanguageChangeAware {
   virtual void StorePendingEdits() {}
   // The individual is about to be freed: let go of it (close, or clear the reference).
   virtual void IndividualDeleted(TIndividual* individual) { (void)individual; }
+  // Any other record (a family, citation, note, source, repository or task) is about to be
+  // freed: let go of it and of what it holds. Media are announced by the media broadcast.
+  virtual void RecordDeleted(TRecord* record) { (void)record; }
 
   // Refreshes after one of the main window's broadcasts.
   virtual void RefreshNotes() {}

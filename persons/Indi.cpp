@@ -213,6 +213,10 @@ void TIndiForm::FormCreate() {
   SizeGrip = new QSizeGrip(this);
   SizeGrip->setObjectName(QStringLiteral("SizeGrip"));
 
+  ConnectParentHandlers();
+  ConnectPartnerHandlers();
+  ConnectDropHandlers();
+
   resize(Rounded(700 * PixelsPerInch() / 96), Rounded(580 * PixelsPerInch() / 96));
   setWindowTitle(QStringLiteral("keine Person ausgewählt"));
   TranslateForm(this);

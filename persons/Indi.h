@@ -11,9 +11,12 @@
 // and filled.
 #include "model/GEDCOMclasses.h"
 #include "persons/Indi_Layout.h"
+#include "persons/Indi_Links.h"
 
+#include "app/EntryPoints.h"
 #include "app/WindowBase.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <QImage>
@@ -26,6 +29,8 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
+class TDragPayload;
 class QListWidget;
 class QPushButton;
 class QSizeGrip;
@@ -94,6 +99,7 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   void RefreshSources() override { UpdateSources(); }
   void RefreshAll() override;
   const void* ShownRecord() const override { return shown_; }
+  void RecordDeleted(TRecord* record) override;
   // Messages 1000 and 2000.
   void PreLanguageChange() override;
   void PostLanguageChange() override;
@@ -201,6 +207,98 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   // value set for tests (above 0).
   double PixelsPerInchOverride = 0;
   double PixelsPerInch() const;
+
+  // ---- Asking for persons
+  // The person selection the window asks through; empty: the program's (SelectOrCreateIndividual
+  // and SelectOrCreateSeveralIndividuals). Tests put a scripted answer in.
+  std::function<std::vector<TIndividual*>(const TPersonSelectRequest& request, bool several)> AskForPersons;
+  std::vector<TIndividual*> AskPersons(const TPersonSelectRequest& request, bool several);
+  // The hand-off before a family, citation or note is freed (the main window's RecordDeleted).
+  void AnnounceRecordFreeing(TRecord* record);
+
+  // ---- Parents and sex
+  void ButtonSelectFatherClick();
+  void ButtonSelectMotherClick();
+  void GotoFatherClick();
+  void GotoMotherClick();
+  void ButtonDeleteFatherClick();
+  void ButtonDeleteMotherClick();
+  void FatherRelationClick();
+  void MotherRelationClick();
+  void FatherRelationMenuClick(int tag);
+  void MotherRelationMenuClick(int tag);
+  void OtherParentsClick();
+  void AddParentsClick();
+  void DeleteParentsClick();
+  void ParentsMoveUpClick();
+  void ParentsMoveDownClick();
+  void MenuOtherParentsPopup();
+  void OtherParentsDragDrop(int from, int to);
+  void GenderClick();
+  void MaleClick();
+  void FemaleClick();
+  void UnknownClick();
+  // Makes the pair the parents of the parent family at the position and shows the person again.
+  void SetParentsOf(const TParentsChoice& choice);
+  // Offers the partner of the chosen parent of the parent family at the position as the other
+  // parent.
+  void OfferOtherParent(int position);
+  // The selected parent family's position (-1 without parent families).
+  int SelectedParentPosition() const;
+
+  // ---- Partners and children
+  void MarriageStatusClick();
+  void MarriageStatusMenuClick(int tag);
+  void ButtonAddMarriageClick();
+  void ButtonDeleteMarriageClick();
+  void ButtonGotoMarriedClick();
+  void MarriageMoveUpClick();
+  void MarriageMoveDownClick();
+  void MenuEditMarriagesPopup();
+  void MarriagesDragDrop(int from, int to);
+  void OfferChildrenForPartnership(TFamily* family);
+  void ButtonAddChildClick();
+  void ButtonDeleteChildClick();
+  void ButtonGotoChildClick();
+  void MoveChildUpClick();
+  void MoveChildDownClick();
+  void MenuEditChildrenPopup();
+  void ChildrenDragDrop(int from, int to);
+  // The partner of the selected partnership (mark11, mark21) or the selected child (mark12,
+  // mark22) as the merge window's left or right person.
+  void mark11Click();
+  void mark21Click();
+  void mark12Click();
+  void mark22Click();
+  // A new family of a and b; listed and selected when one of them is the shown individual.
+  TFamily* CreateFamilyOf(TIndividual* a, TIndividual* b);
+
+  // ---- Drops, place fields and the editing menu
+  // Drops on the person panel, the partnership panel and the place edits (by the payload's
+  // tag); a drop that is not a TDragPayload is refused.
+  bool IndiDragOver(const TDragPayload& payload) const;
+  void IndiDragDrop(const TDragPayload& payload);
+  bool MarriageDragOver(const TDragPayload& payload) const;
+  void MarriageDragDrop(const TDragPayload& payload);
+  void IndiNameDragDrop(const TDragPayload& payload);
+  void IndiEventDragDrop(const TDragPayload& payload);
+  void LocationDragDrop(QLineEdit* edit, const TDragPayload& payload);
+  // Leaving a place edit: stores and shows again only when a place differs from its event's.
+  void LocationExit();
+  // The editing menu of the date and place edits, Lastname and FirstName, for that field.
+  void MenuDateEditPopup(QWidget* field);
+  QMenu* MenuDateEdit = nullptr;
+  // The row (0 to 11) whose date or place edit the widget is, -1 when none.
+  int DateEditRow(const QWidget* widget) const;
+  int PlaceEditRow(const QWidget* widget) const;
+
+  QMenu* FatherRelationMenu = nullptr;
+  QMenu* MotherRelationMenu = nullptr;
+  QMenu* SexMenu = nullptr;
+  QMenu* MenuOtherParents = nullptr;
+  QMenu* MarriageStatusMenu = nullptr;
+  QMenu* MenuEditMarriages = nullptr;
+  QMenu* MenuEditChildren = nullptr;
 
   // ---- The components
   QSplitter* Splitter = nullptr;  // stands in for Splitter1 .. Splitter3
@@ -319,6 +417,14 @@ class TIndiForm final : public QWidget, public IProgramWindow {
 
  private:
   void FormCreate();
+  void ConnectParentHandlers();
+  void ConnectPartnerHandlers();
+  void ConnectDropHandlers();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool ReorderListEvent(QListWidget* list, QEvent* event);
+  bool locationExitRunning_ = false;
+  QPoint dragStart_;
+  QPointer<QWidget> menuField_;
   void BuildParentsPanel();
   void BuildPersonPanel();
   void BuildPartnershipPanel();

@@ -94,10 +94,12 @@ class TFakeWindow final : public QWidget, public IProgramWindow {
   void RefreshAll() override { ++all; }
   void StorePendingEdits() override { ++stores; }
   void IndividualDeleted(TIndividual* individual) override { deleted.push_back(individual); }
+  void RecordDeleted(TRecord* record) override { records.push_back(record); }
   const void* ShownRecord() const override { return record_; }
   std::function<void()> onRefreshAll;
   int notes = 0, media = 0, sources = 0, all = 0, stores = 0;
   std::vector<TIndividual*> deleted;
+  std::vector<TRecord*> records;
 
  private:
   const void* record_;
@@ -332,6 +334,34 @@ TEST_F(MainFormTest, Broadcasts) {
   EXPECT_EQ(sources->deleted, std::vector<TIndividual*>{shown});
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(log, (std::vector<std::string>{"free C", "free B", "free A"}));
+}
+
+// A record about to be freed reaches every open window, hidden ones and charts too; the event
+// editor on that record closes, storing, while an event editor on another record stays.
+TEST_F(MainFormTest, RecordDeletedReachesEveryOpenWindow) {
+  Start(fixture_);
+  TFamily* family = main_->Tree()->families.GetItem(0);
+  TFamily* other = main_->Tree()->families.GetItem(1);
+  auto* notes = new TFakeWindow;
+  auto* editor = new TFakeWindow(family);
+  Windows().Set(TSingleWindow::NotesWindow, notes);
+  Windows().Set(TSingleWindow::EventEditor, editor);
+  editor->show();
+  std::vector<std::string>& log = log_;
+  auto* chart = new TFakeChart(&log, "A", 0);
+  main_->AddChartWindow(chart);
+
+  main_->RecordDeleted(other);
+  EXPECT_TRUE(Windows().Exists(TSingleWindow::EventEditor));
+  EXPECT_EQ(notes->records, std::vector<TRecord*>{other});
+  EXPECT_EQ(editor->records, std::vector<TRecord*>{other});
+
+  main_->RecordDeleted(family);
+  EXPECT_FALSE(Windows().Exists(TSingleWindow::EventEditor));
+  EXPECT_EQ(notes->records, (std::vector<TRecord*>{other, family}));
+  main_->RecordDeleted(nullptr);
+  EXPECT_EQ(notes->records.size(), 2U);
+  EXPECT_EQ(main_->ChartWindowList.size(), 1);
 }
 
 TEST_F(MainFormTest, ABroadcastWhoseTargetClosesAnotherWindow) {

@@ -1,0 +1,35 @@
+#pragma once
+// The one format of drags between and inside the program's windows. It lives only inside the
+// process: it carries plain pointers (the dragged control, the record), so another program's
+// drag, whose data is not a TDragPayload, is never taken for one.
+//
+// The tag names what is dragged: 0 a reorder inside a list (the source is the list), 1 a place
+// name (places window), 2 a note (notes window), 3 a medium (media window), 4 a source and 5 a
+// repository (sources window), 6 a name and 7 an event value (value index, with its mode).
+#include <QMimeData>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class TRecord;
+
+class TDragPayload final : public QMimeData {
+  Q_OBJECT
+ public:
+  TDragPayload(int tag, QWidget* source);
+
+  // The format the payload announces, so drag-enter handlers can tell it by its formats.
+  static QString Format();
+  // The payload of a drag's data, nullptr when the data is not one.
+  static const TDragPayload* From(const QMimeData* data);
+
+  int tag = 0;
+  // The dragged control; nullptr once it is gone.
+  QPointer<QWidget> source;
+  // The dragged record (note, medium, source, repository); check it is still in the tree.
+  TRecord* record = nullptr;
+  // The dragged text: the place name, the name or the event value.
+  QString text;
+  // The value index's mode for tags 6 and 7 (1 last names, 2 first names, 3 to 7 event values).
+  int valueMode = 0;
+};
