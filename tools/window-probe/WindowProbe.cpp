@@ -26,6 +26,7 @@
 #include "app/SplashForm.h"
 #include "model/Language.h"
 #include "persons/Indi.h"
+#include "persons/Names.h"
 #include "persons/IndiNewOrSelect.h"
 
 #include <QDir>
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
   SetUpProcessHeap();
   ConnectPersonSelection();
   ConnectPersonWindow();
+  ConnectValueIndexWindows();
   QElapsedTimer clock;
   clock.start();
   std::vector<std::string> arguments(argv + 1, argv + argc);
