@@ -1,6 +1,7 @@
 // The makers of the value index, merge and duplicate windows and the shell's entries that
 // reach them.
 #include "persons/Names.h"
+#include "persons/merge.h"
 
 #include "app/WindowRegistry.h"
 
@@ -13,4 +14,5 @@ void ConnectValueIndexWindows() {
       return form;
     });
   }
+  Windows().SetMaker(TSingleWindow::MergeWindow, []() -> QWidget* { return ObtainMergeForm(); });
 }

@@ -7,6 +7,7 @@
 #include "model/GEDCOMclasses.h"
 #include "model/ValueIndex.h"
 #include "persons/Names.h"
+#include "persons/merge.h"
 
 namespace {
 
@@ -16,6 +17,16 @@ const TProbeWindowRegistration namesWindow({"TNamesForm", [](const TProbeContext
                                               const auto kind = static_cast<TSingleWindow>(
                                                   static_cast<int>(TSingleWindow::LastNamesIndex) + mode - 1);
                                               return Windows().Open(kind);
+                                            }});
+
+// The merge window on the first two persons of the tree.
+const TProbeWindowRegistration mergeWindow({"TMergeForm", [](const TProbeContext&) { return 0; },
+                                            [](TProbeContext& context) -> QWidget* {
+                                              TFamTree* tree = context.mainForm->Tree();
+                                              auto* form = static_cast<TMergeForm*>(Windows().Open(TSingleWindow::MergeWindow));
+                                              if (form && tree && tree->individuals.Count() >= 2)
+                                                form->SetPersons(tree->individuals.GetItem(0), tree->individuals.GetItem(1));
+                                              return form;
                                             }});
 
 }  // namespace
