@@ -32,3 +32,8 @@ std::vector<TIndividual*> SelectOrCreateSeveralIndividuals(TPersonSelectRequest 
   request.openSearchRow = false;
   return SelectOrCreateIndividuals(request);
 }
+
+TDuplicateEntryPoints& DuplicateEntryPoints() {
+  static TDuplicateEntryPoints entries;
+  return entries;
+}

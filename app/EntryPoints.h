@@ -87,6 +87,14 @@ struct TRecordEditorEntryPoints {
 };
 TRecordEditorEntryPoints& RecordEditorEntryPoints();
 
+// The duplicate finder, for the file merge.
+struct TDuplicateEntryPoints {
+  // After a file was read into the open one: opens the duplicate window when persons share a
+  // GUID; false when there are none (nothing shown).
+  std::function<bool()> ShowSharedIdDuplicates;
+};
+TDuplicateEntryPoints& DuplicateEntryPoints();
+
 // One selection in the program's default form: mode, the teal caption colour, the caption.
 std::vector<TIndividual*> SelectOrCreateIndividuals(const TPersonSelectRequest& request);
 // The first of the chosen individuals, or nullptr.

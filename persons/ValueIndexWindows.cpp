@@ -2,6 +2,9 @@
 // reach them.
 #include "persons/Names.h"
 #include "persons/merge.h"
+#include "persons/MergeAuto.h"
+
+#include "app/EntryPoints.h"
 
 #include "app/WindowRegistry.h"
 
@@ -15,4 +18,6 @@ void ConnectValueIndexWindows() {
     });
   }
   Windows().SetMaker(TSingleWindow::MergeWindow, []() -> QWidget* { return ObtainMergeForm(); });
+  Windows().SetMaker(TSingleWindow::AutoMergeWindow, []() -> QWidget* { return ObtainMergeAutoForm(); });
+  DuplicateEntryPoints().ShowSharedIdDuplicates = [] { return ShowSharedIdDuplicates(); };
 }

@@ -8,6 +8,9 @@
 #include "model/ValueIndex.h"
 #include "persons/Names.h"
 #include "persons/merge.h"
+#include "persons/MergeAuto.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -28,5 +31,14 @@ const TProbeWindowRegistration mergeWindow({"TMergeForm", [](const TProbeContext
                                                 form->SetPersons(tree->individuals.GetItem(0), tree->individuals.GetItem(1));
                                               return form;
                                             }});
+
+// The duplicate window after its search.
+const TProbeWindowRegistration duplicateWindow({"TMergeAutoForm", [](const TProbeContext&) { return 0; },
+                                                [](TProbeContext&) -> QWidget* {
+                                                  auto* form = static_cast<TMergeAutoForm*>(
+                                                      Windows().Open(TSingleWindow::AutoMergeWindow));
+                                                  QApplication::processEvents();
+                                                  return form;
+                                                }});
 
 }  // namespace
