@@ -22,13 +22,19 @@ const TProbeWindowRegistration namesWindow({"TNamesForm", [](const TProbeContext
                                               return Windows().Open(kind);
                                             }});
 
-// The merge window on the first two persons of the tree.
-const TProbeWindowRegistration mergeWindow({"TMergeForm", [](const TProbeContext&) { return 0; },
+// The merge window keeping the first person of the tree and merging the person at position N
+// (default the third).
+const TProbeWindowRegistration mergeWindow({"TMergeForm",
+                                            [](const TProbeContext& context) {
+                                              TFamTree* tree = context.mainForm ? context.mainForm->Tree() : nullptr;
+                                              return tree ? tree->individuals.Count() : 0;
+                                            },
                                             [](TProbeContext& context) -> QWidget* {
                                               TFamTree* tree = context.mainForm->Tree();
                                               auto* form = static_cast<TMergeForm*>(Windows().Open(TSingleWindow::MergeWindow));
-                                              if (form && tree && tree->individuals.Count() >= 2)
-                                                form->SetPersons(tree->individuals.GetItem(0), tree->individuals.GetItem(1));
+                                              const int merge = context.record.value_or(3) - 1;
+                                              if (form && tree && merge < tree->individuals.Count())
+                                                form->SetPersons(tree->individuals.GetItem(0), tree->individuals.GetItem(merge));
                                               return form;
                                             }});
 
