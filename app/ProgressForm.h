@@ -20,6 +20,8 @@ class TProgressForm final : public QDialog, public IProgramWindow, public IProgr
   // Shows a Cancel button (text 3001); pressing it sets Cancelled().
   void SetCancelable(bool cancelable);
   bool Cancelled() const { return cancelled_; }
+  // Escape and the close box: a request to stop while the Cancel button shows, else a close.
+  void reject() override;
 
   QLabel* LabelProgress = nullptr;
   QProgressBar* ProgressBar = nullptr;
@@ -28,7 +30,6 @@ class TProgressForm final : public QDialog, public IProgramWindow, public IProgr
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
-  void reject() override;
 
  private:
   bool cancelled_ = false;
