@@ -56,5 +56,7 @@ int EditDatePeriodDialog(const AnsiString& text, AnsiString& result) {
 }
 TEditorEntryPoints& EditorEntryPoints() {
   static TEditorEntryPoints entries;
+TDuplicateEntryPoints& DuplicateEntryPoints() {
+  static TDuplicateEntryPoints entries;
   return entries;
 }

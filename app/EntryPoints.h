@@ -178,6 +178,13 @@ struct TEditorEntryPoints {
   std::function<void()> RefreshMergeWindow;
 };
 TEditorEntryPoints& EditorEntryPoints();
+// The duplicate finder, for the file merge.
+struct TDuplicateEntryPoints {
+  // After a file was read into the open one: opens the duplicate window when persons share a
+  // GUID; false when there are none (nothing shown).
+  std::function<bool()> ShowSharedIdDuplicates;
+};
+TDuplicateEntryPoints& DuplicateEntryPoints();
 
 // One selection in the program's default form: mode, the teal caption colour, the caption.
 std::vector<TIndividual*> SelectOrCreateIndividuals(const TPersonSelectRequest& request);

@@ -40,6 +40,8 @@ const std::map<int, TImageSpec>& Specs() {
       {17, {Glyph::Minus, QColor(0xC0, 0x30, 0x30)}},
       {20, {Glyph::Pen, QColor(0x90, 0x60, 0x20)}},
       {22, {Glyph::Exit, QColor(0x90, 0x50, 0x30)}},
+      {38, {Glyph::Person, QColor(0x30, 0x70, 0xB0)}},
+      {39, {Glyph::Person, QColor(0xC0, 0x60, 0x30)}},
       {40, {Glyph::PersonMinus, QColor(0x40, 0x80, 0x40)}},
       {41, {Glyph::PersonsMerge, QColor(0x40, 0x80, 0x40)}},
       {42, {Glyph::PersonsSearch, QColor(0x40, 0x80, 0x40)}},

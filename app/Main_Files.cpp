@@ -4,6 +4,7 @@
 #include "app/FileDialogs.h"
 #include "app/Guard.h"
 #include "app/Main.h"
+#include "app/EntryPoints.h"
 #include "app/Questions.h"
 #include "app/Setup.h"
 #include "app/SetupForm.h"
@@ -322,8 +323,9 @@ void TMainForm::FileMergeExecute() {
     ShowMessageBox(QStringLiteral("File open error."), QStringLiteral("Error"), TMessageButtons::Ok, TMessageIcon::Error);
   }
   UpdateActionStates();
-  // Persons of both files sharing a GUID are left to the duplicate finder, once it exists.
-  if (ok) {
+  // Persons of both files sharing a GUID go to the duplicate window.
+  const auto& sharedIds = DuplicateEntryPoints().ShowSharedIdDuplicates;
+  if (ok && !(sharedIds && sharedIds())) {
     if (TSetupForm* setup = SetupForm()) {
       setup->ShowOperationDone();
     } else {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,6 +30,23 @@ TProgressForm::TProgressForm(QWidget* parent)
   ProgressBar->setMinimumWidth(300);
   layout->addWidget(LabelProgress);
   layout->addWidget(ProgressBar);
+  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  SetTextTag(CancelButton, 3001);
+  CancelButton->hide();
+  connect(CancelButton, &QPushButton::clicked, this, [this] { cancelled_ = true; });
+  layout->addWidget(CancelButton, 0, Qt::AlignHCenter);
+}
+
+void TProgressForm::SetCancelable(bool cancelable) { CancelButton->setVisible(cancelable); }
+
+void TProgressForm::reject() {
+  // Escape or the close box stop the work only when it can be stopped; the work hides the form.
+  if (CancelButton->isVisible()) {
+    cancelled_ = true;
+  } else {
+    QDialog::reject();
+  }
 }
 
 TProgressForm::~TProgressForm() {

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class TProgressForm final : public QDialog, public IProgramWindow, public IProgressWindow {
   Q_OBJECT
@@ -16,13 +17,22 @@ class TProgressForm final : public QDialog, public IProgramWindow, public IProgr
   ~TProgressForm() override;
 
   void SetPosition(int percent) override;
+  // Shows a Cancel button (text 3001); pressing it sets Cancelled().
+  void SetCancelable(bool cancelable);
+  bool Cancelled() const { return cancelled_; }
+  // Escape and the close box: a request to stop while the Cancel button shows, else a close.
+  void reject() override;
 
   QLabel* LabelProgress = nullptr;
   QProgressBar* ProgressBar = nullptr;
+  QPushButton* CancelButton = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+
+ private:
+  bool cancelled_ = false;
 };
 
 // The progress window that is shown, else nullptr.

@@ -4,6 +4,7 @@
 #include "model/ProcessHeap.h"
 #include "persons/Indi.h"
 #include "persons/IndiNewOrSelect.h"
+#include "persons/Names.h"
 #include "records/EditEvent.h"
 
 int main(int argc, char** argv) {
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   ConnectPersonWindow();
   ConnectEventEditor();
   ConnectChartWindow();
+  ConnectValueIndexWindows();
   return RunZelm(argc, argv);
 }

@@ -542,6 +542,17 @@ TEST_F(MainFormTest, TheSeamsAfterStartUp) {
   progress.show();
   SetProgressPosition(40);
   EXPECT_EQ(progress.ProgressBar->value(), 40);
+  // Without its Cancel button Escape hides it; with it, Cancel and Escape only ask to stop.
+  EXPECT_FALSE(progress.CancelButton->isVisible());
+  progress.reject();
+  EXPECT_FALSE(progress.isVisible());
+  progress.SetCancelable(true);
+  progress.show();
+  EXPECT_FALSE(progress.Cancelled());
+  progress.CancelButton->click();
+  EXPECT_TRUE(progress.Cancelled());
+  progress.reject();
+  EXPECT_TRUE(progress.isVisible());
   progress.hide();
   EXPECT_EQ(CurrentShell().ProgressWindow(), nullptr);
 

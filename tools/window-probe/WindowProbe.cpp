@@ -28,6 +28,7 @@
 #include "model/Language.h"
 #include "persons/Indi.h"
 #include "persons/IndiNewOrSelect.h"
+#include "persons/Names.h"
 #include "records/EditEvent.h"
 
 #include <QDir>
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
   ConnectPersonSelection();
   ConnectPersonWindow();
   ConnectEventEditor();
+  ConnectValueIndexWindows();
   QElapsedTimer clock;
   clock.start();
   std::vector<std::string> arguments(argv + 1, argv + argc);
