@@ -5,6 +5,7 @@
 #include "persons/Indi.h"
 #include "persons/IndiNewOrSelect.h"
 #include "records/EditEvent.h"
+#include "records/Media.h"
 
 int main(int argc, char** argv) {
   SetUpProcessHeap();
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   ConnectPersonWindow();
   ConnectEventEditor();
   ConnectChartWindow();
+  ConnectMediaWindows();
   return RunZelm(argc, argv);
 }

@@ -29,6 +29,7 @@
 #include "persons/Indi.h"
 #include "persons/IndiNewOrSelect.h"
 #include "records/EditEvent.h"
+#include "records/Media.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
   ConnectPersonSelection();
   ConnectPersonWindow();
   ConnectEventEditor();
+  ConnectMediaWindows();
   QElapsedTimer clock;
   clock.start();
   std::vector<std::string> arguments(argv + 1, argv + argc);
