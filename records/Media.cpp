@@ -35,6 +35,9 @@ constexpr char WindowPlaceName[] = "Media";
 constexpr std::uint32_t OwnWindowColour = 0xC8CDBD;  // RGB 189, 205, 200
 constexpr int IconSide = 48;
 
+// The family tree the window shows: the main window's (the current tree without one).
+TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+
 struct TItemMedium {
   TMultimedia* medium = nullptr;
   TRecord* record = nullptr;
@@ -367,7 +370,7 @@ TRecord* TMediaForm::SelectedUser() const {
 
 void TMediaForm::FillMediaList() {
   TMainForm* main = MainForm();
-  TFamTree* tree = main ? main->Tree() : nullptr;
+  TFamTree* tree = ShownTree();
   if (!tree || !isVisible()) return;
   filling_ = true;
   People->hide();
@@ -387,7 +390,8 @@ void TMediaForm::FillMediaList() {
   if (icons) {
     FillMediaLargeIcons(MediaList);
   } else {
-    FillMediaIcons(MediaList, main->Images().SmallImages);
+    static const std::vector<QIcon> none;
+    FillMediaIcons(MediaList, main ? main->Images().SmallImages : none);
   }
   if (first) SelectMedium(first);
   const bool selected = MediaList->currentItem() != nullptr;
@@ -412,8 +416,8 @@ void TMediaForm::SelectMedium(TMultimedia* medium) {
 
 void TMediaForm::MediaListChange() {
   TMultimedia* medium = SelectedMedium();
-  TMainForm* main = MainForm();
-  if (!medium || !main || !main->Tree()) {
+  TFamTree* tree = ShownTree();
+  if (!medium || !tree) {
     People->hide();
     ButtonGotoPerson->setEnabled(false);
     ButtonDeletePeople->setEnabled(false);
@@ -423,7 +427,7 @@ void TMediaForm::MediaListChange() {
     return;
   }
   People->clear();
-  for (const TMediumUser& user : MediumUsers(main->Tree(), medium)) {
+  for (const TMediumUser& user : MediumUsers(tree, medium)) {
     auto* item = new QListWidgetItem(AnsiToQString(user.text), People);
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(user.record)));
   }
@@ -454,7 +458,7 @@ void TMediaForm::ButtonGotoPersonClick() {
 void TMediaForm::ButtonDeleteMediaClick() {
   TMainForm* main = MainForm();
   TMultimedia* medium = SelectedMedium();
-  if (!main || !main->Tree() || !medium) return;
+  if (!ShownTree() || !medium) return;
   MediaList->hide();
   const int row = MediaList->currentRow();
   const int neighbourRow = DeleteNeighbourIndex(row, MediaList->count());
@@ -471,8 +475,8 @@ void TMediaForm::ButtonDeleteMediaClick() {
   filling_ = true;
   delete MediaList->takeItem(row);
   filling_ = false;
-  RemoveMedia(main->Tree(), {medium});
-  main->MediaChanged(nullptr);
+  RemoveMedia(ShownTree(), {medium});
+  if (main) main->MediaChanged(nullptr);
   if (!isVisible()) return;
   if (neighbour) {
     SelectMedium(neighbour);
