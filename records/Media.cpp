@@ -496,7 +496,7 @@ void TMediaForm::CheckButtonClick() {
 void TMediaForm::ButtonAddPeopleClick() {
   TMainForm* main = MainForm();
   TMultimedia* medium = SelectedMedium();
-  if (!main || !main->Tree() || !medium) return;
+  if (!ShownTree() || !medium) return;
   TPersonSelectRequest request;
   request.mode = 2;
   request.parent = this;
@@ -510,21 +510,25 @@ void TMediaForm::ButtonAddPeopleClick() {
     } else {
       records.push_back(chosen[static_cast<std::size_t>(i)]);
     }
-    LinkMediumToRecords(main->Tree(), records, medium);
+    LinkMediumToRecords(ShownTree(), records, medium);
   }
   FillMediaList();
   SelectMedium(medium);
-  main->MediaChanged(medium);
+  if (main) main->MediaChanged(medium);
 }
 
 void TMediaForm::ButtonDeletePeopleClick() {
   TMainForm* main = MainForm();
   TMultimedia* medium = SelectedMedium();
   TRecord* user = SelectedUser();
-  if (!main || !main->Tree() || !medium || !user) return;
-  UnlinkMediumUser(main->Tree(), user, medium);
+  if (!ShownTree() || !medium || !user) return;
+  UnlinkMediumUser(ShownTree(), user, medium);
   // The broadcast refills the list when the window is visible; the selection stays.
-  main->MediaChanged(medium);
+  if (main) {
+    main->MediaChanged(medium);
+  } else {
+    FillMediaList();
+  }
   SelectMedium(medium);
 }
 

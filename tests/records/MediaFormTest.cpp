@@ -3,6 +3,7 @@
 #include "RecordsTestSupport.h"
 #include "records/Media.h"
 
+#include "app/EntryPoints.h"
 #include "app/controls/KorpListBox.h"
 #include "model/qt/AnsiQString.h"
 #include "tests/model_qt/QtTestApplication.h"
@@ -77,6 +78,31 @@ TEST_F(MediaFormTest, DeletingTheFirstLeavesNothingSelectedAndAnotherSelectsItsN
   EXPECT_EQ(form.SelectedMedium(), nullptr);
   EXPECT_EQ(tree_.media.Count(), 1);
   EXPECT_FALSE(form.ButtonDeleteMedia->isEnabled());
+  form.close();
+}
+
+TEST_F(MediaFormTest, AddUserLinksTheChosenPersonsAndRemovingAUserUnlinksIt) {
+  TMultimedia* medium = Medium("Photo");
+  TIndividual* anna = Person("Anna");
+  TIndividual* bert = Person("Bert");
+  auto previous = PersonEntryPoints().SelectOrCreateIndividuals;
+  PersonEntryPoints().SelectOrCreateIndividuals = [&](const TPersonSelectRequest&) {
+    return std::vector<TIndividual*>{anna, bert};
+  };
+  Saved();
+  TMediaForm form;
+  form.show();
+  EXPECT_EQ(form.People->count(), 0);
+  form.ButtonAddPeopleClick();
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(form.People->count(), 2);
+  EXPECT_EQ(anna->GetMedium(0), medium);
+  form.People->setCurrentRow(0);
+  TRecord* user = form.SelectedUser();
+  form.ButtonDeletePeopleClick();
+  EXPECT_EQ(form.People->count(), 1);
+  EXPECT_EQ(static_cast<TIndividual*>(user)->GetMedium(0), nullptr);
+  PersonEntryPoints().SelectOrCreateIndividuals = previous;
   form.close();
 }
 
