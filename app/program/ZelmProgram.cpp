@@ -6,6 +6,7 @@
 #include "persons/IndiNewOrSelect.h"
 #include "persons/Names.h"
 #include "records/EditEvent.h"
+#include "records/Media.h"
 
 int main(int argc, char** argv) {
   SetUpProcessHeap();
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
   ConnectEventEditor();
   ConnectChartWindow();
   ConnectValueIndexWindows();
+  ConnectMediaWindows();
   return RunZelm(argc, argv);
 }

@@ -30,6 +30,7 @@
 #include "persons/IndiNewOrSelect.h"
 #include "persons/Names.h"
 #include "records/EditEvent.h"
+#include "records/Media.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
   ConnectPersonWindow();
   ConnectEventEditor();
   ConnectValueIndexWindows();
+  ConnectMediaWindows();
   QElapsedTimer clock;
   clock.start();
   std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -1,0 +1,549 @@
+// The media window and the item contract of the media lists.
+#include "records/Media.h"
+
+#include "app/EntryPoints.h"
+#include "app/Fonts.h"
+#include "app/Images.h"
+#include "app/Main.h"
+#include "app/SetupForm.h"
+#include "app/ShellOpen.h"
+#include "app/WindowRegistry.h"
+#include "app/controls/KorpListBox.h"
+#include "model/Language.h"
+#include "model/qt/AnsiQString.h"
+#include "model/qt/TranslateForm.h"
+#include "model/qt/WindowPlaces.h"
+#include "records/Media_Thumbnails.h"
+#include "records/Media_Users.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSizeGrip>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char WindowPlaceName[] = "Media";
+constexpr std::uint32_t OwnWindowColour = 0xC8CDBD;  // RGB 189, 205, 200
+constexpr int IconSide = 48;
+
+// The family tree the window shows: the main window's (the current tree without one).
+TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+
+struct TItemMedium {
+  TMultimedia* medium = nullptr;
+  TRecord* record = nullptr;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TItemMedium)
+
+// ---------------------------------------------------------------------------------------
+// The item contract
+
+void SetItemMedium(QListWidgetItem* item, TMultimedia* medium, TRecord* record) {
+  if (item) item->setData(MediumItemRole, QVariant::fromValue(TItemMedium{medium, record}));
+}
+
+TMultimedia* ItemMedium(const QListWidgetItem* item) {
+  if (!item) return nullptr;
+  const QVariant value = item->data(MediumItemRole);
+  return value.canConvert<TItemMedium>() ? value.value<TItemMedium>().medium : nullptr;
+}
+
+TRecord* ItemMediumRecord(const QListWidgetItem* item) {
+  if (!item) return nullptr;
+  const QVariant value = item->data(MediumItemRole);
+  return value.canConvert<TItemMedium>() ? value.value<TItemMedium>().record : nullptr;
+}
+
+void FillMediaIcons(QListWidget* list, const std::vector<QIcon>& kindIcons) {
+  if (!list) return;
+  list->setViewMode(QListView::ListMode);
+  list->setIconSize(QSize(16, 16));
+  for (int i = 0; i < list->count(); ++i) {
+    QListWidgetItem* item = list->item(i);
+    const TMultimedia* medium = ItemMedium(item);
+    if (!medium) continue;
+    const auto kind = static_cast<std::size_t>(MediaKindOf(medium->format));
+    item->setIcon(kind < kindIcons.size() ? kindIcons[kind] : QIcon());
+  }
+}
+
+namespace {
+
+// The lists waiting for thumbnails: a refill of a list drops its old items' updates, since
+// only the items listed when a picture arrives get it.
+QList<QPointer<QListWidget>>& IconLists() {
+  static QList<QPointer<QListWidget>> lists;
+  return lists;
+}
+
+void ThumbnailArrived(TMultimedia* medium, const AnsiString& storedName, const QImage& picture) {
+  TMainForm* main = MainForm();
+  if (picture.isNull() || !main || !StoreThumbnailIfCurrent(main->Tree(), medium, storedName, picture)) return;
+  const QIcon icon(QPixmap::fromImage(picture));
+  QList<QPointer<QListWidget>>& lists = IconLists();
+  lists.removeAll(nullptr);
+  for (const QPointer<QListWidget>& list : lists) {
+    if (list->viewMode() != QListView::IconMode) continue;
+    for (int i = 0; i < list->count(); ++i) {
+      if (ItemMedium(list->item(i)) == medium) list->item(i)->setIcon(icon);
+    }
+  }
+}
+
+QIcon LargeKindIcon(TMediaKind kind) {
+  static std::vector<QIcon> icons;
+  if (icons.empty()) {
+    for (int k = 0; k <= MediaKindWebAddress; ++k)
+      icons.emplace_back(QPixmap::fromImage(KindIconOnWhite(KindIcon(static_cast<TMediaKind>(k), 32))));
+  }
+  return icons[static_cast<std::size_t>(kind)];
+}
+
+}  // namespace
+
+TThumbnailWorker& MediaThumbnailWorker() {
+  static QPointer<TThumbnailWorker> worker;
+  if (!worker) {
+    // Owned by the main window, so that it is cancelled and waited for at program end.
+    worker = new TThumbnailWorker(MainForm() ? static_cast<QObject*>(MainForm()) : qApp);
+    QObject::connect(worker.data(), &TThumbnailWorker::ThumbnailMade, worker.data(), &ThumbnailArrived,
+                     Qt::QueuedConnection);
+  }
+  return *worker;
+}
+
+void FillMediaLargeIcons(QListWidget* list) {
+  if (!list) return;
+  list->setViewMode(QListView::IconMode);
+  list->setIconSize(QSize(IconSide, IconSide));
+  list->setResizeMode(QListView::Adjust);
+  list->setWordWrap(true);
+  list->setGridSize(QSize(IconSide + 40, IconSide + 2 * list->fontMetrics().height() + 8));
+  if (!IconLists().contains(list)) IconLists().append(list);
+  const std::filesystem::path familyFile = MainForm() ? MainForm()->FamilyFileName() : std::filesystem::path();
+  TThumbnailWorker& worker = MediaThumbnailWorker();
+  for (int i = 0; i < list->count(); ++i) {
+    QListWidgetItem* item = list->item(i);
+    TMultimedia* medium = ItemMedium(item);
+    if (!medium) continue;
+    const QImage now = ThumbnailNowOrQueued(*medium, familyFile, worker);
+    item->setIcon(now.isNull() ? LargeKindIcon(MediaKindOf(medium->format)) : QIcon(QPixmap::fromImage(now)));
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening and adding media
+
+TMediaWindowHooks& MediaWindowHooks() {
+  static TMediaWindowHooks hooks;
+  return hooks;
+}
+
+void OpenMedium(TMultimedia* medium, QWidget* opener) {
+  if (!medium) return;
+  if (medium->format == "URL") {
+    OpenAddress(AnsiToQString(medium->fileName));  // the shell's answer is ignored
+    return;
+  }
+  // The last found open viewer of the medium comes to the front.
+  QWidget* found = nullptr;
+  for (const QPointer<QWidget>& viewer : Windows().MediumViewers) {
+    auto* program = dynamic_cast<IProgramWindow*>(viewer.data());
+    if (program && program->ShownRecord() == medium) found = viewer.data();
+  }
+  if (found) {
+    found->show();
+    found->raise();
+    found->activateWindow();
+    return;
+  }
+  if (MediaWindowHooks().OpenViewer) MediaWindowHooks().OpenViewer(medium, opener);
+}
+
+void RunMediaAddWizard(TRecordWithMMandNotes* record) {
+  if (MediaWindowHooks().RunAddWizard) MediaWindowHooks().RunAddWizard(record);
+}
+
+void MediumViewerDone(bool cancelled, TRecordWithMMandNotes* record, TMultimedia* medium) {
+  TMainForm* main = MainForm();
+  TMultimedia* kept = SettleViewedMedium(main ? main->Tree() : nullptr, cancelled, record, medium);
+  if (main) main->MediaChanged(kept);
+}
+
+// ---------------------------------------------------------------------------------------
+// The window
+
+TMediaForm* MediaWindow() { return qobject_cast<TMediaForm*>(Windows().Get(TSingleWindow::MediaWindow)); }
+
+TMediaForm::TMediaForm(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("MediaForm"));
+  if (MainForm() && parent == MainForm()) {
+    PrepareToolWindow(this);
+  } else {
+    setWindowFlags(windowFlags() | Qt::Tool);
+  }
+  setAttribute(Qt::WA_DeleteOnClose);
+  FormCreate();
+  Windows().Set(TSingleWindow::MediaWindow, this);
+}
+
+TMediaForm::~TMediaForm() = default;
+
+void TMediaForm::FormCreate() {
+  setMinimumSize(275, 320);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(4, 4, 4, 0);
+  outer->setSpacing(2);
+  Splitter1 = new QSplitter(Qt::Vertical, this);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->setChildrenCollapsible(false);
+  outer->addWidget(Splitter1, 1);
+
+  auto makeButton = [this](const char* name, const QIcon& icon) {
+    auto* button = new QPushButton(this);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(icon);
+    button->setFixedSize(24, 24);
+    return button;
+  };
+  const TImageLists* images = MainForm() ? &MainForm()->Images() : nullptr;
+
+  auto* panel1 = new QWidget(Splitter1);
+  panel1->setObjectName(QStringLiteral("Panel1"));
+  panel1->setMinimumHeight(100);
+  auto* upper = new QVBoxLayout(panel1);
+  upper->setContentsMargins(0, 0, 0, 0);
+  auto* titleRow = new QHBoxLayout;
+  LabelMedia = new QLabel(panel1);
+  LabelMedia->setObjectName(QStringLiteral("LabelMedia"));
+  titleRow->addWidget(LabelMedia, 1);
+  CheckButton = new QPushButton(panel1);
+  CheckButton->setObjectName(QStringLiteral("CheckButton"));
+  if (images) CheckButton->setIcon(images->MenuIcon(144));
+  titleRow->addWidget(CheckButton);
+  upper->addLayout(titleRow);
+  auto* listRow = new QHBoxLayout;
+  MediaList = new QListWidget(panel1);
+  MediaList->setObjectName(QStringLiteral("MediaList"));
+  MediaList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  MediaList->setContextMenuPolicy(Qt::CustomContextMenu);
+  MediaList->setMovement(QListView::Static);
+  listRow->addWidget(MediaList, 1);
+  auto* mediaButtons = new QVBoxLayout;
+  ButtonAddMedia = makeButton("ButtonAddMedia", images ? images->AddDummy : QIcon());
+  ButtonEditMedia = makeButton("ButtonEditMedia", images ? images->EditDummy : QIcon());
+  ButtonDeleteMedia = makeButton("ButtonDeleteMedia", images ? images->DeleteDummy : QIcon());
+  for (QPushButton* button : {ButtonAddMedia, ButtonEditMedia, ButtonDeleteMedia}) mediaButtons->addWidget(button);
+  mediaButtons->addStretch(1);
+  listRow->addLayout(mediaButtons);
+  upper->addLayout(listRow, 1);
+
+  auto* panel2 = new QWidget(Splitter1);
+  panel2->setObjectName(QStringLiteral("Panel2"));
+  panel2->setMinimumHeight(100);
+  auto* lower = new QVBoxLayout(panel2);
+  lower->setContentsMargins(0, 0, 0, 0);
+  LabelAssocIndis = new QLabel(panel2);
+  LabelAssocIndis->setObjectName(QStringLiteral("LabelAssocIndis"));
+  lower->addWidget(LabelAssocIndis);
+  auto* peopleRow = new QHBoxLayout;
+  People = new TKorpListBox(panel2);
+  People->setObjectName(QStringLiteral("People"));
+  peopleRow->addWidget(People, 1);
+  auto* peopleButtons = new QVBoxLayout;
+  ButtonGotoPerson = makeButton("ButtonGotoPerson", images ? images->DummyGotoPerson : QIcon());
+  ButtonAddPeople = makeButton("ButtonAddPeople", images ? images->AddDummy : QIcon());
+  ButtonDeletePeople = makeButton("ButtonDeletePeople", images ? images->DeleteDummy : QIcon());
+  for (QPushButton* button : {ButtonGotoPerson, ButtonAddPeople, ButtonDeletePeople}) peopleButtons->addWidget(button);
+  peopleButtons->addStretch(1);
+  peopleRow->addLayout(peopleButtons);
+  lower->addLayout(peopleRow, 1);
+
+  SizeGrip1 = new QSizeGrip(this);
+  outer->addWidget(SizeGrip1, 0, Qt::AlignRight | Qt::AlignBottom);
+
+  PopupMenu1 = new QMenu(this);
+  QAction* add = PopupMenu1->addAction(QString(), this, [this] { ButtonAddMediaClick(); });
+  QAction* open = PopupMenu1->addAction(QString(), this, [this] { ButtonEditMediaClick(); });
+  QAction* remove = PopupMenu1->addAction(QString(), this, [this] { ButtonDeleteMediaClick(); });
+  SetTextTag(add, 4280);
+  SetTextTag(open, 4281);
+  SetTextTag(remove, 4282);
+  PopupMenu1->addSeparator();
+  MenuIndiMediaList1 = PopupMenu1->addAction(QString(), this, [this] { MenuIndiMediaList1Click(); });
+  MenuIndiMediaIcons1 = PopupMenu1->addAction(QString(), this, [this] { MenuIndiMediaIcons1Click(); });
+  SetTextTag(MenuIndiMediaList1, 1928);
+  SetTextTag(MenuIndiMediaIcons1, 1929);
+
+  connect(ButtonAddMedia, &QPushButton::clicked, this, [this] { ButtonAddMediaClick(); });
+  connect(ButtonEditMedia, &QPushButton::clicked, this, [this] { ButtonEditMediaClick(); });
+  connect(ButtonDeleteMedia, &QPushButton::clicked, this, [this] { ButtonDeleteMediaClick(); });
+  connect(CheckButton, &QPushButton::clicked, this, [this] { CheckButtonClick(); });
+  connect(ButtonGotoPerson, &QPushButton::clicked, this, [this] { ButtonGotoPersonClick(); });
+  connect(ButtonAddPeople, &QPushButton::clicked, this, [this] { ButtonAddPeopleClick(); });
+  connect(ButtonDeletePeople, &QPushButton::clicked, this, [this] { ButtonDeletePeopleClick(); });
+  connect(MediaList, &QListWidget::currentItemChanged, this, [this] {
+    if (!filling_) MediaListChange();
+  });
+  connect(MediaList, &QListWidget::itemDoubleClicked, this, [this] { ButtonEditMediaClick(); });
+  connect(MediaList, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu1->popup(MediaList->viewport()->mapToGlobal(at)); });
+  connect(People, &QListWidget::currentItemChanged, this, [this] { PeopleClick(); });
+  connect(People, &QListWidget::itemDoubleClicked, this, [this] { ButtonGotoPersonClick(); });
+  People->OnHotkeyEdit = [this] { ButtonGotoPersonClick(); };
+  People->OnHotkeyAdd = [this] { ButtonAddPeopleClick(); };
+  People->OnHotkeyDelete = [this] { ButtonDeletePeopleClick(); };
+  ApplyTexts();
+}
+
+void TMediaForm::ApplyTexts() {
+  setWindowTitle(TranslatedText(5300));
+  LabelMedia->setText(TranslatedText(5300));
+  LabelAssocIndis->setText(TranslatedText(5900));
+  CheckButton->setText(TranslatedText(20200));
+  ButtonAddMedia->setToolTip(TranslatedText(4280));
+  ButtonEditMedia->setToolTip(TranslatedText(4281));
+  ButtonDeleteMedia->setToolTip(TranslatedText(4282));
+  TranslateOwnedComponents(PopupMenu1);
+  for (QAction* action : PopupMenu1->actions()) {
+    if (const int tag = TextTag(action)) action->setText(TranslatedText(tag));
+  }
+}
+
+void TMediaForm::ApplyColours() {
+  ApplyFrameColor(this, OwnWindowColour);
+  setFont(InterfaceFont());
+  LabelMedia->setFont(InterfaceHeadingFont());
+  LabelAssocIndis->setFont(InterfaceHeadingFont());
+}
+
+void TMediaForm::PostLanguageChange() {
+  // Message 2000: texts, colour and fonts again.
+  ApplyTexts();
+  ApplyColours();
+  FillMediaList();
+}
+
+void TMediaForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous()) return;
+  ApplyTexts();
+  ApplyColours();
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    resize(minimumSize());
+    RestoreWindowDimension(WindowPlaceName, this);
+    Splitter1->setSizes({height() / 2, height() - height() / 2});
+  }
+  FillMediaList();
+}
+
+void TMediaForm::closeEvent(QCloseEvent* event) {
+  StoreWindowDimension(WindowPlaceName, this);
+  // Nothing may reach the records once the window is closed.
+  filling_ = true;
+  MediaList->clear();
+  People->clear();
+  filling_ = false;
+  if (Windows().Get(TSingleWindow::MediaWindow) == this) Windows().Set(TSingleWindow::MediaWindow, nullptr);
+  event->accept();
+}
+
+TMultimedia* TMediaForm::SelectedMedium() const { return ItemMedium(MediaList->currentItem()); }
+
+TRecord* TMediaForm::SelectedUser() const {
+  QListWidgetItem* item = People->currentItem();
+  return item ? static_cast<TRecord*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
+}
+
+void TMediaForm::FillMediaList() {
+  TMainForm* main = MainForm();
+  TFamTree* tree = ShownTree();
+  if (!tree || !isVisible()) return;
+  filling_ = true;
+  People->hide();
+  MediaList->hide();
+  MediaList->setSortingEnabled(false);
+  People->clear();
+  MediaList->clear();
+  std::vector<TMultimedia*> media = MediaToList(tree);
+  // The first medium in tree order is the one selected; the list then shows them by title.
+  TMultimedia* first = media.empty() ? nullptr : media.front();
+  SortMediaByTitle(media);
+  for (TMultimedia* medium : media) {
+    auto* item = new QListWidgetItem(AnsiToQString(medium->title), MediaList);
+    SetItemMedium(item, medium);
+  }
+  const bool icons = SetupForm() && SetupForm()->Settings.ShowMediaIcons;
+  if (icons) {
+    FillMediaLargeIcons(MediaList);
+  } else {
+    static const std::vector<QIcon> none;
+    FillMediaIcons(MediaList, main ? main->Images().SmallImages : none);
+  }
+  if (first) SelectMedium(first);
+  const bool selected = MediaList->currentItem() != nullptr;
+  ButtonEditMedia->setEnabled(selected);
+  ButtonDeleteMedia->setEnabled(selected);
+  ButtonAddPeople->setEnabled(selected);
+  CheckButton->setEnabled(MediaList->count() > 0);
+  filling_ = false;
+  MediaListChange();
+  MediaList->show();
+}
+
+void TMediaForm::SelectMedium(TMultimedia* medium) {
+  for (int i = 0; i < MediaList->count(); ++i) {
+    if (ItemMedium(MediaList->item(i)) == medium) {
+      MediaList->setCurrentRow(i);
+      MediaList->scrollToItem(MediaList->item(i));
+      return;
+    }
+  }
+}
+
+void TMediaForm::MediaListChange() {
+  TMultimedia* medium = SelectedMedium();
+  TFamTree* tree = ShownTree();
+  if (!medium || !tree) {
+    People->hide();
+    ButtonGotoPerson->setEnabled(false);
+    ButtonDeletePeople->setEnabled(false);
+    ButtonEditMedia->setEnabled(false);
+    ButtonDeleteMedia->setEnabled(false);
+    ButtonAddPeople->setEnabled(false);
+    return;
+  }
+  People->clear();
+  for (const TMediumUser& user : MediumUsers(tree, medium)) {
+    auto* item = new QListWidgetItem(AnsiToQString(user.text), People);
+    item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(user.record)));
+  }
+  People->show();
+  if (People->count() > 0) People->setCurrentRow(0);
+  PeopleClick();
+  ButtonEditMedia->setEnabled(true);
+  ButtonDeleteMedia->setEnabled(true);
+  ButtonAddPeople->setEnabled(true);
+}
+
+void TMediaForm::PeopleClick() {
+  const bool selected = People->currentItem() != nullptr;
+  ButtonGotoPerson->setEnabled(selected);
+  ButtonDeletePeople->setEnabled(selected);
+}
+
+void TMediaForm::ButtonAddMediaClick() { RunMediaAddWizard(nullptr); }
+
+void TMediaForm::ButtonEditMediaClick() {
+  if (TMultimedia* medium = SelectedMedium()) OpenMedium(medium, MediaList);
+}
+
+void TMediaForm::ButtonGotoPersonClick() {
+  if (TRecord* record = SelectedUser(); record && MainForm()) MainForm()->EditRecord(record);
+}
+
+void TMediaForm::ButtonDeleteMediaClick() {
+  TMainForm* main = MainForm();
+  TMultimedia* medium = SelectedMedium();
+  if (!ShownTree() || !medium) return;
+  MediaList->hide();
+  const int row = MediaList->currentRow();
+  const int neighbourRow = DeleteNeighbourIndex(row, MediaList->count());
+  TMultimedia* neighbour = neighbourRow >= 0 ? ItemMedium(MediaList->item(neighbourRow)) : nullptr;
+  // Its viewers close before it goes.
+  const QList<QPointer<QWidget>> viewers = Windows().MediumViewers;
+  for (QPointer<QWidget> viewer : viewers) {
+    auto* program = dynamic_cast<IProgramWindow*>(viewer.data());
+    if (program && program->ShownRecord() == medium) {
+      Windows().MediumViewers.removeAll(viewer);
+      CloseAndFree(viewer);
+    }
+  }
+  filling_ = true;
+  delete MediaList->takeItem(row);
+  filling_ = false;
+  RemoveMedia(ShownTree(), {medium});
+  if (main) main->MediaChanged(nullptr);
+  if (!isVisible()) return;
+  if (neighbour) {
+    SelectMedium(neighbour);
+  } else {
+    MediaList->setCurrentRow(-1);
+    MediaList->clearSelection();
+    MediaListChange();
+  }
+  MediaList->show();
+  MediaList->setFocus();
+}
+
+void TMediaForm::CheckButtonClick() {
+  if (MediaWindowHooks().RunMediaCheck) MediaWindowHooks().RunMediaCheck();
+}
+
+void TMediaForm::ButtonAddPeopleClick() {
+  TMainForm* main = MainForm();
+  TMultimedia* medium = SelectedMedium();
+  if (!ShownTree() || !medium) return;
+  TPersonSelectRequest request;
+  request.mode = 2;
+  request.parent = this;
+  const std::vector<TIndividual*> chosen = SelectOrCreateSeveralIndividuals(request);
+  if (chosen.empty()) return;
+  const int count = static_cast<int>(chosen.size());
+  for (int i = 0; i < count; ++i) {
+    std::vector<TRecordWithMMandNotes*> records;
+    if (MediaWindowHooks().ChooseRecords) {
+      records = MediaWindowHooks().ChooseRecords(chosen[static_cast<std::size_t>(i)], i + 1, count, medium);
+    } else {
+      records.push_back(chosen[static_cast<std::size_t>(i)]);
+    }
+    LinkMediumToRecords(ShownTree(), records, medium);
+  }
+  FillMediaList();
+  SelectMedium(medium);
+  if (main) main->MediaChanged(medium);
+}
+
+void TMediaForm::ButtonDeletePeopleClick() {
+  TMainForm* main = MainForm();
+  TMultimedia* medium = SelectedMedium();
+  TRecord* user = SelectedUser();
+  if (!ShownTree() || !medium || !user) return;
+  UnlinkMediumUser(ShownTree(), user, medium);
+  // The broadcast refills the list when the window is visible; the selection stays.
+  if (main) {
+    main->MediaChanged(medium);
+  } else {
+    FillMediaList();
+  }
+  SelectMedium(medium);
+}
+
+void TMediaForm::MenuIndiMediaList1Click() {
+  if (SetupForm()) SetupForm()->Settings.ShowMediaIcons = false;
+  if (MainForm()) MainForm()->MediaChanged(nullptr);
+}
+
+void TMediaForm::MenuIndiMediaIcons1Click() {
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  if (SetupForm()) SetupForm()->Settings.ShowMediaIcons = true;
+  if (MainForm()) MainForm()->MediaChanged(nullptr);
+  QGuiApplication::restoreOverrideCursor();
+}
+
+void ConnectMediaWindows() {
+  Windows().SetMaker(TSingleWindow::MediaWindow, [] { return static_cast<QWidget*>(new TMediaForm(MainForm())); });
+}
