@@ -98,6 +98,8 @@ TKorpHintMenu::TKorpHintMenu(const QString& title, QWidget* parent) : QMenu(titl
 void TKorpHintMenu::Init() {
   setStyle(SharedStyle());
   setToolTipsVisible(false);
+  // Group titles stay, also a last one with no items below it.
+  setSeparatorsCollapsible(false);
   QPalette colours = palette();
   colours.setColor(QPalette::Window, ItemColor);
   setPalette(colours);
