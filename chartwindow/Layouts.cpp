@@ -143,7 +143,7 @@ void TSaveLayoutForm::FillCoveredTree() {
 
 void TSaveLayoutForm::OkClick() {
   const TSaveLayoutChoice choice = RadioAddToFile->isChecked() ? TSaveLayoutChoice::AddToFile : TSaveLayoutChoice::NewFile;
-  const AnsiView typed = QStringToAnsi(NameEdit->text());
+  const AnsiString typed = QStringToAnsi(NameEdit->text());
   const AnsiString chosen = QStringToAnsi(ComboBox1->currentText());
   if (!SaveLayoutOkEnabled(typed, choice, chosen, files_)) return;
   const AnsiString name = SaveLayoutTargetName(typed, choice, chosen);
