@@ -600,7 +600,7 @@ void TGraphForm::closeEvent(QCloseEvent* event) {
   if (Output() && Output()->layoutModified) {
     bool stopAsking = false;
     if (CurrentQuestions().Confirm(8527, false, stopAsking))
-      RunGuarded(onSaveLayout ? onSaveLayout : std::function<void()>([this] { SaveLayoutExecute(); }));
+      RunGuarded(onSaveLayout ? onSaveLayout : std::function<void()>([this] { SaveModifiedLayouts(); }));
   }
   ForgetReps();
   if (TMainForm* main = MainForm()) {

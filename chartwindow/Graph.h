@@ -121,6 +121,11 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   // Applies the layout the item names (in its data).
   void LayoutMenuItemClick(QAction* item);
   void SaveLayoutExecute();
+  // The save-layout dialog for one output's layout (the chart, or a section of a book).
+  void SaveLayoutOf(TGraphOutput* target);
+  // What the closing question's Yes runs: Save Layout, for a book once for each marked
+  // section in book order.
+  void SaveModifiedLayouts();
   void ManageLayoutsExecute();
   QAction* SaveLayout = nullptr;
   QAction* ManageLayouts = nullptr;

@@ -105,9 +105,23 @@ void TGraphForm::LayoutMenuItemClick(QAction* item) {
   KorpPrintPreview1->setFocus();
 }
 
-void TGraphForm::SaveLayoutExecute() {
-  TGraphOutput* target = LayoutTarget();
-  if (!target || !target->Layout()) return;
+void TGraphForm::SaveLayoutExecute() { SaveLayoutOf(LayoutTarget()); }
+
+void TGraphForm::SaveModifiedLayouts() {
+  auto* book = dynamic_cast<TGraphBook*>(Output());
+  if (!book) {
+    SaveLayoutOf(Output());
+    return;
+  }
+  // Held apart: the dialogs run the event loop.
+  const std::vector<std::shared_ptr<TGraphOutput>> sections = book->sections.Items();
+  for (const auto& section : sections)
+    if (section && section->layoutModified && !ChartTypeRow(section->chartType).family.empty())
+      SaveLayoutOf(section.get());
+}
+
+void TGraphForm::SaveLayoutOf(TGraphOutput* target) {
+  if (!target || !target->Layout() || ChartTypeRow(target->chartType).family.empty()) return;
   TSaveLayoutForm dialog(this, target->chartType, *target->Layout(), LayoutsFolder());
   dialog.exec();
   if (!dialog.ResultName().empty()) {

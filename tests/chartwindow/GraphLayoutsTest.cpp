@@ -177,6 +177,25 @@ TEST_F(GraphLayoutsTest, AFailedSaveKeepsTheMarkAndTheDialogOpen) {
   fs::remove(folder);
 }
 
+TEST_F(GraphLayoutsTest, ClosingAModifiedLayoutAsksAndYesOpensTheSaveDialog) {
+  Open(1);
+  form->Output()->layoutModified = true;
+  questions.confirmAnswers.push_back({true, false});
+  bool dialogShown = false;
+  QTimer::singleShot(20, [&] {
+    auto* dialog = form->findChild<TSaveLayoutForm*>();
+    dialogShown = dialog && dialog->isVisible();
+    if (dialog) dialog->CancelButton->click();
+  });
+  form->close();
+  // The closed window frees itself.
+  form.release();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(questions.asked.empty());
+  EXPECT_EQ(questions.asked.front().textNumber, 8527);
+  EXPECT_TRUE(dialogShown);
+}
+
 TEST_F(GraphLayoutsTest, ManagerKeepsTheWorkingRowAndDeletesAndRenamesFiles) {
   WriteLayout(1, "Alpha");
   WriteLayout(1, "Beta");
