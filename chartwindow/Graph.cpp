@@ -1,6 +1,7 @@
 #include "chartwindow/Graph.h"
 
 #include "app/Fonts.h"
+#include "app/controls/HintMenu.h"
 #include "app/Guard.h"
 #include "app/Images.h"
 #include "app/Main.h"
@@ -199,12 +200,17 @@ void TGraphForm::FormCreate() {
   ToolBar1->addAction(SaveToPDF);
   ToolBar1->addAction(SaveToDisk);
   ToolBar1->addSeparator();
-  LayoutMenu = new QMenu(this);
+  LayoutMenu = new TKorpHintMenu(this);
   LayoutMenu->setObjectName(QStringLiteral("LayoutMenu"));
+  SaveLayout = MakeAction(this, "SaveLayout", 3161, QString());
+  ManageLayouts = MakeAction(this, "ManageLayouts", 3170, QString());
+  connect(SaveLayout, &QAction::triggered, this, [this] { RunGuarded([this] { SaveLayoutExecute(); }); });
+  connect(ManageLayouts, &QAction::triggered, this, [this] { RunGuarded([this] { ManageLayoutsExecute(); }); });
+  connect(LayoutMenu, &QMenu::aboutToHide, this, [this] { ToolButton1->setDown(false); });
   ToolButton1 = new QToolButton(this);
   ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
-  ToolButton1->setPopupMode(QToolButton::InstantPopup);
-  ToolButton1->setMenu(LayoutMenu);
+  ToolButton1->setPopupMode(QToolButton::DelayedPopup);
+  connect(ToolButton1, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton1Click(); }); });
   SetTextTag(ToolButton1, 3166);
   ToolButton1->setText(Text(3166));
   ToolBar1->addWidget(ToolButton1);
@@ -593,7 +599,8 @@ void TGraphForm::showEvent(QShowEvent* event) {
 void TGraphForm::closeEvent(QCloseEvent* event) {
   if (Output() && Output()->layoutModified) {
     bool stopAsking = false;
-    if (CurrentQuestions().Confirm(8527, false, stopAsking) && onSaveLayout) RunGuarded(onSaveLayout);
+    if (CurrentQuestions().Confirm(8527, false, stopAsking))
+      RunGuarded(onSaveLayout ? onSaveLayout : std::function<void()>([this] { SaveModifiedLayouts(); }));
   }
   ForgetReps();
   if (TMainForm* main = MainForm()) {

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,7 @@ class QSpinBox;
 class QToolBar;
 class QToolButton;
 class QMouseEvent;
+class TKorpHintMenu;
 class TKorpPrintPreview;
 class TRecord;
 class TRenderContent;
@@ -101,8 +103,32 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   // Opens a record of the chart in its editor. By default an individual is shown in the person
   // window; the main window's record editor replaces it.
   static std::function<void(TRecord*)>& EditRecordHandler();
-  // The empty hooks of the layout menu, the exports, printing and saving the layout.
+  // The empty hooks of the exports and printing; saving the layout runs SaveLayoutExecute
+  // when empty.
   std::function<void()> onSaveLayout;
+
+  // ---- Layouts
+  // The layouts folder of the program's layout context.
+  std::filesystem::path LayoutsFolder() const;
+  // The output whose layout the window edits: the output, or for a book the section that
+  // holds the current page (none when no section holds it).
+  TGraphOutput* LayoutTarget() const;
+  // Fills the layout menu: saving, managing, the built-in layouts and the layout files of the
+  // chart's family, the current layout checked.
+  void MakeLayoutMenus();
+  // Rebuilds the layout menu and drops it down at the layout button's left bottom corner.
+  void ToolButton1Click();
+  // Applies the layout the item names (in its data).
+  void LayoutMenuItemClick(QAction* item);
+  void SaveLayoutExecute();
+  // The save-layout dialog for one output's layout (the chart, or a section of a book).
+  void SaveLayoutOf(TGraphOutput* target);
+  // What the closing question's Yes runs: Save Layout, for a book once for each marked
+  // section in book order.
+  void SaveModifiedLayouts();
+  void ManageLayoutsExecute();
+  QAction* SaveLayout = nullptr;
+  QAction* ManageLayouts = nullptr;
 
   // The components.
   TKorpPrintPreview* KorpPrintPreview1 = nullptr;  // page view
@@ -125,7 +151,7 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   QListWidget* ContentList = nullptr;
   QSizeGrip* SizeGrip1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
-  QMenu* LayoutMenu = nullptr;
+  TKorpHintMenu* LayoutMenu = nullptr;
   QRubberBand* RubberBand = nullptr;
   // One link per content kind (in TRenderSettings::Kind order).
   std::array<QCommandLinkButton*, TRenderSettings::KindCount> SelectLinks{};

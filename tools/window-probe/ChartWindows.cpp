@@ -6,6 +6,9 @@
 #include "app/Main.h"
 #include "chart/ChartTypes.h"
 #include "chart/GraphFactory.h"
+#include "chartwindow/Graph.h"
+#include "chartwindow/Layouts.h"
+#include "app/controls/HintMenu.h"
 #include "model/GEDCOMclasses.h"
 
 #include <QWidget>
@@ -30,9 +33,7 @@ TIndividual* StartPerson(TFamTree* tree) {
   return best;
 }
 
-const TProbeWindowRegistration chartWindow(
-    {"TGraphForm", [](const TProbeContext&) { return ChartTypeCount; },
-     [](TProbeContext& context) -> QWidget* {
+QWidget* OpenChartWindow(TProbeContext& context) {
        TMainForm* main = context.mainForm;
        if (!main || !ChartEntryPoints().CreateChartWindow) return nullptr;
        std::vector<TIndividual*> start;
@@ -49,6 +50,43 @@ const TProbeWindowRegistration chartWindow(
        window->Widget()->show();
        window->SetBusy(false);
        return window->Widget();
+}
+
+TGraphForm* OpenGraphForm(TProbeContext& context) { return qobject_cast<TGraphForm*>(OpenChartWindow(context)); }
+
+const TProbeWindowRegistration chartWindow({"TGraphForm", [](const TProbeContext&) { return ChartTypeCount; },
+                                            OpenChartWindow});
+
+// The layout menu of the chart window, dropped down from the layout button.
+const TProbeWindowRegistration layoutMenu({"TKorpHintMenu", [](const TProbeContext&) { return ChartTypeCount; },
+                                           [](TProbeContext& context) -> QWidget* {
+                                             TGraphForm* form = OpenGraphForm(context);
+                                             if (!form) return nullptr;
+                                             form->ToolButton1Click();
+                                             return form->LayoutMenu;
+                                           }});
+
+const TProbeWindowRegistration saveLayout(
+    {"TSaveLayoutForm", [](const TProbeContext&) { return ChartTypeCount; }, [](TProbeContext& context) -> QWidget* {
+       TGraphForm* form = OpenGraphForm(context);
+       if (!form || !form->LayoutTarget()) return nullptr;
+       TGraphOutput* target = form->LayoutTarget();
+       auto* dialog = new TSaveLayoutForm(form, target->chartType, *target->Layout(), form->LayoutsFolder());
+       dialog->setAttribute(Qt::WA_DeleteOnClose);
+       dialog->show();
+       return dialog;
+     }});
+
+const TProbeWindowRegistration layouts(
+    {"TLayoutsForm", [](const TProbeContext&) { return ChartTypeCount; }, [](TProbeContext& context) -> QWidget* {
+       TGraphForm* form = OpenGraphForm(context);
+       if (!form || !form->LayoutTarget()) return nullptr;
+       TGraphOutput* target = form->LayoutTarget();
+       auto* dialog = new TLayoutsForm(form, form->LayoutsFolder(), AnsiString(ChartTypeRow(target->chartType).family),
+                                       target->layoutName, true);
+       dialog->setAttribute(Qt::WA_DeleteOnClose);
+       dialog->show();
+       return dialog;
      }});
 
 }  // namespace
