@@ -50,6 +50,46 @@ TEST_F(ExportWizardLogicTest, ChoicesBecomeMarksAndWriterOptions) {
   EXPECT_FALSE(ExportWriteOptions(TExportChoices(), true).alternativeMediaPath);
 }
 
+TEST_F(ExportWizardLogicTest, WrittenFileFollowsThePrivacyChoices) {
+  TIndividual* father = Person("Karl Otto", "Berg", SexMale);
+  AddEvent(father->events, EventBirth, "1800");
+  TEvent* secret = AddEvent(father->events, EventDeath, "1870");
+  secret->restriction = 1;
+  TIndividual* child = Person("Eva Maria", "Berg", SexFemale);
+  AddEvent(child->events, EventBirth, "2000")->place = "Koeln";
+  TIndividual* grandchild = Person("Lena", "Berg", SexFemale);
+  AddEvent(grandchild->events, EventBirth, "2020");
+  AddChild(Couple(father, nullptr), child);
+  AddChild(Couple(nullptr, child), grandchild);  // a family of living persons only
+  auto write = [&](std::uint8_t living, bool confidential) {
+    ClearExportMarks(tree_);
+    for (TIndividual* individual : tree_.individuals) individual->exportMark = true;
+    TExportChoices choices;
+    choices.living = living;
+    choices.confidential = confidential;
+    MarkForExportChoices(tree_, choices);
+    return WriteGEDCOMToString(tree_, "x.ged", ExportWriteOptions(choices, false));
+  };
+  std::string text = write(LivingNotExported, false);
+  EXPECT_NE(text.find("Karl Otto"), std::string::npos);
+  EXPECT_EQ(text.find("Eva"), std::string::npos);
+  EXPECT_EQ(text.find("Lena"), std::string::npos);
+  EXPECT_EQ(text.find("Koeln"), std::string::npos);
+  EXPECT_EQ(text.find("1870"), std::string::npos);  // the confidential death
+  EXPECT_NE(text.find("0 @F1@ FAM"), std::string::npos);
+  EXPECT_EQ(text.find("@F2@"), std::string::npos);  // only living persons link to it
+
+  text = write(LivingReducedToName, true);
+  EXPECT_NE(text.find("1 NAME Eva Maria /Berg/"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Koeln"), std::string::npos);
+  EXPECT_NE(text.find("1870"), std::string::npos);
+  text = write(LivingReducedToSurname, false);
+  EXPECT_EQ(text.find("Eva Maria"), std::string::npos);
+  EXPECT_NE(text.find("1 NAME /Berg/"), std::string::npos) << text;
+  text = write(LivingNoProtection, false);
+  EXPECT_NE(text.find("Koeln"), std::string::npos);
+}
+
 TEST_F(ExportWizardLogicTest, EmailListNamesPersonsWithAResidenceEmail) {
   auto reside = [&](TIndividual* person, const char* email) {
     TEvent* event = person->events.AddNew(EventTagIndex("RESI"));
