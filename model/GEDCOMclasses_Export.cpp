@@ -2,6 +2,8 @@
 #include "model/GEDCOMclasses_Export.h"
 
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 int TIndividuals::GetMarkedCount() const {
   int count = 0;
@@ -159,4 +161,60 @@ void MarkForExport(TFamTree& tree, bool livingDetails, bool sources, bool notes,
                    bool confidential) {
   TCurrentTreeScope current(&tree);
   TExportMarker(tree, livingDetails, sources, notes, mediaMode, confidential).Run();
+}
+
+void MarkAncestorsForExport(TIndividual* person) {
+  if (!person) return;
+  std::unordered_set<const TIndividual*> seen;
+  std::vector<TIndividual*> pending{person};
+  seen.insert(person);
+  while (!pending.empty()) {
+    TIndividual* current = pending.back();
+    pending.pop_back();
+    current->exportMark = true;
+    for (int i = 0; i < current->parentFamilies.Count(); ++i) {
+      const TFamily* family = current->parentFamilies.GetItem(i);
+      for (TIndividual* parent : {family->husband, family->wife})
+        if (parent && seen.insert(parent).second) pending.push_back(parent);
+    }
+  }
+}
+
+namespace {
+
+void WalkDescendants(TIndividual* person, int levelsLeft, TDescendantMemory& memory) {
+  person->exportMark = true;
+  auto [entry, fresh] = memory.try_emplace(person, levelsLeft);
+  if (!fresh) {
+    // Walked before with as many levels: everything below is marked already.
+    if (entry->second >= levelsLeft) return;
+    entry->second = levelsLeft;
+  }
+  if (levelsLeft <= 0) return;
+  const TFamilyRefs& families = person->Families();
+  for (int i = 0; i < families.Count(); ++i) {
+    TFamily* family = families.GetItem(i);
+    TIndividual* partner = family->husband == person ? family->wife : family->husband;
+    if (partner) partner->exportMark = true;
+    for (int c = 0; c < family->children.GetCount(); ++c)
+      if (TIndividual* child = family->children.GetChild(c)) WalkDescendants(child, levelsLeft - 1, memory);
+  }
+}
+
+}  // namespace
+
+void MarkDescendantsForExport(TIndividual* person, int levels, TDescendantMemory* memory) {
+  if (!person) return;
+  TDescendantMemory own;
+  WalkDescendants(person, levels, memory ? *memory : own);
+}
+
+void MarkRelativesForExport(TFamTree& tree, TIndividual* person) {
+  MarkAncestorsForExport(person);
+  TDescendantMemory memory;
+  // The list may not grow during the pass, so indexing follows its order.
+  for (int i = 0; i < tree.individuals.Count(); ++i) {
+    TIndividual* individual = tree.individuals.GetItem(i);
+    if (individual->exportMark) MarkDescendantsForExport(individual, DescendantExportLevels, &memory);
+  }
 }

@@ -4,6 +4,7 @@
 #include "model/GEDCOMclasses.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 // Media modes of MarkForExport.
 enum TExportMediaMode : std::uint8_t {
@@ -25,3 +26,27 @@ void ClearExportMarks(TFamTree& tree);
 // marks the tree modified); an empty place text names no place.
 void MarkForExport(TFamTree& tree, bool livingDetails, bool sources, bool notes, std::uint8_t mediaMode,
                    bool confidential);
+
+// Marks the person and every ancestor: father and mother of each family it is a child of,
+// each person once.
+void MarkAncestorsForExport(TIndividual* person);
+
+// What descendant walks remember: for each person the most levels it had left below it when
+// it was walked. A person reached again with no more levels adds no marks, so it is not walked
+// again; where many lines of descent meet in one person the work stays bounded.
+using TDescendantMemory = std::unordered_map<const TIndividual*, int>;
+
+// How many levels below the selected person the descendants reach.
+constexpr int DescendantExportLevels = 100;
+
+// Marks the person, then for each of its own families the partner, and each child the same way,
+// down to `levels` below the person (a person at the last level is marked without going further).
+// A memory shared by several calls keeps their walks bounded; without one each call has its own.
+void MarkDescendantsForExport(TIndividual* person, int levels = DescendantExportLevels,
+                              TDescendantMemory* memory = nullptr);
+
+// Marks the ancestors of the person, then passes once over the tree's list of individuals in
+// its order and marks the descendants of every individual that is marked when the pass reaches
+// it (a partner marked during the pass has its own descendants marked when it stands later in
+// the list, not when it stands earlier).
+void MarkRelativesForExport(TFamTree& tree, TIndividual* person);

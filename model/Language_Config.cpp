@@ -89,8 +89,13 @@ void LoadLanguageConfig() {
     state.installedVersion =
         ReadSettingFrom(TSettingsFile::Machine, "", "Version").value_or("1.03");
     auto layouts = ReadSettingFrom(TSettingsFile::Machine, "", "LayoutDir");
-    state.layoutsFolder =
-        layouts ? ExpandSettingPath(*layouts) : CurrentSettingsBackend().ProgramFolder();
+    if (CurrentSettingsBackend().MachineKeyIsInstallationRecord()) {
+      // A per-user installation names no layouts folder: they stay where they were without it.
+      state.layoutsFolder.clear();
+    } else {
+      state.layoutsFolder =
+          layouts ? ExpandSettingPath(*layouts) : CurrentSettingsBackend().ProgramFolder();
+    }
   } else if (SettingsFileExists(TSettingsFile::EarlierMachine)) {
     machine = TSettingsFile::EarlierMachine;
     user = TSettingsFile::EarlierUser;

@@ -114,8 +114,17 @@ std::filesystem::path TFileSettingsBackend::PathOf(TSettingsFile file) const {
       return inFolder(locations_.userFolder, "Zelm.conf");
     case TSettingsFile::EarlierUser:
       return inFolder(locations_.userFolder, "Pellimorant.conf");
-    case TSettingsFile::Machine:
-      return inFolder(locations_.machineFolder, "Zelm.conf");
+    case TSettingsFile::Machine: {
+      std::filesystem::path machineWide = inFolder(locations_.machineFolder, "Zelm.conf");
+      std::error_code error;
+      if (machineWide.empty() || !std::filesystem::is_regular_file(machineWide, error)) {
+        std::filesystem::path record = inFolder(locations_.userFolder, "ZelmInstallation.conf");
+        if (!record.empty() && std::filesystem::is_regular_file(record, error)) return record;
+      }
+      return machineWide;
+    }
+    case TSettingsFile::InstallationRecord:
+      return inFolder(locations_.userFolder, "ZelmInstallation.conf");
     case TSettingsFile::EarlierMachine:
       return inFolder(locations_.machineFolder, "Pellimorant.conf");
     case TSettingsFile::Portable:
@@ -123,6 +132,11 @@ std::filesystem::path TFileSettingsBackend::PathOf(TSettingsFile file) const {
       return locations_.programPath.parent_path() / "Zelm.MobileSettings";
   }
   return {};
+}
+
+bool TFileSettingsBackend::MachineKeyIsInstallationRecord() const {
+  const std::filesystem::path record = PathOf(TSettingsFile::InstallationRecord);
+  return !record.empty() && PathOf(TSettingsFile::Machine) == record;
 }
 
 bool TFileSettingsBackend::Exists(TSettingsFile file) const {
@@ -151,6 +165,12 @@ void TFileSettingsBackend::Save(TSettingsFile file, const TIniFile& contents) {
   std::filesystem::create_directories(path.parent_path(), error);
   if (error) throw EInOutError(DescribeFileError("Cannot create the folder", path.parent_path(), error.value()));
   contents.Save(path);
+}
+
+std::filesystem::path InstallationRecordPath() {
+  if (auto* files = dynamic_cast<TFileSettingsBackend*>(&CurrentSettingsBackend()))
+    return files->PathOf(TSettingsFile::InstallationRecord);
+  return {};
 }
 
 ISettingsBackend& CurrentSettingsBackend() {

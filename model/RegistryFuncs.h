@@ -8,7 +8,9 @@
 //   settings without a section) or its section does not exist; its own section is
 //   "Pellimorant". It is never written;
 // - machine-wide, read only: Korp/Zelm.conf and Korp/Pellimorant.conf in the first folder of
-//   $XDG_CONFIG_DIRS (default /etc/xdg), written by installers;
+//   $XDG_CONFIG_DIRS (default /etc/xdg), written by installers. Where no machine-wide
+//   Zelm.conf exists, the per-user installation record Korp/ZelmInstallation.conf beside the
+//   per-user file stands for it (a per-user installation writes it);
 // - portable: a file "Zelm.MobileSettings" beside the program. While it exists, every read and
 //   write goes to it instead of the per-user files (settings without a section in "Zelm").
 // No operation reports an error: what is missing reads as the default, and a write that fails
@@ -23,7 +25,9 @@
 #include <utility>
 #include <vector>
 
-enum class TSettingsFile { User, EarlierUser, Machine, EarlierMachine, Portable };
+// Machine is the machine-wide Zelm.conf, else the installation record; InstallationRecord is
+// always the record (written by the installation, read only for the store).
+enum class TSettingsFile { User, EarlierUser, Machine, EarlierMachine, Portable, InstallationRecord };
 
 // Where the settings files are, and how they are read and written.
 class ISettingsBackend {
@@ -40,6 +44,8 @@ class ISettingsBackend {
   virtual std::filesystem::path ProgramMountPoint() const = 0;
   // For messages.
   virtual std::filesystem::path Describe(TSettingsFile file) const = 0;
+  // True when the machine key is the per-user installation record (no machine-wide file).
+  virtual bool MachineKeyIsInstallationRecord() const { return false; }
 };
 
 // The places of the files on disk.
@@ -66,6 +72,7 @@ class TFileSettingsBackend final : public ISettingsBackend {
   std::filesystem::path ProgramFolder() const override { return locations_.programPath.parent_path(); }
   std::filesystem::path ProgramMountPoint() const override { return mountPoint_; }
   std::filesystem::path Describe(TSettingsFile file) const override { return PathOf(file); }
+  bool MachineKeyIsInstallationRecord() const override;
   std::filesystem::path PathOf(TSettingsFile file) const;
 
  private:
@@ -131,6 +138,8 @@ std::vector<std::pair<AnsiString, AnsiString>> ReadSettingSectionValues(AnsiView
 // The language settings read the machine-wide files with it.
 std::optional<AnsiString> ReadSettingFrom(TSettingsFile file, AnsiView section, AnsiView name);
 bool SettingsFileExists(TSettingsFile file);
+// Where the per-user installation record is (empty when the store has no files on disk).
+std::filesystem::path InstallationRecordPath();
 
 // The values of a section as the read operations above find them (the portable file, else
 // the per-user file's section, else the earlier product's), in file order: one read of the

@@ -135,3 +135,19 @@ TEST_F(LanguageConfigTest, LanguageFileWithEnglishBehindIt) {
   LoadLanguageConfig();
   EXPECT_EQ(LanguageState().language, LanguageEnglish);
 }
+
+TEST_F(LanguageConfigTest, AnInstallationRecordIsTheMachineKey) {
+  locale_.languageCode = "en";
+  Write("user/Korp/ZelmInstallation.conf", "[Zelm]\r\nVersion=1.53\r\nInstallType=Standard\r\nLanguage=english\r\n");
+  Write("user/Korp/Zelm.conf", "[Zelm]\r\nLanguage=deutsch\r\n");
+  LoadLanguageConfig();
+  EXPECT_EQ(LanguageState().installedVersion, "1.53");
+  EXPECT_EQ(LanguageState().language, LanguageGerman);  // the user's choice is read
+  EXPECT_TRUE(LanguageState().layoutsFolder.empty());   // no layouts folder from the record
+
+  // A machine-wide file still wins, with its layouts folder.
+  Write("machine/Korp/Zelm.conf", "[Zelm]\r\nVersion=1.60\r\n");
+  LoadLanguageConfig();
+  EXPECT_EQ(LanguageState().installedVersion, "1.60");
+  EXPECT_EQ(LanguageState().layoutsFolder, root_ / "program");
+}

@@ -254,3 +254,24 @@ TEST_F(SettingsStore, WholeSectionsReadAsSingleValuesDo) {
   WriteSettingValues("TaskCheck", {{"Count", "3"}});
   EXPECT_EQ(ReadSettingInt("TaskCheck", "Count", -1), 3);
 }
+
+TEST_F(SettingsStore, TheInstallationRecordStandsForAMissingMachineFile) {
+  const fs::path record = root_ / "config" / "Korp" / "ZelmInstallation.conf";
+  EXPECT_EQ(InstallationRecordPath(), record);
+  EXPECT_FALSE(SettingsFileExists(TSettingsFile::Machine));
+  EXPECT_FALSE(backend_->MachineKeyIsInstallationRecord());
+
+  Put(record, "[Zelm]\r\nVersion=1.53\r\nInstallType=Standard\r\n");
+  EXPECT_TRUE(SettingsFileExists(TSettingsFile::Machine));
+  EXPECT_TRUE(backend_->MachineKeyIsInstallationRecord());
+  EXPECT_EQ(ReadSettingFrom(TSettingsFile::Machine, "", "Version"), "1.53");
+  EXPECT_EQ(ReadSettingFrom(TSettingsFile::InstallationRecord, "", "InstallType"), "Standard");
+  // The store's own operations do not read it, nor write it.
+  EXPECT_EQ(ReadSettingString("", "Version", "none"), "none");
+  EXPECT_THROW(backend_->Save(TSettingsFile::InstallationRecord, TIniFile()), EInOutError);
+
+  // A machine-wide file, written by a system-wide installation, wins.
+  Put(root_ / "etc" / "Korp" / "Zelm.conf", "[Zelm]\r\nVersion=1.60\r\n");
+  EXPECT_FALSE(backend_->MachineKeyIsInstallationRecord());
+  EXPECT_EQ(ReadSettingFrom(TSettingsFile::Machine, "", "Version"), "1.60");
+}
