@@ -54,8 +54,12 @@ int EditDatePeriodDialog(const AnsiString& text, AnsiString& result) {
   const auto& dialog = EventEntryPoints().EditDatePeriodDialog;
   return dialog ? dialog(text, result) : 0;
 }
+
 TEditorEntryPoints& EditorEntryPoints() {
   static TEditorEntryPoints entries;
+  return entries;
+}
+
 TDuplicateEntryPoints& DuplicateEntryPoints() {
   static TDuplicateEntryPoints entries;
   return entries;

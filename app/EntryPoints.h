@@ -130,6 +130,7 @@ TEventEntryPoints& EventEntryPoints();
 void OpenEventEditor(TEventEditorRequest request);
 int EditDateDialog(const AnsiString& text, AnsiString& result);
 int EditDatePeriodDialog(const AnsiString& text, AnsiString& result);
+
 // The editors and refills of the record windows that other windows call (the person window,
 // the event editor, the task editor, the value index). The place editor, the source editor and
 // the repository editor are those of TRecordEditorEntryPoints.
@@ -178,6 +179,7 @@ struct TEditorEntryPoints {
   std::function<void()> RefreshMergeWindow;
 };
 TEditorEntryPoints& EditorEntryPoints();
+
 // The duplicate finder, for the file merge.
 struct TDuplicateEntryPoints {
   // After a file was read into the open one: opens the duplicate window when persons share a
