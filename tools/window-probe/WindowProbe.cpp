@@ -27,6 +27,7 @@
 #include "model/Language.h"
 #include "persons/Indi.h"
 #include "persons/IndiNewOrSelect.h"
+#include "persons/TaskWindows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
   SetUpProcessHeap();
   ConnectPersonSelection();
   ConnectPersonWindow();
+  ConnectTaskWindows();
   QElapsedTimer clock;
   clock.start();
   std::vector<std::string> arguments(argv + 1, argv + argc);
