@@ -87,7 +87,6 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
       PriorityLabel(new QLabel),
       HasDate(new QCheckBox),
       DateTimePicker1(new QDateEdit),
-      ProgressCaption(new QLabel),
       ProgressTrackBar(new QSlider(Qt::Horizontal)),
       LabelProgress(new QLabel),
       RepositoryCaption(new QLabel),
@@ -95,7 +94,6 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
       AddRepositoryButton(new QToolButton),
       EditRepository(new QToolButton),
       DeleteRepository(new QToolButton),
-      ExpensesCaption(new QLabel),
       Expenses(new QLineEdit),
       LabelCurr(new QLabel),
       Notes(new QListWidget),
@@ -112,6 +110,7 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
   auto* descriptionLayout = new QVBoxLayout(description);
   descriptionLayout->setContentsMargins(6, 6, 6, 6);
   descriptionLayout->addWidget(HelpPanel1, 1);
+  SpeedButton1->setText(QStringLiteral("-"));
   SetTextTag(SpeedButton1, 3361);
   SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   SpeedButton1->setAutoRaise(true);
@@ -136,7 +135,6 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
   grid->addWidget(HasDate, 1, 0);
   DateTimePicker1->setCalendarPopup(true);
   grid->addWidget(DateTimePicker1, 1, 1, 1, 3);
-  ProgressCaption->setText(QStringLiteral("%"));
   ProgressTrackBar->setRange(0, 10);
   ProgressTrackBar->setPageStep(1);
   ProgressTrackBar->setTickPosition(QSlider::TicksBelow);
@@ -154,7 +152,6 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
     repositoryButtons->addWidget(button);
   }
   grid->addLayout(repositoryButtons, 3, 2, 1, 2);
-  ExpensesCaption->setText(QStringLiteral("$"));
   grid->addWidget(Expenses, 4, 1, 1, 2);
   grid->addWidget(LabelCurr, 4, 3);
   grid->setColumnStretch(1, 1);
@@ -278,7 +275,6 @@ void TEditTaskForm::PostLanguageChange() {
   Priority->setItemText(2, Q(LangText(5366)));
   Priority->setCurrentIndex(row);
   LabelCurr->setText(Q(CurrentLocale().CurrencySymbol()));
-  ExpensesCaption->setText(QString());
   ApplyDateFormat();
   ProgressTrackBarChange();
   UpdateLinks();

@@ -74,7 +74,6 @@ class TEditTaskForm final : public QWidget, public IProgramWindow {
   QLabel* PriorityLabel;
   QCheckBox* HasDate;
   QDateEdit* DateTimePicker1;
-  QLabel* ProgressCaption;
   QSlider* ProgressTrackBar;
   QLabel* LabelProgress;
   QLabel* RepositoryCaption;
@@ -82,7 +81,6 @@ class TEditTaskForm final : public QWidget, public IProgramWindow {
   QToolButton* AddRepositoryButton;
   QToolButton* EditRepository;
   QToolButton* DeleteRepository;
-  QLabel* ExpensesCaption;
   QLineEdit* Expenses;
   QLabel* LabelCurr;
   QListWidget* Notes;

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int PopupWidth = 211;
-constexpr int PopupHeight = 130;
+constexpr int PopupHeight = 150;
 constexpr int FadeMilliseconds = 50;
 constexpr int RecheckMilliseconds = 1000;
 

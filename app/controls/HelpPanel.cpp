@@ -3,6 +3,7 @@
 #include "app/controls/HelpPanel_Markup.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -28,7 +29,8 @@ QTextCharFormat RunFormat(const THelpRun& run) {
 
 }  // namespace
 
-THelpPanel::THelpPanel(QWidget* parent) : QWidget(parent), title_(new QLineEdit(this)), body_(new QTextEdit(this)) {
+THelpPanel::THelpPanel(QWidget* parent)
+    : QWidget(parent), title_(new QLineEdit(this)), titleLabel_(new QLabel(this)), body_(new QTextEdit(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
@@ -36,6 +38,11 @@ THelpPanel::THelpPanel(QWidget* parent) : QWidget(parent), title_(new QLineEdit(
   titleFont.setBold(true);
   title_->setFont(titleFont);
   layout->addWidget(title_);
+  titleLabel_->setFont(titleFont);
+  titleLabel_->setWordWrap(true);
+  titleLabel_->setTextFormat(Qt::PlainText);
+  titleLabel_->hide();
+  layout->addWidget(titleLabel_);
   layout->addWidget(body_, 1);
   body_->setAcceptRichText(false);
   body_->viewport()->installEventFilter(this);
@@ -46,6 +53,7 @@ THelpPanel::THelpPanel(QWidget* parent) : QWidget(parent), title_(new QLineEdit(
 void THelpPanel::SetContent(const QString& caption, const QString& markup) {
   title_->setText(caption);
   title_->setModified(false);
+  titleLabel_->setText(caption);
   QTextDocument* document = body_->document();
   document->clear();
   QTextCursor cursor(document);
@@ -96,14 +104,14 @@ void THelpPanel::ClearModified() {
 void THelpPanel::SetBrowseOnly(bool browseOnly) {
   browseOnly_ = browseOnly;
   title_->setReadOnly(browseOnly);
-  title_->setFrame(!browseOnly);
+  title_->setVisible(!browseOnly);
+  titleLabel_->setVisible(browseOnly);
   body_->setReadOnly(browseOnly);
   body_->setFocusPolicy(browseOnly ? Qt::NoFocus : Qt::StrongFocus);
   title_->setFocusPolicy(browseOnly ? Qt::NoFocus : Qt::StrongFocus);
   if (browseOnly) {
     body_->setFrameShape(QFrame::NoFrame);
     body_->viewport()->setAutoFillBackground(false);
-    title_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
   }
 }
 

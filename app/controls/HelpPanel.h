@@ -50,6 +50,7 @@ class THelpPanel final : public QWidget {
   void DropAnchorAtLinkEnd();
 
   QLineEdit* title_;
+  QLabel* titleLabel_;  // the caption in browse-only mode, wrapped
   QTextEdit* body_;
   bool browseOnly_ = false;
   QString pressedLink_;
