@@ -142,6 +142,7 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
   LabelProgress->setMinimumWidth(50);
   grid->addWidget(LabelProgress, 2, 3);
   SetTextTag(RepositoryCaption, 5131);
+  RepositoryCaption->setBuddy(EditRepository);
   grid->addWidget(RepositoryCaption, 3, 0);
   LabelRepository->setTextInteractionFlags(Qt::NoTextInteraction);
   grid->addWidget(LabelRepository, 3, 1);

@@ -25,6 +25,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTextEdit>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
