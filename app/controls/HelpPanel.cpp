@@ -3,6 +3,7 @@
 #include "app/controls/HelpPanel_Markup.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -46,6 +47,7 @@ THelpPanel::THelpPanel(QWidget* parent)
   layout->addWidget(body_, 1);
   body_->setAcceptRichText(false);
   body_->viewport()->installEventFilter(this);
+  body_->installEventFilter(this);
   body_->viewport()->setMouseTracking(true);
   connect(body_, &QTextEdit::cursorPositionChanged, this, [this] { DropAnchorAtLinkEnd(); });
 }
@@ -154,6 +156,20 @@ void THelpPanel::DropAnchorAtLinkEnd() {
 }
 
 bool THelpPanel::eventFilter(QObject* watched, QEvent* event) {
+  // Ctrl+B and Ctrl+I switch bold and italic of the selection (or of what is typed next).
+  if (watched == body_ && event->type() == QEvent::KeyPress && !browseOnly_) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_B || key->key() == Qt::Key_I)) {
+      QTextCharFormat format;
+      const QTextCharFormat current = body_->currentCharFormat();
+      if (key->key() == Qt::Key_B)
+        format.setFontWeight(current.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
+      else
+        format.setFontItalic(!current.fontItalic());
+      body_->mergeCurrentCharFormat(format);
+      return true;
+    }
+  }
   if (watched == body_->viewport()) {
     switch (event->type()) {
       case QEvent::MouseMove: {

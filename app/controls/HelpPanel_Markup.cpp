@@ -70,21 +70,21 @@ std::vector<THelpRun> RenderHelpMarkup(const QString& markup) {
         state.pending += markup.mid(i);
         break;
       }
-      const QString tag = markup.mid(i + 1, close - i - 1);
+      const QStringView tag = QStringView(markup).mid(i + 1, close - i - 1);
       i = close + 1;
       const bool ending = tag.startsWith(u'/');
-      const QString name = (ending ? tag.mid(1) : tag).trimmed().toUpper();
-      if (name.startsWith(u'A') && (name.size() == 1 || name[1] == u' ')) {
+      const QStringView name = (ending ? tag.mid(1) : tag).trimmed();
+      const auto starts = [&name](const char* prefix) { return name.startsWith(QLatin1String(prefix), Qt::CaseInsensitive); };
+      const auto is = [&name](const char* word) { return name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
+      if (starts("A") && (name.size() == 1 || name[1] == u' ')) {
         state.Flush(false);
-        state.link = ending ? QString() : HrefOf(tag);
-      } else if (name.startsWith(QLatin1String("BR")) || name == QLatin1String("P") || name.startsWith(QLatin1String("P ")) ||
-                 name == QLatin1String("LI") || name.startsWith(QLatin1String("DIV")) ||
-                 name.startsWith(QLatin1String("CENTER"))) {
-        if (!ending || !name.startsWith(QLatin1String("BR"))) state.Flush(true);
-      } else if (name.startsWith(u'B')) {
+        state.link = ending ? QString() : HrefOf(tag.toString());
+      } else if (starts("BR") || is("P") || starts("P ") || is("LI") || starts("DIV") || starts("CENTER")) {
+        if (!ending || !starts("BR")) state.Flush(true);
+      } else if (starts("B")) {
         state.Flush(false);
         state.bold = ending ? std::max(0, state.bold - 1) : std::min(MaxDepth, state.bold + 1);
-      } else if (name.startsWith(u'I')) {
+      } else if (starts("I")) {
         state.Flush(false);
         state.italic = ending ? std::max(0, state.italic - 1) : std::min(MaxDepth, state.italic + 1);
       }
@@ -96,8 +96,10 @@ std::vector<THelpRun> RenderHelpMarkup(const QString& markup) {
       state.Flush(true);
       ++i;
     } else {
-      state.pending += c;
-      ++i;
+      int end = i + 1;
+      while (end < size && markup[end] != u'<' && markup[end] != u'&' && markup[end] != u'\r' && markup[end] != u'\n') ++end;
+      state.pending += QStringView(markup).mid(i, end - i);
+      i = end;
     }
   }
   state.Flush(false);

@@ -94,6 +94,17 @@ TEST_F(HelpPanelFixture, LinksMoveWithTheTextAndDoNotGrowBehindTheirEnd) {
   EXPECT_TRUE(panel.Modified());
 }
 
+TEST_F(HelpPanelFixture, ControlBAndIFormatWhatIsTyped) {
+  panel.SetContent(QString(), QString());
+  QTest::keyClicks(panel.Body(), QStringLiteral("a"));
+  QTest::keyClick(panel.Body(), Qt::Key_B, Qt::ControlModifier);
+  QTest::keyClicks(panel.Body(), QStringLiteral("b"));
+  QTest::keyClick(panel.Body(), Qt::Key_B, Qt::ControlModifier);
+  QTest::keyClick(panel.Body(), Qt::Key_I, Qt::ControlModifier);
+  QTest::keyClicks(panel.Body(), QStringLiteral("c"));
+  EXPECT_EQ(panel.Text(), QStringLiteral("a<B>b</B><I>c</I>"));
+}
+
 TEST_F(HelpPanelFixture, BrowseOnlyBodyTakesNoFocusAndClicksLinks) {
   panel.SetBrowseOnly(true);
   EXPECT_EQ(panel.Body()->focusPolicy(), Qt::NoFocus);
