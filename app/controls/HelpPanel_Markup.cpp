@@ -14,6 +14,14 @@ struct TRenderState {
 
   void Flush(bool paragraphEnd) {
     if (pending.isEmpty() && !paragraphEnd) return;
+    // Text in the same style as the run before joins it.
+    if (!runs.empty() && !runs.back().paragraphEnd && runs.back().bold == (bold > 0) &&
+        runs.back().italic == (italic > 0) && runs.back().link == link) {
+      runs.back().text += pending;
+      runs.back().paragraphEnd = paragraphEnd;
+      pending.clear();
+      return;
+    }
     THelpRun run;
     run.text = pending;
     run.bold = bold > 0;
