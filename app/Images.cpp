@@ -15,6 +15,7 @@ enum class Glyph {
   PersonsSearch, Place, Sources, Note, Media, Preferences, Exit, Tree, TreeDown, TreeBoth, Family,
   Relatives, Pedigree, List, Book, Map, Tasks, Characters, Help, Globe, Download, Install, Export,
   Merge, Report, Status, Submitter, Index, Islands, Welcome, Plus, Minus, Pen, Search, Arrow, GotoPerson,
+  TaskState,
 };
 
 struct TImageSpec {
@@ -68,6 +69,11 @@ const std::map<int, TImageSpec>& Specs() {
       {95, {Glyph::Globe, QColor(0x30, 0x70, 0xC0)}},
       {96, {Glyph::Islands, QColor(0x40, 0xA0, 0x60)}},
       {97, {Glyph::Welcome, QColor(0xE0, 0x90, 0x30)}},
+      // The task list's rows: done, then the priorities low, normal and high.
+      {125, {Glyph::TaskState, QColor(0x30, 0xA0, 0x40), 'v'}},
+      {126, {Glyph::TaskState, QColor(0x50, 0x80, 0xC0), 'd'}},
+      {127, {Glyph::TaskState, QColor(0xD0, 0xA0, 0x30), 'o'}},
+      {128, {Glyph::TaskState, QColor(0xD0, 0x30, 0x30), '!'}},
       {140, {Glyph::Install, QColor(0x30, 0x70, 0xB0)}},
       {194, {Glyph::Merge, QColor(0x50, 0x80, 0x50)}},
       {195, {Glyph::Export, QColor(0x50, 0x70, 0xA0)}},
@@ -335,6 +341,22 @@ void DrawGlyph(QPainter& p, const TImageSpec& spec) {
       p.setBrush(c);
       p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
       DrawLetter(p, '?', QRectF(1.5, 1.5, 13, 13), Qt::white);
+      break;
+    case Glyph::TaskState:
+      p.setBrush(c);
+      p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+      p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.setBrush(Qt::NoBrush);
+      if (spec.letter == 'v') {
+        p.drawPolyline(QPolygonF({{4.5, 8}, {7, 10.5}, {11.5, 5.5}}));  // a check mark
+      } else if (spec.letter == 'd') {
+        p.drawPolyline(QPolygonF({{5, 6.5}, {8, 9.5}, {11, 6.5}}));  // pointing down
+      } else if (spec.letter == 'o') {
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(6.5, 6.5, 3, 3));
+      } else {
+        DrawLetter(p, spec.letter, QRectF(1.5, 1.5, 13, 13), Qt::white);
+      }
       break;
     case Glyph::Globe:
       p.setBrush(c.lighter(160));

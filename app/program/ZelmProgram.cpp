@@ -5,6 +5,7 @@
 #include "persons/Indi.h"
 #include "persons/IndiNewOrSelect.h"
 #include "persons/Names.h"
+#include "persons/TaskWindows.h"
 #include "records/EditEvent.h"
 #include "records/Media.h"
 
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
   ConnectChartWindow();
   ConnectValueIndexWindows();
   ConnectMediaWindows();
+  ConnectTaskWindows();
   return RunZelm(argc, argv);
 }

@@ -179,6 +179,13 @@ void NextLinkToken(QString& text, QString& plain, QString& target) {
     plain = text.left(open);
     text = text.mid(open);
   }
+  // Plain runs show the entities that the task editor writes for typed characters.
+  if (plain.contains(u'&')) {
+    plain.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    plain.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    plain.replace(QStringLiteral("&nbsp;"), QString(QChar(0xA0)));
+    plain.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  }
 }
 
 LinkTextLayout LayoutLinkText(const LinkTextMetrics& metrics, const QStringList& lines, int indent, int width,

@@ -29,6 +29,7 @@
 #include "persons/Indi.h"
 #include "persons/IndiNewOrSelect.h"
 #include "persons/Names.h"
+#include "persons/TaskWindows.h"
 #include "records/EditEvent.h"
 #include "records/Media.h"
 
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
   ConnectEventEditor();
   ConnectValueIndexWindows();
   ConnectMediaWindows();
+  ConnectTaskWindows();
   QElapsedTimer clock;
   clock.start();
   std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -1,0 +1,408 @@
+// The task window: its controls, rows, commands and timer.
+#include "persons/Tasks.h"
+
+#include "model/DateFormat.h"
+#include "model/Language.h"
+#include "model/Platform.h"
+#include "model/ResearchTasks.h"
+#include "model/TaskAdvisor.h"
+#include "model/WindowDimensions.h"
+#include "model/qt/AnsiQString.h"
+#include "model/qt/TranslateForm.h"
+#include "model/qt/WindowPlaces.h"
+#include "persons/EditTask.h"
+
+#include "app/EntryPoints.h"
+#include "app/Fonts.h"
+#include "app/Images.h"
+#include "app/Main.h"
+#include "app/SetupForm.h"
+#include "app/WindowRegistry.h"
+#include "app/controls/SizeGrip.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char WindowPlaceName[] = "Tasks";
+constexpr int TextLeft = 28;
+constexpr int RecheckMilliseconds = 3000;
+constexpr int SearchMilliseconds = 300;
+
+QString Q(AnsiView text) { return AnsiToQString(text); }
+
+AnsiString TaskDateText(const TTask& task) {
+  if (task.date == 0) return {};
+  int year = 0, month = 0, day = 0;
+  DecodeDate(task.date, year, month, day);
+  return FormatDatePart(day, month, year, false, false, 0);
+}
+
+class TTaskRowDelegate final : public QStyledItemDelegate {
+ public:
+  TTaskRowDelegate(TTaskForm* form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    form_->DrawRow(*painter, index.row(), option.rect, option.state & QStyle::State_Selected);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {option.rect.width(), 4 * QFontMetrics(option.font).height()};
+  }
+
+ private:
+  TTaskForm* form_;
+};
+
+}  // namespace
+
+TTaskForm::TTaskForm(QWidget* parent)
+    : QWidget(parent),
+      Label1(new QLabel(this)),
+      ListBox1(new QListWidget(this)),
+      AddTask(new QToolButton(this)),
+      EditTask(new QToolButton(this)),
+      DeleteTask(new QToolButton(this)),
+      SearchButton(new QToolButton(this)),
+      EditSearch(new QLineEdit(this)),
+      OrderbyLabel(new QLabel(this)),
+      OrderBy(new QToolButton(this)),
+      PopupMenu1(new QMenu(this)),
+      PopupMenu2(new QMenu(this)),
+      IncludeDone(nullptr),
+      Timer1(new QTimer(this)) {
+  setObjectName(QStringLiteral("TTaskForm"));
+  PrepareToolWindow(this);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  SetTextTag(this, 5350);
+  setMinimumSize(300, 350);
+  resize(340, 460);
+
+  SetTextTag(Label1, 5350);
+  QFont heading = Label1->font();
+  heading.setBold(true);
+  heading.setPointSizeF(heading.pointSizeF() * 1.4);
+  Label1->setFont(heading);
+
+  if (TMainForm* main = MainForm()) {
+    const TImageLists& images = main->Images();
+    AddTask->setIcon(images.AddDummy);
+    EditTask->setIcon(images.EditDummy);
+    DeleteTask->setIcon(images.DeleteDummy);
+    SearchButton->setIcon(images.SearchDummy);
+  }
+  for (QToolButton* button : {AddTask, EditTask, DeleteTask, SearchButton}) {
+    button->setAutoRaise(true);
+    button->setFixedSize(26, 26);
+  }
+  SetTextTag(SearchButton, 3012);
+  SearchButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  EditSearch->hide();
+
+  auto* group1 = new QActionGroup(this);
+  auto* group2 = new QActionGroup(this);
+  struct TOrderItem {
+    int text;
+    int order;
+  };
+  const TOrderItem orders[] = {{5361, TaskOrderPriority}, {5131, TaskOrderRepository}, {5362, TaskOrderDate}};
+  for (const TOrderItem& item : orders) {
+    QAction* action = PopupMenu1->addAction(QString());
+    SetTextTag(action, item.text);
+    action->setCheckable(true);
+    action->setData(item.order);
+    group1->addAction(action);
+    connect(action, &QAction::triggered, this, [this, order = item.order] { SetSortOrder(order); });
+  }
+  IncludeDone = PopupMenu2->addAction(QString());
+  SetTextTag(IncludeDone, 5368);
+  IncludeDone->setCheckable(true);
+  connect(IncludeDone, &QAction::triggered, this, [this] { FillTaskList(); });
+  QMenu* orderMenu = PopupMenu2->addMenu(QString());
+  SetTextTag(orderMenu, 5360);
+  for (const TOrderItem& item : orders) {
+    QAction* action = orderMenu->addAction(QString());
+    SetTextTag(action, item.text);
+    action->setCheckable(true);
+    action->setData(item.order);
+    group2->addAction(action);
+    connect(action, &QAction::triggered, this, [this, order = item.order] { SetSortOrder(order); });
+  }
+  SetTextTag(OrderbyLabel, 5360);
+  OrderBy->setPopupMode(QToolButton::InstantPopup);
+  OrderBy->setMenu(PopupMenu1);
+  OrderBy->setAutoRaise(true);
+  QFont link = OrderBy->font();
+  link.setUnderline(true);
+  OrderBy->setFont(link);
+
+  ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ListBox1->setItemDelegate(new TTaskRowDelegate(this, ListBox1));
+  ListBox1->setUniformItemSizes(true);
+  ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListBox1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+  ListBox1->viewport()->setMouseTracking(true);
+  ListBox1->viewport()->installEventFilter(this);
+  connect(ListBox1, &QListWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu2->popup(ListBox1->viewport()->mapToGlobal(at)); });
+  connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+  connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { EditTaskClick(); });
+
+  connect(AddTask, &QToolButton::clicked, this, [this] { AddTaskClick(); });
+  connect(EditTask, &QToolButton::clicked, this, [this] { EditTaskClick(); });
+  connect(DeleteTask, &QToolButton::clicked, this, [this] { DeleteTaskClick(); });
+  connect(SearchButton, &QToolButton::clicked, this, [this] { SearchButtonClick(); });
+  SearchButton->setCheckable(false);
+  connect(EditSearch, &QLineEdit::textChanged, this, [this] { Timer1->start(SearchMilliseconds); });
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 6, 8, 2);
+  layout->setSpacing(4);
+  layout->addWidget(Label1);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(2);
+  for (QToolButton* button : {AddTask, EditTask, DeleteTask}) buttons->addWidget(button);
+  buttons->addStretch(1);
+  buttons->addWidget(SearchButton);
+  layout->addLayout(buttons);
+  layout->addWidget(EditSearch);
+  layout->addWidget(ListBox1, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(OrderbyLabel);
+  bottom->addWidget(OrderBy);
+  bottom->addStretch(1);
+  auto* grip = new TSizeGrip(this);
+  bottom->addWidget(grip, 0, Qt::AlignBottom | Qt::AlignRight);
+  layout->addLayout(bottom);
+
+  if (TSetupForm* setup = SetupForm()) {
+    order_ = setup->Settings.TasksSortOrder;
+    IncludeDone->setChecked(setup->Settings.TasksShowDone);
+  }
+  if (order_ < 0 || order_ > 2) order_ = 0;
+  for (QMenu* menu : {PopupMenu1, orderMenu}) {
+    for (QAction* action : menu->actions()) action->setChecked(action->data().toInt() == order_);
+  }
+  Windows().Set(TSingleWindow::TaskWindow, this);
+  SetNewAutoTaskCallback([] { ::FillTaskList(); });
+}
+
+TTaskForm::~TTaskForm() {
+  if (Windows().Get(TSingleWindow::TaskWindow) == this) {
+    Windows().Set(TSingleWindow::TaskWindow, nullptr);
+    SetNewAutoTaskCallback({});
+  }
+}
+
+void TTaskForm::SetSortOrder(int order) {
+  order_ = (order >= 0 && order <= 2) ? order : 0;
+  for (QMenu* menu : {PopupMenu1, PopupMenu2->actions().size() > 1 ? PopupMenu2->actions()[1]->menu() : nullptr}) {
+    if (!menu) continue;
+    for (QAction* action : menu->actions()) action->setChecked(action->data().toInt() == order_);
+  }
+  FillTaskList();
+}
+
+void TTaskForm::ClearRows() {
+  rows_.clear();
+  ListBox1->clear();
+}
+
+void TTaskForm::FillTaskList() {
+  static const int orderTexts[] = {5361, 5362, 5131};
+  OrderBy->setText(Q(LangText(orderTexts[order_])));
+  const AnsiString pattern = TaskSearchPattern(searchShown_, QStringToAnsi(EditSearch->text()));
+  ClearRows();
+  if (FamTree) {
+    CloseFixedAutoTasks();
+    for (TTask* task : ListedTasks(*FamTree, IncludeDone->isChecked(), pattern, order_)) {
+      rows_.push_back(TTaskRef{task, {}});
+      ListBox1->addItem(QString());
+    }
+  }
+  UpdateButtons();
+  Timer1->start(RecheckMilliseconds);
+}
+
+void TTaskForm::UpdateButtons() {
+  const int selected = static_cast<int>(ListBox1->selectedItems().size());
+  AddTask->setEnabled(FamTree != nullptr);
+  EditTask->setEnabled(selected == 1);
+  DeleteTask->setEnabled(selected >= 1);
+}
+
+void TTaskForm::DrawRow(QPainter& painter, int row, const QRect& rect, bool selected) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  TTaskRef& ref = rows_[static_cast<std::size_t>(row)];
+  ref.links.clear();
+  const TTask& task = *ref.task;
+  painter.save();
+  painter.fillRect(rect, selected ? palette().color(QPalette::Highlight) : palette().color(QPalette::Base));
+  if (TMainForm* main = MainForm()) {
+    const QIcon icon = main->Images().MenuIcon(TaskPictureIndex(task));
+    icon.paint(&painter, QRect(rect.left() + 2, rect.top() + 2, 16, 16));
+  }
+  if (TaskShowsProgressBar(task)) {
+    const QRect box(rect.left() + 1, rect.top() + 27, 27, 6);
+    painter.fillRect(box, QColor(0xC0, 0xC0, 0xC0));
+    painter.setPen(Qt::white);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    const int green = TaskProgressBarWidth(task.progress);
+    if (green > 0) painter.fillRect(QRect(box.left() + 1, box.top() + 1, green, box.height() - 2), QColor(0, 0xA0, 0));
+  }
+  QStringList lines;
+  for (const AnsiString& line : TaskRowLines(task, TaskDateText(task))) lines << Q(line);
+  painter.setFont(ListBox1->font());
+  DrawLinkText(painter, ref.links, selected, lines, 0, QRect(rect.left() + TextLeft, rect.top() + 2, rect.width() - TextLeft - 2, rect.height() - 2));
+  painter.restore();
+}
+
+bool TTaskForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ListBox1->viewport()) {
+    if (event->type() == QEvent::MouseMove) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const QPoint at = mouse->position().toPoint();
+      hoverTarget_.clear();
+      const QModelIndex index = ListBox1->indexAt(at);
+      if (index.isValid() && index.row() < static_cast<int>(rows_.size())) {
+        const QRect rect = ListBox1->visualRect(index);
+        const int lineHeight = QtLinkTextMetrics(ListBox1->font()).LineHeight();
+        hoverTarget_ = GetLinkAt(rows_[static_cast<std::size_t>(index.row())].links, lineHeight, at.x() - rect.left() - TextLeft,
+                                 at.y() - rect.top() - 2);
+      }
+      ListBox1->viewport()->setCursor(hoverTarget_.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      QTimer::singleShot(0, this, [this] { ListBox1Click(); });
+    } else if (event->type() == QEvent::Leave) {
+      hoverTarget_.clear();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TTaskForm::ListBox1Click() {
+  UpdateButtons();
+  if (hoverTarget_.startsWith(QLatin1String("UID")) && FamTree) {
+    if (TIndividual* person = FindLinkedPerson(*FamTree, QStringToAnsi(hoverTarget_))) {
+      if (PersonEntryPoints().OpenPersonWindow) PersonEntryPoints().OpenPersonWindow(person);
+    }
+  }
+}
+
+void TTaskForm::AddTaskClick() {
+  if (!FamTree) return;
+  std::unique_ptr<TTask> made = NewTask();
+  made->priority = 1;
+  made->progress = 0;
+  TTask* task = FamTree->AddTask(std::move(made));
+  MarkTreeModified();
+  FillTaskList();
+  ShowTaskEditor(task);
+}
+
+void TTaskForm::EditTaskClick() {
+  const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+  if (selected.isEmpty()) return;
+  const int row = ListBox1->row(selected.front());
+  if (row >= 0 && row < static_cast<int>(rows_.size())) ShowTaskEditor(rows_[static_cast<std::size_t>(row)].task);
+}
+
+void TTaskForm::DeleteTaskClick() {
+  if (!FamTree) return;
+  std::vector<TTask*> tasks;
+  for (QListWidgetItem* item : ListBox1->selectedItems()) {
+    const int row = ListBox1->row(item);
+    if (row >= 0 && row < static_cast<int>(rows_.size())) tasks.push_back(rows_[static_cast<std::size_t>(row)].task);
+  }
+  if (tasks.empty()) return;
+  const bool yes = SetupForm() ? SetupForm()->QueryDeleteTask() : ConfirmAction(8516);
+  if (!yes) return;
+  ClearRows();
+  for (TTask* task : tasks) {
+    DiscardTaskEditorOf(task);
+    FamTree->DeleteTask(task);
+  }
+  MarkTreeModified();
+  FillTaskList();
+}
+
+void TTaskForm::SearchButtonClick() {
+  searchShown_ = !searchShown_;
+  SearchButton->setChecked(searchShown_);
+  EditSearch->setVisible(searchShown_);
+  if (searchShown_) EditSearch->setFocus();
+  FillTaskList();
+}
+
+void TTaskForm::Timer1Timer() {
+  const bool typed = Timer1->interval() < 1000;
+  const int changed = CloseFixedAutoTasks();
+  if (changed > 0 || typed) FillTaskList();
+  else Timer1->start(RecheckMilliseconds);
+}
+
+void TTaskForm::IndividualDeleted(TIndividual*) {
+  // Freeing a person frees the tasks about it: let go of every row now, fill again later.
+  ClearRows();
+  QTimer::singleShot(0, this, [this] { FillTaskList(); });
+}
+
+void TTaskForm::PostLanguageChange() {
+  static const int orderTexts[] = {5361, 5362, 5131};
+  OrderBy->setText(Q(LangText(orderTexts[order_])));
+  ListBox1->viewport()->update();
+}
+
+void TTaskForm::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    placed_ = true;
+    ApplyInterfaceFont(this);
+    TranslateForm(this);
+    RestoreWindowDimension(WindowPlaceName, this);
+    FillTaskList();
+  }
+  QWidget::showEvent(event);
+}
+
+void TTaskForm::closeEvent(QCloseEvent* event) {
+  Timer1->stop();
+  ClearRows();
+  StoreWindowDimension(WindowPlaceName, this);
+  if (TSetupForm* setup = SetupForm()) {
+    setup->Settings.TasksSortOrder = order_;
+    setup->Settings.TasksShowDone = IncludeDone->isChecked();
+  }
+  event->accept();
+  if (Windows().Get(TSingleWindow::TaskWindow) == this) {
+    Windows().Set(TSingleWindow::TaskWindow, nullptr);
+    SetNewAutoTaskCallback({});
+  }
+  deleteLater();
+}
+
+TTaskForm* TaskWindow() { return qobject_cast<TTaskForm*>(Windows().Get(TSingleWindow::TaskWindow)); }
+
+TTaskForm* ShowTaskWindow() {
+  TTaskForm* form = TaskWindow();
+  if (!form) form = new TTaskForm(MainForm());
+  form->show();
+  form->raise();
+  form->activateWindow();
+  return form;
+}
+
+void FillTaskList() {
+  if (TTaskForm* form = TaskWindow()) form->FillTaskList();
+}

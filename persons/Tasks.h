@@ -1,0 +1,93 @@
+#pragma once
+// The task window: the research tasks of the current tree as owner-drawn rows (picture, progress
+// bar, date, title and text with person links), filtered by the search field and whether done
+// tasks are shown, in one of three orders. Every 3 seconds it closes the automatic tasks whose
+// check passes again. At most one exists, held in the window registry.
+#include "model/GEDCOMclasses.h"
+#include "output/qt/LinkText.h"
+
+#include "app/WindowBase.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QTimer;
+class QToolButton;
+
+// One row: the task and the link areas drawn in it (made while drawing).
+struct TTaskRef {
+  TTask* task = nullptr;
+  std::vector<TLink> links;
+};
+
+class TTaskForm final : public QWidget, public IProgramWindow {
+  Q_OBJECT
+ public:
+  explicit TTaskForm(QWidget* parent = nullptr);
+  ~TTaskForm() override;
+
+  // Refreshes, filters and sorts the list.
+  void FillTaskList();
+
+  // IProgramWindow
+  void IndividualDeleted(TIndividual* individual) override;
+  void RefreshAll() override { FillTaskList(); }
+  void PostLanguageChange() override;
+
+  // For tests.
+  QListWidget* List() const { return ListBox1; }
+  const std::vector<TTaskRef>& Rows() const { return rows_; }
+  QLineEdit* SearchField() const { return EditSearch; }
+  QTimer* Timer() const { return Timer1; }
+  QAction* IncludeDoneAction() const { return IncludeDone; }
+  int SortOrder() const { return order_; }
+  void SetSortOrder(int order);
+  void SearchButtonClick();
+  void DeleteTaskClick();
+  void EditTaskClick();
+  void AddTaskClick();
+  void Timer1Timer();
+  // Draws a row into an image of the list's width (tests and the delegate).
+  void DrawRow(QPainter& painter, int row, const QRect& rect, bool selected);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void UpdateButtons();
+  void ListBox1Click();
+  void ClearRows();
+
+  QLabel* Label1;
+  QListWidget* ListBox1;
+  QToolButton* AddTask;
+  QToolButton* EditTask;
+  QToolButton* DeleteTask;
+  QToolButton* SearchButton;
+  QLineEdit* EditSearch;
+  QLabel* OrderbyLabel;
+  QToolButton* OrderBy;
+  QMenu* PopupMenu1;
+  QMenu* PopupMenu2;
+  QAction* IncludeDone;
+  QTimer* Timer1;
+  std::vector<TTaskRef> rows_;
+  int order_ = 0;
+  QString hoverTarget_;
+  bool placed_ = false;
+  bool searchShown_ = false;
+};
+
+TTaskForm* TaskWindow();
+// Opens the task window (making it when missing) and brings it to the front.
+TTaskForm* ShowTaskWindow();
+// Fills the task window's list when it exists.
+void FillTaskList();

@@ -1,0 +1,210 @@
+// The task window, the task editor and the task advisor's pop-up on a small tree of their own.
+#include "tests/persons/PersonsTestSupport.h"
+
+#include "app/EntryPoints.h"
+#include "app/WindowRegistry.h"
+#include "app/controls/HelpPanel.h"
+#include "model/Language.h"
+#include "model/ResearchTasks.h"
+#include "model/ShellServices.h"
+#include "model/TaskAdvisor.h"
+#include "model/qt/AnsiQString.h"
+#include "persons/EditTask.h"
+#include "persons/Indi.h"
+#include "persons/TaskAdvisorPopup.h"
+#include "persons/Tasks.h"
+#include "tests/model_qt/QtTestApplication.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QSlider>
+#include <QTest>
+#include <QTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+class TaskWindowsTest : public PersonsTest {
+ public:
+  TaskWindowsTest() { TestApplication(); }
+  ~TaskWindowsTest() override {
+    Windows().Clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  TTask* Task(AnsiView title, int priority, int progress, std::vector<AnsiString> text = {}) {
+    std::unique_ptr<TTask> made = NewTask();
+    made->title = AnsiString(title);
+    made->priority = priority;
+    made->progress = progress;
+    made->text = std::move(text);
+    return tree_.AddTask(std::move(made));
+  }
+  static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+TEST_F(TaskWindowsTest, ListHidesDoneTasksAndDrawsTheProgressBar) {
+  TTask* done = Task("Done", 1, 100);
+  TTask* half = Task("Half", 2, 50);
+  TTaskForm form;
+  form.FillTaskList();
+  ASSERT_EQ(form.Rows().size(), 1u);
+  EXPECT_EQ(form.Rows()[0].task, half);
+  form.IncludeDoneAction()->setChecked(true);
+  form.FillTaskList();
+  ASSERT_EQ(form.Rows().size(), 2u);
+  EXPECT_EQ(form.Rows()[1].task, done);
+
+  // The green part of the 50 % bar is 12 pixels wide, starting at left + 2.
+  QImage image(300, 60, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  form.DrawRow(painter, 0, QRect(0, 0, 300, 60), false);
+  painter.end();
+  int green = 0;
+  for (int x = 0; x < 40; ++x) {
+    if (image.pixelColor(x, 30) == QColor(0, 0xA0, 0)) ++green;
+  }
+  EXPECT_EQ(green, 12);
+}
+
+TEST_F(TaskWindowsTest, SearchFiltersAfterTheTimer) {
+  Task("A", 1, 0, {"visit Meier"});
+  Task("B", 1, 0, {"call Maier"});
+  Task("C", 1, 0, {"other"});
+  TTaskForm form;
+  form.FillTaskList();
+  EXPECT_EQ(form.Rows().size(), 3u);
+  form.SearchButtonClick();
+  form.SearchField()->setText(QStringLiteral("meier"));
+  EXPECT_EQ(form.Timer()->interval(), 300);
+  form.Timer1Timer();
+  EXPECT_EQ(form.Rows().size(), 1u);
+  form.SearchField()->setText(QStringLiteral("m?ier"));
+  form.Timer1Timer();
+  EXPECT_EQ(form.Rows().size(), 2u);
+  EXPECT_EQ(form.Timer()->interval(), 3000);
+}
+
+TEST_F(TaskWindowsTest, DeletingSelectedTasksFreesThemAndTheirEditor) {
+  TTask* first = Task("One", 1, 0);
+  Task("Two", 1, 0);
+  TTask* kept = Task("Three", 0, 0);
+  TFixedQuestionService yes(true);
+  ScopedQuestionService questions(yes);
+  TTaskForm form;
+  form.FillTaskList();
+  ShowTaskEditor(first);
+  ASSERT_NE(TaskEditor(), nullptr);
+  form.List()->item(0)->setSelected(true);
+  form.List()->item(1)->setSelected(true);
+  form.DeleteTaskClick();
+  Flush();
+  EXPECT_EQ(TaskEditor(), nullptr);
+  ASSERT_EQ(tree_.tasks.Count(), 1);
+  EXPECT_EQ(tree_.tasks.GetItem(0), kept);
+  EXPECT_EQ(form.Rows().size(), 1u);
+}
+
+TEST_F(TaskWindowsTest, EditorTrackBarExpensesAndUntouchedText) {
+  const std::vector<AnsiString> text{"<H1>Head</H1> see [[12]] &amp; <B>more</B><br>"};
+  TTask* task = Task("Title", 1, 30, text);
+  TEditTaskForm* editor = ShowTaskEditor(task);
+  EXPECT_EQ(editor->PriorityBox()->currentIndex(), 1);
+  editor->TrackBar()->setValue(10);
+  EXPECT_FALSE(editor->PriorityBox()->isEnabled());
+  EXPECT_EQ(editor->ProgressLabel()->text(), AnsiToQString(LangText(5369)));
+  editor->ExpensesField()->setText(QStringLiteral("abc"));
+  editor->ExpensesExit();
+  EXPECT_EQ(editor->ExpensesField()->text(), QStringLiteral("0"));
+  Saved();
+  editor->close();
+  Flush();
+  EXPECT_EQ(task->text, text);
+  EXPECT_EQ(task->title, "Title");
+  EXPECT_EQ(task->progress, 100);
+  EXPECT_TRUE(Modified());
+}
+
+TEST_F(TaskWindowsTest, EditedBodyIsStoredInTagFormAndAnotherTaskStoresTheFirst) {
+  TTask* first = Task("First", 1, 0, {"old"});
+  TTask* second = Task("Second", 1, 0);
+  TEditTaskForm* editor = ShowTaskEditor(first);
+  QTextEdit* body = editor->HelpPanel()->Body();
+  body->moveCursor(QTextCursor::End);
+  QTest::keyClicks(body, QStringLiteral(" & <new>"));
+  QTest::keyClick(body, Qt::Key_Return);
+  ShowTaskEditor(second);
+  Flush();
+  ASSERT_EQ(first->text.size(), 1u);
+  EXPECT_EQ(first->text[0], "old &amp; &lt;new>");
+  ASSERT_NE(TaskEditor(), nullptr);
+  EXPECT_EQ(TaskEditor()->Task(), second);
+}
+
+TEST_F(TaskWindowsTest, LinkButtonInsertsThePersonAndTheLinkShowsIt) {
+  TIndividual* anna = Person("Anna");
+  anna->SetLastName("Meier");
+  TTask* task = Task("T", 1, 0);
+  TPersonEntryPoints saved = PersonEntryPoints();
+  TIndividual* opened = nullptr;
+  PersonEntryPoints().SelectOrCreateIndividuals = [&](const TPersonSelectRequest&) { return std::vector<TIndividual*>{anna}; };
+  PersonEntryPoints().OpenPersonWindow = [&](TIndividual* person) { opened = person; };
+  TEditTaskForm* editor = ShowTaskEditor(task);
+  editor->SpeedButton1Click();
+  const QString markup = editor->HelpPanel()->Text();
+  EXPECT_TRUE(markup.startsWith(QStringLiteral("<A HREF=\"UID"))) << markup.toStdString();
+  const int start = markup.indexOf(QStringLiteral("UID"));
+  const QString target = markup.mid(start, markup.indexOf(u'"', start) - start);
+  EXPECT_EQ(target.size(), 39);
+  EXPECT_TRUE(markup.endsWith(QStringLiteral(">Anna Meier</A> ")));
+  editor->HelpPanel1Hyperlink(target);
+  EXPECT_EQ(opened, anna);
+  PersonEntryPoints() = saved;
+}
+
+TEST_F(TaskWindowsTest, DeletingTheTasksPersonClosesTheEditorFirst) {
+  TIndividual* person = Person("Eva");
+  TTask* task = Task("About Eva", 1, 0);
+  task->subject = person;
+  ShowTaskEditor(task);
+  TaskEditor()->IndividualDeleted(person);
+  Flush();
+  EXPECT_EQ(TaskEditor(), nullptr);
+}
+
+TEST_F(TaskWindowsTest, AdvisorFadesInThenClosesWhenTheDateIsCorrected) {
+  TIndividual* person = Person("Late");
+  Dated(person->events, EventBirth, "1900");
+  Dated(person->events, EventDeath, "1890");
+  TTask* task = CheckRecord(tree_, TaskCheckList(), person, true);
+  ASSERT_NE(task, nullptr);
+  TTaskAdvisorForm* form = ShowTaskAdvisor(*task, 0, 0);
+  EXPECT_TRUE(IsTaskAdvisorOpen());
+  while (form->Blending()) form->Timer1Timer();
+  EXPECT_EQ(form->Timer()->interval(), 1000);
+  form->Timer1Timer();
+  EXPECT_TRUE(IsTaskAdvisorOpen());
+  ParseGedcomDate(person->events.FindByType(EventBirth)->date, "1880");
+  form->Timer1Timer();
+  EXPECT_FALSE(IsTaskAdvisorOpen());
+}
+
+TEST_F(TaskWindowsTest, AdvisorClosesWhenItsPersonIsDeleted) {
+  TIndividual* person = Person("Gone");
+  Dated(person->events, EventBirth, "1900");
+  Dated(person->events, EventDeath, "1890");
+  TTask* task = CheckRecord(tree_, TaskCheckList(), person, true);
+  ASSERT_NE(task, nullptr);
+  TTaskAdvisorForm* form = ShowTaskAdvisor(*task, 0, 0);
+  form->IndividualDeleted(person);
+  EXPECT_FALSE(IsTaskAdvisorOpen());
+  Flush();
+}
+
+}  // namespace
