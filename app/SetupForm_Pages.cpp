@@ -7,6 +7,7 @@
 #include "app/Fonts.h"
 #include "app/Main.h"
 #include "app/Questions.h"
+#include "app/Setup_TaskChecks.h"
 #include "app/controls/KorpSpeedButton.h"
 #include "gedcom/PluginLib.h"
 #include "gedcom/TempleFile.h"
@@ -269,10 +270,11 @@ void TSetupForm::BuildPages() {
     PageControl1->addWidget(page);
   }
 
-  // Tasks: the task-check editor is put in by its own part of the program.
+  // Tasks: the task-check editor.
   {
     TabSheet5 = NewPage("TabSheet5");
     taskPlace_ = new QVBoxLayout(TabSheet5);
+    SetTaskChecksPage(new TTaskCheckPage(&Settings, TabSheet5));
     PageControl1->addWidget(TabSheet5);
   }
 
@@ -544,6 +546,10 @@ void TSetupForm::FormShow() {
   FillPluginList();
   FillEventBoxes();
   RenamePageEntries();
+  if (auto* taskChecks = TabSheet5->findChild<TTaskCheckPage*>()) {
+    taskChecks->FillTaskChecks();
+    taskChecks->ShowSettings();
+  }
   loading_ = false;
 }
 
@@ -560,6 +566,7 @@ void TSetupForm::PostLanguageChange() {
   ShowDateHint();
   RenamePageEntries();
   ShowAssociation();
+  if (auto* taskChecks = TabSheet5->findChild<TTaskCheckPage*>()) taskChecks->Retranslate();
   loading_ = wasLoading;
 }
 
