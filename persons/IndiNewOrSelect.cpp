@@ -67,7 +67,15 @@ std::vector<TIndividual*> RunPersonSelection(const TPersonSelectRequest& request
   return form.Chosen();
 }
 
-int EditDateDialog(QString& text) { return AskForText(5410, text) ? 1 : 2; }
+int EditDateDialog(QString& text) {
+  if (EventEntryPoints().EditDateDialog) {
+    AnsiString result;
+    const int answer = EditDateDialog(QStringToAnsi(text), result);
+    if (answer == 1) text = AnsiToQString(result);
+    return answer;
+  }
+  return AskForText(5410, text) ? 1 : 2;
+}
 
 // ---- The window -------------------------------------------------------------------------
 

@@ -37,8 +37,8 @@ void ConnectPersonSelection();
 // newly made individuals; empty when the user cancelled.
 std::vector<TIndividual*> RunPersonSelection(const TPersonSelectRequest& request);
 
-// Until the date dialog exists: the text input on the date's display text. 1 with the edited
-// text on OK, 2 on Cancel.
+// The date dialog on the date's display text (the program's, else a text input): 1 with the
+// edited text on OK, 2 on Cancel, 0 when closed otherwise.
 int EditDateDialog(QString& text);
 
 class TIndiNewOrSelectForm final : public QDialog, public IProgramWindow {

@@ -434,6 +434,17 @@ TEST_F(SelectionTest, ADateThatIsNotUnderstoodOpensTheDateDialog) {
   form->EventDate->setText("still no date");
   form->EventDateExit();
   EXPECT_EQ(form->EventDate->text(), "still no date");
+
+  // With the program's date dialog, that dialog is asked on the display text.
+  EventEntryPoints().EditDateDialog = [](const AnsiString&, AnsiString& result) {
+    result = "1852";
+    return 1;
+  };
+  form->EventDate->setText("not a date either");
+  form->EventDateExit();
+  EventEntryPoints().EditDateDialog = nullptr;
+  EXPECT_EQ(questions.asked.size(), 2u);
+  EXPECT_EQ(form->EventDate->text(), "1852");
   EXPECT_FALSE(Modified());
 }
 
