@@ -129,6 +129,12 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   // Leaving a date edit: the date in the user's format, or the date dialog on text that is no
   // date; then the window is stored and the plausibility colours renewed.
   void DayExit(QLineEdit* edit);
+  // The event lists: the editor on the selected event (a witness link opens the witnessed
+  // event for its owner); delete closes an editor on the event and frees it without asking.
+  void IndiEventsDblClick();
+  void MarriageEventsDblClick();
+  void IndiDeleteEventClick();
+  void MarriageDeleteEventClick();
   void ShowPortraitButton();
 
   // ---- The note, source, media and further-name lists (Indi_Lists.cpp)

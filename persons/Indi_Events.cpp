@@ -9,8 +9,11 @@
 #include "model/DateFormat.h"
 #include "model/qt/AnsiQString.h"
 
+#include "app/controls/KorpListBox.h"
+
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QToolButton>
 
 #include <algorithm>
@@ -33,9 +36,28 @@ void FillRowEventRequest(TEventEditorRequest& request, TEvents& events, int kind
   request.newEvent->sequenceNumber = highest + 1;
 }
 
+// The event of the list's selected entry when the events still hold it (storing the window
+// frees an event whose row was emptied, while the list still shows it until it is refilled).
+TEvent* SelectedEvent(const QListWidget* list, const TEvents& events) {
+  const QListWidgetItem* item = list->currentItem();
+  if (!item) return nullptr;
+  auto* event = reinterpret_cast<TEvent*>(item->data(Qt::UserRole).value<quintptr>());
+  return event && events.Contains(event) ? event : nullptr;
+}
+
+std::uint32_t FontColour(const QLabel* label) {
+  return ToWindowsColor(label->palette().color(QPalette::Active, QPalette::WindowText));
+}
+
 }  // namespace
 
 void TIndiForm::ConnectEventHandlers() {
+  connect(IndiEditEvent, &QToolButton::clicked, this, [this] { IndiEventsDblClick(); });
+  connect(MarriageEditEvent, &QToolButton::clicked, this, [this] { MarriageEventsDblClick(); });
+  connect(IndiEvents, &QListWidget::itemDoubleClicked, this, [this] { IndiEventsDblClick(); });
+  connect(MarriageEvents, &QListWidget::itemDoubleClicked, this, [this] { MarriageEventsDblClick(); });
+  connect(IndiDeleteEvent, &QToolButton::clicked, this, [this] { IndiDeleteEventClick(); });
+  connect(MarriageDeleteEvent, &QToolButton::clicked, this, [this] { MarriageDeleteEventClick(); });
   for (int row = 0; row < 12; ++row) {
     EventRow& controls = EventRows[static_cast<std::size_t>(row)];
     if (row < 8) {
@@ -79,7 +101,7 @@ void TIndiForm::EditFirstMarriageEvent(int kind) {
   FillRowEventRequest(request, family->events, kind);
   request.codeChangeable = false;
   request.ownerCaption = family->GetCoupleName();
-  request.accentColour = ToWindowsColor(LabelPerson->palette().color(QPalette::Active, QPalette::WindowText));
+  request.accentColour = FontColour(LabelPerson);
   request.owner = family;
   OpenEventEditor(std::move(request));
 }
@@ -109,4 +131,78 @@ void TIndiForm::DayExit(QLineEdit* edit) {
     }
   }
   CheckEventDates(edit, true);
+}
+
+void TIndiForm::IndiEventsDblClick() {
+  StoreIndividual();
+  if (!shown_) return;
+  TEvent* event = SelectedEvent(IndiEvents, shown_->events);
+  if (!event) return;
+  TEventEditorRequest request;
+  if (event->kind == EventWitnessLink) {
+    // A witness link opens the witnessed event for its owner.
+    const TWitnessRecord* witness = event->GetWitnessRecord();
+    if (!witness || !event->linkedEvent || !witness->owner) return;
+    request.event = event->linkedEvent;
+    request.owner = witness->owner;
+    if (auto* individual = dynamic_cast<TIndividual*>(witness->owner)) {
+      request.ownerCaption = individual->GetFullName();
+      request.accentColour = FontColour(LabelPerson);
+    } else if (auto* family = dynamic_cast<TFamily*>(witness->owner)) {
+      request.ownerCaption = family->GetCoupleName();
+      request.accentColour = FontColour(LabelMarriages);
+    } else {
+      return;
+    }
+  } else {
+    request.event = event;
+    request.owner = shown_;
+    request.ownerCaption = shown_->GetFullName();
+    request.accentColour = FontColour(LabelPerson);
+  }
+  request.codeChangeable = true;
+  OpenEventEditor(std::move(request));
+}
+
+void TIndiForm::MarriageEventsDblClick() {
+  StoreIndividual();
+  if (!shown_) return;
+  TFamily* family = GetSelectedFamily();
+  if (!family) return;
+  TEvent* event = SelectedEvent(MarriageEvents, family->events);
+  if (!event) return;
+  TEventEditorRequest request;
+  request.event = event;
+  request.owner = family;
+  request.ownerCaption = family->GetCoupleName();
+  request.accentColour = FontColour(LabelMarriages);
+  request.codeChangeable = true;
+  OpenEventEditor(std::move(request));
+}
+
+void TIndiForm::IndiDeleteEventClick() {
+  if (!shown_ || !IndiEvents->currentItem()) return;
+  StoreIndividual();
+  TEvent* event = SelectedEvent(IndiEvents, shown_->events);
+  if (event) {
+    // The editor stores into the event when it closes, so it goes before the event is freed.
+    if (const auto& close = EventEntryPoints().CloseEventEditorOn) close(event);
+    shown_->events.DeleteEvent(event);
+    MarkTreeModified();
+    if (const auto& refill = EventEntryPoints().RefreshEventEditorWitnesses) refill();
+  }
+  ShowIndividual(shown_, GetSelectedFamily());
+}
+
+void TIndiForm::MarriageDeleteEventClick() {
+  if (!shown_ || !MarriageEvents->currentItem()) return;
+  StoreIndividual();
+  TFamily* family = GetSelectedFamily();
+  TEvent* event = family ? SelectedEvent(MarriageEvents, family->events) : nullptr;
+  if (event) {
+    if (const auto& close = EventEntryPoints().CloseEventEditorOn) close(event);
+    family->events.DeleteEvent(event);
+    MarkTreeModified();
+  }
+  ShowIndividual(shown_, family);
 }

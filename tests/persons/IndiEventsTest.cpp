@@ -5,6 +5,7 @@
 
 #include "app/EntryPoints.h"
 #include "app/SetupForm.h"
+#include "app/controls/KorpListBox.h"
 #include "model/DateFormat.h"
 #include "model/Language.h"
 #include "model/WindowDimensions.h"
@@ -13,6 +14,7 @@
 #include "tests/model_qt/QtTestApplication.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QToolButton>
 
 #include <string>
@@ -176,6 +178,81 @@ TEST_F(IndiEventsTest, LeavingADateEditShowsTheDateOrAsksTheDialogOnce) {
   ASSERT_EQ(dialogTexts_.size(), 2U);
   EXPECT_EQ(S(date->text()), "01.02.1901");
   EXPECT_EQ(person->events.FindByType(EventBirth)->date.year, 1901);
+}
+
+}  // namespace
+
+namespace {
+
+QListWidgetItem* EntryOf(QListWidget* list, const TEvent* event) {
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->data(Qt::UserRole).value<quintptr>() == reinterpret_cast<quintptr>(event)) return list->item(i);
+  return nullptr;
+}
+
+TEST_F(IndiEventsTest, EventListsEditAndDeleteTheSelectedEvent) {
+  TIndividual* person = Man("Otto");
+  TIndividual* wife = Woman("Lina");
+  TFamily* couple = Family(person, wife);
+  Dated(person->events, EventBirth, "1900");
+  TEvent* other = person->events.AddNew(1);
+  other->description = "Travel";
+  Dated(couple->events, EventMarriage, "1925");
+  // Lina witnesses Otto's birth: her list holds the mirror event.
+  TEvent* birth = person->events.FindByType(EventBirth);
+  birth->NeedWitnesses();
+  auto record = std::make_unique<TWitnessRecord>();
+  record->witness = wife;
+  record->owner = person;
+  TEvent* mirror = wife->events.AddNew(EventWitnessLink);
+  mirror->linkedEvent = birth;
+  record->linkEvent = mirror;
+  birth->witnesses->Add(std::move(record));
+
+  std::vector<const TEvent*> closed;
+  int witnessRefills = 0;
+  EventEntryPoints().CloseEventEditorOn = [&closed](const TEvent* event) { closed.push_back(event); };
+  EventEntryPoints().RefreshEventEditorWitnesses = [&witnessRefills] { ++witnessRefills; };
+
+  form_->ShowIndividual(person, couple);
+  form_->IndiEvents->setCurrentItem(EntryOf(form_->IndiEvents, other));
+  form_->IndiEditEvent->click();
+  ASSERT_EQ(opened_.size(), 1U);
+  EXPECT_EQ(opened_[0].event, other);
+  EXPECT_TRUE(opened_[0].codeChangeable);
+  EXPECT_EQ(opened_[0].owner, person);
+
+  // On the witness's page the link opens the witnessed birth for its owner.
+  form_->ShowIndividual(wife, couple);
+  form_->IndiEvents->setCurrentItem(EntryOf(form_->IndiEvents, mirror));
+  Q_EMIT form_->IndiEvents->itemDoubleClicked(form_->IndiEvents->currentItem());
+  ASSERT_EQ(opened_.size(), 2U);
+  EXPECT_EQ(opened_[1].event, birth);
+  EXPECT_EQ(opened_[1].owner, person);
+  EXPECT_EQ(opened_[1].caption, S(person->GetFullName()));
+
+  // Deleting the birth closes its editor first and takes the witness link with it.
+  form_->ShowIndividual(person, couple);
+  Saved();
+  form_->IndiEvents->setCurrentItem(EntryOf(form_->IndiEvents, birth));
+  form_->IndiDeleteEvent->click();
+  EXPECT_EQ(closed, std::vector<const TEvent*>{birth});
+  EXPECT_EQ(witnessRefills, 1);
+  EXPECT_EQ(person->events.FindByType(EventBirth), nullptr);
+  EXPECT_EQ(wife->events.Count(), 0);
+  EXPECT_EQ(form_->IndiEvents->count(), 1);
+  EXPECT_TRUE(Modified());
+
+  TEvent* marriage = couple->events.FindByType(EventMarriage);
+  form_->MarriageEvents->setCurrentItem(EntryOf(form_->MarriageEvents, marriage));
+  form_->MarriageEditEvent->click();
+  ASSERT_EQ(opened_.size(), 3U);
+  EXPECT_EQ(opened_[2].event, marriage);
+  EXPECT_EQ(opened_[2].owner, couple);
+  form_->MarriageDeleteEvent->click();
+  EXPECT_EQ(closed.back(), marriage);
+  EXPECT_EQ(couple->events.Count(), 0);
+  EXPECT_EQ(form_->MarriageEvents->count(), 0);
 }
 
 }  // namespace
