@@ -216,6 +216,7 @@ void TIndiForm::FormCreate() {
   ConnectParentHandlers();
   ConnectPartnerHandlers();
   ConnectDropHandlers();
+  ConnectEventHandlers();
 
   resize(Rounded(700 * PixelsPerInch() / 96), Rounded(580 * PixelsPerInch() / 96));
   setWindowTitle(QStringLiteral("keine Person ausgewählt"));

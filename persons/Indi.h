@@ -117,6 +117,24 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   void FillMarriageMedia();
   void CheckEventDates(QLineEdit* edit, bool storeFirst);
   void ArrangePanels();
+
+  // ---- The event rows' detail buttons and date edits (Indi_Events.cpp)
+  // The detail button of person row 1 to 8 and of partnership row 1 to 4.
+  void IndiEventDetailClick(int row);
+  void FamEventDetailClick(int row);
+  // The event editor on the person's (the selected partnership's) event of that kind, with the
+  // code fixed; a new event of the kind when there is none.
+  void EditFirstEvent(int kind);
+  void EditFirstMarriageEvent(int kind);
+  // Leaving a date edit: the date in the user's format, or the date dialog on text that is no
+  // date; then the window is stored and the plausibility colours renewed.
+  void DayExit(QLineEdit* edit);
+  // The event lists: the editor on the selected event (a witness link opens the witnessed
+  // event for its owner); delete closes an editor on the event and frees it without asking.
+  void IndiEventsDblClick();
+  void MarriageEventsDblClick();
+  void IndiDeleteEventClick();
+  void MarriageDeleteEventClick();
   void ShowPortraitButton();
 
   // ---- The note, source, media and further-name lists (Indi_Lists.cpp)
@@ -420,6 +438,8 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   void ConnectParentHandlers();
   void ConnectPartnerHandlers();
   void ConnectDropHandlers();
+  void ConnectEventHandlers();
+  bool dayExitRunning_ = false;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool ReorderListEvent(QListWidget* list, QEvent* event);
   bool locationExitRunning_ = false;

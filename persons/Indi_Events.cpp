@@ -1,0 +1,208 @@
+// The person window's event rows: the detail buttons beside the rows open the event editor on
+// the row's event (a new, unlisted one when the person or partnership has none, which joins
+// the events only when the editor stores it with content), and leaving a date edit shows the
+// typed date in the user's format or asks for it in the date dialog, then stores the window
+// and renews the plausibility colours.
+#include "persons/Indi.h"
+
+#include "app/controls/ControlPainting.h"
+#include "model/DateFormat.h"
+#include "model/qt/AnsiQString.h"
+
+#include "app/controls/KorpListBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+// The caption colour of a person's own rows: teal ($BBGGRR).
+constexpr std::uint32_t PersonRowsAccent = 0x808000;
+
+// The event the editor opens for a row of that kind: the one the events hold, else a new one
+// numbered after the highest entry number among them.
+void FillRowEventRequest(TEventEditorRequest& request, TEvents& events, int kind) {
+  if (TEvent* event = events.FindByType(kind)) {
+    request.event = event;
+    return;
+  }
+  std::int32_t highest = 0;
+  for (const TEvent* event : events) highest = std::max(highest, event->sequenceNumber);
+  request.newEvent = std::make_unique<TEvent>(kind);
+  request.newEvent->sequenceNumber = highest + 1;
+}
+
+// The event of the list's selected entry when the events still hold it (storing the window
+// frees an event whose row was emptied, while the list still shows it until it is refilled).
+TEvent* SelectedEvent(const QListWidget* list, const TEvents& events) {
+  const QListWidgetItem* item = list->currentItem();
+  if (!item) return nullptr;
+  auto* event = reinterpret_cast<TEvent*>(item->data(Qt::UserRole).value<quintptr>());
+  return event && events.Contains(event) ? event : nullptr;
+}
+
+std::uint32_t FontColour(const QLabel* label) {
+  return ToWindowsColor(label->palette().color(QPalette::Active, QPalette::WindowText));
+}
+
+}  // namespace
+
+void TIndiForm::ConnectEventHandlers() {
+  connect(IndiEditEvent, &QToolButton::clicked, this, [this] { IndiEventsDblClick(); });
+  connect(MarriageEditEvent, &QToolButton::clicked, this, [this] { MarriageEventsDblClick(); });
+  connect(IndiEvents, &QListWidget::itemDoubleClicked, this, [this] { IndiEventsDblClick(); });
+  connect(MarriageEvents, &QListWidget::itemDoubleClicked, this, [this] { MarriageEventsDblClick(); });
+  connect(IndiDeleteEvent, &QToolButton::clicked, this, [this] { IndiDeleteEventClick(); });
+  connect(MarriageDeleteEvent, &QToolButton::clicked, this, [this] { MarriageDeleteEventClick(); });
+  for (int row = 0; row < 12; ++row) {
+    EventRow& controls = EventRows[static_cast<std::size_t>(row)];
+    if (row < 8) {
+      connect(controls.detail, &QToolButton::clicked, this, [this, row] { IndiEventDetailClick(row + 1); });
+    } else {
+      connect(controls.detail, &QToolButton::clicked, this, [this, row] { FamEventDetailClick(row - 7); });
+    }
+    QLineEdit* date = controls.date;
+    connect(date, &QLineEdit::editingFinished, this, [this, date] { DayExit(date); });
+  }
+}
+
+void TIndiForm::IndiEventDetailClick(int row) {
+  if (row < 1 || row > 8) return;
+  EditFirstEvent(RowKind(row - 1));
+}
+
+void TIndiForm::FamEventDetailClick(int row) {
+  if (row < 1 || row > 4) return;
+  EditFirstMarriageEvent(RowKind(row + 7));
+}
+
+void TIndiForm::EditFirstEvent(int kind) {
+  StoreIndividual();
+  if (!shown_) return;
+  TEventEditorRequest request;
+  FillRowEventRequest(request, shown_->events, kind);
+  request.codeChangeable = false;
+  request.ownerCaption = shown_->GetFullName();
+  request.accentColour = PersonRowsAccent;
+  request.owner = shown_;
+  OpenEventEditor(std::move(request));
+}
+
+void TIndiForm::EditFirstMarriageEvent(int kind) {
+  StoreIndividual();
+  if (!shown_) return;
+  TFamily* family = GetSelectedFamily();
+  if (!family) return;
+  TEventEditorRequest request;
+  FillRowEventRequest(request, family->events, kind);
+  request.codeChangeable = false;
+  request.ownerCaption = family->GetCoupleName();
+  request.accentColour = FontColour(LabelPerson);
+  request.owner = family;
+  OpenEventEditor(std::move(request));
+}
+
+void TIndiForm::DayExit(QLineEdit* edit) {
+  // The date dialog takes the focus from the edit, and Cancel gives it back: neither starts a
+  // new round while this one runs.
+  if (!edit || dayExitRunning_ || Busy || Closing || !shown_) return;
+  dayExitRunning_ = true;
+  struct TLowered {
+    bool& flag;
+    ~TLowered() { flag = false; }
+  } lowered{dayExitRunning_};
+
+  // A date of its own, so that reading the text marks nothing modified.
+  TDate date = TDate::Temporary();
+  if (ParseDateInput(date, QStringToAnsi(edit->text()))) {
+    edit->setText(AnsiToQString(FormatDisplayDate(date)));
+    edit->setCursorPosition(0);
+  } else {
+    AnsiString result;
+    if (EditDateDialog(FormatDisplayDate(date), result) == 1) {
+      edit->setText(AnsiToQString(result));
+      edit->setCursorPosition(0);
+    } else {
+      edit->setFocus(Qt::OtherFocusReason);
+    }
+  }
+  CheckEventDates(edit, true);
+}
+
+void TIndiForm::IndiEventsDblClick() {
+  StoreIndividual();
+  if (!shown_) return;
+  TEvent* event = SelectedEvent(IndiEvents, shown_->events);
+  if (!event) return;
+  TEventEditorRequest request;
+  if (event->kind == EventWitnessLink) {
+    // A witness link opens the witnessed event for its owner.
+    const TWitnessRecord* witness = event->GetWitnessRecord();
+    if (!witness || !event->linkedEvent || !witness->owner) return;
+    request.event = event->linkedEvent;
+    request.owner = witness->owner;
+    if (auto* individual = dynamic_cast<TIndividual*>(witness->owner)) {
+      request.ownerCaption = individual->GetFullName();
+      request.accentColour = FontColour(LabelPerson);
+    } else if (auto* family = dynamic_cast<TFamily*>(witness->owner)) {
+      request.ownerCaption = family->GetCoupleName();
+      request.accentColour = FontColour(LabelMarriages);
+    } else {
+      return;
+    }
+  } else {
+    request.event = event;
+    request.owner = shown_;
+    request.ownerCaption = shown_->GetFullName();
+    request.accentColour = FontColour(LabelPerson);
+  }
+  request.codeChangeable = true;
+  OpenEventEditor(std::move(request));
+}
+
+void TIndiForm::MarriageEventsDblClick() {
+  StoreIndividual();
+  if (!shown_) return;
+  TFamily* family = GetSelectedFamily();
+  if (!family) return;
+  TEvent* event = SelectedEvent(MarriageEvents, family->events);
+  if (!event) return;
+  TEventEditorRequest request;
+  request.event = event;
+  request.owner = family;
+  request.ownerCaption = family->GetCoupleName();
+  request.accentColour = FontColour(LabelMarriages);
+  request.codeChangeable = true;
+  OpenEventEditor(std::move(request));
+}
+
+void TIndiForm::IndiDeleteEventClick() {
+  if (!shown_ || !IndiEvents->currentItem()) return;
+  StoreIndividual();
+  TEvent* event = SelectedEvent(IndiEvents, shown_->events);
+  if (event) {
+    // The editor stores into the event when it closes, so it goes before the event is freed.
+    if (const auto& close = EventEntryPoints().CloseEventEditorOn) close(event);
+    shown_->events.DeleteEvent(event);
+    MarkTreeModified();
+    if (const auto& refill = EventEntryPoints().RefreshEventEditorWitnesses) refill();
+  }
+  ShowIndividual(shown_, GetSelectedFamily());
+}
+
+void TIndiForm::MarriageDeleteEventClick() {
+  if (!shown_ || !MarriageEvents->currentItem()) return;
+  StoreIndividual();
+  TFamily* family = GetSelectedFamily();
+  TEvent* event = family ? SelectedEvent(MarriageEvents, family->events) : nullptr;
+  if (event) {
+    if (const auto& close = EventEntryPoints().CloseEventEditorOn) close(event);
+    family->events.DeleteEvent(event);
+    MarkTreeModified();
+  }
+  ShowIndividual(shown_, family);
+}

@@ -1,0 +1,258 @@
+// The person window's event rows offscreen: the detail buttons open the event editor on the
+// row's event (a recording editor stands in), and leaving a date edit shows the date in the
+// user's format or asks the date dialog (a scripted one), then stores the row.
+#include "tests/persons/PersonsTestSupport.h"
+
+#include "app/EntryPoints.h"
+#include "app/SetupForm.h"
+#include "app/controls/KorpListBox.h"
+#include "model/DateFormat.h"
+#include "model/Language.h"
+#include "model/WindowDimensions.h"
+#include "model/qt/AnsiQString.h"
+#include "persons/Indi.h"
+#include "tests/model_qt/QtTestApplication.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+
+#include <string>
+
+namespace {
+
+std::string S(const QString& text) { return text.toStdString(); }
+std::string S(const AnsiString& text) { return text.c_str(); }
+
+// What one opening of the event editor was asked.
+struct TOpened {
+  TEvent* event = nullptr;
+  int newKind = -1;
+  std::int32_t newSequence = 0;
+  bool codeChangeable = true;
+  std::string caption;
+  std::uint32_t accent = 0;
+  TRecordWithGUID* owner = nullptr;
+};
+
+class IndiEventsTest : public PersonsTest {
+ protected:
+  IndiEventsTest() : savedEntries_(EventEntryPoints()) {
+    TestApplication();
+    LoadLanguageFile(LanguageEnglish, {});
+    SetDateFormat("dd.MM.yyyy");
+    setup_ = std::make_unique<TSetupForm>();
+    WindowDimensions().Clear();
+    EventEntryPoints().OpenEventEditor = [this](TEventEditorRequest request) {
+      TOpened opened;
+      opened.event = request.event;
+      if (request.newEvent) {
+        opened.newKind = request.newEvent->kind;
+        opened.newSequence = request.newEvent->sequenceNumber;
+      }
+      opened.codeChangeable = request.codeChangeable;
+      opened.caption = S(request.ownerCaption);
+      opened.accent = request.accentColour;
+      opened.owner = request.owner;
+      opened_.push_back(opened);
+    };
+    EventEntryPoints().EditDateDialog = [this](const AnsiString& text, AnsiString& result) {
+      dialogTexts_.push_back(S(text));
+      // The dialog takes the focus: the edit's exit must not run again meanwhile.
+      if (dialogEdit_) Q_EMIT dialogEdit_->editingFinished();
+      result = dialogResult_;
+      return dialogAnswer_;
+    };
+    form_ = new TIndiForm;
+    form_->PixelsPerInchOverride = 96;
+    form_->resize(760, 640);
+  }
+  ~IndiEventsTest() override {
+    delete form_;
+    EventEntryPoints() = savedEntries_;
+    setup_.reset();
+    WindowDimensions().Clear();
+    SetDateFormat("d.M.yyyy");
+  }
+
+  int Row(int kind) const {
+    for (int row = 0; row < 12; ++row)
+      if (form_->RowKind(row) == kind) return row;
+    return -1;
+  }
+  EventRow& RowOf(int kind) {
+    const int row = Row(kind);
+    EXPECT_GE(row, 0) << kind;
+    return form_->EventRows[static_cast<std::size_t>(std::max(row, 0))];
+  }
+
+  TEventEntryPoints savedEntries_;
+  TIndiForm* form_ = nullptr;
+  std::unique_ptr<TSetupForm> setup_;
+  std::vector<TOpened> opened_;
+  std::vector<std::string> dialogTexts_;
+  QLineEdit* dialogEdit_ = nullptr;
+  int dialogAnswer_ = 2;
+  AnsiString dialogResult_;
+};
+
+TEST_F(IndiEventsTest, DetailButtonsOpenTheRowsEventOrANewOne) {
+  TIndividual* person = Man("Otto");
+  person->SetLastName("Berg");
+  Dated(person->events, EventBirth, "1900");
+  person->events.GetItem(0)->sequenceNumber = 4;
+  TIndividual* wife = Woman("Lina");
+  TFamily* couple = Family(person, wife);
+  form_->ShowIndividual(person, couple);
+  ASSERT_EQ(form_->GetSelectedFamily(), couple);
+
+  // The window is stored first: the date typed into the birth row is in the event the editor
+  // gets.
+  RowOf(EventBirth).date->setText(QStringLiteral("12.03.1900"));
+  RowOf(EventBirth).detail->click();
+  ASSERT_EQ(opened_.size(), 1U);
+  TEvent* birth = person->events.FindByType(EventBirth);
+  EXPECT_EQ(opened_[0].event, birth);
+  EXPECT_EQ(opened_[0].newKind, -1);
+  EXPECT_EQ(birth->date.day, 12);
+  EXPECT_EQ(birth->date.month, 3);
+  EXPECT_FALSE(opened_[0].codeChangeable);
+  EXPECT_EQ(opened_[0].caption, S(person->GetFullName()));
+  EXPECT_EQ(opened_[0].accent, 0x808000U);
+  EXPECT_EQ(opened_[0].owner, person);
+
+  // No death yet: a new one numbered after the highest entry, not listed with the person.
+  RowOf(EventDeath).detail->click();
+  ASSERT_EQ(opened_.size(), 2U);
+  EXPECT_EQ(opened_[1].event, nullptr);
+  EXPECT_EQ(opened_[1].newKind, EventDeath);
+  EXPECT_EQ(opened_[1].newSequence, 5);
+  EXPECT_EQ(opened_[1].owner, person);
+  EXPECT_EQ(person->events.Count(), 1);
+
+  // A partnership row works on the selected partnership.
+  RowOf(EventMarriage).detail->click();
+  ASSERT_EQ(opened_.size(), 3U);
+  EXPECT_EQ(opened_[2].newKind, EventMarriage);
+  EXPECT_EQ(opened_[2].newSequence, 1);
+  EXPECT_EQ(opened_[2].owner, couple);
+  EXPECT_EQ(opened_[2].caption, S(couple->GetCoupleName()));
+  EXPECT_FALSE(opened_[2].codeChangeable);
+  EXPECT_EQ(couple->events.Count(), 0);
+}
+
+TEST_F(IndiEventsTest, LeavingADateEditShowsTheDateOrAsksTheDialogOnce) {
+  TIndividual* person = Man("Otto");
+  form_->ShowIndividual(person);
+  QLineEdit* date = RowOf(EventBirth).date;
+
+  // A date in another notation is shown in the user's format and stored, marking the tree.
+  Saved();
+  date->setText(QStringLiteral("12.3.1900"));
+  Q_EMIT date->editingFinished();
+  EXPECT_EQ(S(date->text()), "12.03.1900");
+  TEvent* birth = person->events.FindByType(EventBirth);
+  ASSERT_NE(birth, nullptr);
+  EXPECT_EQ(birth->date.year, 1900);
+  EXPECT_EQ(birth->date.month, 3);
+  EXPECT_TRUE(Modified());
+  EXPECT_TRUE(dialogTexts_.empty());
+
+  // Leaving it unchanged marks nothing.
+  Saved();
+  Q_EMIT date->editingFinished();
+  EXPECT_FALSE(Modified());
+
+  // Text that is no date opens the dialog once; Cancel keeps the text.
+  dialogEdit_ = date;
+  date->setText(QStringLiteral("sometime 1900 xyz"));
+  Q_EMIT date->editingFinished();
+  ASSERT_EQ(dialogTexts_.size(), 1U);
+  EXPECT_EQ(S(date->text()), "sometime 1900 xyz");
+
+  // Confirmed, the edit takes the dialog's text and the row stores it.
+  dialogAnswer_ = 1;
+  dialogResult_ = "01.02.1901";
+  date->setText(QStringLiteral("no date at all"));
+  Q_EMIT date->editingFinished();
+  ASSERT_EQ(dialogTexts_.size(), 2U);
+  EXPECT_EQ(S(date->text()), "01.02.1901");
+  EXPECT_EQ(person->events.FindByType(EventBirth)->date.year, 1901);
+}
+
+}  // namespace
+
+namespace {
+
+QListWidgetItem* EntryOf(QListWidget* list, const TEvent* event) {
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->data(Qt::UserRole).value<quintptr>() == reinterpret_cast<quintptr>(event)) return list->item(i);
+  return nullptr;
+}
+
+TEST_F(IndiEventsTest, EventListsEditAndDeleteTheSelectedEvent) {
+  TIndividual* person = Man("Otto");
+  TIndividual* wife = Woman("Lina");
+  TFamily* couple = Family(person, wife);
+  Dated(person->events, EventBirth, "1900");
+  TEvent* other = person->events.AddNew(1);
+  other->description = "Travel";
+  Dated(couple->events, EventMarriage, "1925");
+  // Lina witnesses Otto's birth: her list holds the mirror event.
+  TEvent* birth = person->events.FindByType(EventBirth);
+  birth->NeedWitnesses();
+  auto record = std::make_unique<TWitnessRecord>();
+  record->witness = wife;
+  record->owner = person;
+  TEvent* mirror = wife->events.AddNew(EventWitnessLink);
+  mirror->linkedEvent = birth;
+  record->linkEvent = mirror;
+  birth->witnesses->Add(std::move(record));
+
+  std::vector<const TEvent*> closed;
+  int witnessRefills = 0;
+  EventEntryPoints().CloseEventEditorOn = [&closed](const TEvent* event) { closed.push_back(event); };
+  EventEntryPoints().RefreshEventEditorWitnesses = [&witnessRefills] { ++witnessRefills; };
+
+  form_->ShowIndividual(person, couple);
+  form_->IndiEvents->setCurrentItem(EntryOf(form_->IndiEvents, other));
+  form_->IndiEditEvent->click();
+  ASSERT_EQ(opened_.size(), 1U);
+  EXPECT_EQ(opened_[0].event, other);
+  EXPECT_TRUE(opened_[0].codeChangeable);
+  EXPECT_EQ(opened_[0].owner, person);
+
+  // On the witness's page the link opens the witnessed birth for its owner.
+  form_->ShowIndividual(wife, couple);
+  form_->IndiEvents->setCurrentItem(EntryOf(form_->IndiEvents, mirror));
+  Q_EMIT form_->IndiEvents->itemDoubleClicked(form_->IndiEvents->currentItem());
+  ASSERT_EQ(opened_.size(), 2U);
+  EXPECT_EQ(opened_[1].event, birth);
+  EXPECT_EQ(opened_[1].owner, person);
+  EXPECT_EQ(opened_[1].caption, S(person->GetFullName()));
+
+  // Deleting the birth closes its editor first and takes the witness link with it.
+  form_->ShowIndividual(person, couple);
+  Saved();
+  form_->IndiEvents->setCurrentItem(EntryOf(form_->IndiEvents, birth));
+  form_->IndiDeleteEvent->click();
+  EXPECT_EQ(closed, std::vector<const TEvent*>{birth});
+  EXPECT_EQ(witnessRefills, 1);
+  EXPECT_EQ(person->events.FindByType(EventBirth), nullptr);
+  EXPECT_EQ(wife->events.Count(), 0);
+  EXPECT_EQ(form_->IndiEvents->count(), 1);
+  EXPECT_TRUE(Modified());
+
+  TEvent* marriage = couple->events.FindByType(EventMarriage);
+  form_->MarriageEvents->setCurrentItem(EntryOf(form_->MarriageEvents, marriage));
+  form_->MarriageEditEvent->click();
+  ASSERT_EQ(opened_.size(), 3U);
+  EXPECT_EQ(opened_[2].event, marriage);
+  EXPECT_EQ(opened_[2].owner, couple);
+  form_->MarriageDeleteEvent->click();
+  EXPECT_EQ(closed.back(), marriage);
+  EXPECT_EQ(couple->events.Count(), 0);
+  EXPECT_EQ(form_->MarriageEvents->count(), 0);
+}
+
+}  // namespace
