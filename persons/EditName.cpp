@@ -356,6 +356,7 @@ void TEditNameForm::NameDeleteSourceClick() {
   MarkTreeModified();
   TSource* source = owned->source;
   if (const auto& deleted = PersonListEditors().RecordDeleted) deleted(owned.get());
+  if (TMainForm* main = MainForm()) main->RecordDeleted(owned.get());
   UpdateSources();
   if (TMainForm* main = MainForm()) main->SourcesChanged(source);
   owned.reset();

@@ -37,9 +37,11 @@ QString Q(AnsiView text) { return AnsiToQString(text); }
 
 QColor WindowColour(const QWidget* window) { return window->palette().color(QPalette::Window); }
 
-// Tells the open windows that a record is about to be freed.
+// Tells the open windows that a record is about to be freed: through the main window's
+// hand-off, which reaches every open window, and the name editor.
 void AnnounceFreeing(TRecord* record) {
   if (const auto& deleted = PersonListEditors().RecordDeleted) deleted(record);
+  if (TMainForm* main = MainForm()) main->RecordDeleted(record);
   if (TEditNameForm* editor = NameEditor()) editor->RecordDeleted(record);
 }
 
