@@ -58,6 +58,8 @@ class TGraphTree : public TGraphOutput {
   void CheckConnectors();
   void BalanceTree();
   bool BalanceGeneration(std::int32_t generation);
+  // Each partnership box placed under its partners once more, as the balancing places it.
+  void PlacePartnershipBoxes();
   void CloseEmptyColumns();
   void SeparatePartnershipBoxes();
   void ArrangeRows();

@@ -164,9 +164,40 @@ void TGraphTree::BalanceTree() {
     if (passes % 16 == 0) ReportProgress(30 + 60 * passes / std::max(limit, 1));
   } while (moved && passes < limit);
   balancingPasses_ = passes;
+  // Where the pass limit ends the balancing, the last sweep can have moved partners after their
+  // partnership box was placed: every box is placed once more under its partners, who stay.
+  if (moved) PlacePartnershipBoxes();
   CloseEmptyColumns();
   SeparatePartnershipBoxes();
   rowIndex_.clear();
+}
+
+void TGraphTree::PlacePartnershipBoxes() {
+  for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) {
+    const TRepList& partnerships = PartnershipRow(g);
+    for (std::size_t k = 0; k < partnerships.size(); ++k) {
+      auto* p = static_cast<TFamRep*>(partnerships[k]);
+      TFamRep* previous = k > 0 ? static_cast<TFamRep*>(partnerships[k - 1]) : nullptr;
+      TIndiRep* h = nullptr;
+      TIndiRep* w = nullptr;
+      bool jumpPartner = false;
+      if (p->connectorList)
+        for (TRep* item : *p->connectorList) {
+          auto* connector = static_cast<TConnectorRep*>(item);
+          if (connector->connectorType == ConnectorHusband && !h) {
+            h = dynamic_cast<TIndiRep*>(connector->startRep);
+            jumpPartner = jumpPartner || connector->jump;
+          } else if (connector->connectorType == ConnectorWife && !w) {
+            w = dynamic_cast<TIndiRep*>(connector->startRep);
+            jumpPartner = jumpPartner || connector->jump;
+          }
+        }
+      if (!h || !w) continue;
+      TIndiRep& a = h->left >= w->left ? *w : *h;
+      TIndiRep& b = &a == h ? *w : *h;
+      PlacePartnership(*p, *h, *w, a, b, previous, jumpPartner);
+    }
+  }
 }
 
 // Each placement of a partnership box keeps it clear of the box before it in its row only;

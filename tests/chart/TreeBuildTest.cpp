@@ -282,15 +282,17 @@ TEST_F(TreeTest, TheDescendantTreeOfTheRoyalFileShowsEveryDescendantOnce) {
   const std::string royal = std::string(ZELM_CORPUS_DIR) + "/gedcom/royal92.ged";
   if (!std::filesystem::exists(royal)) GTEST_SKIP() << "no corpus";
   Read(royal);
-  for (int position : {1, 1341}) {
-    auto tree = Tree(2, Person(position));
-    std::set<const TIndividual*> descendants;
-    CollectDescendants(Person(position), tree->Layout()->limitGenerationsDescendents + 1, descendants);
-    const std::map<const TIndividual*, int> counts = RepCounts(*tree);
-    std::vector<AnsiString> missing;
-    for (const TIndividual* individual : descendants)
-      if (!counts.count(individual)) missing.push_back(individual->GetFullName());
-    EXPECT_EQ(missing, std::vector<AnsiString>()) << position;
-    for (const auto& [individual, count] : counts) EXPECT_EQ(count, 1) << individual->GetFullName();
-  }
+  // The descendant tree and the hourglass of Queen Victoria and of Louis XIV.
+  for (int type : {2, 3})
+    for (int position : {1, 1341}) {
+      auto tree = Tree(type, Person(position));
+      std::set<const TIndividual*> descendants;
+      CollectDescendants(Person(position), tree->Layout()->limitGenerationsDescendents + 1, descendants);
+      const std::map<const TIndividual*, int> counts = RepCounts(*tree);
+      std::vector<AnsiString> missing;
+      for (const TIndividual* individual : descendants)
+        if (!counts.count(individual)) missing.push_back(individual->GetFullName());
+      EXPECT_EQ(missing, std::vector<AnsiString>()) << type << " " << position;
+      for (const auto& [individual, count] : counts) EXPECT_EQ(count, 1) << individual->GetFullName();
+    }
 }

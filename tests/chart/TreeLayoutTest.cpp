@@ -2,6 +2,7 @@
 // laid-out tree keeps.
 #include "TreeTestSupport.h"
 
+#include "chart/GraphConnector.h"
 #include "chart/RepDump.h"
 #include "output/qt/QPainterCanvas.h"
 
@@ -38,6 +39,15 @@ void ExpectSoundLayout(const TGraphTree& tree, const std::string& what) {
       if (jumpPartner) continue;
       EXPECT_GE(box->left, personsFrom - tolerance) << what << ": partnership box outside\n" << DumpRep(*box);
       EXPECT_LE(box->left + box->width, personsTo + tolerance) << what << ": partnership box outside\n" << DumpRep(*box);
+      // And under its couple: its centre lies within the span of the two partner boxes. The box
+      // of a partner with several partnerships may stand pushed right by the box before it.
+      if (!box->husbandRep || !box->wifeRep) continue;
+      const double from = std::min(box->husbandRep->left, box->wifeRep->left);
+      const double to = std::max(box->husbandRep->left + box->husbandRep->width, box->wifeRep->left + box->wifeRep->width);
+      const double centre = box->left + box->width / 2;
+      const bool several = HasSeveralPartnerConnectors(*box->husbandRep) || HasSeveralPartnerConnectors(*box->wifeRep);
+      EXPECT_TRUE(centre >= from - tolerance && (centre <= to + tolerance || several))
+          << what << ": partnership box away from its partners (" << from << " .. " << to << ")\n" << DumpRep(*box);
     }
   for (std::int32_t g = tree.LowestGeneration(); g <= tree.HighestGeneration(); ++g) {
     for (const TRepList* row : {&tree.PersonRow(g), &tree.PartnershipRow(g)}) {
