@@ -213,6 +213,20 @@ TEST_F(TreeTest, ClosingAColumnMovesAPartnershipBoxWithThePartnerItStandsUnder) 
   EXPECT_NEAR(Centre(*box) - Centre(leo), offset, 1e-3);
 }
 
+TEST_F(TreeTest, PartnershipBoxesFollowPartnersMovedAfterThem) {
+  // Where the pass limit ends the balancing, a last sweep may have moved a couple after its box
+  // was placed; the boxes are placed under their partners once more.
+  Read(FixturePath("pedigree.ged"));
+  auto tree = Tree(1, Person(1));
+  ASSERT_FALSE(tree->PartnershipRow(1).empty());
+  auto* box = static_cast<TFamRep*>(tree->PartnershipRow(1).front());
+  ASSERT_TRUE(box->husbandRep && box->wifeRep);
+  box->husbandRep->left += 40;
+  box->wifeRep->left += 40;
+  tree->PlacePartnershipBoxes();
+  EXPECT_NEAR(Centre(*box), (Centre(*box->husbandRep) + Centre(*box->wifeRep)) / 2, 1e-6);
+}
+
 TEST_F(TreeTest, BalancedTreeStartsAtTheLeftEdgeWithoutWideGaps) {
   for (const char* file : {"pedigree.ged", "families.ged", "siblings.ged"}) {
     Read(FixturePath(file));
