@@ -152,6 +152,10 @@ std::string XmlEscapeText(AnsiView text, TSymbolEncoding symbols) {
   return out;
 }
 
+bool DrawnItalicOnly(AnsiView face, std::uint8_t style) {
+  return !(style & FontItalic) && SubstituteFont(face).italic;
+}
+
 std::string CssFontFamily(AnsiView face) {
   auto kept = [](AnsiView name) {
     AnsiString out;
@@ -397,11 +401,15 @@ void WriteRepHTML(TRenderContents& contents, std::ostream& out, TRep* rep, Canva
     if (run.style & FontBold) stylePart += "font-weight:bold; ";
     if (run.style & FontItalic) stylePart += "font-style:italic; ";
     if (run.style & FontUnderline) stylePart += "text-decoration:underline; ";
-    const std::string top = CssLength(rep->top + run.y + run.ascent);
+    // A positioned span's top is the top of its line box, whose baseline lies the font's
+    // ascent below it: the line's top puts the text on the baseline of the other formats.
+    // Kept on one line, as measured, also near the page's right edge.
+    const std::string top = CssLength(rep->top + run.y);
     auto span = [&](double left, AnsiView face) {
-      return "<span style=\"position:absolute; left:" + CssLength(left) + "; top:" + top +
+      return "<span style=\"position:absolute; left:" + CssLength(left) + "; top:" + top + "; white-space:pre" +
              "; font-family:" + CssFontFamily(face) + "; font-size:" + Decimal(run.size) + "pt; color:#" +
-             ColorToRRGGBB(run.color) + "; " + stylePart + "\">";
+             ColorToRRGGBB(run.color) + "; " + stylePart + (DrawnItalicOnly(face, run.style) ? "font-style:italic; " : "") +
+             "\">";
     };
     auto symbolsOf = [](AnsiView face) { return SubstituteFont(face).symbols; };
     if (run.prefixWidth != 0 && line)

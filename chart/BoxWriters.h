@@ -33,6 +33,9 @@ AnsiString RtfEscapeText(AnsiView text);
 std::string XmlEscapeText(AnsiView text, TSymbolEncoding symbols = TSymbolEncoding::None);
 // A font face for a style attribute: escaped as above, without ";", "'", "\", "{" and "}".
 std::string CssFontFamily(AnsiView face);
+// Whether text in the face is drawn in its substitute's italic though the style is upright, so
+// SVG and HTML ask for the italic that the text was measured in.
+bool DrawnItalicOnly(AnsiView face, std::uint8_t style);
 // The number in general form (at most 15 significant digits, a point) followed by "mm".
 std::string CssLength(double mm);
 

@@ -560,7 +560,8 @@ void WriteRepSVG(TRenderContents& contents, std::ostream& out, TRep* rep) {
     const std::string color = Hex(run.color);
     auto text = [&](double x, AnsiView face, const std::string& content) {
       Write(out, "<text x=\"" + SvgLength(x) + "\" y=\"" + Y + "\" font-family=\"" + CssFontFamily(face) +
-                     "\" font-size=\"" + std::to_string(run.size) + "pt\" fill=\"#" + color + "\" " + style + ">" +
+                     "\" font-size=\"" + std::to_string(run.size) + "pt\" fill=\"#" + color + "\" " + style +
+                     (DrawnItalicOnly(face, run.style) ? "font-style=\"italic\" " : "") + ">" +
                      content + "</text>\r\n");
     };
     auto escaped = [](AnsiView face, AnsiView value) { return XmlEscapeText(value, SubstituteFont(face).symbols); };

@@ -77,6 +77,29 @@ TEST_F(TreeExportTest, AOnePersonTreeHasItsPagePartsAndOneBox) {
   EXPECT_EQ(other.str(), "kept");
 }
 
+TEST_F(TreeExportTest, HtmlTextStandsOnTheBaselineOfTheSvgText) {
+  ReadText("one.ged", "0 HEAD\n1 CHAR ANSI\n0 @I1@ INDI\n1 NAME Solo /Quist/\n0 TRLR\n");
+  std::shared_ptr<TGraphTree> tree = Tree(1, Person(1));
+  ASSERT_TRUE(tree);
+  std::ostringstream svg, html;
+  tree->RenderSVG(svg);
+  tree->RenderHTML(html);
+  // The number of the attribute before the first text that begins with "Solo".
+  auto valueBefore = [](const std::string& text, const std::string& attribute) {
+    const std::size_t solo = text.find(">Solo");
+    const std::size_t at = text.rfind(attribute, solo);
+    if (solo == std::string::npos || at == std::string::npos) return -1.0;
+    return std::stod(text.substr(at + attribute.size()));
+  };
+  const double baseline = valueBefore(svg.str(), " y=\""), top = valueBefore(html.str(), "top:") * 96 / 25.4;
+  ASSERT_GT(top, 0) << html.str();
+  // A positioned span's top is the top of its line: the baseline lies about the ascent of
+  // the 9 to 12 pt text (12 to 16 px) below it.
+  EXPECT_GT(baseline - top, 6) << baseline << " " << top;
+  EXPECT_LT(baseline - top, 16) << baseline << " " << top;
+  EXPECT_NE(html.str().find("white-space:pre"), std::string::npos);
+}
+
 TEST_F(TreeExportTest, ConnectorsArePathsInSvgAndInTheHtmlDrawingAndThePdfReportsItsProgress) {
   Read(FixturePath("families.ged"));
   std::shared_ptr<TGraphTree> tree = Tree(3, Person(1));

@@ -8,6 +8,16 @@
 #   check-export.sh svgpixels SVG PNG   rsvg-convert draws the SVG as the program's own PNG of
 #                                       the chart shows it: the normalised RMSE of the two
 #                                       pictures at the PNG's size is below 0.1
+#   check-export.sh ornaments DUMP PDF PNG
+#                                       the first symbol-face run of the first person box in
+#                                       the chart's dump, cut from the program's PNG and from
+#                                       the PDF rendered by pdftoppm and by Ghostscript at the
+#                                       PNG's resolution: each cut, blurred, looks like the
+#                                       PNG's (normalised RMSE below 0.08) and the PNG's cut is
+#                                       not of one colour.
+#   check-export.sh pagesize DUMP PDF  the PDF of the chart of DUMP passes qpdf --check; pdfinfo
+#                                       gives a page within 14,400 units of PDF 1.4, or of PDF
+#                                       1.6 whose user unit times the page is the chart's size.
 #   check-export.sh xml FILE            well-formed without the network.
 #   check-export.sh html FILE           well-formed; its drawing (the SVG under the text) has
 #                                       frames and connectors and renders with rsvg-convert.
@@ -69,6 +79,50 @@ svg)
     expected=$(expand "$expected")
     grep -qF -- "$expected" "$file" || fail "lacks \"$expected\""
   done
+  ;;
+ornaments)
+  pdf=$1 png=$2
+  # The chart's width, then left, top, width and height of the run, all in mm.
+  area=$(awk '/^page 1 of/ { w = $6 }
+    /^TIndiRep/ && !box { for (i = 1; i < NF; i++) if ($i == "rect") { l = $(i + 1); t = $(i + 2) }; box = 1; next }
+    box && /face "(Wingdings|Symbol)"/ {
+      for (i = 1; i < NF; i++) { if ($i == "x") x = $(i + 1); if ($i == "y") y = $(i + 1); if ($i == "w") rw = $(i + 1); if ($i == "h") rh = $(i + 1) }
+      print w, l + x, t + y, rw, rh; exit }' "$file")
+  [ -n "$area" ] || fail "no symbol run in a person box"
+  width=$(identify -format '%w' "$png") || fail "no PNG"
+  set -- $area
+  dpi=$(awk -v p="$width" -v w="$1" 'BEGIN { printf "%.4f", p / w * 25.4 }')
+  cut=$(awk -v p="$width" -v w="$1" -v l="$2" -v t="$3" -v rw="$4" -v rh="$5" \
+    'BEGIN { s = p / w; printf "%dx%d+%d+%d", rw * s + 0.5, rh * s + 0.5, l * s + 0.5, t * s + 0.5 }')
+  pdftoppm -r "$dpi" -f 1 -l 1 -png -singlefile "$pdf" "$file.poppler" || fail "pdftoppm"
+  gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=png16m -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -r"$dpi" \
+    -dFirstPage=1 -dLastPage=1 -sOutputFile="$file.ghostscript.png" "$pdf" || fail "Ghostscript"
+  convert "$png" -crop "$cut" +repage "$file.own.png"
+  [ "$(identify -format '%k' "$file.own.png")" -gt 2 ] || fail "the PNG shows no ornament at $cut"
+  convert "$file.own.png" -blur 0x2 "$file.own.png"
+  for renderer in poppler ghostscript; do
+    convert "$file.$renderer.png" -crop "$cut" +repage -blur 0x2 "$file.cut.png"
+    error=$(compare -metric RMSE "$file.own.png" "$file.cut.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/') || true
+    echo "$renderer: normalised RMSE $error"
+    awk -v e="$error" 'BEGIN { exit !(e < 0.08) }' || fail "$renderer draws the ornament otherwise (RMSE $error)"
+  done
+  rm -f "$file.poppler.png" "$file.ghostscript.png" "$file.own.png" "$file.cut.png"
+  ;;
+pagesize)
+  pdf=$1
+  qpdf --check "$pdf" >/dev/null || fail "qpdf --check"
+  info=$(pdfinfo "$pdf") || fail "pdfinfo"
+  version=$(echo "$info" | awk '/^PDF version:/ { print $3 }')
+  set -- $(echo "$info" | awk '/^Page size:/ { print $3, $5 }')
+  unit=$(qpdf --json "$pdf" | grep -o '"/UserUnit": [0-9.]*' | awk '{ print $2 }' | head -n 1)
+  unit=${unit:-1}
+  chart=$(awk '/^page 1 of/ { print $6 / 25.4 * 72, $8 / 25.4 * 72; exit }' "$file")
+  echo "page $1 x $2 units of $unit pt, PDF $version; the chart is $chart pt"
+  awk -v w="$1" -v h="$2" 'BEGIN { exit !(w <= 14400 && h <= 14400) }' || fail "a page beyond 14,400 units"
+  [ "$unit" = 1 ] || [ "$version" = 1.6 ] || fail "a user unit in PDF $version"
+  awk -v w="$1" -v h="$2" -v u="$unit" -v c="$chart" 'BEGIN { split(c, s, " ");
+    exit !(w * u - s[1] < 1 + u && s[1] - w * u < 1 + u && h * u - s[2] < 1 + u && s[2] - h * u < 1 + u) }' \
+    || fail "the page is not the chart's size"
   ;;
 xml)
   xmllint --noout --nonet "$file" || fail "xmllint"
