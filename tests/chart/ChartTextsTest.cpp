@@ -99,6 +99,9 @@ TEST_F(ChartTextsTest, TitlesComeFromTheLanguageTablesWithoutMenuMarks) {
   LoadLanguageFile(LanguageEnglish, {});
   // The record sheets' title for a book's table of contents has no menu ellipsis either.
   EXPECT_EQ(Laid(16, {Person(1)})->Caption(0), "Personal Recordsheet");
+  // A partner without surname leaves no stray blank in the sheets' titles.
+  EXPECT_EQ(Laid(17, {Person(1)})->Caption(1), "Karl Brenner & Marie");
+  EXPECT_EQ(Laid(16, {Person(3)})->Caption(1), "Marie");
 }
 
 TEST_F(ChartTextsTest, TheEventsListGroupsByKindUnderHeadingsThatNameIt) {
