@@ -66,7 +66,7 @@ std::int64_t FatherKekule(std::int64_t kekule);
 std::int64_t MotherKekule(std::int64_t kekule);
 // "<text a> <name> <text b>", the name without underline marks, trimmed.
 AnsiString NameCaption(std::int32_t before, const TIndividual* individual, std::int32_t after);
-// The full name without underline marks.
+// The full name without underline marks and without blanks at its ends.
 AnsiString PlainFullName(const TIndividual* individual);
 
 class TIndiList : public TGraphList {

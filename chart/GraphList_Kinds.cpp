@@ -98,7 +98,8 @@ std::int64_t MotherKekule(std::int64_t kekule) {
 }
 
 AnsiString PlainFullName(const TIndividual* individual) {
-  return individual ? StripUnderlineMarks(individual->GetFullName()) : AnsiString();
+  // Without blanks at the ends, which a person without first names or surname would leave.
+  return individual ? TrimBoth(StripUnderlineMarks(individual->GetFullName())) : AnsiString();
 }
 
 AnsiString NameCaption(std::int32_t before, const TIndividual* individual, std::int32_t after) {

@@ -2,6 +2,7 @@
 
 #include "chart/RenderContent.h"
 #include "model/FieldPaths.h"
+#include "model/Language.h"
 #include "model/Numbers.h"
 #include "model/Platform.h"
 #include "model/TextRoutines.h"
@@ -15,6 +16,26 @@ std::int32_t IndexNumber(AnsiView index) {
   std::optional<std::int32_t> value = ParseInt32(index);
   if (!value) throw EFieldPathError(index, EFieldPathError::NotANumber);
   return *value;
+}
+
+// The group heading of a witness's link event: the witness's role ("Godfather", "Marriage
+// Witness", a free role text); without one, "Witness of" and the witnessed event's kind.
+AnsiString WitnessHeading(const TEvent& link) {
+  constexpr std::int32_t WitnessOfText = 8204, GodfatherText = 9201, GodmotherText = 9202,
+                         MarriageWitnessText = 9203;
+  AnsiString role;
+  if (const TWitnessRecord* record = link.GetWitnessRecord()) {
+    switch (record->roleKind) {
+      case WitnessGodparent:
+        role = LangText(record->witness && record->witness->SexLetter() == "F" ? GodmotherText : GodfatherText);
+        break;
+      case WitnessOfMarriage: role = LangText(MarriageWitnessText); break;
+      default: role = TrimText(record->roleText); break;
+    }
+  }
+  if (!role.empty()) return role;
+  return TrimText(LangText(WitnessOfText) + " " +
+                  (link.linkedEvent ? EventKindName(link.linkedEvent->kind) : AnsiString()));
 }
 
 // The n-th entry (from 1) of a list that may be missing; none beyond it.
@@ -403,9 +424,11 @@ AnsiString TEventRep::GetFieldText(AnsiView path) {
     return AnsiString();
   }
   // The kind as a group heading: the description of a described event or of an attribute,
-  // the name of the kind for every other event and when the description is empty.
+  // the role of a witness, the name of the kind for every other event and when the
+  // description is empty.
   if (tag == "KIND") {
     const int kind = event_->kind;
+    if (kind == EventWitnessLink) return WitnessHeading(*event_);
     const bool described = kind == EventOther || (kind >= 24 && kind <= 36);
     AnsiString text = described ? TrimText(event_->description) : AnsiString();
     return text.empty() ? EventKindName(kind) : text;

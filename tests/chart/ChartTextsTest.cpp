@@ -99,6 +99,9 @@ TEST_F(ChartTextsTest, TitlesComeFromTheLanguageTablesWithoutMenuMarks) {
   LoadLanguageFile(LanguageEnglish, {});
   // The record sheets' title for a book's table of contents has no menu ellipsis either.
   EXPECT_EQ(Laid(16, {Person(1)})->Caption(0), "Personal Recordsheet");
+  // A partner without surname leaves no stray blank in the sheets' titles.
+  EXPECT_EQ(Laid(17, {Person(1)})->Caption(1), "Karl Brenner & Marie");
+  EXPECT_EQ(Laid(16, {Person(3)})->Caption(1), "Marie");
 }
 
 TEST_F(ChartTextsTest, TheEventsListGroupsByKindUnderHeadingsThatNameIt) {
@@ -109,7 +112,7 @@ TEST_F(ChartTextsTest, TheEventsListGroupsByKindUnderHeadingsThatNameIt) {
     ASSERT_TRUE(output);
     const auto groups = EventGroups(*output);
     // Each group holds events of one kind; a described event stands under its description,
-    // one without a description under the name of the kind.
+    // one without a description under the name of the kind, a witness's part under its role.
     std::vector<AnsiString> headings;
     for (const auto& [heading, kinds] : groups) {
       EXPECT_FALSE(heading.empty());
@@ -118,8 +121,8 @@ TEST_F(ChartTextsTest, TheEventsListGroupsByKindUnderHeadingsThatNameIt) {
       headings.push_back(heading);
     }
     const auto name = [](int kind) { return EventKindName(kind); };
-    std::vector<AnsiString> expected = {name(EventBirth), name(EventBurial), name(EventDeath), "Jubilee",
-                                        name(EventOther), "Smith"};
+    std::vector<AnsiString> expected = {name(EventBirth), name(EventBurial), name(EventDeath), "Godmother",
+                                        "Jubilee", name(EventOther), "Smith"};
     std::sort(expected.begin(), expected.end(), [](const AnsiString& a, const AnsiString& b) {
       return UpperCaseText(a) < UpperCaseText(b);
     });
