@@ -1,5 +1,6 @@
 #include "chart/GraphTree.h"
 
+#include "chart/GraphListKinds.h"
 #include "chart/RenderContent.h"
 #include "model/Language.h"
 
@@ -202,13 +203,9 @@ AnsiString TAncDescTree::Caption(std::int32_t) {
     case ModeSingleFamily: before = 10006; break;
     default: break;
   }
-  const TIndividual* start = StartIndividual();
-  const AnsiString name = start ? StripUnderlineMarks(start->GetFullName()) : AnsiString();
-  AnsiString text = LangText(before) + " " + name + " " + LangText(before + 1);
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == AnsiString::npos) return AnsiString();
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
+  // The same caption as the lists build around a name, without the blanks a missing first name
+  // or surname would leave.
+  return NameCaption(before, StartIndividual(), before + 1);
 }
 
 void TAncDescTree::DoThrow() {
