@@ -56,6 +56,13 @@ TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
 QIcon MenuImage(int number) { return MainForm() ? MainForm()->Images().MenuIcon(number) : QIcon(); }
 
+// The image when the program has a picture of its own for it; else the button keeps its text.
+void SetButtonImage(QToolButton* button, int number) {
+  bool own = false;
+  DrawImage(number, 16, &own);
+  if (own) button->setIcon(MenuImage(number));
+}
+
 std::vector<AnsiString> MemoLines(const QPlainTextEdit* memo) {
   std::vector<AnsiString> lines;
   const QString text = memo->toPlainText();
@@ -273,6 +280,7 @@ void TEditSourceForm::FormCreate() {
   SetTextTag(textLabel, 5177);
   CitText = new QPlainTextEdit(citData);
   CitText->setObjectName(QStringLiteral("CitText"));
+  textLabel->setBuddy(CitText);
   citDataLayout->addWidget(pageLabel, 0, 0);
   citDataLayout->addWidget(EditPage, 0, 1);
   citDataLayout->addWidget(textLabel, 1, 0, Qt::AlignTop);
@@ -461,9 +469,9 @@ void TEditSourceForm::ApplyLooks() {
   setFont(InterfaceFont());
   Label7->setFont(InterfaceHeadingFont());
   LabelCit->setFont(InterfaceHeadingFont());
-  AddRepositoryButton->setIcon(MenuImage(84));
-  ChangeSourceButton->setIcon(MenuImage(43));
-  DateEditButton->setIcon(MenuImage(19));
+  SetButtonImage(AddRepositoryButton, 84);
+  SetButtonImage(ChangeSourceButton, 43);
+  SetButtonImage(DateEditButton, 19);
 }
 
 void TEditSourceForm::PostLanguageChange() {

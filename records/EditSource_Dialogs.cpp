@@ -286,7 +286,9 @@ TEditSourceEventForm::TEditSourceEventForm(TSourceEvent* entry, QWidget* parent)
   DateEditButton = new QToolButton(this);
   DateEditButton->setObjectName(QStringLiteral("DateEditButton"));
   DateEditButton->setText(QStringLiteral("..."));
-  if (MainForm()) DateEditButton->setIcon(MainForm()->Images().MenuIcon(19));
+  bool ownPicture = false;
+  DrawImage(19, 16, &ownPicture);
+  if (MainForm() && ownPicture) DateEditButton->setIcon(MainForm()->Images().MenuIcon(19));
   dateRow->addWidget(DateEditButton);
   auto* dateLabel = new QLabel(this);
   SetTextTag(dateLabel, 5163);

@@ -478,7 +478,11 @@ void TSourcesForm::FillSourceTree() {
   TreeModel->Fill(tree, leftOut_);
   TreeView->expandAll();
   if (focused) SelectRecord(focused);
-  if (!TreeView->currentIndex().isValid()) TreeView->scrollToTop();
+  // Without a remembered node the first one is focused, so its people show at once.
+  if (!TreeView->currentIndex().isValid() && TreeModel->rowCount() > 0) {
+    TreeView->selectionModel()->setCurrentIndex(TreeModel->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    TreeView->scrollToTop();
+  }
   TreeView->show();
   busy_ = false;
   peopleRecord_ = nullptr;
