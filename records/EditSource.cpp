@@ -124,7 +124,7 @@ TEditSourceForm::TEditSourceForm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("EditSourceForm"));
   setAttribute(Qt::WA_DeleteOnClose);
   setAcceptDrops(true);
-  setMinimumSize(600, 500);
+  setMinimumSize(700, 520);
   FormCreate();
 }
 
@@ -481,7 +481,8 @@ void TEditSourceForm::PostLanguageChange() {
 }
 
 void TEditSourceForm::EditAbbrChange() {
-  const QString abbreviation = EditAbbr->text();
+  // A line break read from a file would split the caption.
+  const QString abbreviation = EditAbbr->text().simplified();
   setWindowTitle(abbreviation.isEmpty() ? TranslatedText(TextSource)
                                         : TranslatedText(TextSource) + QStringLiteral(": ") + abbreviation);
 }

@@ -358,6 +358,9 @@ TSourcesForm::TSourcesForm(QWidget* parent) : QWidget(parent) {
   auto* peopleRow = new QHBoxLayout;
   People = new TKorpListBox(lower);
   People->setObjectName(QStringLiteral("People"));
+  QSizePolicy keepPlace = People->sizePolicy();
+  keepPlace.setRetainSizeWhenHidden(true);
+  People->setSizePolicy(keepPlace);
   peopleRow->addWidget(People, 1);
   auto* peopleButtons = new QVBoxLayout;
   ButtonGotoPerson = makeButton(lower, "ButtonGotoPerson", images ? images->DummyGotoPerson : QIcon());
