@@ -10,6 +10,7 @@
 #include "app/controls/KorpListBox.h"
 #include "model/DateFormat.h"
 #include "model/Language.h"
+#include "model/Platform.h"
 #include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
 #include "model/qt/WindowPlaces.h"
@@ -25,11 +26,30 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint32_t PickerColour = 0xAEC6D2;
 
 void* RecordData(TRecord* record) { return static_cast<void*>(record); }
+
+// Sorted by text with the locale's case-insensitive comparison, equal texts keeping their order.
+template <class Value>
+void SortByText(std::vector<std::pair<AnsiString, Value>>& entries) {
+  const ILocale& locale = CurrentLocale();
+  std::stable_sort(entries.begin(), entries.end(), [&locale](const auto& a, const auto& b) {
+    return locale.CompareText(a.first, b.first, true) < 0;
+  });
+}
+
+// A combo box's entries: the texts of the numbers, sorted, each carrying its number.
+void FillNumberedTexts(QComboBox* box, int textBase, int first, int last) {
+  std::vector<std::pair<AnsiString, int>> entries;
+  for (int number = first; number <= last; ++number) entries.emplace_back(LangText(textBase + number), number);
+  SortByText(entries);
+  for (const auto& [text, number] : entries) box->addItem(AnsiToQString(text), number);
+}
 
 }  // namespace
 
@@ -99,24 +119,23 @@ void TNewOrSelectForm::Fill() {
   ListBox->clear();
   EditTitle->clear();
   result_ = nullptr;
+  std::vector<std::pair<AnsiString, TRecord*>> entries;
   if (tree) {
     if (repositories_) {
-      for (TRepository* repository : tree->repositories) {
-        auto* item = new QListWidgetItem(
-            AnsiToQString(repository->name.empty() ? LangText(5133) : repository->name), ListBox);
-        item->setData(Qt::UserRole, QVariant::fromValue(RecordData(repository)));
-      }
+      for (TRepository* repository : tree->repositories)
+        entries.emplace_back(repository->name.empty() ? LangText(5133) : repository->name, repository);
     } else {
-      for (TSource* source : tree->sources) {
-        auto* item = new QListWidgetItem(AnsiToQString(source->GetDisplayTitle()), ListBox);
-        item->setData(Qt::UserRole, QVariant::fromValue(RecordData(source)));
-      }
+      for (TSource* source : tree->sources) entries.emplace_back(source->GetDisplayTitle(), source);
     }
   }
   // The source picker selects the first source in tree order; the list is sorted after.
-  QListWidgetItem* first = !repositories_ && ListBox->count() > 0 ? ListBox->item(0) : nullptr;
-  ListBox->sortItems();
-  if (first) ListBox->setCurrentItem(first);
+  TRecord* first = !repositories_ && !entries.empty() ? entries.front().second : nullptr;
+  SortByText(entries);
+  for (const auto& [text, record] : entries) {
+    auto* item = new QListWidgetItem(AnsiToQString(text), ListBox);
+    item->setData(Qt::UserRole, QVariant::fromValue(RecordData(record)));
+    if (record == first) ListBox->setCurrentItem(item);
+  }
   ListBoxClick();
   if (!repositories_ && ListBox->count() > 0) {
     ListBox->setFocus();
@@ -237,14 +256,7 @@ TEditCallNumberForm::TEditCallNumberForm(QWidget* parent)
   layout->addLayout(row);
   connect(OKButton, &QPushButton::clicked, this, [this] { done(1); });
 
-  // The media types, sorted by text, each carrying its number.
-  std::vector<std::pair<QString, int>> types;
-  for (int type = 0; type < CallNumberMediaCount; ++type)
-    types.emplace_back(TranslatedText(CallNumberMediaTextBase + type), type);
-  std::sort(types.begin(), types.end(), [](const auto& a, const auto& b) {
-    return QString::localeAwareCompare(a.first, b.first) < 0;
-  });
-  for (const auto& [text, type] : types) MediaType->addItem(text, type);
+  FillNumberedTexts(MediaType, CallNumberMediaTextBase, 0, CallNumberMediaCount - 1);
   SelectMediaType(0);
   TranslateForm(this);
   setFont(InterfaceFont());
@@ -320,11 +332,7 @@ TEditSourceEventForm::TEditSourceEventForm(TSourceEvent* entry, QWidget* parent)
   connect(CancelButton, &QPushButton::clicked, this, [this] { done(2); });
   connect(DateEditButton, &QToolButton::clicked, this, [this] { DateEditButtonClick(); });
 
-  std::vector<std::pair<QString, int>> codes;
-  for (int code = 1; code <= 45; ++code) codes.emplace_back(TranslatedText(9100 + code), code);
-  std::sort(codes.begin(), codes.end(),
-            [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
-  for (const auto& [text, code] : codes) EventCode->addItem(text, code);
+  FillNumberedTexts(EventCode, 9100, 1, 45);
   if (entry_) {
     const int at = entry_->kind ? EventCode->findData(static_cast<int>(entry_->kind)) : -1;
     EventCode->setCurrentIndex(at >= 0 ? at : 0);
