@@ -226,6 +226,31 @@ TEST_F(SourcesFormTest, DeletingAsksOncePerKindAndNoEndsTheVisit) {
   form.close();
 }
 
+TEST_F(SourcesFormTest, ASourceHandedOffAsDeletedStaysOutOfTheTree) {
+  TSource* going = Source("Going");
+  TSource* staying = Source("Staying");
+  Cite(Person("P"), going);
+  TSourcesForm form;
+  form.show();
+  TEditSourceForm* editor = OpenSourceEditor(going, nullptr);
+  editor->EditAbbr->setText(QStringLiteral("Gone"));
+  SelectRecords(form, {going});
+  ASSERT_EQ(form.People->count(), 1);
+  // The deletion's order: the hand-off, then the rebuild while the source is still listed.
+  DeleteSource(going, {[&](TRecord* record) {
+                         form.RecordDeleted(record);
+                         if (TEditSourceForm* open = SourceEditor()) open->RecordDeleted(record);
+                       },
+                       {},
+                       [&](TSource*) { form.FillSourceTree(); }});
+  EXPECT_EQ(Nodes(form), QStringList{"Staying"});
+  EXPECT_EQ(SourceEditor(), nullptr);
+  form.FillSourceTree();
+  EXPECT_EQ(Nodes(form), QStringList{"Staying"});
+  EXPECT_EQ(form.FocusedRecord(), staying);
+  form.close();
+}
+
 // ---------------------------------------------------------------------------------------
 // The repository editor
 
