@@ -237,12 +237,13 @@ TEST_F(SourcesFormTest, ASourceHandedOffAsDeletedStaysOutOfTheTree) {
   SelectRecords(form, {going});
   ASSERT_EQ(form.People->count(), 1);
   // The deletion's order: the hand-off, then the rebuild while the source is still listed.
-  DeleteSource(going, {[&](TRecord* record) {
-                         form.RecordDeleted(record);
-                         if (TEditSourceForm* open = SourceEditor()) open->RecordDeleted(record);
-                       },
-                       {},
-                       [&](TSource*) { form.FillSourceTree(); }});
+  TRecordNotices notices;
+  notices.recordDeleted = [&](TRecord* record) {
+    form.RecordDeleted(record);
+    if (TEditSourceForm* open = SourceEditor()) open->RecordDeleted(record);
+  };
+  notices.sourcesChanged = [&](TSource*) { form.FillSourceTree(); };
+  DeleteSource(going, notices);
   EXPECT_EQ(Nodes(form), QStringList{"Staying"});
   EXPECT_EQ(SourceEditor(), nullptr);
   form.FillSourceTree();
