@@ -1,6 +1,7 @@
 // The source and citation editor offscreen on trees built here.
 #include "RecordsTestSupport.h"
 #include "records/EditSource.h"
+#include "records/Media.h"
 
 #include "app/EntryPoints.h"
 #include "app/Questions.h"
@@ -176,6 +177,49 @@ TEST_F(EditSourceFormTest, ANewSourceIsMadeOnlyWhenSomethingWasTyped) {
   ASSERT_EQ(tree_.sources.Count(), 1);
   EXPECT_EQ(tree_.sources.GetItem(0)->abbreviation, "OFB");
   EXPECT_EQ(tree_.sources.GetItem(0)->title, std::vector<AnsiString>{"Ortsfamilienbuch"});
+}
+
+TEST_F(EditSourceFormTest, ADroppedNoteIsLinkedOnceAndMarksTheTree) {
+  TSource* source = Source("Register");
+  TSourceCit* citation = Cite(Person("P"), source);
+  TNote* note = Note("found in the attic");
+  TEditSourceForm* editor = OpenSourceEditor(source, citation);
+  Saved();
+  EXPECT_TRUE(editor->DropRecord(note, false));
+  EXPECT_TRUE(source->HasNote(note));
+  EXPECT_EQ(editor->SourceNotes->count(), 1);
+  EXPECT_TRUE(Modified());
+  Saved();
+  EXPECT_FALSE(editor->DropRecord(note, false));
+  EXPECT_FALSE(Modified());
+  EXPECT_TRUE(editor->DropRecord(note, true));
+  EXPECT_TRUE(citation->HasNote(note));
+  EXPECT_EQ(editor->CitNotes->count(), 1);
+}
+
+TEST_F(EditSourceFormTest, AMediumLeftUnusedIsFreedAndASharedOneOnlyUnlinked) {
+  TSource* source = Source("Register");
+  TIndividual* person = Person("P");
+  TSourceCit* citation = Cite(person, source);
+  TMultimedia* own = NewMultimedia("@M1@");
+  own->title = "own";
+  TMultimedia* shared = NewMultimedia("@M2@");
+  shared->title = "shared";
+  citation->AddMedium(own);
+  citation->AddMedium(shared);
+  person->AddMedium(shared);
+  TEditSourceForm* editor = OpenSourceEditor(source, citation);
+  ASSERT_EQ(editor->CitMedia->count(), 2);
+  for (TMultimedia* medium : {own, shared}) {
+    for (int i = 0; i < editor->CitMedia->count(); ++i)
+      if (ItemMedium(editor->CitMedia->item(i)) == medium) editor->CitMedia->setCurrentRow(i);
+    editor->DeleteMediumClick(true);
+  }
+  EXPECT_EQ(citation->MediaCount(), 0);
+  EXPECT_EQ(tree_.media.Count(), 1);
+  EXPECT_TRUE(tree_.media.Contains(shared));
+  EXPECT_TRUE(person->HasMedium(shared));
+  EXPECT_EQ(editor->CitMedia->count(), 0);
 }
 
 TEST_F(EditSourceFormTest, ACitationHandedOffAsDeletedIsLetGo) {
