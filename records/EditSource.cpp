@@ -20,7 +20,10 @@
 #include "records/Sources.h"
 #include "records/Sources_Operations.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDrag>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QFocusEvent>
@@ -358,6 +361,8 @@ void TEditSourceForm::FormCreate() {
   mediaAction(1928, [this](bool) { SetMediaIcons(false); }, "MediaList");
   mediaAction(1929, [this](bool) { SetMediaIcons(true); }, "MediaIcons");
   for (QListWidget* list : {SourceMedia, CitMedia}) {
+    list->viewport()->installEventFilter(this);
+    list->viewport()->setAcceptDrops(true);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
       mediaMenuList_ = list;
@@ -844,11 +849,57 @@ void TEditSourceForm::DateEditButtonClick() {
 }
 
 bool TEditSourceForm::eventFilter(QObject* watched, QEvent* event) {
+  for (bool cit : {false, true}) {
+    QListWidget* list = MediaList(cit);
+    if (watched == list->viewport() && MediaReorderEvent(list, cit, event)) return true;
+  }
   if (watched == CitEventDate && event->type() == QEvent::FocusOut) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) CitEventDateExit();
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool TEditSourceForm::MediaReorderEvent(QListWidget* list, bool forCitation, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonPress) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) dragStart_ = mouse->position().toPoint();
+    return false;
+  }
+  if (type == QEvent::MouseMove) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (!(mouse->buttons() & Qt::LeftButton) || list->count() < 2 || !list->currentItem() ||
+        (mouse->position().toPoint() - dragStart_).manhattanLength() < QApplication::startDragDistance())
+      return false;
+    auto* drag = new QDrag(list);
+    drag->setMimeData(new TDragPayload(0, list));
+    drag->exec(Qt::MoveAction);
+    return true;
+  }
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+  auto* drop = static_cast<QDropEvent*>(event);
+  const TDragPayload* payload = TDragPayload::From(drop->mimeData());
+  // Notes and media from other windows go on to the window.
+  if (!payload || payload->tag != 0 || payload->source != list) return false;
+  drop->acceptProposedAction();
+  if (type == QEvent::Drop) MoveMediumTo(forCitation, list->currentRow(), list->indexAt(drop->position().toPoint()).row());
+  return true;
+}
+
+void TEditSourceForm::MoveMediumTo(bool forCitation, int from, int to) {
+  TRecordWithMMandNotes* owner = MediaOwner(forCitation);
+  if (!owner || from < 0 || from >= owner->MediaCount()) return;
+  if (to < 0 || to >= owner->MediaCount()) to = owner->MediaCount() - 1;
+  if (to == from) return;
+  GetData();
+  // Successive swaps carry the medium to its new place.
+  const int step = to > from ? 1 : -1;
+  for (int i = from; i != to; i += step) owner->ExchangeMedia(i, i + step);
+  MarkTreeModified();
+  RefreshMedia();
+  MediaList(forCitation)->setCurrentRow(to);
+  if (const auto& refill = EditorEntryPoints().RefillMediaWindow) refill();
 }
 
 // ---------------------------------------------------------------------------------------

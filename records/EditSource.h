@@ -83,6 +83,9 @@ class TEditSourceForm final : public QWidget, public IProgramWindow {
   void OpenMediumClick(bool forCitation);
   void DeleteMediumClick(bool forCitation);
   void MoveMedium(bool forCitation, int step);
+  // A medium dragged within its list: to the place of the item under the mouse (the end when
+  // there is none).
+  void MoveMediumTo(bool forCitation, int from, int to);
   void SetMediaIcons(bool icons);
   // A note or medium dropped onto the upper part (the source) or the lower (the citation);
   // false when refused.
@@ -173,6 +176,7 @@ class TEditSourceForm final : public QWidget, public IProgramWindow {
   void FillMediaOf(TRecordWithMMandNotes* record, QListWidget* list, QTabWidget* tabs, int page);
   void UpdateCitationButtons();
   void AfterLinkChange();
+  bool MediaReorderEvent(QListWidget* list, bool forCitation, QEvent* event);
 
   TSource* source_ = nullptr;
   TSourceCit* citation_ = nullptr;
@@ -187,6 +191,7 @@ class TEditSourceForm final : public QWidget, public IProgramWindow {
   std::vector<TCodeEntry> codeEntries_;
   std::vector<TCodeEntry> roleEntries_;
   QWidget* mediaMenuList_ = nullptr;
+  QPoint dragStart_;
 };
 
 // The open source editor, nullptr when none.

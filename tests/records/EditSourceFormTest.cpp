@@ -222,6 +222,26 @@ TEST_F(EditSourceFormTest, AMediumLeftUnusedIsFreedAndASharedOneOnlyUnlinked) {
   EXPECT_EQ(editor->CitMedia->count(), 0);
 }
 
+TEST_F(EditSourceFormTest, AMediumDraggedWithinItsListMovesToTheTargetPlace) {
+  TSource* source = Source("Register");
+  std::vector<TMultimedia*> media;
+  for (const char* identifier : {"@A@", "@B@", "@C@"}) {
+    media.push_back(NewMultimedia(identifier));
+    source->AddMedium(media.back());
+  }
+  TEditSourceForm* editor = OpenSourceEditor(source, nullptr);
+  Saved();
+  editor->MoveMediumTo(false, 0, -1);  // onto no item: to the end
+  EXPECT_EQ(source->GetMedium(0), media[1]);
+  EXPECT_EQ(source->GetMedium(1), media[2]);
+  EXPECT_EQ(source->GetMedium(2), media[0]);
+  EXPECT_TRUE(Modified());
+  editor->MoveMediumTo(false, 2, 0);
+  EXPECT_EQ(source->GetMedium(0), media[0]);
+  EXPECT_EQ(source->GetMedium(1), media[1]);
+  EXPECT_EQ(ItemMedium(editor->SourceMedia->currentItem()), media[0]);
+}
+
 TEST_F(EditSourceFormTest, ACitationHandedOffAsDeletedIsLetGo) {
   TSource* source = Source("Register");
   TIndividual* person = Person("P");
