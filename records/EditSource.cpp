@@ -302,6 +302,8 @@ void TEditSourceForm::FormCreate() {
   SetTextTag(codeLabel, 5180);
   CitEventCode = new QComboBox(citEntry);
   CitEventCode->setObjectName(QStringLiteral("CitEventCode"));
+  codeLabel->setBuddy(CitEventCode);
+  dateLabel->setBuddy(CitEventDate);
   CitEventRoleLabel = new QLabel(citEntry);
   CitEventRoleLabel->setObjectName(QStringLiteral("CitEventRoleLabel"));
   CitEventRole = new QComboBox(citEntry);
