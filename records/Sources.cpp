@@ -210,6 +210,7 @@ TSourceTreeView::TSourceTreeView(TSourcesForm* form, QWidget* parent) : QTreeVie
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setDragEnabled(true);
   setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
   setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::MoveAction);
   setAutoScroll(true);

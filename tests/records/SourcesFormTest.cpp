@@ -3,6 +3,7 @@
 #include "records/EditSource.h"
 #include "records/Sources.h"
 
+#include "app/DragPayload.h"
 #include "app/EntryPoints.h"
 #include "app/Questions.h"
 #include "app/WindowRegistry.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +125,32 @@ TEST_F(SourcesFormTest, ADropRegroupsOntoAnotherRepositoryOnlyAndTheEditorShowsI
   SelectRecords(form, {old});
   EXPECT_FALSE(form.DropOnRepository(other));
   editor->close();
+
+  // The view's own drop: a payload of the tree onto the node under the mouse.
+  SelectRecords(form, {source});
+  form.TreeView->doItemsLayout();
+  auto* payload = new TDragPayload(4, form.TreeView);
+  payload->record = source;
+  const QPoint at = form.TreeView->visualRect(form.TreeModel->IndexOf(old)).center();
+  QDragEnterEvent enter(at, Qt::MoveAction, payload, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.TreeView->viewport(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDragMoveEvent move(at, Qt::MoveAction, payload, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.TreeView->viewport(), &move);
+  EXPECT_TRUE(move.isAccepted());
+  QDropEvent drop(at, Qt::MoveAction, payload, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.TreeView->viewport(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(source->repository, old);
+  // Another window's payload is refused.
+  auto* foreign = new TDragPayload(4, nullptr);
+  foreign->record = source;
+  const QPoint onOther = form.TreeView->visualRect(form.TreeModel->IndexOf(other)).center();
+  QDropEvent refused(onOther, Qt::MoveAction, foreign, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.TreeView->viewport(), &refused);
+  EXPECT_EQ(source->repository, old);
+  delete payload;
+  delete foreign;
   form.close();
 }
 
