@@ -911,17 +911,27 @@ void TEditSourceForm::ListSourceCitsClick() {
   const int row = ListSourceCits->currentRow();
   DeleteSourceCit->setEnabled(row >= 0);
   if (row < 0 || row >= static_cast<int>(entries_.size())) return;
-  if (citation_ && CitationHeld()) GetCitData();
-  if (changed_) GetData();
-  citation_ = entries_[static_cast<std::size_t>(row)].ref.citation;
+  TSourceCit* chosen = entries_[static_cast<std::size_t>(row)].ref.citation;
+  // Storing may broadcast and rebuild the list, so the choice is looked up again afterwards.
+  GetData();
+  citation_ = nullptr;
+  const bool wasFilling = filling_;
+  filling_ = true;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].ref.citation == chosen) {
+      citation_ = chosen;
+      ListSourceCits->setCurrentRow(static_cast<int>(i));
+    }
+  }
+  filling_ = wasFilling;
   ShowCitation();
 }
 
 void TEditSourceForm::ButtonGotoPersonClick() {
   const int row = ListSourceCits->currentRow();
   if (row < 0 || row >= static_cast<int>(entries_.size())) return;
-  GetData();
   TRecord* record = entries_[static_cast<std::size_t>(row)].ref.record;
+  GetData();
   if (record && TreeHoldsRecord(ShownTree(), record) && MainForm()) MainForm()->EditRecord(record);
 }
 

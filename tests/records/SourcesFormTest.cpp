@@ -315,6 +315,15 @@ TEST_F(SourcesFormTest, ARepositoryEditorOpensOnceAndStoresOnlyWhatChanged) {
   EXPECT_TRUE(tree_.notes.Contains(note));
   ASSERT_EQ(questions.asked.size(), 1u);
   EXPECT_EQ(questions.asked[0].textNumber, 8506);
+
+  // A note dropped from the notes window is linked once, marking the tree.
+  Saved();
+  EXPECT_TRUE(editor->DropNote(note));
+  EXPECT_TRUE(archive->HasNote(note));
+  EXPECT_TRUE(Modified());
+  Saved();
+  EXPECT_FALSE(editor->DropNote(note));
+  EXPECT_FALSE(Modified());
   editor->close();
   sources.close();
 }
