@@ -8,6 +8,7 @@
 #include "persons/TaskWindows.h"
 #include "records/EditEvent.h"
 #include "records/Media.h"
+#include "records/Sources.h"
 
 int main(int argc, char** argv) {
   SetUpProcessHeap();
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
   ConnectValueIndexWindows();
   ConnectMediaWindows();
   ConnectTaskWindows();
+  ConnectSourceWindows();
   return RunZelm(argc, argv);
 }

@@ -32,6 +32,7 @@
 #include "persons/TaskWindows.h"
 #include "records/EditEvent.h"
 #include "records/Media.h"
+#include "records/Sources.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   ConnectValueIndexWindows();
   ConnectMediaWindows();
   ConnectTaskWindows();
+  ConnectSourceWindows();
   QElapsedTimer clock;
   clock.start();
   std::vector<std::string> arguments(argv + 1, argv + argc);
