@@ -7,6 +7,7 @@
 #include "persons/Names.h"
 #include "persons/TaskWindows.h"
 #include "records/EditEvent.h"
+#include "records/Locations.h"
 #include "records/Media.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   ConnectChartWindow();
   ConnectValueIndexWindows();
   ConnectMediaWindows();
+  ConnectPlaceWindows();
   ConnectTaskWindows();
   return RunZelm(argc, argv);
 }

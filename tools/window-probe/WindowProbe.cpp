@@ -31,6 +31,7 @@
 #include "persons/Names.h"
 #include "persons/TaskWindows.h"
 #include "records/EditEvent.h"
+#include "records/Locations.h"
 #include "records/Media.h"
 
 #include <QDir>
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   ConnectEventEditor();
   ConnectValueIndexWindows();
   ConnectMediaWindows();
+  ConnectPlaceWindows();
   ConnectTaskWindows();
   QElapsedTimer clock;
   clock.start();
