@@ -78,6 +78,15 @@ QPointer<TEditLocationForm>& EditorSlot() {
 
 TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
+// The medium a drag of tag 3 carries: the selected one of the list it comes from (a list whose
+// items hold media), when the tree still has it.
+TMultimedia* DraggedMedium(const TDragPayload& payload) {
+  auto* list = qobject_cast<QListWidget*>(payload.source.data());
+  TMultimedia* medium = list ? ItemMedium(list->currentItem()) : nullptr;
+  TFamTree* tree = ShownTree();
+  return medium && tree && tree->media.Contains(medium) ? medium : nullptr;
+}
+
 QIcon MenuImage(int number) {
   TMainForm* main = MainForm();
   return main ? main->Images().MenuIcon(number) : QIcon(DrawImage(number, 16));
@@ -918,8 +927,8 @@ bool TEditLocationForm::Panel1DragOver(const TDragPayload& payload) const {
   if (!place_) return false;
   switch (payload.tag) {
     case DragNote:
-    case DragMedium:
     case DragSource: return payload.record != nullptr;
+    case DragMedium: return DraggedMedium(payload) != nullptr;
     default: return payload.source == Documents && Documents->count() > 1;
   }
 }
@@ -928,7 +937,7 @@ void TEditLocationForm::Panel1DragDrop(const TDragPayload& payload, const QPoint
   if (!Panel1DragOver(payload)) return;
   TFamTree* tree = ShownTree();
   // The dragged record may have gone since the drag started.
-  if (payload.tag >= DragNote && payload.tag <= DragSource && !TreeHoldsRecord(tree, payload.record)) return;
+  if ((payload.tag == DragNote || payload.tag == DragSource) && !TreeHoldsRecord(tree, payload.record)) return;
   if (payload.tag == DragNote) {
     PageControl->setCurrentIndex(PageNotes);
     auto* note = dynamic_cast<TNote*>(payload.record);
@@ -940,7 +949,7 @@ void TEditLocationForm::Panel1DragDrop(const TDragPayload& payload, const QPoint
     RefillNotesWindow();
   } else if (payload.tag == DragMedium) {
     PageControl->setCurrentIndex(PageMedia);
-    LinkMedium(dynamic_cast<TMultimedia*>(payload.record));
+    LinkMedium(DraggedMedium(payload));
     FillMedia();
     if (TMediaForm* media = MediaWindow()) media->MediaListChange();
     RefillMediaWindow();
