@@ -338,7 +338,9 @@ QWidget* TEditLocationForm::MakeCoordinatesPage() {
     }
     button = new QToolButton(SheetDates);
     button->setObjectName(QLatin1String(buttonName));
-    button->setFixedWidth(32);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (TMainForm* main = MainForm()) button->setIcon(main->Images().ArrowDummy);
+    button->setMinimumWidth(40);
     grid->addWidget(button, row, 7);
   };
   makeRow(0, LabelIndiEvent2, "LabelIndiEvent2", EditLatDeg, "EditLatDeg", EditLatMin, "EditLatMin", EditLatSec,
