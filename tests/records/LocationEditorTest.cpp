@@ -6,6 +6,7 @@
 
 #include "app/DragPayload.h"
 #include "app/Questions.h"
+#include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
 #include "model/qt/AnsiQString.h"
 #include "records/EditEvent.h"
@@ -21,10 +22,23 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A person window that records what is asked of it.
+class TRecordingPersonWindow final : public QWidget, public IProgramWindow {
+ public:
+  TRecordingPersonWindow() { Windows().Set(TSingleWindow::PersonWindow, this); }
+  void StorePendingEdits() override { calls.push_back("store"); }
+  void RefreshAll() override { calls.push_back("show"); }
+  void PreLanguageChange() override {}
+  void PostLanguageChange() override {}
+  std::vector<std::string> calls;
+};
 
 class LocationEditorTest : public RecordsTest {
  protected:
@@ -143,9 +157,11 @@ TEST_F(LocationEditorTest, RenamingChangesTheExactPlaceTextsAndTheOpenEventEdito
   QPointer<TEditEventForm> events = OpenEventEditorWindow(std::move(request));
   ASSERT_EQ(events->Location->text(), QStringLiteral("Hamburg"));
 
+  TRecordingPersonWindow person;
   TEditLocationForm* editor = Open(hamburg_);
   editor->Edit1->setText(QStringLiteral("  Hamburg-Altona "));
   Close();
+  EXPECT_EQ(person.calls, (std::vector<std::string>{"store", "show"}));
   EXPECT_EQ(hamburg_->name, "Hamburg-Altona");
   EXPECT_EQ(birth->place, "Hamburg-Altona");
   EXPECT_EQ(wedding->place, "Hamburg-Altona");

@@ -6,6 +6,7 @@
 
 #include "app/DragPayload.h"
 #include "app/EntryPoints.h"
+#include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
 #include "gedcom/GEDCOMfile.h"
 #include "model/qt/AnsiQString.h"
@@ -20,10 +21,22 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A person window that records what is asked of it.
+class TRecordingPersonWindow final : public QWidget, public IProgramWindow {
+ public:
+  TRecordingPersonWindow() { Windows().Set(TSingleWindow::PersonWindow, this); }
+  void StorePendingEdits() override { calls.push_back("store"); }
+  void RefreshAll() override { calls.push_back("show"); }
+  void PreLanguageChange() override {}
+  void PostLanguageChange() override {}
+  std::vector<std::string> calls;
+};
 
 class LocationsFormTest : public RecordsTest {
  protected:
@@ -134,8 +147,10 @@ TEST_F(LocationsFormTest, AddPeopleGivesTheChosenEventsThePlace) {
       if (!row.header) offered.push_back(static_cast<TEvent*>(row.record)->place);
     return std::vector<TRecord*>{annBurial_};
   };
+  TRecordingPersonWindow person;
   Select(QStringLiteral("Sydney"));
   form_->ButtonAddPeopleClick();
+  EXPECT_EQ(person.calls, std::vector<std::string>{"show"}) << "the person window shows its person again";
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].mode, 4) << "several existing persons";
   // Only events whose place differs are offered.
@@ -150,7 +165,9 @@ TEST_F(LocationsFormTest, DeletePeopleClearsOnlyThatPlaceOfThatPerson) {
   Select(QStringLiteral("Hamburg"));
   form_->People->setCurrentRow(0);
   ASSERT_EQ(form_->SelectedPerson(), karl_);
+  TRecordingPersonWindow person;
   form_->ButtonDeletePeopleClick();
+  EXPECT_EQ(person.calls, std::vector<std::string>{"show"});
   EXPECT_TRUE(karlBirth_->place.empty());
   EXPECT_TRUE(karlDeath_->place.empty());
   EXPECT_TRUE(wedding_->place.empty()) << "his family's event too";
