@@ -32,7 +32,6 @@ constexpr int TextZoomIn = 3120;
 constexpr int TextZoomOut = 3121;
 constexpr int TextZoomFit = 3122;
 constexpr int TextGrid = 3125;
-constexpr int TextGridHint = 4125;
 constexpr int GridImage = 120;
 constexpr int MarkerSide = 7;
 
@@ -247,8 +246,11 @@ void TMapForm::FormCreate() {
 
 void TMapForm::ApplyTexts() {
   setWindowTitle(TranslatedText(TextCaption));
-  for (QAction* action : {ZoomIn, ZoomOut, ZoomFit, GridOnOff}) action->setText(TranslatedText(TextTag(action)));
-  GridOnOff->setToolTip(TranslatedText(TextGridHint));
+  // Each button's hint is the text 1000 above its caption's.
+  for (QAction* action : {ZoomIn, ZoomOut, ZoomFit, GridOnOff}) {
+    action->setText(TranslatedText(TextTag(action)));
+    action->setToolTip(TranslatedText(TextTag(action) + 1000));
+  }
 }
 
 void TMapForm::PostLanguageChange() { ApplyTexts(); }
