@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QMenu>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -58,6 +60,23 @@ QAction* MenuItem(QMenu* menu, const char* name, int tag) {
   return action;
 }
 
+// Offers the place texts that begin with what is typed into a place field (the places window's
+// suggestions), renewed at every keystroke.
+void AttachPlaceSuggestions(QLineEdit* field) {
+  auto* suggestions = new QStringListModel(field);
+  auto* completer = new QCompleter(suggestions, field);
+  completer->setCaseSensitivity(Qt::CaseInsensitive);
+  field->setCompleter(completer);
+  QObject::connect(field, &QLineEdit::textEdited, field, [field, suggestions, completer] {
+    QStringList texts;
+    if (const auto& suggest = EventEntryPoints().SuggestPlaceNames) {
+      for (const AnsiString& text : suggest(A(field->text()))) texts << AnsiToQString(text);
+    }
+    suggestions->setStringList(texts);
+    if (!texts.isEmpty() && field->hasFocus()) completer->complete();
+  });
+}
+
 }  // namespace
 
 void TIndiForm::ConnectDropHandlers() {
@@ -69,6 +88,7 @@ void TIndiForm::ConnectDropHandlers() {
     row.place->setAcceptDrops(true);
     row.place->installEventFilter(this);
     connect(row.place, &QLineEdit::editingFinished, this, [this] { LocationExit(); });
+    AttachPlaceSuggestions(row.place);
   }
 
   // The reorder drags of the parent families, partners and children: a drag starts from the

@@ -781,6 +781,10 @@ void TEditEventForm::StoreEvent() {
   if (person) person->RefreshAll();
 }
 
+void TEditEventForm::ReplaceLocationText(const AnsiString& oldText, const AnsiString& newText) {
+  if (QStringToAnsi(Location->text()) == oldText) Location->setText(AnsiToQString(newText));
+}
+
 void TEditEventForm::FillWitnesses() {
   Witnesses->clear();
   if (event_ && event_->witnesses) {

@@ -59,6 +59,8 @@ class TEditEventForm final : public QWidget, public IProgramWindow {
   void DateExit();
   void EditorClick();
   void LocationExit();
+  // A place renamed: the place field takes the new text when it holds exactly the old one.
+  void ReplaceLocationText(const AnsiString& oldText, const AnsiString& newText);
   void AgencyExit();
   void DateToAgeClick(int row);
   void AgeToDateClick(int row);

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -176,10 +177,19 @@ std::vector<TPlaceEntry> CollectPlaceTexts(TFamTree* tree, AnsiView pattern) {
       add(event->place, family->wife);
     }
   for (const TLocation* place : tree->places) entryOf(place->name);
-  for (TPlaceEntry& entry : entries)
-    StableMergeSort(entry.persons, [](const TIndividual* a, const TIndividual* b) {
-      return CompareTexts(a->GetListName(), b->GetListName());
-    });
+  // Each person's list name is made once: a place of a large file lists tens of thousands.
+  std::unordered_map<const TIndividual*, AnsiString> listNames;
+  for (TPlaceEntry& entry : entries) {
+    std::vector<std::pair<const AnsiString*, TIndividual*>> keyed;
+    keyed.reserve(entry.persons.size());
+    for (TIndividual* person : entry.persons) {
+      auto [name, added] = listNames.try_emplace(person);
+      if (added) name->second = person->GetListName();
+      keyed.emplace_back(&name->second, person);
+    }
+    StableMergeSort(keyed, [](const auto& a, const auto& b) { return CompareTexts(*a.first, *b.first); });
+    for (std::size_t i = 0; i < keyed.size(); ++i) entry.persons[i] = keyed[i].second;
+  }
   StableMergeSort(entries, [](const TPlaceEntry& a, const TPlaceEntry& b) { return CompareTexts(a.text, b.text); });
   return entries;
 }

@@ -7,6 +7,7 @@
 #include "persons/Names.h"
 #include "persons/TaskWindows.h"
 #include "records/EditEvent.h"
+#include "records/Locations.h"
 #include "records/Media.h"
 #include "records/Sources.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   ConnectChartWindow();
   ConnectValueIndexWindows();
   ConnectMediaWindows();
+  ConnectPlaceWindows();
   ConnectTaskWindows();
   ConnectSourceWindows();
   return RunZelm(argc, argv);

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
@@ -479,6 +480,23 @@ TEST_F(IndiEditTest, EditingMenuByFieldKind) {
   RecordEditorEntryPoints().OpenPlaceEditor = nullptr;
   ASSERT_EQ(opened.size(), 1U);
   EXPECT_EQ(tree_.places.Count(), 1);
+}
+
+TEST_F(IndiEditTest, PlaceFieldsOfferTheSuggestionsForWhatIsTyped) {
+  form_->ShowIndividual(Man("Otto"));
+  std::vector<AnsiString> asked;
+  EventEntryPoints().SuggestPlaceNames = [&asked](const AnsiString& typed) {
+    asked.push_back(typed);
+    return std::vector<AnsiString>{"Hamburg", "Hameln"};
+  };
+  QLineEdit* place = form_->EventRows[2].place;
+  place->setText(QStringLiteral("Ham"));
+  Q_EMIT place->textEdited(place->text());
+  EventEntryPoints().SuggestPlaceNames = nullptr;
+  EXPECT_EQ(asked, std::vector<AnsiString>{"Ham"});
+  ASSERT_NE(place->completer(), nullptr);
+  EXPECT_EQ(place->completer()->model()->rowCount(), 2);
+  EXPECT_EQ(place->completer()->model()->index(1, 0).data().toString(), QStringLiteral("Hameln"));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "persons/Names.h"
 #include "persons/TaskWindows.h"
 #include "records/EditEvent.h"
+#include "records/Locations.h"
 #include "records/Media.h"
 #include "records/Sources.h"
 
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   ConnectEventEditor();
   ConnectValueIndexWindows();
   ConnectMediaWindows();
+  ConnectPlaceWindows();
   ConnectTaskWindows();
   ConnectSourceWindows();
   QElapsedTimer clock;

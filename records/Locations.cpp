@@ -1,0 +1,422 @@
+// The places window and the connections of the place windows.
+#include "records/Locations.h"
+
+#include "app/DragPayload.h"
+#include "app/EntryPoints.h"
+#include "app/Fonts.h"
+#include "app/Images.h"
+#include "app/Main.h"
+#include "app/SetupForm.h"
+#include "app/WindowRegistry.h"
+#include "app/controls/KorpListBox.h"
+#include "model/qt/AnsiQString.h"
+#include "model/qt/TranslateForm.h"
+#include "model/qt/WindowPlaces.h"
+#include "records/EditEvent.h"
+#include "records/Locations_Editor.h"
+#include "records/Map.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSizeGrip>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char WindowPlaceName[] = "Locations";
+constexpr std::uint32_t OwnWindowColour = 0xC8CDBD;  // RGB 189, 205, 200, as the notes window
+constexpr int TextCaption = 5100;
+constexpr int TextSearch = 3012;
+constexpr int TextEditHint = 4311;
+constexpr int TextAssociated = 5900;
+constexpr int TextGotoPerson = 4200;
+constexpr int TextNoLocations = 5109;
+constexpr int PlaceDragTag = 1;
+
+TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+
+TIndividual* ItemPerson(const QListWidgetItem* item) {
+  return item ? static_cast<TIndividual*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
+}
+
+}  // namespace
+
+TPlacesWindowHooks& PlacesWindowHooks() {
+  static TPlacesWindowHooks hooks;
+  return hooks;
+}
+
+TLocationsForm* LocationsWindow() {
+  return qobject_cast<TLocationsForm*>(Windows().Get(TSingleWindow::PlacesWindow));
+}
+
+TLocationsForm::TLocationsForm(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("LocationsForm"));
+  if (MainForm() && parent == MainForm()) {
+    PrepareToolWindow(this);
+  } else {
+    setWindowFlags(windowFlags() | Qt::Tool);
+  }
+  setAttribute(Qt::WA_DeleteOnClose);
+  FormCreate();
+  Windows().Set(TSingleWindow::PlacesWindow, this);
+}
+
+TLocationsForm::~TLocationsForm() = default;
+
+void TLocationsForm::FormCreate() {
+  setMinimumSize(275, 320);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(4, 4, 4, 0);
+  outer->setSpacing(2);
+  Splitter1 = new QSplitter(Qt::Vertical, this);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->setChildrenCollapsible(false);
+  outer->addWidget(Splitter1, 1);
+
+  const TImageLists* images = MainForm() ? &MainForm()->Images() : nullptr;
+  auto makeButton = [this](QWidget* parent, const char* name, const QIcon& icon) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(icon);
+    button->setFixedSize(24, 24);
+    return button;
+  };
+
+  Panel1 = new QWidget(Splitter1);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setMinimumHeight(100);
+  auto* upper = new QVBoxLayout(Panel1);
+  upper->setContentsMargins(0, 0, 0, 0);
+  auto* titleRow = new QHBoxLayout;
+  LabelLocations = new QLabel(Panel1);
+  LabelLocations->setObjectName(QStringLiteral("LabelLocations"));
+  titleRow->addWidget(LabelLocations, 1);
+  SearchButton = new QPushButton(Panel1);
+  SearchButton->setObjectName(QStringLiteral("SearchButton"));
+  if (images) SearchButton->setIcon(images->SearchDummy);
+  titleRow->addWidget(SearchButton);
+  upper->addLayout(titleRow);
+  Edit1 = new QLineEdit(Panel1);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->hide();
+  upper->addWidget(Edit1);
+  auto* listRow = new QHBoxLayout;
+  Listbox = new TKorpListBox(Panel1);
+  Listbox->setObjectName(QStringLiteral("Listbox"));
+  Listbox->viewport()->installEventFilter(this);
+  listRow->addWidget(Listbox, 1);
+  auto* listButtons = new QVBoxLayout;
+  ButtonEditLocation = makeButton(Panel1, "ButtonEditLocation", images ? images->EditDummy : QIcon());
+  listButtons->addWidget(ButtonEditLocation);
+  listButtons->addStretch(1);
+  listRow->addLayout(listButtons);
+  upper->addLayout(listRow, 1);
+
+  auto* panel2 = new QWidget(Splitter1);
+  panel2->setObjectName(QStringLiteral("Panel2"));
+  panel2->setMinimumHeight(100);
+  auto* lower = new QVBoxLayout(panel2);
+  lower->setContentsMargins(0, 0, 0, 0);
+  LabelAssocIndis = new QLabel(panel2);
+  LabelAssocIndis->setObjectName(QStringLiteral("LabelAssocIndis"));
+  lower->addWidget(LabelAssocIndis);
+  auto* peopleRow = new QHBoxLayout;
+  People = new TKorpListBox(panel2);
+  People->setObjectName(QStringLiteral("People"));
+  peopleRow->addWidget(People, 1);
+  auto* peopleButtons = new QVBoxLayout;
+  ButtonAddPeople = makeButton(panel2, "ButtonAddPeople", images ? images->AddDummy : QIcon());
+  ButtonDeletePeople = makeButton(panel2, "ButtonDeletePeople", images ? images->DeleteDummy : QIcon());
+  ButtonGotoPerson = makeButton(panel2, "ButtonGotoPerson", images ? images->DummyGotoPerson : QIcon());
+  peopleButtons->addWidget(ButtonAddPeople);
+  peopleButtons->addStretch(1);
+  peopleButtons->addWidget(ButtonDeletePeople);
+  peopleButtons->addWidget(ButtonGotoPerson);
+  peopleRow->addLayout(peopleButtons);
+  lower->addLayout(peopleRow, 1);
+
+  SizeGrip1 = new QSizeGrip(this);
+  outer->addWidget(SizeGrip1, 0, Qt::AlignRight | Qt::AlignBottom);
+
+  FillTimer = new QTimer(this);
+  FillTimer->setObjectName(QStringLiteral("FillTimer"));
+  FillTimer->setSingleShot(true);
+  FillTimer->setInterval(500);
+
+  connect(FillTimer, &QTimer::timeout, this, [this] { FillTimerTimer(); });
+  connect(SearchButton, &QPushButton::clicked, this, [this] { SearchButtonClick(); });
+  connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+  connect(Listbox, &QListWidget::currentItemChanged, this, [this] {
+    if (!filling_) ListboxClick();
+  });
+  connect(Listbox, &QListWidget::itemDoubleClicked, this, [this] { ButtonEditLocationClick(); });
+  Listbox->OnHotkeyEdit = [this] { ButtonEditLocationClick(); };
+  connect(ButtonEditLocation, &QPushButton::clicked, this, [this] { ButtonEditLocationClick(); });
+  connect(People, &QListWidget::currentItemChanged, this, [this] {
+    if (!filling_) PeopleClick();
+  });
+  connect(People, &QListWidget::itemDoubleClicked, this, [this] { PeopleDblClick(); });
+  People->OnHotkeyEdit = [this] { PeopleDblClick(); };
+  People->OnHotkeyAdd = [this] { ButtonAddPeopleClick(); };
+  People->OnHotkeyDelete = [this] { ButtonDeletePeopleClick(); };
+  connect(ButtonGotoPerson, &QPushButton::clicked, this, [this] { PeopleDblClick(); });
+  connect(ButtonAddPeople, &QPushButton::clicked, this, [this] { ButtonAddPeopleClick(); });
+  connect(ButtonDeletePeople, &QPushButton::clicked, this, [this] { ButtonDeletePeopleClick(); });
+  ApplyTexts();
+  ListboxClick();
+}
+
+void TLocationsForm::ApplyTexts() {
+  setWindowTitle(TranslatedText(TextCaption));
+  LabelLocations->setText(TranslatedText(TextCaption));
+  LabelAssocIndis->setText(TranslatedText(TextAssociated));
+  SearchButton->setText(TranslatedText(TextSearch));
+  ButtonEditLocation->setToolTip(TranslatedText(TextEditHint));
+  ButtonGotoPerson->setToolTip(TranslatedText(TextGotoPerson));
+  Listbox->SetNoItemsText(TranslatedText(TextNoLocations));
+}
+
+void TLocationsForm::ApplyLooks() {
+  ApplyFrameColor(this, OwnWindowColour);
+  setFont(InterfaceFont());
+  LabelLocations->setFont(InterfaceHeadingFont());
+  LabelAssocIndis->setFont(InterfaceHeadingFont());
+}
+
+void TLocationsForm::PostLanguageChange() {
+  // Message 2000: texts, colour and fonts again.
+  ApplyTexts();
+  ApplyLooks();
+}
+
+void TLocationsForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous()) return;
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    ApplyLooks();
+    resize(minimumSize());
+    RestoreWindowDimension(WindowPlaceName, this);
+    const int upper = std::max(100, height() / 2);
+    Splitter1->setSizes({upper, std::max(100, height() - upper)});
+  }
+  Listbox->setFocus();
+  if (stale_) FillLocationList();
+}
+
+void TLocationsForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && stale_ && !filling_) FillLocationList();
+}
+
+void TLocationsForm::closeEvent(QCloseEvent* event) {
+  StoreWindowDimension(WindowPlaceName, this);
+  FillTimer->stop();
+  filling_ = true;
+  Listbox->clear();
+  People->clear();
+  entries_.clear();
+  filling_ = false;
+  if (Windows().Get(TSingleWindow::PlacesWindow) == this) Windows().Set(TSingleWindow::PlacesWindow, nullptr);
+  event->accept();
+}
+
+void TLocationsForm::FillLocationList() {
+  stale_ = true;
+  pattern_ = PlaceSearchPattern(QStringToAnsi(Edit1->text()));
+  TFamTree* tree = ShownTree();
+  if (!tree || !isVisible()) return;
+  filling_ = true;
+  Listbox->hide();
+  People->hide();
+  const AnsiString selected = SelectedPlace();
+  const bool hadSelection = Listbox->currentItem() != nullptr;
+  Listbox->clear();
+  People->clear();
+  entries_ = CollectPlaceTexts(tree, Edit1->isVisible() ? AnsiView(pattern_) : AnsiView());
+  int select = -1;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    auto* item = new QListWidgetItem(AnsiToQString(entries_[i].text), Listbox);
+    item->setData(Qt::UserRole, static_cast<int>(i));
+    if (hadSelection && entries_[i].text == selected) select = static_cast<int>(i);
+  }
+  if (select < 0 && !hadSelection && !entries_.empty()) select = 0;
+  if (select >= 0) {
+    Listbox->setCurrentRow(select);
+    Listbox->scrollToItem(Listbox->item(select));
+  }
+  Listbox->show();
+  filling_ = false;
+  ListboxClick();
+  stale_ = false;
+}
+
+AnsiString TLocationsForm::SelectedPlace() const {
+  QListWidgetItem* item = Listbox->currentItem();
+  return item ? QStringToAnsi(item->text()) : AnsiString();
+}
+
+TIndividual* TLocationsForm::SelectedPerson() const { return People->isVisible() ? ItemPerson(People->currentItem()) : nullptr; }
+
+void TLocationsForm::SearchButtonClick() {
+  Edit1->setVisible(!Edit1->isVisible());
+  if (Edit1->isVisible()) Edit1->setFocus();
+  if (!Edit1->text().isEmpty()) FillLocationList();
+}
+
+void TLocationsForm::Edit1Change() { FillTimer->start(); }
+
+void TLocationsForm::FillTimerTimer() {
+  FillTimer->stop();
+  FillLocationList();
+}
+
+void TLocationsForm::ListboxClick() {
+  People->clear();
+  QListWidgetItem* item = Listbox->currentItem();
+  ButtonEditLocation->setEnabled(item != nullptr);
+  ButtonAddPeople->setEnabled(item != nullptr);
+  if (item) {
+    const int index = item->data(Qt::UserRole).toInt();
+    if (index >= 0 && index < static_cast<int>(entries_.size())) {
+      for (TIndividual* person : entries_[static_cast<std::size_t>(index)].persons) {
+        auto* row = new QListWidgetItem(AnsiToQString(person->GetListName()), People);
+        row->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(person)));
+      }
+    }
+    People->show();
+    if (People->count() > 0) People->setCurrentRow(0);
+  }
+  PeopleClick();
+  FillTimer->stop();
+}
+
+void TLocationsForm::PeopleClick() {
+  const bool selected = People->isVisible() && People->currentItem() != nullptr;
+  ButtonGotoPerson->setEnabled(selected);
+  ButtonDeletePeople->setEnabled(selected);
+}
+
+void TLocationsForm::PeopleDblClick() {
+  TIndividual* person = ItemPerson(People->currentItem());
+  if (person && MainForm()) MainForm()->EditRecord(person);
+}
+
+void TLocationsForm::ButtonEditLocationClick() {
+  const AnsiString place = SelectedPlace();
+  TFamTree* tree = ShownTree();
+  if (place.empty() || !tree) return;
+  TLocation* record = tree->places.FindOrAdd(place);
+  if (TMainForm* main = MainForm()) {
+    main->EditRecord(record);
+  } else if (const auto& open = RecordEditorEntryPoints().OpenPlaceEditor) {
+    open(record);
+  }
+}
+
+void TLocationsForm::ButtonAddPeopleClick() {
+  const AnsiString place = SelectedPlace();
+  if (place.empty() || !ShownTree()) return;
+  TPersonSelectRequest request;
+  request.mode = 2;
+  request.parent = this;
+  const std::vector<TIndividual*> chosen = SelectOrCreateSeveralIndividuals(request);
+  if (chosen.empty()) return;
+  const int count = static_cast<int>(chosen.size());
+  // Only events whose place differs are offered; the persons and families themselves are not.
+  const TChooserFilter differs = [place](const TRecord* record) {
+    const auto* event = dynamic_cast<const TEvent*>(record);
+    return event && event->place != place;
+  };
+  for (int i = 0; i < count; ++i) {
+    const auto& choose = PlacesWindowHooks().ChooseRecords;
+    if (!choose) continue;
+    std::vector<TEvent*> events;
+    for (TRecord* record : choose(chosen[static_cast<std::size_t>(i)], false, count, i, differs, true))
+      if (auto* event = dynamic_cast<TEvent*>(record)) events.push_back(event);
+    SetPlaceOfEvents(events, place);
+  }
+  AfterPeopleChange();
+}
+
+void TLocationsForm::ButtonDeletePeopleClick() {
+  const AnsiString place = SelectedPlace();
+  TIndividual* person = SelectedPerson();
+  if (place.empty() || !person || !ShownTree()) return;
+  ClearPlaceOfPerson(person, place);
+  AfterPeopleChange();
+}
+
+void TLocationsForm::AfterPeopleChange() {
+  if (IProgramWindow* person = Windows().Window(TSingleWindow::PersonWindow)) person->RefreshAll();
+  if (TMainForm* main = MainForm()) main->RebuildAllCharts();
+  FillLocationList();
+}
+
+void TLocationsForm::IndividualDeleted(TIndividual* individual) {
+  if (!individual) return;
+  for (TPlaceEntry& entry : entries_) std::erase(entry.persons, individual);
+  filling_ = true;
+  for (int i = People->count() - 1; i >= 0; --i)
+    if (ItemPerson(People->item(i)) == individual) delete People->takeItem(i);
+  filling_ = false;
+  PeopleClick();
+  stale_ = true;
+}
+
+TDragPayload* TLocationsForm::MakeListboxDrag() const {
+  const AnsiString place = SelectedPlace();
+  if (place.empty()) return nullptr;
+  auto* payload = new TDragPayload(PlaceDragTag, Listbox);
+  payload->text = AnsiToQString(place);
+  return payload;
+}
+
+bool TLocationsForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Listbox->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) dragStart_ = mouse->position().toPoint();
+    } else if (event->type() == QEvent::MouseMove) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if ((mouse->buttons() & Qt::LeftButton) &&
+          (mouse->position().toPoint() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
+        if (TDragPayload* payload = MakeListboxDrag()) {
+          auto* drag = new QDrag(Listbox);
+          drag->setMimeData(payload);
+          drag->exec(Qt::CopyAction);
+          return true;
+        }
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------
+// The connections
+
+void ConnectPlaceWindows() {
+  TWindowRegistry& windows = Windows();
+  windows.SetMaker(TSingleWindow::PlacesWindow,
+                   [] { return static_cast<QWidget*>(new TLocationsForm(MainForm())); });
+  windows.SetMaker(TSingleWindow::MapWindow, [] { return static_cast<QWidget*>(CreateMapWindow()); });
+  RecordEditorEntryPoints().OpenPlaceEditor = [](TLocation* place) { OpenPlaceEditorWindow(place); };
+  EditorEntryPoints().RefillPlacesWindow = [] {
+    if (TLocationsForm* places = LocationsWindow()) places->FillLocationList();
+  };
+  EventEntryPoints().SuggestPlaceNames = [](const AnsiString& typed) {
+    std::vector<AnsiString> items;
+    SuggestPlaceNames(ShownTree(), items, typed);
+    return items;
+  };
+}
