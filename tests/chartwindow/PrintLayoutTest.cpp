@@ -5,6 +5,9 @@
 #include "app/Questions.h"
 #include "chart/RenderSettings.h"
 #include "chartwindow/Graph.h"
+#include "chart/ChartExport.h"
+#include "chart/ChartWindowCalls.h"
+#include "chart/GraphRep.h"
 #include "chartwindow/PrintPlan.h"
 #include "output/PrinterService.h"
 #include "output/qt/KorpPrintPreview.h"
@@ -25,7 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <cstdlib>
 
 namespace {
@@ -55,6 +61,51 @@ int PdfPages(const std::string& info) {
   const std::size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
+
+// A page of a PDF drawn by pdftoppm at 96 dpi: its width, height and RGB bytes.
+struct TPpm {
+  int width = 0, height = 0;
+  std::string rgb;
+  std::uint32_t At(int x, int y) const {
+    const std::size_t at = (std::size_t(y) * width + x) * 3;
+    return std::uint32_t(std::uint8_t(rgb[at])) << 16 | std::uint32_t(std::uint8_t(rgb[at + 1])) << 8 |
+           std::uint8_t(rgb[at + 2]);
+  }
+};
+
+TPpm PdfPage(const QString& pdf, int page, const QString& folder) {
+  const std::string prefix = (folder + QStringLiteral("/page")).toStdString();
+  Command("pdftoppm -r 96 -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile '" +
+          pdf.toStdString() + "' '" + prefix + "'");
+  std::ifstream in(prefix + ".ppm", std::ios::binary);
+  TPpm ppm;
+  std::string magic;
+  int maximum = 0;
+  in >> magic >> ppm.width >> ppm.height >> maximum;
+  in.get();
+  ppm.rgb.resize(std::size_t(ppm.width) * ppm.height * 3);
+  in.read(ppm.rgb.data(), std::streamsize(ppm.rgb.size()));
+  if (magic != "P6" || !in) ppm = TPpm{};
+  return ppm;
+}
+
+bool Near(std::uint32_t a, std::uint32_t b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > 48) return false;
+  return true;
+}
+
+// The text of each page (pdftotext splits pages by form feeds).
+std::vector<std::string> PdfPageTexts(const QString& pdf) {
+  const std::string text = Command("pdftotext -layout '" + pdf.toStdString() + "' -");
+  std::vector<std::string> pages;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find('\f', start)) != std::string::npos; start = at + 1)
+    pages.push_back(text.substr(start, at - start));
+  return pages;
+}
+
+int Px(double mm) { return int(std::lround(mm * 96 / 25.4)); }
 
 class PrintLayoutTest : public ::testing::Test {
  protected:
@@ -263,6 +314,75 @@ TEST_F(PrintLayoutTest, APosterThroughARealPrinterWritingPdf) {
   EXPECT_EQ(PdfPages(info), sheets) << info;
   // A7 is 74 x 105 mm: 209.76 x 297.64 points.
   EXPECT_NE(info.find("210 x 297 pts"), std::string::npos) << info;
+
+  // Each sheet has white margins; a person's box shows its fill on the sheet that holds it, at
+  // the place the sheet's origin gives.
+  if (Command("which pdftoppm").empty()) return;
+  const TKorpPrintDocument& document = form->Document();
+  const Bitmap chart = DrawPagePicture(*form->Output(), 96, 1);
+  for (int page = 1; page <= sheets; ++page) {
+    const TPpm ppm = PdfPage(file, page, folder.path());
+    ASSERT_EQ(ppm.width, Px(74));
+    EXPECT_EQ(ppm.At(Px(4), Px(4)), 0xFFFFFFu);
+    EXPECT_EQ(ppm.At(Px(70), Px(101)), 0xFFFFFFu);
+  }
+  // Each sheet's printable area shows its part of the chart: of the pixels with ink in either
+  // picture, nearly all find their colour in the chart picture within a pixel (antialiasing
+  // differs at edges; a sheet out of place by 2 pixels already differs in a fifth of them).
+  const double firstX = SheetOriginX(document, true, 1), firstY = SheetOriginY(document, true, 1);
+  const auto chartAt = [&chart](int x, int y) -> std::uint32_t {
+    return x >= 0 && y >= 0 && x < chart.Width() && y < chart.Height() ? chart.PixelColor(x, y) & 0xFFFFFFu
+                                                                       : 0xFFFFFFu;
+  };
+  const auto inked = [](std::uint32_t colour) { return (colour & 255) < 200 || (colour >> 8 & 255) < 200; };
+  for (int sheet = 1; sheet <= sheets; ++sheet) {
+    SCOPED_TRACE(sheet);
+    const int shiftX = Px(SheetOriginX(document, true, sheet) - firstX);
+    const int shiftY = Px(SheetOriginY(document, true, sheet) - firstY);
+    const TPpm ppm = PdfPage(file, sheet, folder.path());
+    int ink = 0, differing = 0;
+    for (int y = Px(11); y < Px(94); ++y) {
+      for (int x = Px(11); x < Px(63); ++x) {
+        const int cx = x + shiftX, cy = y + shiftY;
+        const std::uint32_t seen = ppm.At(x, y);
+        if (!inked(seen) && !inked(chartAt(cx, cy))) continue;
+        ++ink;
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+          for (int dx = -1; dx <= 1 && !found; ++dx) found = Near(chartAt(cx + dx, cy + dy), seen);
+        if (!found) ++differing;
+      }
+    }
+    EXPECT_GT(ink, 0);
+    EXPECT_LT(differing, ink / 10) << differing << " of " << ink;
+  }
+  if (std::getenv("KEEP_PRINT_PDF")) std::filesystem::copy_file(file.toStdString(), std::getenv("KEEP_PRINT_PDF"), std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(PrintLayoutTest, CollatedCopiesOfAListThroughARealPrinter) {
+  if (Command("which pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
+  QTemporaryDir folder;
+  auto print = [&](const QString& name, std::function<int(TPrintLayoutForm&)> choose) {
+    const QString file = folder.filePath(name);
+    QtPrinterService printer(file, QPageSize(QPageSize::A7));
+    ScopedPrinterService scope(printer);
+    Open(family.Make(10, family.Person(1)));
+    form->runPrintDialog = std::move(choose);
+    form->PrintExecute();
+    form.reset();
+    return PdfPageTexts(file);
+  };
+  const std::vector<std::string> all = print("all.pdf", [](TPrintLayoutForm&) { return TPrintLayoutForm::PrintNow; });
+  ASSERT_GE(all.size(), 3u);
+  const std::vector<std::string> copies = print("copies.pdf", [](TPrintLayoutForm& dialog) {
+    dialog.PrintRange->setChecked(true);
+    dialog.FromPage->setText("2");
+    dialog.ToPage->setText("3");
+    dialog.Copies->setValue(2);
+    dialog.Collate->setChecked(true);
+    return TPrintLayoutForm::PrintNow;
+  });
+  EXPECT_EQ(copies, (std::vector<std::string>{all[1], all[2], all[1], all[2]}));
 }
 
 }  // namespace
