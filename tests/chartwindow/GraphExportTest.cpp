@@ -7,6 +7,7 @@
 #include "app/Questions.h"
 #include "app/ShellOpen.h"
 #include "chart/ChartExport.h"
+#include "chart/GraphBook.h"
 #include "chartwindow/GraphExport.h"
 #include "model/DialogFilters.h"
 #include "model/FileIO.h"
@@ -159,6 +160,31 @@ TEST_F(GraphExportTest, TheExtensionPicksTheFormatThatTheChartsKindWrites) {
   }
   if (std::system("which unrtf >/dev/null 2>&1") == 0)
     EXPECT_NE(Command("unrtf --text '" + (dir / "list.RTF").string() + "' 2>/dev/null").find("Roth"), std::string::npos);
+}
+
+TEST_F(GraphExportTest, ABookExportsAsAList) {
+  auto book = std::make_shared<TGraphBook>();
+  book->sections.Add(List());
+  book->sections.Add(family.Make(10, family.Person(2)));
+  // The book's paper and margins are the first section's.
+  const TRenderSettings& first = *book->sections.GetItem(0)->Layout();
+  TRenderSettings& own = *book->Layout();
+  own.paperWidth = first.paperWidth;
+  own.paperHeight = first.paperHeight;
+  own.printableWidth = first.printableWidth;
+  own.printableHeight = first.printableHeight;
+  own.pageMarginLeft = first.pageMarginLeft;
+  own.pageMarginTop = first.pageMarginTop;
+  own.pageMarginRight = first.pageMarginRight;
+  own.pageMarginBottom = first.pageMarginBottom;
+  Open(book);
+  dialogs.answers.push_back(TFileDialogAnswer{QString::fromStdString((dir / "book.rtf").string()), 2});
+  form->SavePrintoutExecute();
+  EXPECT_EQ(dialogs.requests.back().filters, ChartExportFilter(true));
+  EXPECT_EQ(ReadAll(dir / "book.rtf").substr(0, 6), "{\\rtf1");
+  EXPECT_TRUE(form->SaveToFile(dir / "book.txt"));
+  EXPECT_FALSE(form->SaveToFile(dir / "book.svg"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "book.svg"));
 }
 
 TEST_F(GraphExportTest, PicturesAtTheResolutionOfTheDialog) {
