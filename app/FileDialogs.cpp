@@ -23,7 +23,18 @@ std::optional<TFileDialogAnswer> RunDialog(const TFileDialogRequest& request, bo
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!request.filters.empty()) ApplyFileFilters(dialog, request.filters, request.filterIndex);
-  if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
+  if (!request.defaultSuffix.isEmpty()) {
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    // A name typed without an extension gets that of the filter chosen, before the dialog
+    // looks for an existing file of that name.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &request](const QString& filter) {
+      const int index = SelectedFilterIndex(request.filters, filter);
+      if (index < 1 || index > int(request.filters.size()) || request.filters[index - 1].masks.empty()) return;
+      const QString mask = QString::fromLatin1(request.filters[index - 1].masks.front().c_str());
+      const int dot = mask.lastIndexOf(QLatin1Char('.'));
+      if (dot >= 0 && !mask.mid(dot + 1).contains(QLatin1Char('*'))) dialog.setDefaultSuffix(mask.mid(dot + 1));
+    });
+  }
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   TFileDialogAnswer answer;

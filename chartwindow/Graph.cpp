@@ -11,6 +11,7 @@
 #include "chart/GraphConnector.h"
 #include "chart/GraphListKinds.h"
 #include "chart/RenderCanvas.h"
+#include "chartwindow/PrintLayout.h"
 #include "model/Language.h"
 #include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
@@ -400,8 +401,10 @@ void TGraphForm::CreateActions() {
   guarded(PreviewPageNext, [this] { PageNext(); });
   guarded(PreviewPageLast, [this] { PageLast(); });
   guarded(GoToPerson, [this] { GoToPopupPerson(); });
-  // Printing, the exports and saving to disk are the print-and-export part's; the actions
-  // exist here with their enabling rules.
+  guarded(PreviewPrint, [this] { PrintExecute(); });
+  guarded(SaveToWord, [this] { SaveToWordExecute(); });
+  guarded(SaveToPDF, [this] { SaveToPDFExecute(); });
+  guarded(SaveToDisk, [this] { SavePrintoutExecute(); });
   for (QAction* action : {PreviewPrint, SaveToWord, SaveToPDF, SaveToDisk, PreviewToolArrow, PreviewToolHand,
                           PreviewZoomIn, PreviewZoomOut, PreviewZoomFit, PreviewShowBorders, PreviewSexSelect})
     addAction(action);
@@ -719,6 +722,8 @@ bool TGraphForm::IdlePaginate() {
   if (output->pageCount != -1) return true;
   const bool done = pager_.IdlePaginate(false);
   if (output->pageCount != -1) {
+    // The print set-up serving this window learns the last page.
+    if (TPrintLayoutForm* setup = PrintLayoutForm(); setup && setup->Chart() == this) setup->SetDefaultToPage();
     PageCount->clear();
     LeftPanel->setVisible(output->pageCount != 1);
     ShowPage(nullptr);

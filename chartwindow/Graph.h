@@ -8,6 +8,7 @@
 #include "app/EntryPoints.h"
 #include "app/WindowBase.h"
 #include "chartwindow/GraphPaging.h"
+#include "chart/ChartExport.h"
 #include "chartwindow/GraphSelection.h"
 #include "output/KorpPrintDocument.h"
 
@@ -38,6 +39,8 @@ class TKorpHintMenu;
 class TKorpPrintPreview;
 class TRecord;
 class TRenderContent;
+class TGraphExportForm;
+class TPrintLayoutForm;
 
 class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChartWindow {
   Q_OBJECT
@@ -103,9 +106,46 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   // Opens a record of the chart in its editor. By default an individual is shown in the person
   // window; the main window's record editor replaces it.
   static std::function<void(TRecord*)>& EditRecordHandler();
-  // The empty hooks of the exports and printing; saving the layout runs SaveLayoutExecute
-  // when empty.
+  // Saving the layout runs SaveLayoutExecute when empty.
   std::function<void()> onSaveLayout;
+
+  // ---- Exports
+  // Set while a print run or an export uses the output, so that the previews do not draw.
+  bool Exporting() const { return exporting_; }
+  // "To Disk": the save dialog, then the file in the format its extension names.
+  void SavePrintoutExecute();
+  // Writes the chart into the file in the format its extension names (the picture formats ask
+  // for the resolution first). False when nothing was written: no format, a format the chart
+  // does not write, cancelled, or a failure (shown in a warning).
+  bool SaveToFile(const std::filesystem::path& file);
+  bool SaveAsRTF(const std::filesystem::path& file);
+  bool SaveAsTXT(const std::filesystem::path& file);
+  bool SaveAsPDF(const std::filesystem::path& file);
+  bool SaveAsSVG(const std::filesystem::path& file);
+  bool SaveAsHTML(const std::filesystem::path& file);
+  // Bitmap, Targa, JPEG and GIF at the resolution.
+  bool SaveAsPicture(const std::filesystem::path& file, TChartExportFormat format, double dotsPerInch);
+  bool SaveAsWMF(const std::filesystem::path& file);
+  // "-> Word" and "-> PDF": the file in the personal folder, then opened.
+  void SaveToWordExecute();
+  void SaveToPDFExecute();
+  // The personal folder of the settings (the quick exports' folder and the save dialog's first).
+  std::filesystem::path PersonalFolder() const;
+  // The resolution dialog as the picture exports run it (empty: shown modally); true for OK.
+  std::function<bool(TGraphExportForm&)> runExportDialog;
+  // The screen's resolution the dialog starts from (0: that of the window's screen).
+  double screenDotsPerInch = 0;
+  // Called after the progress window moved for each page of a PDF export.
+  std::function<void(std::int32_t page, std::int32_t count)> onPdfPage;
+  // The personal folder instead of the settings' (tests).
+  std::filesystem::path personalDirOverride;
+
+  // ---- Printing
+  // "Print": the print set-up, then the chosen sheets on the printer.
+  void PrintExecute();
+  // The print set-up as "Print" runs it (empty: shown modally); its answer is the dialog's
+  // result (QDialog::Accepted for "Close", TPrintLayoutForm::PrintNow for "Print Now").
+  std::function<int(TPrintLayoutForm&)> runPrintDialog;
 
   // ---- Layouts
   // The layouts folder of the program's layout context.
@@ -232,6 +272,10 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   void GoToPopupPerson();
   TRenderSettings* PanelLayout(std::vector<TUsedContent>* used);
   void Repaint();
+  // The export's failure shown in one warning box.
+  void ShowExportError(const std::filesystem::path& file, const std::exception& error);
+  // The current page as the picture exports draw it (page 1 of a poster).
+  std::int32_t ExportPage() const;
 
   TKorpPrintDocument document_;
   TGraphPager pager_{document_};

@@ -7,10 +7,15 @@
 #include <memory>
 
 class QPrinter;
+class QString;
+class QPageSize;
 
 class QtPrinterService final : public IPrinterService {
  public:
   QtPrinterService();
+  // A printer that writes PDF into the file on the paper, without unprintable margins; it is
+  // the one printer the service lists.
+  QtPrinterService(const QString& pdfFile, const QPageSize& paper);
   ~QtPrinterService() override;
 
   bool HasPrinter() const override;
@@ -21,6 +26,16 @@ class QtPrinterService final : public IPrinterService {
   double PixelsPerMMY() const override;
   TPrinterOrientation Orientation() const override;
   void SetOrientation(TPrinterOrientation orientation) override;
+  std::vector<std::string> PrinterNames() const override;
+  int PrinterIndex() const override;
+  bool SelectPrinter(int index) override;
+  std::vector<TPrinterPaper> Papers() const override;
+  int CurrentPaperId() const override;
+  bool SelectPaper(int id) override;
+  // QPageSetupDialog over the active window.
+  bool PageSetup() override;
+  // A QPainter on the printer from the paper's corner, one copy.
+  std::unique_ptr<IPrintJob> BeginJob(const std::string& title) override;
 
   // The printer itself (made on first use), for printing.
   QPrinter& Printer() const;
@@ -28,4 +43,5 @@ class QtPrinterService final : public IPrinterService {
  private:
   mutable std::unique_ptr<QPrinter> printer_;
   mutable int hasPrinter_ = -1;  // not asked yet
+  bool pdfMode_ = false;
 };

@@ -1,0 +1,354 @@
+// The chart window's exports offscreen on real charts of the test family: the save dialog and
+// the format by extension, the resolution dialog, the pictures and the metafile, the PDF with
+// its question, information and page progress, failures, and the quick exports.
+#include "chartwindow/Graph.h"
+
+#include "app/FileDialogs.h"
+#include "app/Questions.h"
+#include "app/ShellOpen.h"
+#include "chart/ChartExport.h"
+#include "chart/GraphBook.h"
+#include "chartwindow/GraphExport.h"
+#include "model/DialogFilters.h"
+#include "model/FileIO.h"
+#include "model/Platform.h"
+#include "output/qt/KorpPrintPreview.h"
+#include "output/qt/QPainterCanvas.h"
+#include "tests/chartwindow/ChartWindowTestSupport.h"
+#include "tests/model_qt/QtTestApplication.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::uint32_t Le32(const std::string& bytes, std::size_t at) {
+  return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
+         std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
+}
+
+// Standard output of a command (empty when it cannot run).
+std::string Command(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// The number after "Pages:" in pdfinfo's answer, -1 without one.
+int PdfPages(const std::string& info) {
+  const std::size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+class GraphExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    canvasScope = std::make_unique<ScopedCanvasFactory>(qtFactory);
+    auto submitter = std::make_unique<TSubmitter>("U1");
+    submitter->name = "Hanna Submitter";
+    family.tree->submitters.Add(std::move(submitter));
+    ASSERT_TRUE(folder.isValid());
+    dir = folder.path().toStdString();
+  }
+  void TearDown() override {
+    form.reset();
+    canvasScope.reset();
+  }
+  TGraphForm& Open(std::shared_ptr<TGraphOutput> output) {
+    form = std::make_unique<TGraphForm>();
+    form->KorpPrintPreview1->SetPixelsPerMM(96 / 25.4, 96 / 25.4);
+    form->SetOutput(std::move(output), false);
+    form->InitChart();
+    form->SetBusy(false);
+    form->personalDirOverride = dir;
+    form->screenDotsPerInch = 96;
+    return *form;
+  }
+  std::shared_ptr<TGraphOutput> Tree() { return family.Make(1, family.Person(1)); }
+  std::shared_ptr<TGraphOutput> List() { return family.Make(10, family.Person(1)); }
+
+  QtCanvasFactory qtFactory;
+  std::unique_ptr<ScopedCanvasFactory> canvasScope;
+  TChartWindowFamily family;
+  QTemporaryDir folder;
+  std::filesystem::path dir;
+  TScriptedQuestions questions;
+  ScopedQuestions questionsScope{questions};
+  TScriptedFileDialogs dialogs;
+  ScopedFileDialogs dialogsScope{dialogs};
+  TRecordingShellOpener opener;
+  ScopedShellOpener openerScope{opener};
+  std::unique_ptr<TGraphForm> form;
+};
+
+TEST_F(GraphExportTest, ToDiskAsksInThePersonalFolderAndAddsTheChosenFiltersExtension) {
+  Open(Tree());
+  dialogs.answers.push_back(TFileDialogAnswer{QString::fromStdString((dir / "chart").string()), 1});
+  form->SavePrintoutExecute();
+  ASSERT_EQ(dialogs.requests.size(), 1u);
+  EXPECT_EQ(dialogs.requests[0].initialFolder.toStdString(), dir.string());
+  EXPECT_EQ(dialogs.requests[0].filters, ChartExportFilter(false));
+  EXPECT_EQ(dialogs.requests[0].defaultSuffix, "pdf");
+  EXPECT_EQ(ReadAll(dir / "chart.pdf").substr(0, 5), "%PDF-");
+  EXPECT_FALSE(form->Exporting());
+
+  // A list offers RTF and text; Cancel writes nothing.
+  Open(List());
+  form->SavePrintoutExecute();
+  EXPECT_EQ(dialogs.requests.back().filters, ChartExportFilter(true));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+TEST_F(GraphExportTest, TheExtensionPicksTheFormatThatTheChartsKindWrites) {
+  struct Case {
+    bool list;
+    const char* name;
+    bool written;
+    const char* begins;
+  };
+  const Case cases[] = {
+      {false, "tree.rtf", false, ""},       {false, "tree.txt", false, ""},
+      {false, "tree.svg", true, "<"},       {false, "tree.HTML", true, "<?xml"},
+      {false, "tree.pdff", false, ""},      {false, "tree.jpeg", false, ""},
+      {true, "list.RTF", true, "{\\rtf1"},  {true, "list.txt", true, ""},
+      {true, "list.svg", false, ""},        {true, "list.htm", true, "<?xml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.list ? List() : Tree());
+    const std::filesystem::path file = dir / c.name;
+    EXPECT_EQ(form->SaveToFile(file), c.written);
+    EXPECT_EQ(std::filesystem::exists(file), c.written);
+    if (!c.written) continue;
+    const std::string bytes = ReadAll(file);
+    EXPECT_EQ(bytes.substr(0, std::string(c.begins).size()), c.begins);
+    EXPECT_FALSE(form->Exporting());
+  }
+  const std::string rtf = ReadAll(dir / "list.RTF");
+  EXPECT_NE(rtf.find("\\ansicpg1252"), std::string::npos);
+  // The text is UTF-8 with the list's names and CR LF line ends.
+  const std::string text = ReadAll(dir / "list.txt");
+  EXPECT_NE(text.find("Roth"), std::string::npos);
+  EXPECT_NE(text.find("\r\n"), std::string::npos);
+  EXPECT_TRUE(QString::fromUtf8(text.data(), int(text.size())).toUtf8() == QByteArray(text.data(), int(text.size())));
+  if (std::system("which xmllint >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(std::system(("xmllint --noout '" + (dir / "tree.svg").string() + "'").c_str()), 0);
+    EXPECT_EQ(std::system(("xmllint --noout '" + (dir / "tree.HTML").string() + "'").c_str()), 0);
+  }
+  if (std::system("which unrtf >/dev/null 2>&1") == 0)
+    EXPECT_NE(Command("unrtf --text '" + (dir / "list.RTF").string() + "' 2>/dev/null").find("Roth"), std::string::npos);
+}
+
+TEST_F(GraphExportTest, ABookExportsAsAList) {
+  auto book = std::make_shared<TGraphBook>();
+  book->sections.Add(List());
+  book->sections.Add(family.Make(10, family.Person(2)));
+  // The book's paper and margins are the first section's.
+  const TRenderSettings& first = *book->sections.GetItem(0)->Layout();
+  TRenderSettings& own = *book->Layout();
+  own.paperWidth = first.paperWidth;
+  own.paperHeight = first.paperHeight;
+  own.printableWidth = first.printableWidth;
+  own.printableHeight = first.printableHeight;
+  own.pageMarginLeft = first.pageMarginLeft;
+  own.pageMarginTop = first.pageMarginTop;
+  own.pageMarginRight = first.pageMarginRight;
+  own.pageMarginBottom = first.pageMarginBottom;
+  Open(book);
+  dialogs.answers.push_back(TFileDialogAnswer{QString::fromStdString((dir / "book.rtf").string()), 2});
+  form->SavePrintoutExecute();
+  EXPECT_EQ(dialogs.requests.back().filters, ChartExportFilter(true));
+  EXPECT_EQ(ReadAll(dir / "book.rtf").substr(0, 6), "{\\rtf1");
+  EXPECT_TRUE(form->SaveToFile(dir / "book.txt"));
+  EXPECT_FALSE(form->SaveToFile(dir / "book.svg"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "book.svg"));
+}
+
+TEST_F(GraphExportTest, PicturesAtTheResolutionOfTheDialog) {
+  Open(Tree());
+  const TGraphOutput& output = *form->Output();
+  const int width = PagePicturePixels(output.chartWidth, 150), height = PagePicturePixels(output.chartHeight, 150);
+  int dialogs = 0;
+  form->runExportDialog = [&](TGraphExportForm& dialog) {
+    ++dialogs;
+    dialog.show();
+    EXPECT_EQ(dialog.ComboDPI->currentText(), "96");
+    dialog.ComboDPI->setEditText("150");
+    EXPECT_EQ(dialog.EditPixWidth->text().toInt(), width);
+    EXPECT_EQ(dialog.EditPixHeight->text().toInt(), height);
+    return true;
+  };
+  for (const char* name : {"tree.bmp", "tree.tga", "tree.jpg", "tree.gif"}) ASSERT_TRUE(form->SaveToFile(dir / name));
+  EXPECT_EQ(dialogs, 4);
+  const std::string bmp = ReadAll(dir / "tree.bmp");
+  ASSERT_GT(bmp.size(), 54u);
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  EXPECT_EQ(int(Le32(bmp, 18)), width);
+  EXPECT_EQ(int(Le32(bmp, 22)), height);
+  const std::string tga = ReadAll(dir / "tree.tga");
+  ASSERT_GT(tga.size(), 18u);
+  EXPECT_EQ(tga[2], 2);
+  EXPECT_EQ(std::uint8_t(tga[12]) | std::uint8_t(tga[13]) << 8, width);
+  EXPECT_EQ(ReadAll(dir / "tree.jpg").substr(0, 2), "\xFF\xD8");
+  EXPECT_EQ(ReadAll(dir / "tree.gif").substr(0, 6), "GIF89a");
+
+  // Cancel writes nothing.
+  form->runExportDialog = [](TGraphExportForm&) { return false; };
+  EXPECT_FALSE(form->SaveToFile(dir / "cancelled.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "cancelled.bmp"));
+}
+
+TEST_F(GraphExportTest, TheResolutionDialogFollowsTheTypedValues) {
+  struct Case {
+    char separator;
+    const char* typed;
+    const char* shown;
+    bool ok;
+  };
+  const Case cases[] = {{'.', "150,5", "150.5", true}, {',', "150.5", "150,5", true}, {'.', "abc", "abc", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    FixedLocale locale;
+    locale.decimalSeparator = c.separator;
+    const ScopedLocale scope(locale);
+    TGraphExportForm dialog(nullptr, 400, 300, dir / "x.bmp", 96);
+    dialog.show();
+    dialog.ComboDPI->setEditText(c.typed);
+    EXPECT_EQ(dialog.ComboDPI->currentText(), c.shown);
+    EXPECT_EQ(dialog.ButtonOK->isEnabled(), c.ok);
+  }
+  // 300 dpi over 400 x 300 mm is lowered by the size limit; a typed width sets the resolution.
+  TGraphExportForm dialog(nullptr, 400, 300, dir / "x.bmp", 96);
+  dialog.show();
+  dialog.ComboDPI->setEditText("300");
+  EXPECT_EQ(dialog.EditPixWidth->text(), "4619");
+  EXPECT_EQ(dialog.EditPixHeight->text(), "3464");
+  dialog.EditPixWidth->setText("1000");
+  dialog.PixelWidthChanged("1000");
+  EXPECT_EQ(dialog.Resolution(), 63.5);
+  EXPECT_EQ(dialog.EditPixHeight->text(), "750");
+  EXPECT_EQ(dialog.ComboDPI->currentText(), "63.5");
+  EXPECT_FALSE(dialog.LabelSize->text().isEmpty());
+}
+
+TEST_F(GraphExportTest, MetafilesAreEnhancedMetafilesForBothExtensions) {
+  Open(Tree());
+  for (const char* name : {"tree.emf", "tree.wmf"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(form->SaveToFile(dir / name));
+    const std::string bytes = ReadAll(dir / name);
+    ASSERT_GT(bytes.size(), 88u);
+    EXPECT_EQ(Le32(bytes, 0), 1u);             // EMR_HEADER
+    EXPECT_EQ(bytes.substr(40, 4), " EMF");  // its signature
+  }
+}
+
+TEST_F(GraphExportTest, PdfInformationPagesAndPaintsBetweenPages) {
+  Open(List());
+  form->PrepareAllPages();
+  const std::int32_t pages = form->Output()->pageCount;
+  const std::int32_t currentBefore = form->Output()->currentPage;
+  std::vector<std::int32_t> seen;
+  form->onPdfPage = [&](std::int32_t page, std::int32_t count) {
+    seen.push_back(page);
+    EXPECT_EQ(count, pages);
+    EXPECT_TRUE(form->Exporting());
+    // A paint of the page view meanwhile draws nothing into the writer's state.
+    form->KorpPrintPreview1->viewport()->repaint();
+  };
+  const std::filesystem::path file = dir / "list.pdf";
+  ASSERT_TRUE(form->SaveToFile(file));
+  std::vector<std::int32_t> expected;
+  for (std::int32_t p = 1; p <= pages; ++p) expected.push_back(p);
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(form->Output()->currentPage, currentBefore);
+  EXPECT_FALSE(form->Exporting());
+  if (std::system("which pdfinfo >/dev/null 2>&1") == 0) {
+    const std::string info = Command("pdfinfo '" + file.string() + "'");
+    EXPECT_NE(info.find("Korp Zelm! 1.53"), std::string::npos) << info;
+    EXPECT_NE(info.find("Hanna Submitter"), std::string::npos) << info;
+    EXPECT_EQ(PdfPages(info), pages) << info;
+  }
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+TEST_F(GraphExportTest, PdfWiderThanViewersTakeAsksFirst) {
+  for (const double width : {5080.0, 5081.0}) {
+    SCOPED_TRACE(width);
+    Open(std::make_shared<TRecordingOutput>(1, width, 100));
+    questions.asked.clear();
+    questions.messageAnswers.push_back(TMessageAnswer::No);
+    const std::filesystem::path file = dir / ("wide" + std::to_string(int(width)) + ".pdf");
+    const bool written = form->SaveAsPDF(file);
+    const bool asked = !questions.asked.empty() && questions.asked[0].caption == "-> PDF";
+    EXPECT_EQ(asked, width > 5080);
+    EXPECT_EQ(written, width <= 5080);
+    EXPECT_EQ(std::filesystem::exists(file), written);
+    questions.messageAnswers.clear();
+  }
+}
+
+TEST_F(GraphExportTest, AFailedExportWarnsOnceAndLeavesWhatWasThere) {
+  Open(List());
+  // The target is a folder: nothing can replace it.
+  for (const char* name : {"taken.txt", "taken.pdf"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::create_directory(dir / name);
+    WriteFileAtomically(dir / name / "inside", "kept");
+    questions.asked.clear();
+    EXPECT_FALSE(form->SaveToFile(dir / name));
+    ASSERT_EQ(questions.asked.size(), 1u);
+    EXPECT_TRUE(questions.asked[0].text.contains(QString::fromLatin1(name)));
+    EXPECT_EQ(ReadAll(dir / name / "inside"), "kept");
+    EXPECT_FALSE(form->Exporting());
+  }
+  // A file replaced by an export is the new file, whole.
+  WriteFileAtomically(dir / "old.txt", "old");
+  ASSERT_TRUE(form->SaveToFile(dir / "old.txt"));
+  EXPECT_NE(ReadAll(dir / "old.txt").find("Roth"), std::string::npos);
+}
+
+TEST_F(GraphExportTest, QuickExportsWriteIntoThePersonalFolderAndOpenThatFile) {
+  Open(List());
+  const std::filesystem::path rtf = QuickExportFileName(dir, form->Pager().PageCaption(), false);
+  form->SaveToWordExecute();
+  ASSERT_TRUE(std::filesystem::exists(rtf));
+  EXPECT_EQ(rtf.extension(), ".RTF");
+  const std::filesystem::path pdf = QuickExportFileName(dir, form->Pager().PageCaption(), true);
+  form->SaveToPDFExecute();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  ASSERT_EQ(opener.opened.size(), 2u);
+  EXPECT_EQ(opener.opened[0].toLocalFile().toStdString(), rtf.string());
+  EXPECT_EQ(opener.opened[1].toLocalFile().toStdString(), pdf.string());
+  EXPECT_FALSE(form->Exporting());
+
+  // "-> Word" is hidden for a poster.
+  Open(Tree());
+  EXPECT_EQ(form->SaveToWord->isVisible(), !form->SpansSheets());
+}
+
+}  // namespace
