@@ -8,6 +8,7 @@
 #include "persons/TaskWindows.h"
 #include "records/EditEvent.h"
 #include "records/Media.h"
+#include "records/Notes.h"
 
 int main(int argc, char** argv) {
   SetUpProcessHeap();
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   ConnectChartWindow();
   ConnectValueIndexWindows();
   ConnectMediaWindows();
+  ConnectNoteWindows();
   ConnectTaskWindows();
   return RunZelm(argc, argv);
 }

@@ -32,6 +32,7 @@
 #include "persons/TaskWindows.h"
 #include "records/EditEvent.h"
 #include "records/Media.h"
+#include "records/Notes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   ConnectEventEditor();
   ConnectValueIndexWindows();
   ConnectMediaWindows();
+  ConnectNoteWindows();
   ConnectTaskWindows();
   QElapsedTimer clock;
   clock.start();
