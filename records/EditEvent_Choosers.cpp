@@ -52,6 +52,7 @@ QPushButton* Button(QWidget* parent, const char* name, int tag) {
   auto* button = new QPushButton(parent);
   button->setObjectName(QLatin1String(name));
   SetTextTag(button, tag);
+  button->setText(TranslatedText(tag));
   return button;
 }
 

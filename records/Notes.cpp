@@ -38,7 +38,7 @@ namespace {
 
 constexpr char WindowPlaceName[] = "Notes";
 constexpr std::uint32_t OwnWindowColour = 0xC8CDBD;  // RGB 189, 205, 200
-constexpr int TextNotes = 1131;
+constexpr int TextNotes = 5200;
 constexpr int TextAssociated = 5900;
 constexpr int TextNoNotes = 5209;
 constexpr int SplitterMinimum = 100;
@@ -523,9 +523,10 @@ void TNotesForm::RecordDeleted(TRecord* record) {
   // A note on its way out stays out of the refills until the deletion is over.
   const bool wasBusy = busy_;
   busy_ = true;
-  for (int i = Listbox->count() - 1; i >= 0; --i) {
-    if (ItemRecord<TRecord>(Listbox->item(i)) != record) continue;
-    leavingNote_ = static_cast<const TNote*>(record);
+  const auto* note = dynamic_cast<const TNote*>(record);
+  for (int i = Listbox->count() - 1; i >= 0 && note; --i) {
+    if (ItemRecord<TNote>(Listbox->item(i)) != note) continue;
+    leavingNote_ = note;
     QTimer::singleShot(0, this, [this] { leavingNote_ = nullptr; });
     // The window's own delete takes the entry itself.
     if (!wasBusy) delete Listbox->takeItem(i);

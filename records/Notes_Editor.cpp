@@ -90,9 +90,11 @@ TEditNoteForm::TEditNoteForm(QWidget* parent) : QWidget(parent) {
   OK->setObjectName(QStringLiteral("OK"));
   OK->setDefault(true);
   SetTextTag(OK, TextOK);
+  OK->setText(TranslatedText(TextOK));
   Cancel = new QPushButton(this);
   Cancel->setObjectName(QStringLiteral("Cancel"));
   SetTextTag(Cancel, TextCancel);
+  Cancel->setText(TranslatedText(TextCancel));
   row->addWidget(OK);
   row->addWidget(Cancel);
   outer->addLayout(row);

@@ -79,10 +79,12 @@ TEditSubmitterForm::TEditSubmitterForm(QWidget* parent)
   OK = new QPushButton(this);
   OK->setObjectName(QStringLiteral("OK"));
   SetTextTag(OK, TextOK);
+  OK->setText(TranslatedText(TextOK));
   OK->setDefault(true);
   CancelButton = new QPushButton(this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
   SetTextTag(CancelButton, TextCancel);
+  CancelButton->setText(TranslatedText(TextCancel));
   buttons->addWidget(OK);
   buttons->addWidget(CancelButton);
   auto* outer = new QVBoxLayout(this);

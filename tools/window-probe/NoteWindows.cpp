@@ -8,6 +8,7 @@
 #include "model/GEDCOMclasses.h"
 #include "model/qt/AnsiQString.h"
 #include "records/EditEvent_Choosers.h"
+#include "records/EditEvent_Witness.h"
 #include "records/Notes.h"
 
 #include <algorithm>
@@ -93,6 +94,39 @@ const TProbeWindowRegistration linkChooser(
        const int index = std::clamp(context.record.value_or(1) - 1, 0, tree->individuals.Count() - 1);
        auto* form = new TEventNewOrSelectForm(context.mainForm);
        form->FillForIndividual(tree->individuals.GetItem(index), true, 3, 0, {}, true);
+       form->setModal(false);
+       form->show();
+       return form;
+     }});
+
+}  // namespace
+
+namespace {
+
+// The witness dialog on the first witness of the file, else on a new witness of the first
+// baptism (or first event) with the first person.
+const TProbeWindowRegistration witnessDialog(
+    {"TEditWitnessForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+       TFamTree* tree = Tree(context);
+       if (!tree || tree->individuals.Count() == 0) return nullptr;
+       static TWitnessRecord fallback;
+       const TWitnessRecord* shown = nullptr;
+       int code = EventBaptism;
+       for (TIndividual* person : tree->individuals) {
+         for (TEvent* event : person->events) {
+           if (!shown && event->witnesses && event->witnesses->Count() > 0) {
+             shown = event->witnesses->GetItem(0);
+             code = event->kind;
+           }
+         }
+       }
+       if (!shown) {
+         fallback.witness = tree->individuals.GetItem(0);
+         fallback.roleKind = 0;
+         shown = &fallback;
+       }
+       auto* form = new TEditWitnessForm(context.mainForm);
+       form->PrepareWitness(*shown, code, QColor(0xD2, 0xC6, 0xAE), QStringLiteral("Baptism"));
        form->setModal(false);
        form->show();
        return form;
