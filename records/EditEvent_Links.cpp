@@ -75,6 +75,8 @@ TEvents* EventsOf(TRecordWithGUID* owner) {
 }  // namespace
 
 void TEditEventForm::ConnectLinkHandlers() {
+  // Every drop on the window or one of its controls comes to the window's handlers.
+  for (QWidget* child : findChildren<QWidget*>()) child->setAcceptDrops(false);
   setAcceptDrops(true);
   auto connectList = [this](QListWidget* list, const std::array<QToolButton*, 3>& buttons, std::function<void()> add,
                             std::function<void()> edit, std::function<void()> remove) {

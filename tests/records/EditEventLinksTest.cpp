@@ -130,6 +130,14 @@ TEST_F(EditEventLinksTest, AddingAWitnessMirrorsTheEventAndDeletingRemovesBoth) 
   ASSERT_EQ(editor->Witnesses->count(), 1);
   EXPECT_EQ(editor->Witnesses->item(0)->text(), QStringLiteral("Godmother: ") + AnsiToQString(godmother->GetListName()));
 
+  // "go to person" shows the witness.
+  std::vector<TIndividual*> shown;
+  PersonEntryPoints().OpenPersonWindow = [&shown](TIndividual* person) { shown.push_back(person); };
+  editor->Witnesses->setCurrentRow(0);
+  editor->gotoperson1Click();
+  EXPECT_EQ(shown, std::vector<TIndividual*>{godmother});
+  PersonEntryPoints().OpenPersonWindow = nullptr;
+
   // Ctrl+Enter edits, Delete removes the witness and its mirror.
   int edits = 0;
   editor->WitnessDialog = [&edits](TWitnessRecord&, int) {
