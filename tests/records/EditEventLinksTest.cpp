@@ -12,8 +12,12 @@
 #include "model/ShellServices.h"
 #include "model/qt/AnsiQString.h"
 #include "records/Media.h"
+#include "gedcom/GEDCOMfile.h"
+#include "gedcom/GEDCOMwrite.h"
+#include "tests/gedcom/ReaderTestSupport.h"
 #include "tests/model_qt/QtTestApplication.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -280,6 +284,49 @@ TEST_F(EditEventLinksTest, SourcesAndMedia) {
   EXPECT_EQ(tree_.media.Count(), 1);
   EXPECT_EQ(birth->Media().Count(), 0);
   Close(editor);
+}
+
+TEST_F(EditEventLinksTest, TheEditsSurviveSavingAndReading) {
+  TIndividual* child = Person("Karl", "Roe", SexMale);
+  TIndividual* godmother = Person("Maria", "Roe", SexFemale);
+  TIndividual* friendly = Person("Otto", "Roe", SexMale);
+  TEvent* baptism = child->events.AddNew(EventBaptism);
+  baptism->date.SetText("1 MAR 1900");
+  TEvent* death = child->events.AddNew(EventDeath);
+  TEditEventForm* editor = Open(baptism, child);
+  editor->WitnessDialog = ConfirmUntouched;
+  Choose(godmother);
+  editor->ButtonAddWitnessClick();
+  Close(editor);
+  editor = Open(death, child);
+  editor->WitnessDialog = [](TWitnessRecord& record, int) {
+    record.roleKind = WitnessRoleText;
+    record.roleText = "Doctor";
+    return 1;
+  };
+  Choose(friendly);
+  editor->ButtonAddWitnessClick();
+  editor->ButtonAddNoteClick();
+  NoteEditors().back()->Memo->setPlainText(QStringLiteral("secret\nsecond line"));
+  NoteEditors().back()->Confidential->setChecked(true);
+  NoteEditors().back()->OKClick();
+  Close(editor);
+  TEditSubmitterForm submitter;
+  submitter.ShowSubmitter(nullptr);
+  submitter.Name->setText(QStringLiteral("Erika Roe"));
+  submitter.Phone[0]->setText(QStringLiteral("0123"));
+  submitter.StoreSubmitter(nullptr);
+
+  const AnsiString saved = WriteGEDCOMToString(tree_, "links.ged", TGedcomWriteOptions{});
+  const TReadResult again = ReadGedcomText(saved);
+  ASSERT_TRUE(again.ok);
+  const TDumpComparison comparison = CompareRoundTripDumps(DumpFamTree(tree_), again.Dump());
+  for (const std::string& line : comparison.differences) ADD_FAILURE() << line;
+  EXPECT_NE(saved.find("Doctor"), AnsiString::npos);
+  ASSERT_EQ(again.tree->notes.Count(), 1);
+  EXPECT_EQ(again.tree->notes.GetItem(0)->restriction, 1);
+  ASSERT_NE(again.tree->headerSubmitter, nullptr);
+  EXPECT_EQ(again.tree->headerSubmitter->name, "Erika Roe");
 }
 
 }  // namespace
