@@ -102,6 +102,8 @@ class TEditEventForm final : public QWidget, public IProgramWindow {
   void ButtonDeleteMediumClick();
   void MenuMediaPopup();
   void MoveMediumClick(bool up);
+  // Moves the medium to the list's row (-1: the end), the media list's drop onto itself.
+  void MoveMediumTo(TMultimedia* medium, int row);
   void MenuMediaListClick();
   void MenuMediaIconsClick();
   void ButtonEditLocationClick();
@@ -206,6 +208,7 @@ class TEditEventForm final : public QWidget, public IProgramWindow {
   void LeaveOwnerWhenStillEmpty();
   void AfterLinkChange();
   bool joinedForLink_ = false;
+  int dropRow_ = -1;
 
   TEvent* event_ = nullptr;
   std::unique_ptr<TEvent> newEvent_;

@@ -20,7 +20,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +73,37 @@ TEvents* EventsOf(TRecordWithGUID* owner) {
   if (auto* family = dynamic_cast<TFamily*>(owner)) return &family->events;
   return nullptr;
 }
+
+// Starts a reorder drag of the media list's selected medium.
+class TMediaDragStarter final : public QObject {
+ public:
+  explicit TMediaDragStarter(QListWidget* list) : QObject(list), list_(list) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) start_ = mouse->position().toPoint();
+    } else if (event->type() == QEvent::MouseMove) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      TMultimedia* medium = ItemMedium(list_->currentItem());
+      if (medium && (mouse->buttons() & Qt::LeftButton) &&
+          (mouse->position().toPoint() - start_).manhattanLength() >= QApplication::startDragDistance()) {
+        // The dragged medium is the list's current one.
+        auto* payload = new TDragPayload(0, list_);
+        auto* drag = new QDrag(list_);
+        drag->setMimeData(payload);
+        drag->exec(Qt::MoveAction);
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QListWidget* list_;
+  QPoint start_;
+};
 
 }  // namespace
 
@@ -131,6 +164,8 @@ void TEditEventForm::ConnectLinkHandlers() {
     MenuMedia->popup(Documents->viewport()->mapToGlobal(at));
   });
   connect(MenuMedia, &QMenu::aboutToShow, this, [this] { MenuMediaPopup(); });
+
+  Documents->viewport()->installEventFilter(new TMediaDragStarter(Documents));
 
   connect(ButtonEditLocation, &QToolButton::clicked, this, [this] { ButtonEditLocationClick(); });
   connect(Location, &QLineEdit::textChanged, this, [this] { UpdateLinkButtons(); });
@@ -455,6 +490,7 @@ void TEditEventForm::ButtonEditLocationClick() {
 bool TEditEventForm::DoDragOver(const TDragPayload& payload) const {
   if (!event_) return false;
   switch (payload.tag) {
+    case 0: return payload.source == Documents && SelectedMedium() != nullptr;
     case 1: return !payload.text.isEmpty();
     case 2:
     case 3:
@@ -467,6 +503,9 @@ void TEditEventForm::DoDragDrop(const TDragPayload& payload) {
   if (!DoDragOver(payload)) return;
   StorePersonWindow();
   switch (payload.tag) {
+    case 0:
+      MoveMediumTo(SelectedMedium(), dropRow_);
+      break;
     case 1:
       PageControl->setCurrentIndex(PageDates);
       Location->setText(payload.text);
@@ -530,7 +569,31 @@ void TEditEventForm::dropEvent(QDropEvent* event) {
     return;
   }
   event->acceptProposedAction();
+  // The media list onto itself: the medium goes to the entry under the mouse (the end when
+  // there is none).
+  dropRow_ = -1;
+  if (payload->tag == 0) {
+    const QPoint at = Documents->viewport()->mapFrom(this, event->position().toPoint());
+    if (QListWidgetItem* item = Documents->itemAt(at)) dropRow_ = Documents->row(item);
+  }
   DoDragDrop(*payload);
+}
+
+void TEditEventForm::MoveMediumTo(TMultimedia* medium, int row) {
+  if (!medium || !event_) return;
+  int index = event_->Media().IndexOf(medium);
+  if (index < 0) return;
+  const int target = row < 0 || row >= event_->Media().Count() ? event_->Media().Count() - 1 : row;
+  if (target == index) return;
+  // Successive swaps with the neighbour keep the others in their order.
+  while (index != target) {
+    const int next = index < target ? index + 1 : index - 1;
+    event_->ExchangeMedia(index, next);
+    index = next;
+  }
+  MarkTreeModified();
+  FillMedia();
+  RefillMediaWindow();
 }
 
 // ---------------------------------------------------------------------------------------

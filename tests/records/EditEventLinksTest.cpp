@@ -276,6 +276,13 @@ TEST_F(EditEventLinksTest, SourcesAndMedia) {
   editor->MoveMediumClick(false);
   EXPECT_EQ(birth->Media().GetItem(0), second);
   EXPECT_TRUE(Modified());
+  // Dragged onto itself below the last entry, a medium goes to the end.
+  editor->Documents->setCurrentRow(0);
+  editor->MoveMediumTo(editor->SelectedMedium(), -1);
+  EXPECT_EQ(birth->Media().GetItem(1), second);
+  editor->Documents->setCurrentRow(1);
+  editor->MoveMediumTo(editor->SelectedMedium(), 0);
+  EXPECT_EQ(birth->Media().GetItem(0), second);
   editor->Documents->setCurrentRow(0);  // second, shared: only unlinked
   editor->ButtonDeleteMediumClick();
   EXPECT_EQ(tree_.media.Count(), 2);
