@@ -158,6 +158,27 @@ TEST_F(EditEventLinksTest, AddingAWitnessMirrorsTheEventAndDeletingRemovesBoth) 
   Close(editor);
 }
 
+TEST_F(EditEventLinksTest, AWitnessDeletedWhileTheEditorIsOpenLeavesNoEntry) {
+  TIndividual* couple = Person("Hans");
+  TIndividual* witness = Person("Otto");
+  TEvent* marriage = couple->events.AddNew(EventMarriage);
+  TEditEventForm* editor = Open(marriage, couple);
+  editor->WitnessDialog = ConfirmUntouched;
+  Choose(witness);
+  editor->ButtonAddWitnessClick();
+  ASSERT_EQ(editor->Witnesses->count(), 1);
+  EXPECT_EQ(marriage->witnesses->GetItem(0)->roleKind, WitnessOfMarriage);
+  // The hand-off before the person is freed; its mirror event takes the record with it.
+  editor->IndividualDeleted(witness);
+  tree_.DeleteIndividual(witness);
+  EXPECT_EQ(editor->Witnesses->count(), 0);
+  EXPECT_EQ(marriage->witnesses->Count(), 0);
+  editor->ButtonDeleteWitnessClick();  // nothing selected: nothing happens
+  editor->FillWitnesses();
+  EXPECT_EQ(editor->Witnesses->count(), 0);
+  Close(editor);
+}
+
 TEST_F(EditEventLinksTest, NoteDropsAndTheDeleteQuestion) {
   TIndividual* anna = Person("Anna");
   TEvent* birth = anna->events.AddNew(EventBirth);
