@@ -93,6 +93,8 @@ struct TRecordEditorEntryPoints {
   // The source, with the citation to show (nullptr: none).
   std::function<void(TSource*, TSourceCit*)> OpenSourceEditor;
   std::function<void(TTask*)> ShowTaskEditor;
+  // The Submitter command: the tree's header submitter in the submitter editor (modal).
+  std::function<void()> EditSubmitter;
 };
 TRecordEditorEntryPoints& RecordEditorEntryPoints();
 

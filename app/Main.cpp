@@ -687,7 +687,8 @@ void TMainForm::CloseAllToolWindows() {
     QPointer<QWidget> chart = ChartWindowList.takeLast();
     CloseAndFree(chart);
   }
-  for (auto* list : {&Windows().MediumViewers, &Windows().RepositoryEditors, &Windows().TaskAdvisors}) {
+  for (auto* list : {&Windows().MediumViewers, &Windows().RepositoryEditors, &Windows().TaskAdvisors,
+                     &Windows().NoteEditors}) {
     const QList<QPointer<QWidget>> copy = *list;
     list->clear();
     for (QPointer<QWidget> window : copy) CloseAndFree(window);
@@ -906,6 +907,7 @@ void TMainForm::IndividualDeleted(TIndividual* individual) {
   others += windows.MediumViewers;
   others += windows.RepositoryEditors;
   others += windows.TaskAdvisors;
+  others += windows.NoteEditors;
   ForEachOpen(others, [individual](QWidget*, IProgramWindow* window) { window->IndividualDeleted(individual); });
 }
 
@@ -922,6 +924,7 @@ void TMainForm::RecordDeleted(TRecord* record) {
   open += windows.MediumViewers;
   open += windows.RepositoryEditors;
   open += windows.TaskAdvisors;
+  open += windows.NoteEditors;
   open += ChartWindowList;
   ForEachOpen(open, [record](QWidget*, IProgramWindow* window) { window->RecordDeleted(record); });
 }

@@ -126,8 +126,12 @@ void TMainForm::ConnectCommands() {
     if (TSetupForm* setup = SetupForm()) setup->exec();
   });
   SetActionHandler(QStringLiteral("HelpInstallToThisComputer"), [this] { HelpInstallToThisComputerExecute(); });
-  // The export wizard, the submitter editor, the preferences window and the download window
-  // connect their commands themselves; the status, error report, manual and welcome commands
+  SetActionHandler(QStringLiteral("EditSubmitter"), [this] {
+    CloseWelcomeWindow();
+    if (const auto& edit = RecordEditorEntryPoints().EditSubmitter) edit();
+  });
+  // The export wizard, the preferences window and the download window connect their commands
+  // themselves; the status, error report, manual and welcome commands
   // come with their windows.
 
   CreateChartOutput = [this](int kind, const std::vector<TIndividual*>& startList, int eventType) {

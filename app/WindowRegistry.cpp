@@ -23,7 +23,7 @@ QWidget* TWindowRegistry::Open(TSingleWindow kind) {
 
 void TWindowRegistry::Clear() {
   for (QPointer<QWidget>& window : singles_) CloseAndFree(window);
-  for (auto* list : {&MediumViewers, &RepositoryEditors, &TaskAdvisors}) {
+  for (auto* list : {&MediumViewers, &RepositoryEditors, &TaskAdvisors, &NoteEditors}) {
     for (QPointer<QWidget>& window : *list) CloseAndFree(window);
     list->clear();
   }

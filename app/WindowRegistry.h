@@ -1,7 +1,7 @@
 #pragma once
 // The program's single windows: one slot per kind, held as a QPointer that clears itself when
 // the window is destroyed, plus the lists of windows that exist once per record (medium
-// viewers, repository editors, task advisor pop-ups). A window registers itself when it is
+// viewers, repository editors, task advisor pop-ups, note editors). A window registers itself when it is
 // made (Windows().Set(TSingleWindow::NotesWindow, this)); the main window's broadcasts,
 // CloseAllToolWindows and the Window menu walk the registry. Chart windows are in the main
 // window's ChartWindowList.
@@ -64,6 +64,8 @@ class TWindowRegistry {
   QList<QPointer<QWidget>> MediumViewers;
   QList<QPointer<QWidget>> RepositoryEditors;
   QList<QPointer<QWidget>> TaskAdvisors;
+  // The note editors (any number, each on one note).
+  QList<QPointer<QWidget>> NoteEditors;
 
   // The single tool windows that main-window commands open: each window's library registers
   // the maker of its window (which makes it, registers it with Set and gives it what it needs

@@ -1,5 +1,8 @@
 #include "records/EditEvent.h"
 
+#include "app/controls/KorpListBox.h"
+#include "records/Media.h"
+
 #include "app/Fonts.h"
 #include "app/Main.h"
 #include "app/Questions.h"
@@ -226,11 +229,11 @@ TEditEventForm::TEditEventForm(QWidget* parent) : QWidget(parent) {
     connect(ButtonRunBrowser, &QToolButton::clicked, this, [this] { ButtonRunBrowserClick(); });
   }
 
-  SheetWitnesses = MakeListPage(Witnesses, "SheetWitnesses", 5509);
+  SheetWitnesses = MakeListPage(Witnesses, "SheetWitnesses", 5509, WitnessButtons);
   SetTextTag(SheetWitnesses, TextAttendants);
-  SheetSources = MakeListPage(SourceCits, "SheetSources", 5159);
-  SheetNotes = MakeListPage(Notes, "SheetNotes", 5209);
-  SheetMedia = MakeListPage(Documents, "SheetMedia", 0);
+  SheetSources = MakeListPage(SourceCits, "SheetSources", 5159, SourceButtons);
+  SheetNotes = MakeListPage(Notes, "SheetNotes", 5209, NoteButtons);
+  SheetMedia = MakeListPage(Documents, "SheetMedia", 0, MediumButtons);
   PageControl->addTab(SheetDates, QStringLiteral("Data"));
   PageControl->addTab(PhoneAndWeb, QStringLiteral("Fon + Web"));
   PageControl->addTab(SheetWitnesses, QStringLiteral("Attendants"));
@@ -296,25 +299,28 @@ TEditEventForm::TEditEventForm(QWidget* parent) : QWidget(parent) {
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { FormResize(); });
   for (QWidget* field : {static_cast<QWidget*>(Date), static_cast<QWidget*>(Location), static_cast<QWidget*>(Agency)})
     field->installEventFilter(this);
+  ConnectLinkHandlers();
 }
 
 TEditEventForm::~TEditEventForm() {
   if (EditorSlot() == this) EditorSlot() = nullptr;
 }
 
-QWidget* TEditEventForm::MakeListPage(QListWidget*& list, const char* name, int emptyText) {
+QWidget* TEditEventForm::MakeListPage(QListWidget*& list, const char* name, int emptyText,
+                                     std::array<QToolButton*, 3>& listButtons) {
   auto* page = new QWidget;
   page->setObjectName(QLatin1String(name));
-  list = new QListWidget(page);
+  list = new TKorpListBox(page);
   list->setObjectName(QLatin1String(name) + QStringLiteral("List"));
   if (emptyText) list->setProperty("emptyText", emptyText);
   auto* buttons = new QVBoxLayout;
-  // Adding, editing and removing come with the source, note and media windows.
-  for (const char* text : {"+", "...", "-"}) {
+  const char* texts[] = {"+", "...", "-"};
+  for (int i = 0; i < 3; ++i) {
     auto* button = new QToolButton(page);
-    button->setText(QLatin1String(text));
+    button->setText(QLatin1String(texts[i]));
     button->setEnabled(false);
     buttons->addWidget(button);
+    listButtons[static_cast<std::size_t>(i)] = button;
   }
   buttons->addStretch(1);
   auto* layout = new QHBoxLayout(page);
@@ -543,6 +549,7 @@ void TEditEventForm::showEvent(QShowEvent* event) {
 void TEditEventForm::closeEvent(QCloseEvent* event) {
   StoreEvent();
   StoreWindowDimension("Event", this);
+  LeaveOwnerWhenStillEmpty();
   // An empty new event never joined its owner: it goes while the tree it points into is there.
   newEvent_.reset();
   filled_ = false;
@@ -788,11 +795,15 @@ void TEditEventForm::ReplaceLocationText(const AnsiString& oldText, const AnsiSt
 void TEditEventForm::FillWitnesses() {
   Witnesses->clear();
   if (event_ && event_->witnesses) {
-    for (TWitnessRecord* record : *event_->witnesses) Witnesses->addItem(AnsiToQString(WitnessItemText(*record)));
+    for (TWitnessRecord* record : *event_->witnesses) {
+      auto* item = new QListWidgetItem(AnsiToQString(WitnessItemText(*record)), Witnesses);
+      item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(record)));
+    }
   }
   Witnesses->sortItems();
   if (Witnesses->count()) Witnesses->setCurrentRow(0);
   SetPageMark(PageControl, PageWitnesses, Witnesses->count() > 0, MenuImage(52));
+  UpdateLinkButtons();
 }
 
 void TEditEventForm::FillSourceCits() {
@@ -800,10 +811,13 @@ void TEditEventForm::FillSourceCits() {
   if (event_) {
     const QFontMetrics metrics(SourceCits->font());
     const TTextWidth measure = [&metrics](AnsiView text) { return metrics.horizontalAdvance(AnsiToQString(text)); };
-    for (const auto& item : event_->FillCitationsList({}, SourceCits->viewport()->width(), measure))
-      SourceCits->addItem(AnsiToQString(item.text));
+    for (const auto& item : event_->FillCitationsList({}, SourceCits->viewport()->width(), measure)) {
+      auto* entry = new QListWidgetItem(AnsiToQString(item.text), SourceCits);
+      entry->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(item.ref.citation)));
+    }
   }
   SetPageMark(PageControl, PageSources, SourceCits->count() > 0, MenuImage(51));
+  UpdateLinkButtons();
 }
 
 void TEditEventForm::FillNotes() {
@@ -811,18 +825,26 @@ void TEditEventForm::FillNotes() {
   if (event_) {
     const QFontMetrics metrics(Notes->font());
     const TTextWidth measure = [&metrics](AnsiView text) { return metrics.horizontalAdvance(AnsiToQString(text)); };
-    for (const auto& item : event_->FillNotesList({}, Notes->viewport()->width(), measure))
-      Notes->addItem(AnsiToQString(item.text));
+    for (const auto& item : event_->FillNotesList({}, Notes->viewport()->width(), measure)) {
+      auto* entry = new QListWidgetItem(AnsiToQString(item.text), Notes);
+      entry->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(item.ref.note)));
+    }
   }
   if (Notes->count()) Notes->setCurrentRow(0);
   SetPageMark(PageControl, PageNotes, Notes->count() > 0, MenuImage(49));
+  UpdateLinkButtons();
 }
 
 void TEditEventForm::FillMedia() {
   Documents->clear();
   if (event_) {
-    for (const auto& item : event_->FillMediaList({})) Documents->addItem(AnsiToQString(item.text));
+    for (const auto& item : event_->FillMediaList({})) {
+      auto* entry = new QListWidgetItem(AnsiToQString(item.text), Documents);
+      SetItemMedium(entry, item.ref.medium, event_);
+    }
+    ShowMediaStyle();
   }
+  UpdateLinkButtons();
   SetPageMark(PageControl, PageMedia, Documents->count() > 0, MenuImage(50));
 }
 

@@ -12,9 +12,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
+class TDragPayload;
 class QComboBox;
 class QCompleter;
 class QLabel;
@@ -83,6 +86,42 @@ class TEditEventForm final : public QWidget, public IProgramWindow {
   // The owner as the individual or family it is (the shell compares it with those).
   const void* ShownRecord() const override;
 
+  // ---- What hangs off the event (EditEvent_Links.cpp)
+  void ButtonAddWitnessClick();
+  void WitnessesDblClick();
+  void ButtonDeleteWitnessClick();
+  void gotoperson1Click();
+  void mark11Click();
+  void mark21Click();
+  void AddSourceClick();
+  void EditSourceClick();
+  void DeleteSourceClick();
+  void ButtonAddNoteClick();
+  void NotesDblClick();
+  void ButtonDeleteNoteClick();
+  void ButtonAddMediumClick();
+  void DocumentsDblClick();
+  void ButtonDeleteMediumClick();
+  void MenuMediaPopup();
+  void MoveMediumClick(bool up);
+  // Moves the medium to the list's row (-1: the end), the media list's drop onto itself.
+  void MoveMediumTo(TMultimedia* medium, int row);
+  void MenuMediaListClick();
+  void MenuMediaIconsClick();
+  void ButtonEditLocationClick();
+  // Drops from the places, notes, media and sources windows (by the payload's tag).
+  bool DoDragOver(const TDragPayload& payload) const;
+  void DoDragDrop(const TDragPayload& payload);
+  TWitnessRecord* SelectedWitness() const;
+  TSourceCit* SelectedCitation() const;
+  TNote* SelectedNote() const;
+  TMultimedia* SelectedMedium() const;
+  // The witness dialog the editor runs (result 1 for OK, with the record changed); empty: the
+  // program's dialog. Tests put a scripted one in.
+  std::function<int(TWitnessRecord& record, int eventCode)> WitnessDialog;
+  void IndividualDeleted(TIndividual* individual) override;
+  void RecordDeleted(TRecord* record) override;
+
   // The type-text suggestions offered now.
   QStringList OfferedTypeTexts() const;
 
@@ -131,11 +170,21 @@ class TEditEventForm final : public QWidget, public IProgramWindow {
   QListWidget* SourceCits = nullptr;
   QListWidget* Notes = nullptr;
   QListWidget* Documents = nullptr;
+  // The add, edit and delete buttons of the four lists.
+  std::array<QToolButton*, 3> WitnessButtons{};
+  std::array<QToolButton*, 3> SourceButtons{};
+  std::array<QToolButton*, 3> NoteButtons{};
+  std::array<QToolButton*, 3> MediumButtons{};
+  QMenu* PopupWitnesses = nullptr;
+  QMenu* MenuMedia = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -151,7 +200,17 @@ class TEditEventForm final : public QWidget, public IProgramWindow {
   std::array<AnsiString, 3> AgeFields(int row) const;
   // The person window, when it shows the owner (or a partner of a family owner).
   IProgramWindow* PersonWindowOfOwner() const;
-  QWidget* MakeListPage(QListWidget*& list, const char* name, int emptyText);
+  QWidget* MakeListPage(QListWidget*& list, const char* name, int emptyText, std::array<QToolButton*, 3>& listButtons);
+  void ConnectLinkHandlers();
+  void UpdateLinkButtons();
+  void ShowMediaStyle();
+  // A new event joins its owner before something is linked to it; LeaveOwnerWhenStillEmpty
+  // takes it out again at closing when nothing stayed linked.
+  void JoinOwner();
+  void LeaveOwnerWhenStillEmpty();
+  void AfterLinkChange();
+  bool joinedForLink_ = false;
+  int dropRow_ = -1;
 
   TEvent* event_ = nullptr;
   std::unique_ptr<TEvent> newEvent_;

@@ -9,6 +9,7 @@
 #include "records/EditEvent.h"
 #include "records/Locations.h"
 #include "records/Media.h"
+#include "records/Notes.h"
 #include "records/Sources.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   ConnectValueIndexWindows();
   ConnectMediaWindows();
   ConnectPlaceWindows();
+  ConnectNoteWindows();
   ConnectTaskWindows();
   ConnectSourceWindows();
   return RunZelm(argc, argv);

@@ -33,6 +33,7 @@
 #include "records/EditEvent.h"
 #include "records/Locations.h"
 #include "records/Media.h"
+#include "records/Notes.h"
 #include "records/Sources.h"
 
 #include <QDir>
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
   ConnectValueIndexWindows();
   ConnectMediaWindows();
   ConnectPlaceWindows();
+  ConnectNoteWindows();
   ConnectTaskWindows();
   ConnectSourceWindows();
   QElapsedTimer clock;

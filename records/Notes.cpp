@@ -1,0 +1,567 @@
+// The notes window: the note list with its search row, the users of the selected note, and
+// the commands on both.
+#include "records/Notes.h"
+
+#include "app/DragPayload.h"
+#include "app/EntryPoints.h"
+#include "app/Fonts.h"
+#include "app/Images.h"
+#include "app/Main.h"
+#include "app/SetupForm.h"
+#include "app/WindowRegistry.h"
+#include "app/controls/KorpListBox.h"
+#include "model/Language.h"
+#include "model/Platform.h"
+#include "model/qt/AnsiQString.h"
+#include "model/qt/TranslateForm.h"
+#include "model/qt/WindowPlaces.h"
+#include "persons/Indi_Lists.h"
+#include "records/EditEvent_Choosers.h"
+#include "records/Notes_Users.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSizeGrip>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr char WindowPlaceName[] = "Notes";
+constexpr std::uint32_t OwnWindowColour = 0xC8CDBD;  // RGB 189, 205, 200
+constexpr int TextNotes = 5200;
+constexpr int TextAssociated = 5900;
+constexpr int TextNoNotes = 5209;
+constexpr int SplitterMinimum = 100;
+
+TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+
+template <class T>
+T* ItemRecord(const QListWidgetItem* item) {
+  return item ? static_cast<T*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
+}
+
+void SetItemRecord(QListWidgetItem* item, void* record) { item->setData(Qt::UserRole, QVariant::fromValue(record)); }
+
+// The windows that take a deletion's notices when there is no main window (tests).
+QList<QPointer<QWidget>> OpenWindows() {
+  QList<QPointer<QWidget>> open;
+  for (int i = 0; i < SingleWindowCount; ++i)
+    if (QWidget* window = Windows().Get(static_cast<TSingleWindow>(i))) open.append(window);
+  open += Windows().NoteEditors;
+  open += Windows().RepositoryEditors;
+  return open;
+}
+
+void ForEachOpenWindow(const std::function<void(IProgramWindow*)>& visit) {
+  for (const QPointer<QWidget>& window : OpenWindows()) {
+    if (auto* program = dynamic_cast<IProgramWindow*>(window.data())) visit(program);
+  }
+}
+
+}  // namespace
+
+TRecordNotices ProgramRecordNotices() {
+  TRecordNotices notices;
+  notices.recordDeleted = [](TRecord* record) {
+    if (TMainForm* main = MainForm()) {
+      main->RecordDeleted(record);
+    } else {
+      ForEachOpenWindow([record](IProgramWindow* window) { window->RecordDeleted(record); });
+    }
+  };
+  notices.notesChanged = [](TNote* note) {
+    if (TMainForm* main = MainForm()) {
+      main->NotesChanged(note);
+    } else {
+      ForEachOpenWindow([](IProgramWindow* window) { window->RefreshNotes(); });
+    }
+  };
+  notices.sourcesChanged = [](TSource* source) {
+    if (TMainForm* main = MainForm()) {
+      main->SourcesChanged(source);
+    } else {
+      ForEachOpenWindow([](IProgramWindow* window) { window->RefreshSources(); });
+    }
+  };
+  notices.repositoriesChanged = [](TRepository* repository) {
+    if (TMainForm* main = MainForm()) {
+      main->RepositoriesChanged(repository);
+    } else {
+      ForEachOpenWindow([](IProgramWindow* window) { window->RefreshRepositories(); });
+    }
+  };
+  notices.mediaChanged = [](TMultimedia* medium) {
+    if (TMainForm* main = MainForm()) {
+      main->MediaChanged(medium);
+    } else {
+      ForEachOpenWindow([](IProgramWindow* window) { window->RefreshMedia(); });
+    }
+  };
+  notices.refillNotesWindow = [] {
+    if (TNotesForm* notes = NotesWindow()) notes->FillNoteList();
+  };
+  notices.rebuildSourcesTree = [] {
+    if (IProgramWindow* sources = Windows().Window(TSingleWindow::SourcesWindow)) sources->RefreshAll();
+  };
+  return notices;
+}
+
+TNotesForm* NotesWindow() { return qobject_cast<TNotesForm*>(Windows().Get(TSingleWindow::NotesWindow)); }
+
+TNotesForm::TNotesForm(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("NotesForm"));
+  if (MainForm() && parent == MainForm()) {
+    PrepareToolWindow(this);
+  } else {
+    setWindowFlags(windowFlags() | Qt::Tool);
+  }
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+  FormCreate();
+  Windows().Set(TSingleWindow::NotesWindow, this);
+}
+
+TNotesForm::~TNotesForm() = default;
+
+void TNotesForm::FormCreate() {
+  setMinimumSize(275, 320);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(4, 4, 4, 0);
+  outer->setSpacing(2);
+  Splitter1 = new QSplitter(Qt::Vertical, this);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->setChildrenCollapsible(false);
+  outer->addWidget(Splitter1, 1);
+
+  const TImageLists* images = MainForm() ? &MainForm()->Images() : nullptr;
+  auto makeButton = [this](QWidget* parent, const char* name) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFixedSize(24, 24);
+    (void)this;
+    return button;
+  };
+
+  Panel1 = new QWidget(Splitter1);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setMinimumHeight(SplitterMinimum);
+  auto* upper = new QVBoxLayout(Panel1);
+  upper->setContentsMargins(0, 0, 0, 0);
+  auto* titleRow = new QHBoxLayout;
+  LabelNotes = new QLabel(Panel1);
+  LabelNotes->setObjectName(QStringLiteral("LabelNotes"));
+  titleRow->addWidget(LabelNotes, 1);
+  ButtonSearch = makeButton(Panel1, "ButtonSearch");
+  ButtonSearch->setCheckable(true);
+  titleRow->addWidget(ButtonSearch);
+  upper->addLayout(titleRow);
+  SearchPanel = new QWidget(Panel1);
+  SearchPanel->setObjectName(QStringLiteral("SearchPanel"));
+  auto* searchRow = new QHBoxLayout(SearchPanel);
+  searchRow->setContentsMargins(0, 0, 31, 0);
+  Edit1 = new QLineEdit(SearchPanel);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  searchRow->addWidget(Edit1);
+  SearchPanel->hide();
+  upper->addWidget(SearchPanel);
+  auto* listRow = new QHBoxLayout;
+  Listbox = new TKorpListBox(Panel1);
+  Listbox->setObjectName(QStringLiteral("Listbox"));
+  Listbox->viewport()->installEventFilter(this);
+  listRow->addWidget(Listbox, 1);
+  auto* noteButtons = new QVBoxLayout;
+  ButtonAddNote = makeButton(Panel1, "ButtonAddNote");
+  ButtonEditNote = makeButton(Panel1, "ButtonEditNote");
+  ButtonDeleteNote = makeButton(Panel1, "ButtonDeleteNote");
+  noteButtons->addWidget(ButtonAddNote);
+  noteButtons->addStretch(1);
+  noteButtons->addWidget(ButtonEditNote);
+  noteButtons->addStretch(1);
+  noteButtons->addWidget(ButtonDeleteNote);
+  listRow->addLayout(noteButtons);
+  upper->addLayout(listRow, 1);
+
+  auto* panel2 = new QWidget(Splitter1);
+  panel2->setObjectName(QStringLiteral("Panel2"));
+  panel2->setMinimumHeight(SplitterMinimum);
+  auto* lower = new QVBoxLayout(panel2);
+  lower->setContentsMargins(0, 0, 0, 0);
+  LabelAssocIndis = new QLabel(panel2);
+  LabelAssocIndis->setObjectName(QStringLiteral("LabelAssocIndis"));
+  lower->addWidget(LabelAssocIndis);
+  auto* peopleRow = new QHBoxLayout;
+  People = new TKorpListBox(panel2);
+  People->setObjectName(QStringLiteral("People"));
+  peopleRow->addWidget(People, 1);
+  auto* peopleButtons = new QVBoxLayout;
+  ButtonGotoPerson = makeButton(panel2, "ButtonGotoPerson");
+  ButtonAddPeople = makeButton(panel2, "ButtonAddPeople");
+  ButtonDeletePeople = makeButton(panel2, "ButtonDeletePeople");
+  for (QPushButton* button : {ButtonGotoPerson, ButtonAddPeople, ButtonDeletePeople}) peopleButtons->addWidget(button);
+  peopleButtons->addStretch(1);
+  peopleRow->addLayout(peopleButtons);
+  lower->addLayout(peopleRow, 1);
+
+  SizeGrip1 = new QSizeGrip(this);
+  outer->addWidget(SizeGrip1, 0, Qt::AlignRight | Qt::AlignBottom);
+
+  if (images) {
+    ButtonSearch->setIcon(images->SearchDummy);
+    ButtonAddNote->setIcon(images->AddDummy);
+    ButtonEditNote->setIcon(images->EditDummy);
+    ButtonDeleteNote->setIcon(images->DeleteDummy);
+    ButtonGotoPerson->setIcon(images->DummyGotoPerson);
+    ButtonAddPeople->setIcon(images->AddDummy);
+    ButtonDeletePeople->setIcon(images->DeleteDummy);
+  }
+
+  FillTimer = new QTimer(this);
+  FillTimer->setObjectName(QStringLiteral("FillTimer"));
+  FillTimer->setInterval(300);
+  FillTimer->setSingleShot(false);
+  connect(FillTimer, &QTimer::timeout, this, [this] { FillTimerTimer(); });
+
+  connect(ButtonSearch, &QPushButton::clicked, this, [this] { ButtonSearchClick(); });
+  connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+  connect(ButtonAddNote, &QPushButton::clicked, this, [this] { ButtonAddNoteClick(); });
+  connect(ButtonEditNote, &QPushButton::clicked, this, [this] { ButtonEditNoteClick(); });
+  connect(ButtonDeleteNote, &QPushButton::clicked, this, [this] { ButtonDeleteNoteClick(); });
+  connect(ButtonGotoPerson, &QPushButton::clicked, this, [this] { ButtonGotoPersonClick(); });
+  connect(ButtonAddPeople, &QPushButton::clicked, this, [this] { ButtonAddPeopleClick(); });
+  connect(ButtonDeletePeople, &QPushButton::clicked, this, [this] { ButtonDeletePeopleClick(); });
+  connect(Listbox, &QListWidget::currentRowChanged, this, [this] {
+    if (!busy_) ListboxClick();
+  });
+  connect(Listbox, &QListWidget::itemDoubleClicked, this, [this] { ButtonEditNoteClick(); });
+  Listbox->OnHotkeyAdd = [this] { ButtonAddNoteClick(); };
+  Listbox->OnHotkeyEdit = [this] { ButtonEditNoteClick(); };
+  Listbox->OnHotkeyDelete = [this] { ButtonDeleteNoteClick(); };
+  connect(People, &QListWidget::currentRowChanged, this, [this] {
+    if (!busy_) PeopleClick();
+  });
+  connect(People, &QListWidget::itemDoubleClicked, this, [this] { ButtonGotoPersonClick(); });
+  People->OnHotkeyEdit = [this] { ButtonGotoPersonClick(); };
+  People->OnHotkeyAdd = [this] { ButtonAddPeopleClick(); };
+  People->OnHotkeyDelete = [this] { ButtonDeletePeopleClick(); };
+  connect(Splitter1, &QSplitter::splitterMoved, this, [this] { lastClientHeight_ = height(); });
+  ApplyTexts();
+  ApplyLooks();
+}
+
+void TNotesForm::ApplyTexts() {
+  setWindowTitle(TranslatedText(TextNotes));
+  LabelNotes->setText(TranslatedText(TextNotes));
+  LabelAssocIndis->setText(TranslatedText(TextAssociated));
+  Listbox->SetNoItemsText(TranslatedText(TextNoNotes));
+  ButtonAddNote->setToolTip(TranslatedText(4270));
+}
+
+void TNotesForm::ApplyLooks() {
+  ApplyFrameColor(this, OwnWindowColour);
+  setFont(InterfaceFont());
+  LabelNotes->setFont(InterfaceHeadingFont());
+  LabelAssocIndis->setFont(InterfaceHeadingFont());
+}
+
+void TNotesForm::PostLanguageChange() {
+  // Message 2000: glyphs, the empty-list text and the colour again.
+  ApplyTexts();
+  ApplyLooks();
+  FillNoteList();
+}
+
+void TNotesForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous()) return;
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    busy_ = true;
+    resize(minimumSize());
+    RestoreWindowDimension(WindowPlaceName, this);
+    ApplyTexts();
+    ApplyLooks();
+    busy_ = false;
+  }
+  FillNoteList();
+}
+
+void TNotesForm::closeEvent(QCloseEvent* event) {
+  StoreWindowDimension(WindowPlaceName, this);
+  FillTimer->stop();
+  // Nothing may reach the records once the window is closed.
+  busy_ = true;
+  Listbox->clear();
+  People->clear();
+  if (Windows().Get(TSingleWindow::NotesWindow) == this) Windows().Set(TSingleWindow::NotesWindow, nullptr);
+  event->accept();
+}
+
+void TNotesForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The upper part keeps its share of the height; at first it has half.
+  const int client = Splitter1->height();
+  const int handle = Splitter1->handleWidth();
+  int upper = Splitter1->sizes().value(0);
+  if (lastClientHeight_ <= 0) {
+    upper = client / 2;
+  } else {
+    upper = static_cast<int>(std::lround(double(upper) * client / std::max(1, lastClientHeight_)));
+  }
+  upper = std::max(SplitterMinimum, std::min(upper, client - handle - SplitterMinimum));
+  Splitter1->setSizes({upper, std::max(SplitterMinimum, client - handle - upper)});
+  lastClientHeight_ = client;
+}
+
+bool TNotesForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Listbox->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) dragStart_ = mouse->position().toPoint();
+    } else if (event->type() == QEvent::MouseMove) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if ((mouse->buttons() & Qt::LeftButton) &&
+          (mouse->position().toPoint() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
+        StartNoteDrag();
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TNotesForm::StartNoteDrag() {
+  TNote* note = SelectedNote();
+  if (!note) return;
+  auto* payload = new TDragPayload(2, Listbox);
+  payload->record = note;
+  auto* drag = new QDrag(Listbox);
+  drag->setMimeData(payload);
+  drag->exec(Qt::CopyAction | Qt::LinkAction);
+}
+
+TNote* TNotesForm::SelectedNote() const { return ItemRecord<TNote>(Listbox->currentItem()); }
+
+TRecord* TNotesForm::SelectedUser() const { return ItemRecord<TRecord>(People->currentItem()); }
+
+void TNotesForm::FillNoteList() {
+  TFamTree* tree = ShownTree();
+  if (!tree || !isVisible() || busy_) return;
+  busy_ = true;
+  Listbox->hide();
+  People->hide();
+  const int previous = Listbox->currentRow();
+  Listbox->clear();
+  People->clear();
+  std::vector<TNote*> notes = NotesToList(tree, QStringToAnsi(Edit1->text()), SearchPanel->isVisible());
+  std::erase(notes, leavingNote_);
+  std::stable_sort(notes.begin(), notes.end(), [](const TNote* a, const TNote* b) {
+    const AnsiString first = a->text.empty() ? AnsiString() : a->text.front();
+    const AnsiString second = b->text.empty() ? AnsiString() : b->text.front();
+    return CurrentLocale().CompareText(first, second, true) < 0;
+  });
+  for (TNote* note : notes) {
+    auto* item = new QListWidgetItem(note->text.empty() ? QString() : AnsiToQString(note->text.front()), Listbox);
+    SetItemRecord(item, note);
+  }
+  Listbox->setCurrentRow(ReselectPosition(previous, Listbox->count()));
+  busy_ = false;
+  Listbox->show();
+  ListboxClick();
+  ButtonEditNote->setEnabled(Listbox->currentItem() != nullptr);
+}
+
+void TNotesForm::SelectNote(const TNote* note) {
+  for (int i = 0; i < Listbox->count(); ++i) {
+    if (ItemRecord<TNote>(Listbox->item(i)) == note) {
+      Listbox->setCurrentRow(i);
+      return;
+    }
+  }
+}
+
+void TNotesForm::ListboxClick() {
+  TNote* note = SelectedNote();
+  TFamTree* tree = ShownTree();
+  const bool selected = note != nullptr && tree != nullptr;
+  ButtonDeleteNote->setEnabled(selected);
+  ButtonEditNote->setEnabled(selected);
+  ButtonAddPeople->setEnabled(selected);
+  if (!selected) {
+    People->hide();
+    ButtonGotoPerson->setEnabled(false);
+    ButtonDeletePeople->setEnabled(false);
+    return;
+  }
+  const bool wasBusy = busy_;
+  busy_ = true;
+  People->clear();
+  for (const TNoteUser& user : NoteUsers(tree, note)) {
+    auto* item = new QListWidgetItem(AnsiToQString(user.text), People);
+    SetItemRecord(item, user.record);
+  }
+  if (People->count() > 0) People->setCurrentRow(0);
+  busy_ = wasBusy;
+  People->show();
+  PeopleClick();
+}
+
+void TNotesForm::PeopleClick() {
+  const bool selected = People->currentItem() != nullptr;
+  ButtonGotoPerson->setEnabled(selected);
+  ButtonDeletePeople->setEnabled(selected);
+}
+
+void TNotesForm::ButtonSearchClick() {
+  const bool show = !SearchPanel->isVisible();
+  SearchPanel->setVisible(show);
+  ButtonSearch->setChecked(show);
+  if (show) Edit1->setFocus();
+  if (!Edit1->text().isEmpty()) FillTimer->start();
+}
+
+void TNotesForm::Edit1Change() { FillTimer->start(); }
+
+void TNotesForm::FillTimerTimer() {
+  FillTimer->stop();
+  FillNoteList();
+}
+
+void TNotesForm::ButtonAddNoteClick() {
+  if (!ShownTree()) return;
+  NewNoteDialog(nullptr, QString(), palette().color(QPalette::Window));
+}
+
+void TNotesForm::ButtonEditNoteClick() {
+  if (TNote* note = SelectedNote()) EditNoteDialog(note, QString(), palette().color(QPalette::Window));
+}
+
+void TNotesForm::ButtonGotoPersonClick() {
+  TRecord* user = SelectedUser();
+  if (!user) return;
+  // The record may have gone since the list was filled: then the list is renewed instead.
+  if (!TreeHoldsRecord(ShownTree(), user)) {
+    FillNoteList();
+    return;
+  }
+  if (TMainForm* main = MainForm()) main->EditRecord(user);
+}
+
+void TNotesForm::ButtonDeleteNoteClick() {
+  TNote* note = SelectedNote();
+  if (!note || !ShownTree()) return;
+  if (IProgramWindow* person = Windows().Window(TSingleWindow::PersonWindow)) person->StorePendingEdits();
+  const int row = Listbox->currentRow();
+  busy_ = true;
+  DeleteNoteEverywhere(note, ProgramRecordNotices());
+  delete Listbox->takeItem(row);
+  People->clear();
+  Listbox->setCurrentRow(ReselectPosition(row, Listbox->count()));
+  busy_ = false;
+  ListboxClick();
+  Listbox->setFocus();
+}
+
+void TNotesForm::ButtonAddPeopleClick() {
+  TNote* note = SelectedNote();
+  TFamTree* tree = ShownTree();
+  if (!note || !tree) return;
+  TPersonSelectRequest request;
+  request.mode = 2;
+  request.parent = this;
+  const std::vector<TIndividual*> chosen = SelectOrCreateSeveralIndividuals(request);
+  if (chosen.empty()) return;
+  const int count = static_cast<int>(chosen.size());
+  bool linked = false;
+  for (int i = 0; i < count; ++i) {
+    TIndividual* individual = chosen[static_cast<std::size_t>(i)];
+    const TChooserFilter filter = [note](const TRecord* record) {
+      const auto* holder = dynamic_cast<const TRecordWithNotes*>(record);
+      return holder && !holder->HasNote(note);
+    };
+    const std::vector<TRecord*> records = ChooseLinkRecords({individual, true, count, i, filter, true, this});
+    for (TRecord* record : records) {
+      const bool fits = dynamic_cast<TIndividual*>(record) || dynamic_cast<TFamily*>(record) || dynamic_cast<TEvent*>(record);
+      auto* holder = dynamic_cast<TRecordWithNotes*>(record);
+      if (!fits || !holder || holder->HasNote(note)) continue;
+      holder->AddNote(note);
+      linked = true;
+    }
+  }
+  if (linked) MarkTreeModified();
+  FillNoteList();
+  SelectNote(note);
+  if (const auto& changed = ProgramRecordNotices().notesChanged) changed(note);
+}
+
+void TNotesForm::ButtonDeletePeopleClick() {
+  TNote* note = SelectedNote();
+  TRecord* user = SelectedUser();
+  TFamTree* tree = ShownTree();
+  if (!note || !user || !tree) return;
+  if (!TreeHoldsRecord(tree, user)) {
+    FillNoteList();
+    return;
+  }
+  UnlinkNoteUser(tree, user, note);
+  if (const auto& changed = ProgramRecordNotices().notesChanged) changed(note);
+  FillNoteList();
+  SelectNote(note);
+}
+
+void TNotesForm::RecordDeleted(TRecord* record) {
+  if (!record) return;
+  // A note on its way out stays out of the refills until the deletion is over.
+  const bool wasBusy = busy_;
+  busy_ = true;
+  const auto* note = dynamic_cast<const TNote*>(record);
+  for (int i = Listbox->count() - 1; i >= 0 && note; --i) {
+    if (ItemRecord<TNote>(Listbox->item(i)) != note) continue;
+    leavingNote_ = note;
+    QTimer::singleShot(0, this, [this] { leavingNote_ = nullptr; });
+    // The window's own delete takes the entry itself.
+    if (!wasBusy) delete Listbox->takeItem(i);
+  }
+  for (int i = People->count() - 1; i >= 0; --i) {
+    if (ItemRecord<TRecord>(People->item(i)) == record) delete People->takeItem(i);
+  }
+  busy_ = wasBusy;
+  PeopleClick();
+}
+
+void TNotesForm::IndividualDeleted(TIndividual* individual) { RecordDeleted(individual); }
+
+void ConnectNoteWindows() {
+  Windows().SetMaker(TSingleWindow::NotesWindow, [] { return static_cast<QWidget*>(new TNotesForm(MainForm())); });
+  TEditorEntryPoints& editors = EditorEntryPoints();
+  editors.NewNoteDialog = [](TRecordWithNotes* owner, const QString& ownerText, const QColor& colour) {
+    return NewNoteDialog(owner, ownerText, colour);
+  };
+  editors.EditNoteDialog = [](TNote* note, const QString& ownerText, const QColor& colour) {
+    EditNoteDialog(note, ownerText, colour);
+  };
+  editors.RefillNotesWindow = [] {
+    if (TNotesForm* notes = NotesWindow()) notes->FillNoteList();
+  };
+  TPersonListEditors& lists = PersonListEditors();
+  lists.NewNoteDialog = [](TRecordWithNotes* owner, const QString& ownerText, const QColor& colour) {
+    NewNoteDialog(owner, ownerText, colour);
+  };
+  lists.EditNoteDialog = [](TNote* note, const QString& ownerText, const QColor& colour) {
+    EditNoteDialog(note, ownerText, colour);
+  };
+  lists.RefreshNotesWindow = [] {
+    if (TNotesForm* notes = NotesWindow()) notes->FillNoteList();
+  };
+  RecordEditorEntryPoints().EditSubmitter = [] { EditTreeSubmitter(); };
+  ConnectEventChoosers();
+}

@@ -1,0 +1,173 @@
+// The submitter editor: the family tree's header submitter with name, address and the first
+// three phone numbers, a modal dialog of the Submitter command.
+#include "records/Notes.h"
+
+#include "app/Fonts.h"
+#include "app/Main.h"
+#include "app/Questions.h"
+#include "model/Language.h"
+#include "model/qt/AnsiQString.h"
+#include "model/qt/TranslateForm.h"
+#include "model/qt/WindowPlaces.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char WindowPlaceName[] = "Submitter";
+constexpr int TextSubmitter = 5850;
+constexpr int TextName = 5851;
+constexpr int TextAddress = 5852;
+constexpr int TextPhone = 5853;
+constexpr int TextOK = 3000;
+constexpr int TextCancel = 3001;
+constexpr int TextCharactersReplaced = 5415;
+constexpr char FirstSubmitterIdentifier[] = "SUBM1";
+
+TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+
+AnsiString Joined(const std::vector<AnsiString>& lines) {
+  AnsiString text;
+  for (const AnsiString& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEditSubmitterForm::TEditSubmitterForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("EditSubmitterForm"));
+  SetTextTag(this, TextSubmitter);
+  setModal(true);
+  setMinimumSize(360, 260);
+  auto* grid = new QGridLayout;
+  auto label = [this](int tag, QWidget* buddy) {
+    auto* caption = new QLabel(this);
+    SetTextTag(caption, tag);
+    caption->setBuddy(buddy);
+    return caption;
+  };
+  Name = new QLineEdit(this);
+  Name->setObjectName(QStringLiteral("Name"));
+  Address = new QPlainTextEdit(this);
+  Address->setObjectName(QStringLiteral("Address"));
+  grid->addWidget(label(TextName, Name), 0, 0);
+  grid->addWidget(Name, 0, 1);
+  grid->addWidget(label(TextAddress, Address), 1, 0, Qt::AlignTop);
+  grid->addWidget(Address, 1, 1);
+  auto* phones = new QHBoxLayout;
+  for (int i = 0; i < 3; ++i) {
+    Phone[i] = new QLineEdit(this);
+    Phone[i]->setObjectName(QStringLiteral("Phone%1").arg(i + 1));
+    phones->addWidget(Phone[i]);
+  }
+  grid->addWidget(label(TextPhone, Phone[0]), 2, 0);
+  grid->addLayout(phones, 2, 1);
+  grid->setRowStretch(1, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  OK = new QPushButton(this);
+  OK->setObjectName(QStringLiteral("OK"));
+  SetTextTag(OK, TextOK);
+  OK->setText(TranslatedText(TextOK));
+  OK->setDefault(true);
+  CancelButton = new QPushButton(this);
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  SetTextTag(CancelButton, TextCancel);
+  CancelButton->setText(TranslatedText(TextCancel));
+  buttons->addWidget(OK);
+  buttons->addWidget(CancelButton);
+  auto* outer = new QVBoxLayout(this);
+  outer->addLayout(grid, 1);
+  outer->addLayout(buttons);
+  connect(OK, &QPushButton::clicked, this, [this] { QDialog::done(1); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { QDialog::done(2); });
+  TranslateForm(this);
+}
+
+void TEditSubmitterForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  TranslateForm(this);
+  RestoreWindowDimension(WindowPlaceName, this);
+  setFont(InterfaceFont());
+}
+
+void TEditSubmitterForm::done(int result) {
+  StoreWindowDimension(WindowPlaceName, this);
+  QDialog::done(result);
+}
+
+void TEditSubmitterForm::ShowSubmitter(TSubmitter* submitter) {
+  Name->setText(submitter ? AnsiToQString(submitter->name) : QString());
+  QStringList lines;
+  if (submitter)
+    for (const AnsiString& line : submitter->address.lines) lines << AnsiToQString(line);
+  Address->setPlainText(lines.join(QLatin1Char('\n')));
+  for (int i = 0; i < 3; ++i) {
+    const bool has = submitter && static_cast<std::size_t>(i) < submitter->address.phones.size();
+    Phone[i]->setText(has ? AnsiToQString(submitter->address.phones[static_cast<std::size_t>(i)]) : QString());
+  }
+}
+
+void TEditSubmitterForm::StoreSubmitter(TSubmitter* submitter) {
+  TFamTree* tree = ShownTree();
+  if (!tree) return;
+  if (!submitter) {
+    TCurrentTreeScope scope(tree);
+    submitter = NewSubmitter(FirstSubmitterIdentifier);
+    submitter->identifier = FirstSubmitterIdentifier;
+    tree->headerSubmitter = submitter;
+    tree->headerSubmitterId = FirstSubmitterIdentifier;
+    MarkTreeModified();
+  }
+  std::size_t replaced = 0;
+  auto convert = [&replaced](const QString& text) {
+    std::size_t count = 0;
+    AnsiString converted = QStringToAnsi(text, &count);
+    replaced += count;
+    return converted;
+  };
+  const AnsiString name = convert(Name->text());
+  if (name != submitter->name) MarkTreeModified();
+  const AnsiString oldAddress = Joined(submitter->address.lines);
+  const AnsiString oldPhones = Joined(submitter->address.phones);
+  submitter->name = name;
+  submitter->address.lines.clear();
+  const QString memo = Address->toPlainText();
+  if (!memo.isEmpty())
+    for (const QString& line : memo.split(QLatin1Char('\n'))) submitter->address.lines.push_back(convert(line));
+  // The first three numbers are the fields' non-empty texts; a fourth and later ones stay.
+  std::vector<AnsiString> phones;
+  for (QLineEdit* field : Phone)
+    if (!field->text().isEmpty()) phones.push_back(convert(field->text()));
+  for (std::size_t i = 3; i < submitter->address.phones.size(); ++i) phones.push_back(submitter->address.phones[i]);
+  submitter->address.phones = std::move(phones);
+  if (Joined(submitter->address.lines) != oldAddress || Joined(submitter->address.phones) != oldPhones) MarkTreeModified();
+  if (replaced > 0) ShowWarning(AnsiToQString(LangText(TextCharactersReplaced)));
+}
+
+int TEditSubmitterForm::EditSubmitter(TSubmitter* submitter) {
+  ShowSubmitter(submitter);
+  const int result = exec();
+  if (result != 1) return result;
+  StoreSubmitter(submitter);
+  return result;
+}
+
+void EditTreeSubmitter() {
+  TFamTree* tree = ShownTree();
+  if (!tree) return;
+  TEditSubmitterForm dialog(MainForm());
+  dialog.EditSubmitter(tree->headerSubmitter);
+}
