@@ -1,0 +1,295 @@
+// The add wizard's window.
+#include "records/Media_AddWizard.h"
+
+#include "model/FileIO.h"
+#include "app/Fonts.h"
+#include "app/Main.h"
+#include "app/Questions.h"
+#include "app/controls/KorpWizardLink.h"
+#include "model/qt/AnsiQString.h"
+#include "model/qt/FileDialogFilters.h"
+#include "model/qt/TranslateForm.h"
+#include "records/EditMultimedia.h"
+#include "records/Media.h"
+#include "records/Media_AddWizardLogic.h"
+#include "records/Media_Thumbnails.h"
+#include "records/Media_Users.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int PathRole = 0x0100 + 78;    // the node's full path
+constexpr int FolderRole = 0x0100 + 79;  // true for a folder node
+constexpr int FilledRole = 0x0100 + 80;  // a folder node read already
+
+TFamTree* WizardTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+
+std::vector<fs::path> AskForMediaFiles(QWidget* parent) {
+  QFileDialog dialog(parent);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  ApplyFileFilters(dialog, MediaFileFilter(MediaReadableFormats(RegisteredPictureFormats(), true)));
+  std::vector<fs::path> files;
+  if (dialog.exec() != QDialog::Accepted) return files;
+  for (const QString& name : dialog.selectedFiles()) files.emplace_back(name.toStdString());
+  return files;
+}
+
+void WarnRefused(const std::vector<fs::path>& refused) {
+  for (const fs::path& file : refused)
+    ShowWarning(QStringLiteral("The file name cannot be stored in the family file:\n%1")
+                    .arg(QString::fromStdString(file.string())));
+}
+
+}  // namespace
+
+TMediaFilesChooser& MediaFilesChooser() {
+  static TMediaFilesChooser chooser = AskForMediaFiles;
+  return chooser;
+}
+
+QWidget* AddMediaFromFiles(TRecordWithMMandNotes* record) {
+  const std::vector<fs::path> files = MediaFilesChooser() ? MediaFilesChooser()(QApplication::activeWindow())
+                                                          : std::vector<fs::path>{};
+  if (files.empty()) return nullptr;
+  if (files.size() == 1) {
+    const std::optional<AnsiString> name = StorableFileName(files.front());
+    if (!name) {
+      WarnRefused(files);
+      return nullptr;
+    }
+    TCurrentTreeScope scope(WizardTree());
+    TMultimedia* medium = NewTemporaryMedium(*name);
+    return TEditMultimediaForm::CreateViewer(MainForm(), nullptr, medium, record, &MediumViewerDone);
+  }
+  TAddedMedia added;
+  {
+    TCurrentTreeScope scope(WizardTree());
+    added = AddMediaFromFileList(files, record);
+  }
+  WarnRefused(added.refused);
+  if (MainForm() && !added.added.empty()) MainForm()->MediaChanged(nullptr);
+  return nullptr;
+}
+
+fs::path& TMediaAddWizardForm::FavoritesFolder() {
+  static fs::path folder = fs::path(QDir::homePath().toStdString()) / "Favorites";
+  return folder;
+}
+
+TMediaAddWizardForm::TMediaAddWizardForm(TRecordWithMMandNotes* record, QWidget* parent)
+    : QDialog(parent ? parent : static_cast<QWidget*>(MainForm())), record_(record) {
+  setObjectName(QStringLiteral("MediaAddWizardForm"));
+  setModal(true);
+  FormCreate();
+}
+
+TMediaAddWizardForm::~TMediaAddWizardForm() = default;
+
+void TMediaAddWizardForm::FormCreate() {
+  setWindowTitle(TranslatedText(20001));
+  setFont(InterfaceFont());
+  auto* root = new QVBoxLayout(this);
+  auto* heading = new QLabel(TranslatedText(20001), this);
+  heading->setObjectName(QStringLiteral("Heading"));
+  heading->setFont(InterfaceHeadingFont());
+  root->addWidget(heading);
+  Pages = new QStackedWidget(this);
+  root->addWidget(Pages, 1);
+
+  PanelStart = new QWidget(Pages);
+  PanelStart->setObjectName(QStringLiteral("PanelStart"));
+  auto* start = new QVBoxLayout(PanelStart);
+  auto makeLink = [this, start](const char* name, int caption, int description) {
+    auto* link = new TKorpWizardLink(PanelStart);
+    link->setObjectName(QLatin1String(name));
+    link->SetCaption(TranslatedText(caption));
+    link->SetDescription(TranslatedText(description));
+    start->addWidget(link);
+    return link;
+  };
+  StartLinkOnly = makeLink("StartLinkOnly", 20010, 21010);
+  AddFromFile = makeLink("AddFromFile", 20011, 21011);
+  AddFromTwain = makeLink("AddFromTwain", 20012, 21012);
+  AddFromURL = makeLink("AddFromURL", 20013, 21013);
+  start->addStretch(1);
+  Pages->addWidget(PanelStart);
+  const TFamTree* tree = WizardTree();
+  StartLinkOnly->setEnabled(record_ && tree && !MediaToList(const_cast<TFamTree*>(tree)).empty());
+  // Scanning is offered where a scanner route is built in; this window has none.
+  AddFromTwain->setEnabled(false);
+  connect(StartLinkOnly, &TKorpWizardLink::clicked, this, [this] { StartLinkOnlyClick(); });
+  connect(AddFromFile, &TKorpWizardLink::clicked, this, [this] { AddFromFileClick(); });
+  connect(AddFromURL, &TKorpWizardLink::clicked, this, [this] { AddFromUrlClick(); });
+
+  PanelLinkOnly = new QWidget(Pages);
+  PanelLinkOnly->setObjectName(QStringLiteral("PanelLinkOnly"));
+  auto* linkPage = new QVBoxLayout(PanelLinkOnly);
+  linkPage->addWidget(new QLabel(TranslatedText(20020), PanelLinkOnly));
+  ListMedia = new QListWidget(PanelLinkOnly);
+  ListMedia->setObjectName(QStringLiteral("ListMedia"));
+  linkPage->addWidget(ListMedia, 1);
+  auto* tip = new QLabel(TranslatedText(20021), PanelLinkOnly);
+  tip->setWordWrap(true);
+  linkPage->addWidget(tip);
+  Pages->addWidget(PanelLinkOnly);
+  connect(ListMedia, &QListWidget::currentRowChanged, this, [this] { ListMediaClick(); });
+
+  PanelHTTPlink = new QWidget(Pages);
+  PanelHTTPlink->setObjectName(QStringLiteral("PanelHTTPlink"));
+  auto* web = new QVBoxLayout(PanelHTTPlink);
+  web->addWidget(new QLabel(TranslatedText(20040), PanelHTTPlink));
+  TreeView1 = new QTreeWidget(PanelHTTPlink);
+  TreeView1->setObjectName(QStringLiteral("TreeView1"));
+  TreeView1->setHeaderHidden(true);
+  web->addWidget(TreeView1, 1);
+  auto* fields = new QGridLayout;
+  fields->addWidget(new QLabel(TranslatedText(20041), PanelHTTPlink), 0, 0);
+  Edit1 = new QLineEdit(PanelHTTPlink);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  fields->addWidget(Edit1, 0, 1);
+  fields->addWidget(new QLabel(TranslatedText(20042), PanelHTTPlink), 1, 0);
+  Edit2 = new QLineEdit(PanelHTTPlink);
+  Edit2->setObjectName(QStringLiteral("Edit2"));
+  fields->addWidget(Edit2, 1, 1);
+  web->addLayout(fields);
+  Pages->addWidget(PanelHTTPlink);
+  connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { TreeView1Expanding(item); });
+  connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Change(); });
+  connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+  connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+
+  auto* bottom = new QHBoxLayout;
+  LinkBack = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), this);
+  LinkBack->setObjectName(QStringLiteral("LinkBack"));
+  LinkBack->setEnabled(false);
+  bottom->addWidget(LinkBack);
+  bottom->addStretch(1);
+  LinkDone = new QPushButton(TranslatedText(3025), this);
+  LinkDone->setObjectName(QStringLiteral("LinkDone"));
+  URLdone = new QPushButton(TranslatedText(3025), this);
+  URLdone->setObjectName(QStringLiteral("URLdone"));
+  Cancel = new QPushButton(TranslatedText(3001).remove('&'), this);
+  Cancel->setObjectName(QStringLiteral("Cancel"));
+  for (QPushButton* button : {LinkDone, URLdone, Cancel}) bottom->addWidget(button);
+  LinkDone->hide();
+  URLdone->hide();
+  root->addLayout(bottom);
+  connect(LinkBack, &QPushButton::clicked, this, [this] { LinkBackClick(); });
+  connect(LinkDone, &QPushButton::clicked, this, [this] { LinkDoneClick(); });
+  connect(URLdone, &QPushButton::clicked, this, [this] { UrlDoneClick(); });
+  connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  resize(440, 360);
+  Cancel->setFocus();
+}
+
+void TMediaAddWizardForm::ShowPage(QWidget* page) {
+  Pages->setCurrentWidget(page);
+  LinkBack->setEnabled(page != PanelStart);
+  LinkDone->setVisible(page == PanelLinkOnly);
+  URLdone->setVisible(page == PanelHTTPlink);
+}
+
+void TMediaAddWizardForm::LinkBackClick() { ShowPage(PanelStart); }
+
+void TMediaAddWizardForm::StartLinkOnlyClick() {
+  ListMedia->clear();
+  std::vector<TMultimedia*> media = MediaToList(WizardTree());
+  SortMediaByTitle(media);
+  for (TMultimedia* medium : media) SetItemMedium(new QListWidgetItem(AnsiToQString(medium->title), ListMedia), medium);
+  if (ListMedia->count() > 0) ListMedia->setCurrentRow(0);
+  ShowPage(PanelLinkOnly);
+  ListMediaClick();
+}
+
+void TMediaAddWizardForm::ListMediaClick() { LinkDone->setEnabled(ListMedia->currentItem() != nullptr); }
+
+void TMediaAddWizardForm::LinkDoneClick() {
+  TMultimedia* medium = ItemMedium(ListMedia->currentItem());
+  if (!record_ || !medium) return;
+  LinkMediumToRecords(WizardTree(), {record_}, medium);
+  if (MainForm()) MainForm()->MediaChanged(medium);
+  accept();
+}
+
+void TMediaAddWizardForm::AddFromFileClick() {
+  hide();
+  viewer_ = AddMediaFromFiles(record_);
+  accept();
+}
+
+void TMediaAddWizardForm::AddFromUrlClick() {
+  TreeView1->clear();
+  std::error_code error;
+  const bool favorites = fs::is_directory(FavoritesFolder(), error);
+  TreeView1->setVisible(favorites);
+  if (favorites) FillFolder(nullptr, FavoritesFolder());
+  ShowPage(PanelHTTPlink);
+  Edit1Change();
+}
+
+void TMediaAddWizardForm::FillFolder(QTreeWidgetItem* parent, const fs::path& folder) {
+  std::error_code error;
+  std::vector<fs::directory_entry> entries;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) entries.push_back(*it);
+  std::sort(entries.begin(), entries.end(),
+            [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+  for (const fs::directory_entry& entry : entries) {
+    const bool isFolder = entry.is_directory(error);
+    const QString name = QString::fromStdString((isFolder ? entry.path().filename() : entry.path().stem()).string());
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
+    item->setText(0, name);
+    item->setData(0, PathRole, QString::fromStdString(entry.path().string()));
+    item->setData(0, FolderRole, isFolder);
+    if (isFolder) {
+      item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+      item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    }
+  }
+}
+
+void TMediaAddWizardForm::TreeView1Expanding(QTreeWidgetItem* item) {
+  // A folder is read the first time it opens.
+  if (!item || !item->data(0, FolderRole).toBool() || item->data(0, FilledRole).toBool()) return;
+  item->setData(0, FilledRole, true);
+  FillFolder(item, fs::path(item->data(0, PathRole).toString().toStdString()));
+}
+
+void TMediaAddWizardForm::TreeView1Change() {
+  QTreeWidgetItem* item = TreeView1->currentItem();
+  if (!item || item->data(0, FolderRole).toBool()) return;
+  Edit1->setText(item->text(0));
+  Edit2->setText(AnsiToQString(ReadShortcutAddress(fs::path(item->data(0, PathRole).toString().toStdString()))));
+}
+
+void TMediaAddWizardForm::Edit1Change() {
+  URLdone->setEnabled(!Edit1->text().isEmpty() && !Edit2->text().isEmpty());
+}
+
+void TMediaAddWizardForm::UrlDoneClick() {
+  if (Edit1->text().isEmpty() || Edit2->text().isEmpty()) return;
+  TMultimedia* medium = nullptr;
+  {
+    TCurrentTreeScope scope(WizardTree());
+    medium = NewWebAddressMedium(QStringToAnsi(Edit1->text()), QStringToAnsi(Edit2->text()), record_);
+  }
+  accept();
+  if (MainForm()) MainForm()->MediaChanged(medium);
+}
