@@ -356,6 +356,10 @@ void TEditMultimediaForm::ShowMedium() {
   for (QAction* action : {SlideshowPrev, SlideshowAuto, SlideshowNext, actions[7]}) action->setVisible(walks);
   UpdateSlideshowActions();
   KorpControlBar1->setMinimumWidth(ImageToolbar->sizeHint().width() + 10);
+  // The bar lies outside the layout: the window keeps it whole, except for a sound, whose
+  // window is 300 pixels wide (the tool bar then folds its last buttons into its menu).
+  setMinimumWidth(kind_ == MediaKindSound ? Panel1->minimumWidth()
+                                          : std::max(Panel1->minimumWidth(), KorpControlBar1->minimumWidth()));
 
   const QColor face = palette().color(QPalette::Window);
   auto paintBox = [this](const QColor& colour) {

@@ -3,6 +3,7 @@
 
 #include "model/FileIO.h"
 #include "app/Fonts.h"
+#include "app/Images.h"
 #include "app/Main.h"
 #include "app/Questions.h"
 #include "app/controls/KorpWizardLink.h"
@@ -117,18 +118,22 @@ void TMediaAddWizardForm::FormCreate() {
   PanelStart = new QWidget(Pages);
   PanelStart->setObjectName(QStringLiteral("PanelStart"));
   auto* start = new QVBoxLayout(PanelStart);
-  auto makeLink = [this, start](const char* name, int caption, int description) {
+  auto makeLink = [this, start](const char* name, int caption, int description, int glyph) {
     auto* link = new TKorpWizardLink(PanelStart);
+    if (MainForm()) {
+      link->SetGlyph(MainForm()->Images().Glyph(glyph));
+      link->SetNumGlyphs(2);
+    }
     link->setObjectName(QLatin1String(name));
     link->SetCaption(TranslatedText(caption));
     link->SetDescription(TranslatedText(description));
     start->addWidget(link);
     return link;
   };
-  StartLinkOnly = makeLink("StartLinkOnly", 20010, 21010);
-  AddFromFile = makeLink("AddFromFile", 20011, 21011);
-  AddFromTwain = makeLink("AddFromTwain", 20012, 21012);
-  AddFromURL = makeLink("AddFromURL", 20013, 21013);
+  StartLinkOnly = makeLink("StartLinkOnly", 20010, 21010, 192);
+  AddFromFile = makeLink("AddFromFile", 20011, 21011, 152);
+  AddFromTwain = makeLink("AddFromTwain", 20012, 21012, 151);
+  AddFromURL = makeLink("AddFromURL", 20013, 21013, 153);
   start->addStretch(1);
   Pages->addWidget(PanelStart);
   const TFamTree* tree = WizardTree();
