@@ -8,6 +8,7 @@
 #include "records/EditMultimedia.h"
 #include "records/Media.h"
 #include "records/Media_AddWizard.h"
+#include "records/Media_ScanDialog.h"
 
 #include <QDir>
 #include <QImage>
@@ -73,6 +74,26 @@ const TProbeWindowRegistration addWizard(
        wizard->setAttribute(Qt::WA_DeleteOnClose);
        wizard->show();
        return wizard;
+     }});
+
+}  // namespace
+
+namespace {
+
+// The scan dialog on a scripted device with a source, a mode and a resolution.
+const TProbeWindowRegistration scanDialog(
+    {"TScanDialog", [](const TProbeContext&) { return 0; },
+     [](TProbeContext& context) -> QWidget* {
+       auto* scanner = new TScriptedScanner(context.mainForm);
+       TScannerOptions options;
+       options.source = {true, {"Flatbed", "Automatic Document Feeder"}, "Flatbed"};
+       options.mode = {true, {"Lineart", "Gray", "Color"}, "Color"};
+       options.resolution = {true, {"75", "150", "300", "600"}, "300"};
+       scanner->options = options;
+       auto* dialog = new TScanDialog(*scanner, QStringLiteral("Noname frontend-tester (test:0)"), options, context.mainForm);
+       dialog->setAttribute(Qt::WA_DeleteOnClose);
+       dialog->show();
+       return dialog;
      }});
 
 }  // namespace
