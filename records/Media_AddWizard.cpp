@@ -6,6 +6,7 @@
 #include "app/Images.h"
 #include "app/Main.h"
 #include "app/Questions.h"
+#include "app/FileDialogs.h"
 #include "app/controls/KorpWizardLink.h"
 #include "model/qt/AnsiQString.h"
 #include "model/qt/FileDialogFilters.h"
@@ -13,10 +14,14 @@
 #include "records/EditMultimedia.h"
 #include "records/Media.h"
 #include "records/Media_AddWizardLogic.h"
+#include "records/Media_ScanDialog.h"
+#include "records/Media_Scanner.h"
+#include "app/SetupForm.h"
 #include "records/Media_Thumbnails.h"
 #include "records/Media_Users.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -138,8 +143,7 @@ void TMediaAddWizardForm::FormCreate() {
   Pages->addWidget(PanelStart);
   const TFamTree* tree = WizardTree();
   StartLinkOnly->setEnabled(record_ && tree && !MediaToList(const_cast<TFamTree*>(tree)).empty());
-  // Scanning is offered where a scanner route is built in; this window has none.
-  AddFromTwain->setEnabled(false);
+  connect(AddFromTwain, &TKorpWizardLink::clicked, this, [this] { AddFromTwainClick(); });
   connect(StartLinkOnly, &TKorpWizardLink::clicked, this, [this] { StartLinkOnlyClick(); });
   connect(AddFromFile, &TKorpWizardLink::clicked, this, [this] { AddFromFileClick(); });
   connect(AddFromURL, &TKorpWizardLink::clicked, this, [this] { AddFromUrlClick(); });
@@ -181,6 +185,8 @@ void TMediaAddWizardForm::FormCreate() {
   connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
   connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
 
+  CreateScannerPages();
+
   auto* bottom = new QHBoxLayout;
   LinkBack = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), this);
   LinkBack->setObjectName(QStringLiteral("LinkBack"));
@@ -193,9 +199,14 @@ void TMediaAddWizardForm::FormCreate() {
   URLdone->setObjectName(QStringLiteral("URLdone"));
   Cancel = new QPushButton(TranslatedText(3001).remove('&'), this);
   Cancel->setObjectName(QStringLiteral("Cancel"));
-  for (QPushButton* button : {LinkDone, URLdone, Cancel}) bottom->addWidget(button);
-  LinkDone->hide();
-  URLdone->hide();
+  TwainNext = new QPushButton(QStringLiteral(">"), this);
+  TwainNext->setObjectName(QStringLiteral("TwainNext"));
+  TwainNext2 = new QPushButton(TranslatedText(20050), this);
+  TwainNext2->setObjectName(QStringLiteral("TwainNext2"));
+  for (QPushButton* button : {LinkDone, URLdone, TwainNext, TwainNext2, Cancel}) bottom->addWidget(button);
+  for (QPushButton* button : {LinkDone, URLdone, TwainNext, TwainNext2}) button->hide();
+  connect(TwainNext, &QPushButton::clicked, this, [this] { TwainNextClick(); });
+  connect(TwainNext2, &QPushButton::clicked, this, [this] { TwainNext2Click(); });
   root->addLayout(bottom);
   connect(LinkBack, &QPushButton::clicked, this, [this] { LinkBackClick(); });
   connect(LinkDone, &QPushButton::clicked, this, [this] { LinkDoneClick(); });
@@ -210,9 +221,204 @@ void TMediaAddWizardForm::ShowPage(QWidget* page) {
   LinkBack->setEnabled(page != PanelStart);
   LinkDone->setVisible(page == PanelLinkOnly);
   URLdone->setVisible(page == PanelHTTPlink);
+  TwainNext->setVisible(page == PanelTwainSource);
+  TwainNext2->setVisible(page == PanelTwainFolder);
 }
 
-void TMediaAddWizardForm::LinkBackClick() { ShowPage(PanelStart); }
+void TMediaAddWizardForm::LinkBackClick() { ShowPage(Pages->currentWidget() == PanelTwainFolder ? PanelTwainSource : PanelStart); }
+
+// ---------------------------------------------------------------------------------------
+// Scanning
+
+TScannerFactory& WizardScannerFactory() {
+  static TScannerFactory factory = [](QObject* parent) { return CreateSaneScanner(parent).release(); };
+  return factory;
+}
+
+void TMediaAddWizardForm::CreateScannerPages() {
+  PanelTwainSource = new QWidget(Pages);
+  PanelTwainSource->setObjectName(QStringLiteral("PanelTwainSource"));
+  auto* source = new QVBoxLayout(PanelTwainSource);
+  source->addWidget(new QLabel(TranslatedText(20030), PanelTwainSource));
+  ListTwainSources = new QListWidget(PanelTwainSource);
+  ListTwainSources->setObjectName(QStringLiteral("ListTwainSources"));
+  source->addWidget(ListTwainSources, 1);
+  NoTwain2 = new QLabel(TranslatedText(20031), PanelTwainSource);
+  NoTwain2->setObjectName(QStringLiteral("NoTwain2"));
+  NoTwain2->setWordWrap(true);
+  NoTwain2->setFrameShape(QFrame::StyledPanel);
+  source->addWidget(NoTwain2);
+  Button1 = new QPushButton(TranslatedText(3024), PanelTwainSource);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  source->addWidget(Button1, 0, Qt::AlignLeft);
+  Pages->addWidget(PanelTwainSource);
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(ListTwainSources, &QListWidget::currentRowChanged, this,
+          [this] { TwainNext->setEnabled(ListTwainSources->currentItem() != nullptr); });
+  connect(ListTwainSources, &QListWidget::itemDoubleClicked, this, [this] { TwainNextClick(); });
+
+  PanelTwainFolder = new QWidget(Pages);
+  PanelTwainFolder->setObjectName(QStringLiteral("PanelTwainFolder"));
+  auto* folder = new QGridLayout(PanelTwainFolder);
+  folder->addWidget(new QLabel(TranslatedText(20032), PanelTwainFolder), 0, 0, 1, 2);
+  EditTwainTitle = new QLineEdit(PanelTwainFolder);
+  EditTwainTitle->setObjectName(QStringLiteral("EditTwainTitle"));
+  folder->addWidget(EditTwainTitle, 1, 0, 1, 2);
+  folder->addWidget(new QLabel(TranslatedText(20033), PanelTwainFolder), 2, 0, 1, 2);
+  EditTwainFolder = new QComboBox(PanelTwainFolder);
+  EditTwainFolder->setObjectName(QStringLiteral("EditTwainFolder"));
+  EditTwainFolder->setEditable(true);
+  folder->addWidget(EditTwainFolder, 3, 0);
+  Button2 = new QPushButton(QStringLiteral("..."), PanelTwainFolder);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  folder->addWidget(Button2, 3, 1);
+  folder->setRowStretch(4, 1);
+  folder->setColumnStretch(0, 1);
+  Pages->addWidget(PanelTwainFolder);
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+void TMediaAddWizardForm::AddFromTwainClick() {
+  ShowPage(PanelTwainSource);
+  Button1Click();
+}
+
+void TMediaAddWizardForm::Button1Click() {
+  ListTwainSources->hide();
+  NoTwain2->hide();
+  TwainNext->setEnabled(false);
+  ListTwainSources->clear();
+  if (scanner_) {
+    scanner_->Exit();
+  } else if (WizardScannerFactory()) {
+    scanner_ = WizardScannerFactory()(this);
+    if (!scanner_) return;
+    connect(scanner_, &IScanner::DevicesListed, this,
+            [this](const QList<TScannerDevice>& devices, const QString&) {
+              for (const TScannerDevice& device : devices) {
+                auto* item = new QListWidgetItem(ScannerEntryText(device), ListTwainSources);
+                item->setData(PathRole, device.name);
+              }
+              DevicesListed();
+            });
+    connect(scanner_, &IScanner::Opened, this,
+            [this](bool opened, const QString& error, const TScannerOptions& options) {
+              DeviceOpened(opened, error, options);
+            });
+  }
+  if (!scanner_) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  scanner_->ListDevices();
+}
+
+void TMediaAddWizardForm::DevicesListed() {
+  QApplication::restoreOverrideCursor();
+  const bool none = ListTwainSources->count() == 0;
+  NoTwain2->setVisible(none);
+  ListTwainSources->setVisible(!none);
+  if (!none) ListTwainSources->setCurrentRow(0);
+  TwainNext->setEnabled(!none);
+}
+
+void TMediaAddWizardForm::TwainNextClick() {
+  if (!ListTwainSources->currentItem()) return;
+  EditTwainFolder->clear();
+  if (SetupForm())
+    for (const AnsiString& folder : SetupForm()->Settings.MediaFolders)
+      if (!folder.empty()) EditTwainFolder->addItem(AnsiToQString(folder));
+  EditTwainFolder->setCurrentText(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  EditTwainTitle->setText(QStringLiteral("Scan"));
+  ShowPage(PanelTwainFolder);
+  TwainNext2->setEnabled(true);
+}
+
+void TMediaAddWizardForm::Button2Click() {
+  if (const std::optional<QString> chosen =
+          CurrentFileDialogs().ChooseFolder(TranslatedText(5711), EditTwainFolder->currentText()))
+    EditTwainFolder->setCurrentText(*chosen);
+}
+
+void TMediaAddWizardForm::TwainNext2Click() {
+  QListWidgetItem* device = ListTwainSources->currentItem();
+  if (!scanner_ || !device) return;
+  for (QWidget* control : {static_cast<QWidget*>(LinkBack), static_cast<QWidget*>(EditTwainTitle),
+                           static_cast<QWidget*>(EditTwainFolder), static_cast<QWidget*>(TwainNext2)})
+    control->setEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  scanner_->Open(device->data(PathRole).toString());
+}
+
+void TMediaAddWizardForm::BackToStart() {
+  for (QWidget* control : {static_cast<QWidget*>(EditTwainTitle), static_cast<QWidget*>(EditTwainFolder)})
+    control->setEnabled(true);
+  ShowPage(PanelStart);
+}
+
+void TMediaAddWizardForm::DeviceOpened(bool opened, const QString& error, const TScannerOptions& options) {
+  QApplication::restoreOverrideCursor();
+  if (!opened) {
+    if (!error.isEmpty()) ShowWarning(error);
+    BackToStart();
+    return;
+  }
+  pageCount_ = 0;
+  lastScanned_ = nullptr;
+  scanTitle_ = EditTwainTitle->text();
+  scanFolder_ = EditTwainFolder->currentText();
+  if (SetupForm())
+    SetupForm()->Settings.MediaFolders = PushRecentFolder(SetupForm()->Settings.MediaFolders, QStringToAnsi(scanFolder_));
+  QListWidgetItem* device = ListTwainSources->currentItem();
+  TScanDialog dialog(*scanner_, device ? device->text() : QString(), options, this);
+  bool ended = false;
+  connect(&dialog, &TScanDialog::ImageAcquired, this,
+          [this](const QImage& page, bool single) { ImageAcquired(page, single); });
+  connect(&dialog, &TScanDialog::AcquisitionCancelled, this, [&ended] { ended = true; });
+  connect(&dialog, &TScanDialog::AcquisitionError, this, [&ended](const QString& message) {
+    ended = true;
+    ShowWarning(message);
+  });
+  dialog.exec();
+  scanner_->Close();
+  if (ended) {
+    BackToStart();
+    return;
+  }
+  // The device's window closed: one page opens in a viewer.
+  if (pageCount_ == 1 && lastScanned_) {
+    viewer_ = TEditMultimediaForm::CreateViewer(MainForm(), nullptr, lastScanned_, nullptr, {});
+    viewer_->raise();
+  }
+  accept();
+}
+
+void TMediaAddWizardForm::ImageAcquired(const QImage& page, bool singlePageScan) {
+  ++pageCount_;
+  const TScanPageName name =
+      ScanPageFileName(fs::path(scanFolder_.toStdString()), QStringToAnsi(scanTitle_), pageCount_, singlePageScan,
+                       [](const fs::path& path) {
+                         std::error_code error;
+                         return fs::exists(path, error);
+                       });
+  EditTwainTitle->setText(AnsiToQString(name.name));
+  const QString file = QString::fromStdString(name.path.string());
+  const std::optional<AnsiString> stored = StorableFileName(name.path);
+  if (!stored) {
+    WarnRefused({name.path});
+    return;
+  }
+  if (!page.save(file, "BMP")) {
+    ShowWarning(QStringLiteral("The scanned page could not be saved:\n%1").arg(file));
+    return;
+  }
+  TCurrentTreeScope scope(WizardTree());
+  lastScanned_ = NewScannedPageMedium(name.name, *stored, record_);
+  if (MainForm()) MainForm()->MediaChanged(lastScanned_);
+}
+
+void TMediaAddWizardForm::done(int result) {
+  if (scanner_) scanner_->Exit();
+  QDialog::done(result);
+}
 
 void TMediaAddWizardForm::StartLinkOnlyClick() {
   ListMedia->clear();

@@ -18,6 +18,14 @@ class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TKorpWizardLink;
+class IScanner;
+class QComboBox;
+class QImage;
+struct TScannerOptions;
+
+// Makes the wizard's scanner (SANE in the program); tests replace it.
+using TScannerFactory = std::function<IScanner*(QObject* parent)>;
+TScannerFactory& WizardScannerFactory();
 
 // The chooser of the files to add (several at once): the chosen files, none when cancelled.
 // Tests replace it; the program's asks through a file dialog with the media filter.
@@ -34,6 +42,7 @@ class TMediaAddWizardForm final : public QDialog {
  public:
   explicit TMediaAddWizardForm(TRecordWithMMandNotes* record, QWidget* parent = nullptr);
   ~TMediaAddWizardForm() override;
+  void done(int result) override;
 
   // The viewer the wizard opened, or none.
   QWidget* Viewer() const { return viewer_.data(); }
@@ -48,6 +57,11 @@ class TMediaAddWizardForm final : public QDialog {
   void Edit1Change();
   void UrlDoneClick();
   void LinkBackClick();
+  void AddFromTwainClick();
+  void Button1Click();
+  void TwainNextClick();
+  void Button2Click();
+  void TwainNext2Click();
 
   // The favourites folder the web page shows (default: "Favorites" in the home folder).
   static std::filesystem::path& FavoritesFolder();
@@ -56,6 +70,16 @@ class TMediaAddWizardForm final : public QDialog {
   QWidget* PanelStart = nullptr;
   QWidget* PanelLinkOnly = nullptr;
   QWidget* PanelHTTPlink = nullptr;
+  QWidget* PanelTwainSource = nullptr;
+  QWidget* PanelTwainFolder = nullptr;
+  QListWidget* ListTwainSources = nullptr;
+  QLabel* NoTwain2 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QLineEdit* EditTwainTitle = nullptr;
+  QComboBox* EditTwainFolder = nullptr;
+  QPushButton* Button2 = nullptr;
+  QPushButton* TwainNext = nullptr;
+  QPushButton* TwainNext2 = nullptr;
   TKorpWizardLink* StartLinkOnly = nullptr;
   TKorpWizardLink* AddFromFile = nullptr;
   TKorpWizardLink* AddFromTwain = nullptr;
@@ -73,7 +97,17 @@ class TMediaAddWizardForm final : public QDialog {
   void FormCreate();
   void ShowPage(QWidget* page);
   void FillFolder(QTreeWidgetItem* parent, const std::filesystem::path& folder);
+  void CreateScannerPages();
+  void DevicesListed();
+  void DeviceOpened(bool opened, const QString& error, const TScannerOptions& options);
+  void ImageAcquired(const QImage& page, bool singlePageScan);
+  void BackToStart();
 
   TRecordWithMMandNotes* record_;
   QPointer<QWidget> viewer_;
+  IScanner* scanner_ = nullptr;
+  int pageCount_ = 0;
+  QString scanTitle_;
+  QString scanFolder_;
+  TMultimedia* lastScanned_ = nullptr;
 };

@@ -6,16 +6,23 @@
 #include "app/controls/KorpWizardLink.h"
 #include "records/EditMultimedia.h"
 #include "records/Media.h"
+#include "records/Media_ScanDialog.h"
+#include "records/Media_Scanner.h"
 #include "model/qt/AnsiQString.h"
 #include "tests/model_qt/QtTestApplication.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -139,6 +146,51 @@ TEST_F(MediaAddWizardFormTest, AFavouriteFillsTitleAndAddressAndTypedFieldsMakeA
   EXPECT_EQ(medium->fileName, "https://example.org/archive");
   ASSERT_EQ(anna->MediaCount(), 1);
   EXPECT_EQ(anna->GetMedium(0), medium);
+}
+
+TEST_F(MediaAddWizardFormTest, AFlatbedPageBecomesALinkedMediumAndOpensAViewerWhenTheDeviceCloses) {
+  TIndividual* anna = Person("Anna");
+  QFile(folder_.filePath("Scan.bmp")).open(QIODevice::WriteOnly);  // taken already
+  auto previous = WizardScannerFactory();
+  TScriptedScanner* scanner = nullptr;
+  WizardScannerFactory() = [&scanner](QObject* parent) {
+    scanner = new TScriptedScanner(parent);
+    scanner->devices = {{"test:0", "Noname", "frontend-tester"}};
+    scanner->options.source = {true, {"Flatbed"}, "Flatbed"};
+    QImage page(30, 20, QImage::Format_RGB32);
+    page.fill(Qt::gray);
+    scanner->pages = {page};
+    return scanner;
+  };
+  {
+    TMediaAddWizardForm wizard(anna);
+    wizard.show();
+    wizard.AddFromTwainClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.ListTwainSources->count() == 1; }, 2000));
+    EXPECT_TRUE(wizard.TwainNext->isEnabled());
+    wizard.TwainNextClick();
+    EXPECT_EQ(wizard.EditTwainTitle->text(), QStringLiteral("Scan"));
+    wizard.EditTwainFolder->setCurrentText(folder_.path());
+    // The device's window: one press, then closed.
+    QTimer::singleShot(20, [&wizard] {
+      auto* dialog = wizard.findChild<TScanDialog*>();
+      ASSERT_NE(dialog, nullptr);
+      dialog->ScanClick();
+      QTimer::singleShot(50, dialog, [dialog] { dialog->CloseButton->click(); });
+    });
+    wizard.TwainNext2Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.Viewer() != nullptr; }, 3000));
+    EXPECT_TRUE(QFileInfo::exists(folder_.filePath("Scan (2).bmp")));
+    EXPECT_EQ(QImage(folder_.filePath("Scan (2).bmp")).size(), QSize(30, 20));
+    ASSERT_EQ(tree_.media.Count(), 1);
+    TMultimedia* medium = tree_.media.GetItem(0);
+    EXPECT_EQ(medium->identifier, "@TEMP@");
+    EXPECT_EQ(medium->format, "BMP");
+    EXPECT_EQ(medium->title, "Scan (2)");
+    ASSERT_EQ(anna->MediaCount(), 1);
+    wizard.Viewer()->close();
+  }
+  WizardScannerFactory() = previous;
 }
 
 }  // namespace
