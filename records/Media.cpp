@@ -14,6 +14,7 @@
 #include "model/qt/TranslateForm.h"
 #include "model/qt/WindowPlaces.h"
 #include "records/EditMultimedia.h"
+#include "records/MediaCheck.h"
 #include "records/Media_AddWizard.h"
 #include "records/Media_Thumbnails.h"
 #include "persons/Indi_Lists.h"
@@ -560,6 +561,10 @@ void ConnectMediaWindows() {
     // Opened from a list: the list that has the focus (the one double-clicked).
     QListWidget* from = listView ? qobject_cast<QListWidget*>(QApplication::focusWidget()) : nullptr;
     OpenMedium(medium, from);
+  };
+  MediaWindowHooks().RunMediaCheck = [] {
+    TMediaCheckForm form;
+    form.exec();
   };
   // The add wizard, modal; the viewer it opened comes to the front.
   auto wizard = [](TRecordWithMMandNotes* record) -> QWidget* {

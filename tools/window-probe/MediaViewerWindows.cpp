@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "records/EditMultimedia.h"
 #include "records/Media.h"
+#include "records/MediaCheck.h"
 #include "records/Media_AddWizard.h"
 #include "records/Media_ScanDialog.h"
 
@@ -95,5 +96,18 @@ const TProbeWindowRegistration scanDialog(
        dialog->show();
        return dialog;
      }});
+
+}  // namespace
+
+namespace {
+
+// The media check on its start page.
+const TProbeWindowRegistration mediaCheck({"TMediaCheckForm", [](const TProbeContext&) { return 0; },
+                                           [](TProbeContext& context) -> QWidget* {
+                                             auto* form = new TMediaCheckForm(context.mainForm);
+                                             form->setAttribute(Qt::WA_DeleteOnClose);
+                                             form->show();
+                                             return form;
+                                           }});
 
 }  // namespace
