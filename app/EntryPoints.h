@@ -160,6 +160,8 @@ struct TEditorEntryPoints {
   std::function<QWidget*(TRecordWithMMandNotes* record)> RunMediaAddWizard;
   // Opens the medium in its viewer; the list view it was opened from (may be nullptr).
   std::function<void(TMultimedia* medium, QListWidget* from)> OpenMedium;
+  // A viewer on a temporary medium made for a dropped file, which keeps or frees it on closing.
+  std::function<void(TMultimedia* medium)> ViewDroppedMedium;
   // Gives the list's items, whose data are media, large icons with thumbnails.
   std::function<void(QListWidget* list)> FillMediaLargeIcons;
   std::function<void()> RefillMediaWindow;

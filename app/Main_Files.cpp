@@ -366,11 +366,17 @@ void TMainForm::DropFiles(const QList<QUrl>& urls) {
       if (QuerySave()) OpenFamilyFile(file, -1, false);
       return;
     }
-    // A single other file would open in the medium viewer, which the program does not have
-    // yet: it is left alone rather than kept as a temporary medium.
-    if (!tree_ || files.size() < 2) continue;
+    if (!tree_) continue;
+    const auto& view = EditorEntryPoints().ViewDroppedMedium;
+    // A single other file opens in the medium viewer (which keeps or frees the temporary
+    // medium); without a viewer in this build it is left alone.
+    if (files.size() < 2 && !view) continue;
     TCurrentTreeScope scope(tree_.get());
     TMultimedia* medium = NewTemporaryMedium(PathToAnsi(file));
+    if (files.size() < 2) {
+      RunGuarded([&view, medium] { view(medium); });
+      return;
+    }
     medium->identifier = "@ADDED@";
     medium->title = PathToAnsi(file.stem());
     MediaChanged(medium);

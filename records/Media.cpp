@@ -13,10 +13,15 @@
 #include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
 #include "model/qt/WindowPlaces.h"
+#include "records/EditMultimedia.h"
+#include "records/MediaCheck.h"
+#include "records/Media_AddWizard.h"
 #include "records/Media_Thumbnails.h"
+#include "persons/Indi_Lists.h"
 #include "records/Media_Users.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -178,7 +183,7 @@ void RunMediaAddWizard(TRecordWithMMandNotes* record) {
 
 void MediumViewerDone(bool cancelled, TRecordWithMMandNotes* record, TMultimedia* medium) {
   TMainForm* main = MainForm();
-  TMultimedia* kept = SettleViewedMedium(main ? main->Tree() : nullptr, cancelled, record, medium);
+  TMultimedia* kept = SettleViewedMedium(ShownTree(), cancelled, record, medium);
   if (main) main->MediaChanged(kept);
 }
 
@@ -546,4 +551,37 @@ void TMediaForm::MenuIndiMediaIcons1Click() {
 
 void ConnectMediaWindows() {
   Windows().SetMaker(TSingleWindow::MediaWindow, [] { return static_cast<QWidget*>(new TMediaForm(MainForm())); });
+  MediaWindowHooks().OpenViewer = [](TMultimedia* medium, QWidget* opener) {
+    // The main window owns the one player that all viewers share.
+    if (!RegisteredViewerMediaPlayer() && MainForm()) RegisterViewerMediaPlayer(CreateQtMediaPlayer(MainForm()).release());
+    TEditMultimediaForm::CreateViewer(MainForm(), qobject_cast<QListWidget*>(opener), medium, nullptr, {});
+  };
+  EditorEntryPoints().OpenMedium = [](TMultimedia* medium, QListWidget* from) { OpenMedium(medium, from); };
+  PersonListEditors().OpenMedium = [](TMultimedia* medium, bool listView) {
+    // Opened from a list: the list that has the focus (the one double-clicked).
+    QListWidget* from = listView ? qobject_cast<QListWidget*>(QApplication::focusWidget()) : nullptr;
+    OpenMedium(medium, from);
+  };
+  MediaWindowHooks().RunMediaCheck = [] {
+    TMediaCheckForm form;
+    form.exec();
+  };
+  // The add wizard, modal; the viewer it opened comes to the front.
+  auto wizard = [](TRecordWithMMandNotes* record) -> QWidget* {
+    TMediaAddWizardForm form(record);
+    form.exec();
+    QWidget* viewer = form.Viewer();
+    if (viewer) {
+      viewer->show();
+      viewer->raise();
+    }
+    return viewer;
+  };
+  MediaWindowHooks().RunAddWizard = [wizard](TRecordWithMMandNotes* record) { wizard(record); };
+  EditorEntryPoints().RunMediaAddWizard = wizard;
+  PersonListEditors().RunMediaAddWizard = wizard;
+  EditorEntryPoints().ViewDroppedMedium = [](TMultimedia* medium) {
+    if (!RegisteredViewerMediaPlayer() && MainForm()) RegisterViewerMediaPlayer(CreateQtMediaPlayer(MainForm()).release());
+    TEditMultimediaForm::CreateViewer(MainForm(), nullptr, medium, nullptr, &MediumViewerDone);
+  };
 }

@@ -1,0 +1,294 @@
+// The media check's window.
+#include "records/MediaCheck.h"
+
+#include "model/FileIO.h"
+#include "model/WindowUtilities.h"
+#include "app/FileDialogs.h"
+#include "app/Fonts.h"
+#include "app/Main.h"
+#include "app/Questions.h"
+#include "app/SetupForm.h"
+#include "app/controls/KorpWizardLink.h"
+#include "model/qt/AnsiQString.h"
+#include "model/qt/TranslateForm.h"
+#include "records/MediaCheck_Scan.h"
+#include "records/MediaCheck_Workers.h"
+#include "records/Media_AddWizardLogic.h"
+#include "records/Media_Users.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int MediumRole = 0x0100 + 81;
+
+TFamTree* CheckedTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+
+TMultimedia* ItemMediumOf(const QListWidgetItem* item) {
+  return item ? static_cast<TMultimedia*>(item->data(MediumRole).value<void*>()) : nullptr;
+}
+
+}  // namespace
+
+TMediaCheckForm::TMediaCheckForm(QWidget* parent) : QDialog(parent ? parent : static_cast<QWidget*>(MainForm())) {
+  setObjectName(QStringLiteral("MediaCheckForm"));
+  setModal(true);
+  FormCreate();
+}
+
+TMediaCheckForm::~TMediaCheckForm() { StopWorker(); }
+
+void TMediaCheckForm::FormCreate() {
+  setWindowTitle(TranslatedText(20200));
+  setFont(InterfaceFont());
+  auto* root = new QVBoxLayout(this);
+  auto* heading = new QLabel(TranslatedText(20200), this);
+  heading->setFont(InterfaceHeadingFont());
+  root->addWidget(heading);
+  Pages = new QStackedWidget(this);
+  root->addWidget(Pages, 1);
+
+  PanelScan = new QWidget(Pages);
+  PanelScan->setObjectName(QStringLiteral("PanelScan"));
+  auto* scan = new QVBoxLayout(PanelScan);
+  StartCheckBtn = new QPushButton(TranslatedText(20201), PanelScan);
+  StartCheckBtn->setObjectName(QStringLiteral("StartCheckBtn"));
+  scan->addWidget(StartCheckBtn, 0, Qt::AlignHCenter);
+  Label1 = new QLabel(TranslatedText(20210), PanelScan);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->hide();
+  scan->addWidget(Label1);
+  ProgressBar1 = new QProgressBar(PanelScan);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->hide();
+  scan->addWidget(ProgressBar1);
+  scan->addStretch(1);
+  Pages->addWidget(PanelScan);
+  connect(StartCheckBtn, &QPushButton::clicked, this, [this] { StartCheckBtnClick(); });
+
+  PanelAllOK = new QWidget(Pages);
+  PanelAllOK->setObjectName(QStringLiteral("PanelAllOK"));
+  auto* ok = new QVBoxLayout(PanelAllOK);
+  ok->addWidget(new QLabel(TranslatedText(20220), PanelAllOK));
+  auto* sizeRow = new QHBoxLayout;
+  sizeRow->addWidget(new QLabel(TranslatedText(20221), PanelAllOK));
+  LabelTotalSize = new QLabel(PanelAllOK);
+  LabelTotalSize->setObjectName(QStringLiteral("LabelTotalSize"));
+  sizeRow->addWidget(LabelTotalSize, 1);
+  ok->addLayout(sizeRow);
+  ok->addStretch(1);
+  Pages->addWidget(PanelAllOK);
+
+  PanelMultiFaults = new QWidget(Pages);
+  PanelMultiFaults->setObjectName(QStringLiteral("PanelMultiFaults"));
+  auto* faults = new QVBoxLayout(PanelMultiFaults);
+  LabelMultipleFaults = new QLabel(PanelMultiFaults);
+  LabelMultipleFaults->setObjectName(QStringLiteral("LabelMultipleFaults"));
+  faults->addWidget(LabelMultipleFaults);
+  auto makeLink = [this, faults](const char* name, int caption, int description) {
+    auto* link = new TKorpWizardLink(PanelMultiFaults);
+    link->setObjectName(QLatin1String(name));
+    link->SetCaption(TranslatedText(caption).remove('&'));
+    link->SetDescription(TranslatedText(description));
+    faults->addWidget(link);
+    return link;
+  };
+  KorpWizardLink2 = makeLink("KorpWizardLink2", 20240, 21240);
+  KorpWizardLink2->setEnabled(false);  // the automatic search is not part of this window
+  KorpWizardLink3 = makeLink("KorpWizardLink3", 20250, 21250);
+  KorpWizardLink1 = makeLink("KorpWizardLink1", 20260, 21260);
+  faults->addStretch(1);
+  Pages->addWidget(PanelMultiFaults);
+  connect(KorpWizardLink3, &TKorpWizardLink::clicked, this, [this] { KorpWizardLink3Click(); });
+  connect(KorpWizardLink1, &TKorpWizardLink::clicked, this, [this] { KorpWizardLink1Click(); });
+
+  PanelManualSeek = new QWidget(Pages);
+  PanelManualSeek->setObjectName(QStringLiteral("PanelManualSeek"));
+  auto* manual = new QVBoxLayout(PanelManualSeek);
+  manual->addWidget(new QLabel(TranslatedText(20280), PanelManualSeek));
+  ListBox1 = new QListWidget(PanelManualSeek);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  manual->addWidget(ListBox1, 1);
+  manual->addWidget(new QLabel(TranslatedText(20281), PanelManualSeek));
+  Label8 = new QLabel(PanelManualSeek);
+  Label8->setObjectName(QStringLiteral("Label8"));
+  manual->addWidget(Label8);
+  auto* locateRow = new QHBoxLayout;
+  locateRow->addWidget(new QLabel(TranslatedText(20282), PanelManualSeek));
+  LocateFileButton = new QPushButton(TranslatedText(20283), PanelManualSeek);
+  LocateFileButton->setObjectName(QStringLiteral("LocateFileButton"));
+  locateRow->addWidget(LocateFileButton);
+  locateRow->addStretch(1);
+  manual->addLayout(locateRow);
+  Pages->addWidget(PanelManualSeek);
+  connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });
+  connect(LocateFileButton, &QPushButton::clicked, this, [this] { LocateFileButtonClick(); });
+
+  auto* bottom = new QHBoxLayout;
+  LinkBack = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), this);
+  LinkBack->setObjectName(QStringLiteral("LinkBack"));
+  LinkBack->setEnabled(false);
+  bottom->addWidget(LinkBack);
+  bottom->addStretch(1);
+  AllDone = new QPushButton(TranslatedText(3000).remove(QLatin1Char('&')), this);
+  AllDone->setObjectName(QStringLiteral("AllDone"));
+  AllDone->hide();
+  Cancel = new QPushButton(TranslatedText(3001).remove('&'), this);
+  Cancel->setObjectName(QStringLiteral("Cancel"));
+  bottom->addWidget(AllDone);
+  bottom->addWidget(Cancel);
+  root->addLayout(bottom);
+  connect(LinkBack, &QPushButton::clicked, this, [this] {
+    Pages->setCurrentWidget(PanelMultiFaults);
+    LinkBack->setEnabled(false);
+  });
+  connect(AllDone, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  resize(440, 360);
+}
+
+bool TMediaCheckForm::Checking() const { return checker_ && checker_->isRunning(); }
+
+void TMediaCheckForm::StartCheckBtnClick() {
+  StartCheckBtn->hide();
+  StartCheck();
+}
+
+void TMediaCheckForm::StartCheck() {
+  StopWorker();
+  ListBox1->clear();
+  totalSize_ = 0;
+  ProgressBar1->setValue(0);
+  ProgressBar1->show();
+  Label1->show();
+  TFamTree* tree = CheckedTree();
+  if (!tree) return;
+  const std::filesystem::path familyFile = MainForm() ? MainForm()->FamilyFileName() : std::filesystem::path();
+  checker_ = new TCheckThread(SnapshotMedia(*tree, familyFile), this);
+  connect(checker_, &TCheckThread::Progress, this, [this](int position, int maximum) {
+    ProgressBar1->setMaximum(maximum);
+    ProgressBar1->setValue(position);
+  });
+  connect(checker_, &TCheckThread::CheckDone, this, [this](const TCheckResult& result) { CheckDone(result); });
+  Cancel->setFocus();
+  checker_->start();
+}
+
+void TMediaCheckForm::CheckDone(const TCheckResult& result) {
+  totalSize_ += result.totalSize;
+  for (TMultimedia* medium : result.missing) {
+    auto* item = new QListWidgetItem(AnsiToQString(medium->title), ListBox1);
+    item->setData(MediumRole, QVariant::fromValue(static_cast<void*>(medium)));
+  }
+  ShowMissing();
+}
+
+void TMediaCheckForm::ShowMissing() {
+  ProgressBar1->hide();
+  Label1->hide();
+  LinkBack->setEnabled(false);
+  if (ListBox1->count() > 0) {
+    LabelMultipleFaults->setText(TranslatedText(20230).replace(QStringLiteral("%s"), QString::number(ListBox1->count())));
+    Pages->setCurrentWidget(PanelMultiFaults);
+    KorpWizardLink3->setFocus();
+    return;
+  }
+  LabelTotalSize->setText(AnsiToQString(FormatByteSize(static_cast<std::int64_t>(totalSize_))));
+  Pages->setCurrentWidget(PanelAllOK);
+  AllDone->show();
+  AllDone->setFocus();
+  Cancel->hide();
+}
+
+void TMediaCheckForm::KorpWizardLink3Click() {
+  Pages->setCurrentWidget(PanelManualSeek);
+  LinkBack->setEnabled(true);
+  ListBox1->setCurrentRow(0);
+  ListBox1Click();
+  LocateFileButton->setFocus();
+}
+
+void TMediaCheckForm::ListBox1Click() {
+  const TMultimedia* medium = ItemMediumOf(ListBox1->currentItem());
+  LocateFileButton->setEnabled(medium != nullptr);
+  if (!medium) {
+    Label8->clear();
+    return;
+  }
+  const QString path = AnsiToQString(medium->fileName);
+  Label8->setToolTip(path);
+  const QFontMetrics metrics(Label8->font());
+  const int room = std::max(50, Label8->width());
+  QString shown = path;
+  // Cut from the end until it fits, with " ..." after it.
+  while (!shown.isEmpty() && metrics.horizontalAdvance(shown) > room) {
+    shown = shown.left(shown.endsWith(QStringLiteral(" ...")) ? shown.size() - 5 : shown.size() - 1) + QStringLiteral(" ...");
+    if (shown == QStringLiteral(" ...")) break;
+  }
+  Label8->setText(shown);
+}
+
+void TMediaCheckForm::LocateFileButtonClick() {
+  QListWidgetItem* item = ListBox1->currentItem();
+  TMultimedia* medium = ItemMediumOf(item);
+  if (!medium) return;
+  TFileDialogRequest request;
+  request.fileName = AnsiToQString(medium->fileName);
+  const std::optional<TFileDialogAnswer> answer = CurrentFileDialogs().OpenFile(request);
+  if (!answer) return;
+  const std::filesystem::path chosen(answer->fileName.toStdString());
+  const std::optional<AnsiString> stored = StorableFileName(chosen);
+  if (!stored) {
+    ShowWarning(QStringLiteral("The file name cannot be stored in the family file:\n%1").arg(answer->fileName));
+    return;
+  }
+  medium->fileName = *stored;
+  if (TFamTree* tree = CheckedTree()) tree->SetModified(true);
+  totalSize_ += FileSizeOf(chosen);
+  delete item;
+  if (ListBox1->count() > 0) {
+    ListBox1->setCurrentRow(0);
+    ListBox1Click();
+  } else {
+    ShowMissing();
+  }
+}
+
+void TMediaCheckForm::KorpWizardLink1Click() {
+  const bool yes = SetupForm() ? SetupForm()->QueryDeleteMedia()
+                               : ShowMessageBox(TranslatedText(8525), TranslatedText(20200), TMessageButtons::YesNo) ==
+                                     TMessageAnswer::Yes;
+  if (!yes) return;
+  std::vector<TMultimedia*> missing;
+  for (int i = 0; i < ListBox1->count(); ++i) missing.push_back(ItemMediumOf(ListBox1->item(i)));
+  ListBox1->clear();
+  // Their viewers close before they go.
+  if (MainForm())
+    for (TMultimedia* medium : missing) MainForm()->MediaChanged(medium);
+  RemoveMedia(CheckedTree(), missing);
+  if (MainForm()) MainForm()->MediaChanged(nullptr);
+  ShowMessageBox(TranslatedText(8521), TranslatedText(8522), TMessageButtons::Ok);
+  accept();
+}
+
+void TMediaCheckForm::StopWorker() {
+  if (checker_) {
+    checker_->Cancel();
+    checker_->wait();
+    delete checker_.data();
+  }
+}
+
+void TMediaCheckForm::done(int result) {
+  // Every close waits for the worker.
+  StopWorker();
+  QDialog::done(result);
+}

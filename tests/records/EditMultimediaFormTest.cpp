@@ -1,0 +1,193 @@
+// The medium viewer offscreen with the scripted player and pictures written here: fitting and
+// zoom, the sound layout and its undoing, the slide show through the opener list, a missing
+// file, and the done callback's single run.
+#include "RecordsTestSupport.h"
+#include "records/EditMultimedia.h"
+#include "records/Media.h"
+
+#include "app/Questions.h"
+#include "model/FileIO.h"
+#include "model/qt/AnsiQString.h"
+#include "tests/model_qt/QtTestApplication.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EditMultimediaFormTest : public RecordsTest {
+ protected:
+  EditMultimediaFormTest() {
+    TestApplication();
+    RegisterViewerMediaPlayer(&player_);
+  }
+  ~EditMultimediaFormTest() override { RegisterViewerMediaPlayer(nullptr); }
+
+  TMultimedia* Picture(const char* name, int width, int height, AnsiView title = {}) {
+    const QString file = folder_.filePath(QString::fromLatin1(name));
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.save(file);
+    return Medium(file, "PNG", title);
+  }
+  TMultimedia* Medium(const QString& file, AnsiView format, AnsiView title = {}) {
+    TMultimedia* medium = NewMultimedia("@O1@");
+    medium->fileName = PathToAnsi(std::filesystem::path(file.toStdString()));
+    medium->format = AnsiString(format);
+    medium->title = AnsiString(title);
+    return medium;
+  }
+  TMultimedia* Sound(const char* name) {
+    const QString file = folder_.filePath(QString::fromLatin1(name));
+    QFile(file).open(QIODevice::WriteOnly);
+    return Medium(file, "WAV", "sound");
+  }
+
+  QTemporaryDir folder_;
+  TScriptedMediaPlayer player_;
+  TScriptedQuestions questions_;
+  ScopedQuestions questionsScope_{questions_};
+};
+
+TEST_F(EditMultimediaFormTest, FitsAPictureAndZoomsWithTheRatioText) {
+  TMultimedia* medium = Picture("wide.png", 400, 100);
+  Saved();
+  TEditMultimediaForm* viewer = TEditMultimediaForm::CreateViewer(nullptr, nullptr, medium, nullptr, {});
+  EXPECT_EQ(viewer->Kind(), MediaKindPicture);
+  EXPECT_EQ(viewer->NaturalSize(), (TViewerSize{400, 100}));
+  EXPECT_EQ(viewer->Zoom(), 1.0);
+  EXPECT_EQ(viewer->Image1->size(), QSize(400, 100));
+  // Without a title the field shows the file name without extension.
+  EXPECT_EQ(viewer->TitleEdit->text(), QStringLiteral("wide"));
+  EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Medium wide"));
+  viewer->ZoomInExecute();
+  viewer->ZoomInExecute();
+  EXPECT_EQ(viewer->StatusPanel0->text(), QStringLiteral("4 : 1"));
+  EXPECT_EQ(viewer->Image1->size(), QSize(1600, 400));
+  EXPECT_FALSE(viewer->ZoomIn->isEnabled());  // 1600 pixels wide
+  for (int i = 0; i < 4; ++i) viewer->ZoomOutExecute();
+  EXPECT_EQ(viewer->StatusPanel0->text(), QStringLiteral("1 : 4"));
+  EXPECT_EQ(viewer->Image1->size(), QSize(100, 25));
+  // Previous, next and slide show need an opener list.
+  EXPECT_FALSE(viewer->SlideshowNext->isVisible());
+  EXPECT_FALSE(viewer->WavPlay->isVisible());
+  viewer->close();
+  EXPECT_FALSE(Modified());
+}
+
+TEST_F(EditMultimediaFormTest, MissingAndUnreadableFiles) {
+  TMultimedia* missing = Medium(folder_.filePath("gone.jpg"), "JPEG");
+  TEditMultimediaForm* viewer = TEditMultimediaForm::CreateViewer(nullptr, nullptr, missing, nullptr, {});
+  ASSERT_EQ(questions_.asked.size(), 1u);
+  EXPECT_EQ(questions_.asked[0].text, QStringLiteral("File not found"));
+  EXPECT_EQ(questions_.asked[0].caption, QStringLiteral("Error"));
+  EXPECT_FALSE(viewer->Image1->isVisible());
+  viewer->close();
+
+  const QString damaged = folder_.filePath("damaged.png");
+  {
+    QFile file(damaged);
+    file.open(QIODevice::WriteOnly);
+    file.write("not a picture");
+  }
+  viewer = TEditMultimediaForm::CreateViewer(nullptr, nullptr, Medium(damaged, "PNG"), nullptr, {});
+  EXPECT_EQ(viewer->NaturalSize(), (TViewerSize{100, 100}));
+  EXPECT_EQ(viewer->Image1->size(), QSize(100, 100));
+  viewer->close();
+}
+
+TEST_F(EditMultimediaFormTest, TheSlideShowWaitsForASoundAndTheNextPictureBringsTheSizeBack) {
+  TMultimedia* first = Picture("a.png", 200, 150, "A");
+  TMultimedia* sound = Sound("b.wav");
+  TMultimedia* other = Sound("c.wav");
+  TMultimedia* address = Medium(QStringLiteral("https://example.org/"), "URL", "web");
+  QWidget openerForm;
+  auto* list = new QListWidget(&openerForm);
+  for (TMultimedia* medium : {first, sound, other, address})
+    SetItemMedium(new QListWidgetItem(AnsiToQString(medium->title), list), medium);
+  openerForm.show();
+
+  TEditMultimediaForm* viewer = TEditMultimediaForm::CreateViewer(&openerForm, list, first, nullptr, {});
+  EXPECT_TRUE(viewer->SlideshowNext->isVisible());
+  EXPECT_TRUE(viewer->SlideshowNext->isEnabled());
+  const QSize pictureSize = viewer->size();
+
+  viewer->SlideshowAutoExecute();  // starts and goes on to the sound
+  EXPECT_TRUE(viewer->Slideshow->isActive());
+  EXPECT_TRUE(viewer->SlideshowAuto->isChecked());
+  ASSERT_EQ(viewer->Medium(), sound);
+  EXPECT_EQ(viewer->Kind(), MediaKindSound);
+  EXPECT_EQ(viewer->width(), 300);
+  EXPECT_FALSE(viewer->ScrollBox1->isVisible());
+  EXPECT_TRUE(viewer->Playing());  // the slide show plays the sound
+  EXPECT_EQ(player_.GetState(), IMediaPlayer::State::Playing);
+  EXPECT_EQ(viewer->StatusPanel0->text(), QStringLiteral("0:1"));
+
+  // The next is a sound of another file: a tick waits while this one plays; its end moves on.
+  viewer->SlideshowTimer();
+  EXPECT_EQ(viewer->Medium(), sound);
+  player_.FinishPlaying();
+  // The second sound starts and plays on under the next showable medium: the web address is
+  // passed over, the show wraps to the picture, whose window size comes back.
+  ASSERT_EQ(viewer->Medium(), first);
+  EXPECT_EQ(viewer->size(), pictureSize);
+  EXPECT_EQ(player_.Source(), std::filesystem::path(folder_.filePath("c.wav").toStdString()));
+  EXPECT_EQ(player_.GetState(), IMediaPlayer::State::Playing);
+  viewer->SlideshowTimer();
+  EXPECT_EQ(viewer->Medium(), first);
+  player_.FinishPlaying();
+  EXPECT_EQ(viewer->Medium(), sound);
+
+  // A closed opener stops the show.
+  openerForm.hide();
+  viewer->SlideshowTimer();
+  EXPECT_EQ(viewer->Medium(), sound);
+  EXPECT_FALSE(viewer->Slideshow->isActive());
+  EXPECT_FALSE(viewer->SlideshowNext->isEnabled());
+  viewer->close();
+}
+
+TEST_F(EditMultimediaFormTest, TheDoneCallbackRunsOnceAndGetsTheRecordUnlessItWasDeleted) {
+  TIndividual* anna = Person("Anna");
+  TMultimedia* medium = Picture("new.png", 50, 50);
+  struct TRun {
+    bool cancelled;
+    TRecordWithMMandNotes* record;
+    TMultimedia* medium;
+  };
+  std::vector<TRun> runs;
+  auto done = [&runs](bool cancelled, TRecordWithMMandNotes* record, TMultimedia* shown) {
+    runs.push_back({cancelled, record, shown});
+  };
+
+  Saved();
+  TEditMultimediaForm* viewer = TEditMultimediaForm::CreateViewer(nullptr, nullptr, medium, anna, done);
+  viewer->TitleEdit->setText(QStringLiteral("Wedding"));
+  viewer->OKbuttonClick();
+  QTest::qWait(1);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_FALSE(runs[0].cancelled);
+  EXPECT_EQ(runs[0].record, anna);
+  EXPECT_EQ(runs[0].medium, medium);
+  EXPECT_EQ(medium->title, "Wedding");
+  EXPECT_TRUE(Modified());
+
+  // Closed without OK: cancelled; a deleted person is no longer handed on.
+  viewer = TEditMultimediaForm::CreateViewer(nullptr, nullptr, medium, anna, done);
+  viewer->IndividualDeleted(anna);
+  viewer->close();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(runs[1].cancelled);
+  EXPECT_EQ(runs[1].record, nullptr);
+}
+
+}  // namespace
