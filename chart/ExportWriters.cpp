@@ -119,8 +119,7 @@ class TFramePictureGraphic final : public TPDFGraphic {
     TPictureFit fit;
     if (frame_ && widthMm_ > 0 && heightMm_ > 0)
       fit = PictureFitFor(*frame_, target.Width() / widthMm_, target.Height() / heightMm_);
-    Bitmap part = RasterizePicturePart(picture_, box, box, 96, fit);
-    if (part.Width() == target.Width() && part.Height() == target.Height()) target = std::move(part);
+    if (target.Format() == PixelFormat::Argb32) RasterizePictureInto(target, picture_, box, box, 96, fit);
   }
 
  private:

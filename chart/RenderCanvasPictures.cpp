@@ -149,7 +149,7 @@ void DrawSlices(const TPicture& picture, const std::vector<TSliceCell>& cells, c
                 const CanvasRect& visible, Bitmap& part, double pixelsPerInch) {
   double pictureWidth = 0, pictureHeight = 0;
   PictureSize(picture, pictureWidth, pictureHeight);
-  std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateBitmapCanvas(part, pixelsPerInch);
+  std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateClearBitmapCanvas(part, pixelsPerInch);
   const CanvasRect bounds{0, 0, part.Width(), part.Height()};
   const int dx = target.left - visible.left, dy = target.top - visible.top;
   for (const TSliceCell& cell : cells) {
@@ -313,19 +313,23 @@ CanvasRect FitPictureTarget(const TPicture& picture, const CanvasRect& box, bool
 Bitmap RasterizePicturePart(const TPicture& picture, const CanvasRect& target, const CanvasRect& visible,
                             double pixelsPerInch, const TPictureFit& fit) {
   Bitmap part(visible.Width(), visible.Height(), PixelFormat::Argb32);
+  RasterizePictureInto(part, picture, target, visible, pixelsPerInch, fit);
+  return part;
+}
+
+void RasterizePictureInto(Bitmap& part, const TPicture& picture, const CanvasRect& target, const CanvasRect& visible,
+                          double pixelsPerInch, const TPictureFit& fit) {
   std::vector<TSliceCell> cells;
   if (SliceCells(picture, fit, target.Width(), target.Height(), cells)) {
-    part.Fill(TransparentWhite);
     DrawSlices(picture, cells, target, visible, part, pixelsPerInch);
-    return part;
+    return;
   }
   if (picture.IsVector()) {
-    part.Fill(TransparentWhite);
-    std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateBitmapCanvas(part, pixelsPerInch);
+    std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateClearBitmapCanvas(part, pixelsPerInch);
     canvas->DrawSvg({target.left - visible.left, target.top - visible.top, target.right - visible.left,
                      target.bottom - visible.top},
                     picture.Svg());
-    return part;
+    return;
   }
   const Bitmap& source = picture.GetBitmap();
   const Bitmap converted = source.Format() == PixelFormat::Argb32 ? Bitmap() : source.ConvertedTo(PixelFormat::Argb32);
@@ -342,7 +346,6 @@ Bitmap RasterizePicturePart(const TPicture& picture, const CanvasRect& target, c
     for (int x = 0; x < visible.Width(); ++x)
       to[x] = from[std::clamp(columns[static_cast<std::size_t>(x)], 0, pixels.Width() - 1)];
   }
-  return part;
 }
 
 std::shared_ptr<const Bitmap> CachedPictureRaster(const TPicture& picture, int width, int height, double pixelsPerInch,

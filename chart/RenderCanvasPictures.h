@@ -55,6 +55,10 @@ void DrawPictureOutline(Canvas& canvas, const TPicture& picture, const CanvasRec
 // size of `visible` (which must lie inside the target).
 Bitmap RasterizePicturePart(const TPicture& picture, const CanvasRect& target, const CanvasRect& visible,
                             double pixelsPerInch, const TPictureFit& fit = {});
+// The same drawn into `part`, an Argb32 bitmap of the size of `visible`, whose own pixels are
+// all replaced.
+void RasterizePictureInto(Bitmap& part, const TPicture& picture, const CanvasRect& target, const CanvasRect& visible,
+                          double pixelsPerInch, const TPictureFit& fit = {});
 
 // The whole picture stretched (or fitted) into a target of width x height pixels, recoloured
 // when shaded. Boxes of one size share the result: it is kept in a small cache of pictures
