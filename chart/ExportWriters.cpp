@@ -131,7 +131,15 @@ class TFramePictureGraphic final : public TPDFGraphic {
     TPictureFit fit;
     if (frame_ && widthMm_ > 0 && heightMm_ > 0)
       fit = PictureFitFor(*frame_, target.Width() / widthMm_, target.Height() / heightMm_);
-    if (target.Format() == PixelFormat::Argb32) RasterizePictureInto(target, picture_, box, box, 96, fit);
+    if (target.Format() != PixelFormat::Argb32) return;
+    // Frames of other colours and boxes of other documents with this size share the drawing.
+    const std::shared_ptr<const Bitmap> drawn =
+        CachedPictureRaster(picture_, target.Width(), target.Height(), 96, std::nullopt, fit);
+    if (drawn->Width() == target.Width() && drawn->Height() == target.Height() &&
+        drawn->Format() == PixelFormat::Argb32)
+      std::copy_n(drawn->Row32(0), std::size_t(target.Width()) * std::size_t(target.Height()), target.Row32(0));
+    else
+      RasterizePictureInto(target, picture_, box, box, 96, fit);
   }
 
  private:

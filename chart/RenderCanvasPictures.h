@@ -34,6 +34,13 @@ struct TPictureFit {
 // The fit of a frame's picture at the given pixels per mm of the box.
 TPictureFit PictureFitFor(const TRenderFrame& frame, double xPixelsPerMm, double yPixelsPerMm);
 
+// Vector pictures are the same for the caches of drawn pictures when their texts are: the
+// frames of a layout each hold their own copy of one picture. The hash of the text (0 for a
+// bitmap), and whether two pictures' texts agree (always for bitmaps, which the caches tell
+// apart by their data).
+std::size_t PictureTextHash(const TPicture& picture);
+bool SamePictureText(const TPicture& a, const TPicture& b);
+
 // The picture's own size in pixels (a vector picture's width and height, or its viewBox);
 // false when it has none.
 bool PictureSize(const TPicture& picture, double& width, double& height);
