@@ -205,11 +205,11 @@ QPainterCanvas::FontTable& QPainterCanvas::ThreadFonts() {
   static thread_local FontTable fonts;
   static thread_local bool registered = false;
   if (!registered) {
-    registered = true;
     // The main thread's fonts go before the application, whose font database they use.
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application && QThread::currentThread() == application->thread())
-      qAddPostRoutine([] { ThreadFonts().clear(); });
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+      registered = true;
+      if (QThread::currentThread() == application->thread()) qAddPostRoutine([] { ThreadFonts().clear(); });
+    }
   }
   return fonts;
 }
