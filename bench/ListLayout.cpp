@@ -5,13 +5,16 @@
 // - the IndividualList and the AncestorList of royal92.ged written as PDF under the Standard
 //   layout and under Glow and Pinned (frame pictures and soft shadows), with each time beside
 //   Standard's: a layout with shadows should stay within 5 times Standard's time.
-//   bench_ListLayout [generator] [persons]
+//   bench_ListLayout [generator] [persons] [folder]
+// With a folder the royal92 PDFs are kept there (LAYOUT-TYPE.pdf), to compare their page
+// images between versions.
 #include "chart/ChartWindowCalls.h"
 #include "chart/ExportWriters.h"
 #include "chart/GraphFactory.h"
 #include "chart/PictureCache.h"
 #include "gedcom/GEDCOMfile.h"
 #include "model/Language.h"
+#include "model/ProcessHeap.h"
 #include "output/qt/QPainterCanvas.h"
 #include "output/tnpdf.h"
 #include "SyntheticTree.h"
@@ -78,12 +81,20 @@ double WritePdf(int chartType, const std::vector<TIndividual*>& persons, const c
   return Seconds(started);
 }
 
+// The file of one layout's PDF: `file`, or in the keep folder when one is given.
+std::filesystem::path PdfFile(const std::filesystem::path& file, const std::filesystem::path& keep, const char* layout,
+                              int chartType) {
+  if (keep.empty()) return file;
+  return keep / (std::string(layout) + "-" + std::to_string(chartType) + ".pdf");
+}
+
 void ComparePdfLayouts(const char* what, int chartType, const std::vector<TIndividual*>& persons, Canvas& canvas,
-                       TLayoutContext& context, const std::filesystem::path& file) {
-  const double standard = WritePdf(chartType, persons, "Standard", canvas, context, file);
+                       TLayoutContext& context, const std::filesystem::path& file, const std::filesystem::path& keep) {
+  const double standard =
+      WritePdf(chartType, persons, "Standard", canvas, context, PdfFile(file, keep, "Standard", chartType));
   std::printf("%-36s PDF Standard %.3f s", what, standard);
   for (const char* layout : {"Glow", "Pinned"}) {
-    const double seconds = WritePdf(chartType, persons, layout, canvas, context, file);
+    const double seconds = WritePdf(chartType, persons, layout, canvas, context, PdfFile(file, keep, layout, chartType));
     std::printf("  %s %.3f s (%.1f x)", layout, seconds, standard > 0 ? seconds / standard : 0.0);
   }
   std::printf("\n");
@@ -92,8 +103,11 @@ void ComparePdfLayouts(const char* what, int chartType, const std::vector<TIndiv
 }  // namespace
 
 int main(int argc, char** argv) {
-const std::string generator = argc > 1 ? argv[1] : DefaultGenerator().string();
+  SetUpProcessHeap();
+  const std::string generator = argc > 1 ? argv[1] : DefaultGenerator().string();
   const int persons = argc > 2 ? std::atoi(argv[2]) : 100000;
+  const std::filesystem::path keep = argc > 3 ? std::filesystem::path(argv[3]) : std::filesystem::path();
+  if (!keep.empty()) std::filesystem::create_directories(keep);
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int qtArgc = 1;
   QGuiApplication application(qtArgc, argv);
@@ -136,8 +150,8 @@ const std::string generator = argc > 1 ? argv[1] : DefaultGenerator().string();
     Run("royal92: AncestorsPage", 6, {tree.individuals.GetItem(0)}, canvas, context);
     const std::filesystem::path pdf = std::filesystem::temp_directory_path() /
                                       ("zelm-bench-" + std::to_string(::getpid()) + ".pdf");
-    ComparePdfLayouts("royal92: IndividualList", 10, {tree.individuals.GetItem(0)}, canvas, context, pdf);
-    ComparePdfLayouts("royal92: AncestorList", 7, {tree.individuals.GetItem(0)}, canvas, context, pdf);
+    ComparePdfLayouts("royal92: IndividualList", 10, {tree.individuals.GetItem(0)}, canvas, context, pdf, keep);
+    ComparePdfLayouts("royal92: AncestorList", 7, {tree.individuals.GetItem(0)}, canvas, context, pdf, keep);
     std::filesystem::remove(pdf);
   }
   return 0;

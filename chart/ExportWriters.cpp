@@ -98,6 +98,18 @@ std::shared_ptr<const Bitmap> ShadowMaskBitmap(TRenderContents& contents, const 
                        q * frame.shadowBlurRadius, p * 25.4, false, collapseBreaks, sharedId);
 }
 
+// The 8-bit mask of 255 minus the shadow's alpha byte, read straight from the shadow.
+Bitmap InvertedAlphaOf(const Bitmap& shadow) {
+  Bitmap mask(shadow.Width(), shadow.Height(), PixelFormat::Indexed8);
+  if (shadow.Format() != PixelFormat::Argb32) return mask;
+  for (int y = 0; y < shadow.Height(); ++y) {
+    const std::uint32_t* source = shadow.Row32(y);
+    std::uint8_t* target = mask.Row(y);
+    for (int x = 0; x < shadow.Width(); ++x) target[x] = static_cast<std::uint8_t>(255 - (source[x] >> 24));
+  }
+  return mask;
+}
+
 // A layout picture for the PDF writer: bitmaps at their own size, vector pictures rasterised
 // by the writer within its limits. A built-in frame that keeps its border within the frame's
 // margins is drawn for the box's size (`widthMm` wide, with the given margins).
@@ -119,8 +131,15 @@ class TFramePictureGraphic final : public TPDFGraphic {
     TPictureFit fit;
     if (frame_ && widthMm_ > 0 && heightMm_ > 0)
       fit = PictureFitFor(*frame_, target.Width() / widthMm_, target.Height() / heightMm_);
-    Bitmap part = RasterizePicturePart(picture_, box, box, 96, fit);
-    if (part.Width() == target.Width() && part.Height() == target.Height()) target = std::move(part);
+    if (target.Format() != PixelFormat::Argb32) return;
+    // Frames of other colours and boxes of other documents with this size share the drawing.
+    const std::shared_ptr<const Bitmap> drawn =
+        CachedPictureRaster(picture_, target.Width(), target.Height(), 96, std::nullopt, fit);
+    if (drawn->Width() == target.Width() && drawn->Height() == target.Height() &&
+        drawn->Format() == PixelFormat::Argb32)
+      std::copy_n(drawn->Row32(0), std::size_t(target.Width()) * std::size_t(target.Height()), target.Row32(0));
+    else
+      RasterizePictureInto(target, picture_, box, box, 96, fit);
   }
 
  private:
@@ -304,9 +323,8 @@ void WriteRepPDF(TRenderContents& contents, TPrintPDF& pdf, TRep* rep, bool coll
         const float x = float((left + frame->shadowXOffset - d) * k), y = float((top + frame->shadowYOffset - d) * k);
         const float w = float((2 * d + width) * k), h = float((2 * d + height) * k);
         if (name.empty() || !pdf.PlaceNamedImage(name, x, y, w, h)) {
-          Bitmap mask = *shadow;
-          InvertAlpha(mask);
-          pdf.DrawColorMask(ExtractAlphaMask(mask), name, x, y, w, h, PdfColor(frame->shadowColor), frame->shadowAlpha);
+          pdf.DrawColorMask(InvertedAlphaOf(*shadow), name, x, y, w, h, PdfColor(frame->shadowColor),
+                            frame->shadowAlpha);
         }
       }
     } catch (const EPDFError&) {

@@ -175,7 +175,8 @@ struct TBlackRows;
 
 // The frame's shadow source without text, and its blurred mask, for one size.
 struct TShadowKey {
-  const void* picture = nullptr;
+  const void* picture = nullptr;  // a bitmap's own; a vector picture is known by its text
+  std::size_t svgHash = 0;
   bool fills = false, line = false, hasPicture = false, keepAspect = false;
   int lineWidth = 0;
   int margins[4] = {0, 0, 0, 0};
@@ -286,10 +287,8 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
                      std::int64_t(width) * height <= kShadowCachePixels;
   TShadowKey key;
   if (whole) {
-    key.picture = frame.hasPicture && !frame.Picture().IsEmpty()
-                      ? (frame.Picture().IsVector() ? static_cast<const void*>(frame.Picture().Svg().data())
-                                                    : static_cast<const void*>(&frame.Picture().GetBitmap()))
-                      : nullptr;
+    key.picture = frame.hasPicture && frame.Picture().IsBitmap() ? &frame.Picture().GetBitmap() : nullptr;
+    key.svgHash = frame.hasPicture ? PictureTextHash(frame.Picture()) : 0;
     key.fills = FrameFills(frame, rep);
     key.line = frame.line;
     key.hasPicture = frame.hasPicture;
@@ -316,7 +315,7 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
     std::lock_guard lock(ShadowCacheMutex());
     std::list<TShadowEntry>& cache = ShadowCache();
     for (auto it = cache.begin(); it != cache.end(); ++it)
-      if (it->key == key) {
+      if (it->key == key && SamePictureText(it->picture, frame.Picture())) {
         cache.splice(cache.begin(), cache, it);
         source = it->source;
         mask = it->mask;
@@ -371,7 +370,9 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
     if (whole) {
       std::lock_guard lock(ShadowCacheMutex());
       std::list<TShadowEntry>& cache = ShadowCache();
-      std::erase_if(cache, [&](const TShadowEntry& entry) { return entry.key == key; });
+      std::erase_if(cache, [&](const TShadowEntry& entry) {
+        return entry.key == key && SamePictureText(entry.picture, frame.Picture());
+      });
       serial = ++serials;
       cache.push_front({key, frame.Picture(), source, mask, serial, black});
       TrimShadowCache(cache);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string_view>
@@ -149,7 +150,7 @@ void DrawSlices(const TPicture& picture, const std::vector<TSliceCell>& cells, c
                 const CanvasRect& visible, Bitmap& part, double pixelsPerInch) {
   double pictureWidth = 0, pictureHeight = 0;
   PictureSize(picture, pictureWidth, pictureHeight);
-  std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateBitmapCanvas(part, pixelsPerInch);
+  std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateClearBitmapCanvas(part, pixelsPerInch);
   const CanvasRect bounds{0, 0, part.Width(), part.Height()};
   const int dx = target.left - visible.left, dy = target.top - visible.top;
   for (const TSliceCell& cell : cells) {
@@ -180,7 +181,8 @@ bool OutlineOf(Bitmap& part) {
 
 // Pictures already drawn at a size, shared by the boxes of that size.
 struct TRasterKey {
-  const void* data = nullptr;
+  const void* data = nullptr;  // a bitmap's own; none for a vector picture, known by its text
+  std::size_t svgHash = 0;
   int width = 0, height = 0;
   std::int64_t margin = 0;  // thousandths of a pixel
   std::int64_t pixelsPerInch = 0;
@@ -210,16 +212,12 @@ std::list<TRasterEntry>& RasterCache() {
   return cache;
 }
 
-const void* PictureData(const TPicture& picture) {
-  if (picture.IsVector()) return picture.Svg().data();
-  if (picture.IsBitmap()) return &picture.GetBitmap();
-  return nullptr;
-}
 
 TRasterKey KeyOf(const TPicture& picture, int width, int height, double pixelsPerInch,
                  const std::optional<TShading>& shading, const TPictureFit& fit, bool outline) {
   TRasterKey key;
-  key.data = PictureData(picture);
+  key.data = picture.IsBitmap() ? &picture.GetBitmap() : nullptr;
+  key.svgHash = PictureTextHash(picture);
   key.width = width;
   key.height = height;
   key.slices = fit.slices;
@@ -237,12 +235,13 @@ TRasterKey KeyOf(const TPicture& picture, int width, int height, double pixelsPe
 // The raster of the key, made by `make` when the cache does not hold it.
 template <typename Make>
 std::shared_ptr<const Bitmap> CachedRaster(const TPicture& picture, const TRasterKey& key, Make make) {
-  const bool cacheable = key.data && std::int64_t(key.width) * key.height <= kRasterCachePixels;
+  const bool cacheable =
+      (key.data || picture.IsVector()) && std::int64_t(key.width) * key.height <= kRasterCachePixels;
   if (cacheable) {
     std::lock_guard lock(RasterCacheMutex());
     std::list<TRasterEntry>& cache = RasterCache();
     for (auto it = cache.begin(); it != cache.end(); ++it)
-      if (it->key == key) {
+      if (it->key == key && SamePictureText(it->picture, picture)) {
         cache.splice(cache.begin(), cache, it);
         return cache.front().raster;
       }
@@ -264,6 +263,14 @@ std::shared_ptr<const Bitmap> CachedRaster(const TPicture& picture, const TRaste
 }
 
 }  // namespace
+
+std::size_t PictureTextHash(const TPicture& picture) {
+  return picture.IsVector() ? std::hash<std::string_view>{}(picture.Svg()) : 0;
+}
+
+bool SamePictureText(const TPicture& a, const TPicture& b) {
+  return a.IsVector() != b.IsVector() || !a.IsVector() || a.Svg() == b.Svg();
+}
 
 TPictureFit PictureFitFor(const TRenderFrame& frame, double xPixelsPerMm, double yPixelsPerMm) {
   TPictureFit fit;
@@ -313,19 +320,23 @@ CanvasRect FitPictureTarget(const TPicture& picture, const CanvasRect& box, bool
 Bitmap RasterizePicturePart(const TPicture& picture, const CanvasRect& target, const CanvasRect& visible,
                             double pixelsPerInch, const TPictureFit& fit) {
   Bitmap part(visible.Width(), visible.Height(), PixelFormat::Argb32);
+  RasterizePictureInto(part, picture, target, visible, pixelsPerInch, fit);
+  return part;
+}
+
+void RasterizePictureInto(Bitmap& part, const TPicture& picture, const CanvasRect& target, const CanvasRect& visible,
+                          double pixelsPerInch, const TPictureFit& fit) {
   std::vector<TSliceCell> cells;
   if (SliceCells(picture, fit, target.Width(), target.Height(), cells)) {
-    part.Fill(TransparentWhite);
     DrawSlices(picture, cells, target, visible, part, pixelsPerInch);
-    return part;
+    return;
   }
   if (picture.IsVector()) {
-    part.Fill(TransparentWhite);
-    std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateBitmapCanvas(part, pixelsPerInch);
+    std::unique_ptr<Canvas> canvas = CurrentCanvasFactory().CreateClearBitmapCanvas(part, pixelsPerInch);
     canvas->DrawSvg({target.left - visible.left, target.top - visible.top, target.right - visible.left,
                      target.bottom - visible.top},
                     picture.Svg());
-    return part;
+    return;
   }
   const Bitmap& source = picture.GetBitmap();
   const Bitmap converted = source.Format() == PixelFormat::Argb32 ? Bitmap() : source.ConvertedTo(PixelFormat::Argb32);
@@ -342,7 +353,6 @@ Bitmap RasterizePicturePart(const TPicture& picture, const CanvasRect& target, c
     for (int x = 0; x < visible.Width(); ++x)
       to[x] = from[std::clamp(columns[static_cast<std::size_t>(x)], 0, pixels.Width() - 1)];
   }
-  return part;
 }
 
 std::shared_ptr<const Bitmap> CachedPictureRaster(const TPicture& picture, int width, int height, double pixelsPerInch,

@@ -34,6 +34,13 @@ struct TPictureFit {
 // The fit of a frame's picture at the given pixels per mm of the box.
 TPictureFit PictureFitFor(const TRenderFrame& frame, double xPixelsPerMm, double yPixelsPerMm);
 
+// Vector pictures are the same for the caches of drawn pictures when their texts are: the
+// frames of a layout each hold their own copy of one picture. The hash of the text (0 for a
+// bitmap), and whether two pictures' texts agree (always for bitmaps, which the caches tell
+// apart by their data).
+std::size_t PictureTextHash(const TPicture& picture);
+bool SamePictureText(const TPicture& a, const TPicture& b);
+
 // The picture's own size in pixels (a vector picture's width and height, or its viewBox);
 // false when it has none.
 bool PictureSize(const TPicture& picture, double& width, double& height);
@@ -55,6 +62,10 @@ void DrawPictureOutline(Canvas& canvas, const TPicture& picture, const CanvasRec
 // size of `visible` (which must lie inside the target).
 Bitmap RasterizePicturePart(const TPicture& picture, const CanvasRect& target, const CanvasRect& visible,
                             double pixelsPerInch, const TPictureFit& fit = {});
+// The same drawn into `part`, an Argb32 bitmap of the size of `visible`, whose own pixels are
+// all replaced.
+void RasterizePictureInto(Bitmap& part, const TPicture& picture, const CanvasRect& target, const CanvasRect& visible,
+                          double pixelsPerInch, const TPictureFit& fit = {});
 
 // The whole picture stretched (or fitted) into a target of width x height pixels, recoloured
 // when shaded. Boxes of one size share the result: it is kept in a small cache of pictures

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 double ClampOpacity(double opacity) {
   if (!(opacity > 0.0)) return 0.0;  // also NaN
@@ -13,6 +16,89 @@ double ClampOpacity(double opacity) {
 
 std::uint8_t OpacityToByte(double opacity) {
   return static_cast<std::uint8_t>(RoundHalfEven(ClampOpacity(opacity) * 255.0));
+}
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolWords = false;  // the sanitizer sees every buffer come and go
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolWords = false;
+#else
+constexpr bool kPoolWords = true;
+#endif
+#else
+constexpr bool kPoolWords = true;
+#endif
+
+// Buffers from 256 KiB to 32 MiB are kept, at most 64 MiB in all.
+constexpr std::size_t kPooledFrom = std::size_t(64) << 10;  // words
+constexpr std::size_t kPooledUpTo = std::size_t(8) << 20;
+constexpr std::size_t kPoolBudget = std::size_t(16) << 20;
+
+struct TWordPool {
+  std::mutex mutex;
+  std::vector<std::pair<std::uint32_t*, std::size_t>> free;  // oldest first
+  std::size_t words = 0;
+};
+
+TWordPool& WordPool() {
+  static TWordPool* pool = new TWordPool;  // never freed: bitmaps may go after the statics
+  return *pool;
+}
+
+}  // namespace
+
+Bitmap::Words Bitmap::TakeWords(std::size_t words, bool zeroed) {
+  if (words == 0) words = 1;
+  if (kPoolWords && words >= kPooledFrom && words <= kPooledUpTo) {
+    TWordPool& pool = WordPool();
+    std::uint32_t* found = nullptr;
+    std::size_t capacity = 0;
+    {
+      std::lock_guard lock(pool.mutex);
+      // The smallest that holds the words without being more than twice as large.
+      auto best = pool.free.end();
+      for (auto it = pool.free.begin(); it != pool.free.end(); ++it)
+        if (it->second >= words && it->second <= 2 * words && (best == pool.free.end() || it->second < best->second))
+          best = it;
+      if (best != pool.free.end()) {
+        found = best->first;
+        capacity = best->second;
+        pool.words -= capacity;
+        pool.free.erase(best);
+      }
+    }
+    if (found) {
+      if (zeroed) std::memset(found, 0, words * 4);
+      return Words(found, BitmapWordsRelease{capacity});
+    }
+    return Words(zeroed ? new std::uint32_t[words]() : new std::uint32_t[words], BitmapWordsRelease{words});
+  }
+  return Words(zeroed ? new std::uint32_t[words]() : new std::uint32_t[words], BitmapWordsRelease{words});
+}
+
+void BitmapWordsRelease::operator()(std::uint32_t* words) const {
+  if (!words) return;
+  if (kPoolWords && capacity >= kPooledFrom && capacity <= kPooledUpTo) {
+    TWordPool& pool = WordPool();
+    std::lock_guard lock(pool.mutex);
+    try {
+      pool.free.emplace_back(words, capacity);
+    } catch (...) {
+      delete[] words;  // no room for the entry: the buffer goes to the heap
+      return;
+    }
+    pool.words += capacity;
+    while (pool.words > kPoolBudget && !pool.free.empty()) {
+      delete[] pool.free.front().first;
+      pool.words -= pool.free.front().second;
+      pool.free.erase(pool.free.begin());
+    }
+    return;
+  }
+  delete[] words;
 }
 
 std::size_t Bitmap::BytesPerRowFor(int width, PixelFormat format) {
@@ -47,7 +133,7 @@ Bitmap::Bitmap(int width, int height, PixelFormat format) : format_(format) {
   height_ = height;
   bytesPerRow_ = static_cast<std::size_t>(rowBytes);
   const std::size_t words = (bytesPerRow_ * static_cast<std::size_t>(height_) + 3) / 4;
-  words_.reset(new std::uint32_t[words > 0 ? words : 1]());
+  words_ = TakeWords(words, true);
   palette_ = DefaultPalette(format);
 }
 
@@ -59,7 +145,7 @@ Bitmap::Bitmap(const Bitmap& other)
       palette_(other.palette_) {
   if (other.words_) {
     const std::size_t words = (bytesPerRow_ * static_cast<std::size_t>(height_) + 3) / 4;
-    words_.reset(new std::uint32_t[words > 0 ? words : 1]);
+    words_ = TakeWords(words, false);
     std::memcpy(words_.get(), other.words_.get(), (words > 0 ? words : 1) * 4);
   }
 }

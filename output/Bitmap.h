@@ -46,6 +46,12 @@ double ClampOpacity(double opacity);
 // The clamped opacity as a byte 0..255, rounded half to even.
 std::uint8_t OpacityToByte(double opacity);
 
+// Frees the pixel words of a bitmap, into the pool of large buffers when they are one.
+struct BitmapWordsRelease {
+  std::size_t capacity = 0;  // words
+  void operator()(std::uint32_t* words) const;
+};
+
 class Bitmap {
  public:
   // Largest number of bytes in one row and in the whole buffer; larger sizes are refused with
@@ -110,7 +116,11 @@ class Bitmap {
   PixelFormat format_ = PixelFormat::Argb32;
   std::size_t bytesPerRow_ = 0;
   // Held as 32-bit words so that Argb32 rows are aligned; byte access goes through
-  // unsigned char pointers, which may alias them.
-  std::unique_ptr<std::uint32_t[]> words_;
+  // unsigned char pointers, which may alias them. Large buffers go back to a small pool of
+  // the process when freed and serve the next large bitmap: the first touches of a fresh
+  // buffer's pages cost more than the drawing that fills it.
+  using Words = std::unique_ptr<std::uint32_t[], BitmapWordsRelease>;
+  static Words TakeWords(std::size_t words, bool zeroed);
+  Words words_;
   std::vector<std::uint32_t> palette_;
 };

@@ -134,6 +134,12 @@ class CanvasFactory {
   // Draws into the bitmap, which receives the drawing (as an Argb32 bitmap, or in its own
   // indexed format) when the canvas is destroyed; the bitmap must outlive the canvas.
   virtual std::unique_ptr<Canvas> CreateBitmapCanvas(Bitmap& target, double pixelsPerInch) const = 0;
+  // The same for an Argb32 bitmap whose pixels do not matter: the drawing starts on clear
+  // (TransparentWhite) pixels, and the bitmap's own are never read.
+  virtual std::unique_ptr<Canvas> CreateClearBitmapCanvas(Bitmap& target, double pixelsPerInch) const {
+    target.Fill(TransparentWhite);
+    return CreateBitmapCanvas(target, pixelsPerInch);
+  }
 };
 
 const CanvasFactory& CurrentCanvasFactory();

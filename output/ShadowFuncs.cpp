@@ -104,17 +104,25 @@ Bitmap MakeShadowMask(int width, int height, int margin, const Bitmap* graphic, 
   Bitmap mask(width + 2 * margin, height + 2 * margin, PixelFormat::Argb32);
   mask.Fill(MakeColor(255, 255, 255));
   if (graphic && !graphic->IsEmpty()) {
+    std::vector<int> columns(static_cast<std::size_t>(std::max(width, 0)));
+    for (int x = 0; x < width; ++x) columns[std::size_t(x)] = static_cast<int>(std::int64_t(x) * graphic->Width() / width);
+    const bool direct = graphic->Format() == PixelFormat::Argb32;
     for (int y = 0; y < height; ++y) {
       const int sourceY = static_cast<int>(std::int64_t(y) * graphic->Height() / height);
+      const std::uint32_t* sourceRow = direct ? graphic->Row32(sourceY) : nullptr;
+      std::uint32_t* row = mask.Row32(margin + y) + margin;
       for (int x = 0; x < width; ++x) {
-        const int sourceX = static_cast<int>(std::int64_t(x) * graphic->Width() / width);
-        const std::uint32_t color = graphic->PixelColor(sourceX, sourceY);
+        const int sourceX = columns[std::size_t(x)];
+        const std::uint32_t color = direct ? sourceRow[sourceX] : graphic->PixelColor(sourceX, sourceY);
         const int clear = ColorTransparency(color);
+        if (clear == 0) {
+          row[x] = color;  // opaque: the colour as it is
+          continue;
+        }
         auto over = [clear](int channel) {
           return static_cast<std::uint8_t>((channel * (255 - clear) + 255 * clear + 127) / 255);
         };
-        mask.SetPixel(margin + x, margin + y,
-                      MakeColor(over(ColorRed(color)), over(ColorGreen(color)), over(ColorBlue(color))));
+        row[x] = MakeColor(over(ColorRed(color)), over(ColorGreen(color)), over(ColorBlue(color)));
       }
     }
   } else if (!graphic) {

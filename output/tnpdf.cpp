@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -256,13 +257,16 @@ void TPrintPDF::EndObject(std::string& buffer, int kind) {
 
 std::string TPrintPDF::StreamData(const std::string& raw) const {
   if (!Compress) return raw;
+  // Packed into memory kept between streams: a fresh buffer of the bound of a large image
+  // costs more in first touches of its pages than the packing.
+  static thread_local std::vector<Bytef> scratch;
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  std::string packed(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
-                Z_DEFAULT_COMPRESSION) != Z_OK)
-    throw EPDFError("Cannot compress a PDF stream.");
-  packed.resize(size);
+  if (scratch.size() < size) scratch.resize(size);
+  const int result = compress2(scratch.data(), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                               static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION);
+  std::string packed(reinterpret_cast<const char*>(scratch.data()), size);
+  if (scratch.size() > (std::size_t(64) << 20)) std::vector<Bytef>().swap(scratch);
+  if (result != Z_OK) throw EPDFError("Cannot compress a PDF stream.");
   return packed;
 }
 

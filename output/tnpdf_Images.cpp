@@ -83,8 +83,9 @@ const TPDFImage* TPrintPDF::FindImage(AnsiView name, bool sizeMatters, float wid
 
 namespace {
 
-TPDFImageData ImageDataOf(const Bitmap& bitmap, double opacity) {
-  TPDFImageData image;
+// The bitmap's samples into `image`, whose memory is reused.
+void ImageDataInto(const Bitmap& bitmap, double opacity, TPDFImageData& image) {
+  image.Bytes.clear();
   image.Width = bitmap.Width();
   image.Height = bitmap.Height();
   const std::size_t width = static_cast<std::size_t>(bitmap.Width());
@@ -123,7 +124,6 @@ TPDFImageData ImageDataOf(const Bitmap& bitmap, double opacity) {
       break;
     }
   }
-  return image;
 }
 
 int RoundToPixels(double value) {
@@ -158,7 +158,12 @@ void VectorRasterSize(float width, float height, int& pixelWidth, int& pixelHeig
 std::uint32_t TPrintPDF::WriteImageXObject(const Bitmap& bitmap, int kind,
                                            std::uint32_t maskObject, double opacity,
                                            std::uint32_t softMaskObject) {
-  return WriteImageXObject(ImageDataOf(bitmap, opacity), kind, maskObject, softMaskObject);
+  // The samples of one image at a time, in memory kept between images.
+  static thread_local TPDFImageData image;
+  ImageDataInto(bitmap, opacity, image);
+  const std::uint32_t object = WriteImageXObject(image, kind, maskObject, softMaskObject);
+  if (image.Bytes.capacity() > (std::size_t(64) << 20)) std::string().swap(image.Bytes);
+  return object;
 }
 
 std::uint32_t TPrintPDF::WriteImage(const Bitmap& bitmap, int kind, std::uint32_t maskObject,
@@ -188,7 +193,7 @@ std::uint32_t TPrintPDF::WriteImage(const TPDFGraphic& graphic, bool recolor,
   // The mask is black (painted) where the picture covers at least half of a pixel, white where
   // the background shows; the picture itself is written as drawn onto black.
   Bitmap mask(pixelWidth, pixelHeight, PixelFormat::Mono1);
-  Bitmap onBlack(pixelWidth, pixelHeight, PixelFormat::Argb32);
+  Bitmap& onBlack = picture;  // pixel by pixel in place
   for (int y = 0; y < pixelHeight; ++y) {
     const std::uint32_t* source = picture.Row32(y);
     std::uint32_t* target = onBlack.Row32(y);

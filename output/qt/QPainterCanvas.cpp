@@ -5,13 +5,18 @@
 #include "output/FontSubstitution.h"
 #include "output/qt/BitmapQImage.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QGlyphRun>
 #include <QPainterPath>
 #include <QPaintDevice>
 #include <QSvgRenderer>
+#include <QThread>
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <vector>
 #include <numbers>
 
 namespace {
@@ -196,7 +201,20 @@ void QPainterCanvas::Arc(const CanvasRect& given, CanvasPoint start, CanvasPoint
                    Rounded(span * 16));
 }
 
-QPainterCanvas::FontEntry& QPainterCanvas::CurrentFont() {
+QPainterCanvas::FontTable& QPainterCanvas::ThreadFonts() {
+  static thread_local FontTable fonts;
+  static thread_local bool registered = false;
+  if (!registered) {
+    // The main thread's fonts go before the application, whose font database they use.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+      registered = true;
+      if (QThread::currentThread() == application->thread()) qAddPostRoutine([] { ThreadFonts().clear(); });
+    }
+  }
+  return fonts;
+}
+
+const QPainterCanvas::FontEntry& QPainterCanvas::CurrentFont() {
   if (current_) return *current_;
   const CanvasFont& font = Font();
   const int em = FontEmPixels(font, pixelsPerInchY_);
@@ -208,8 +226,23 @@ QPainterCanvas::FontEntry& QPainterCanvas::CurrentFont() {
     return *current_;
   }
   if (fonts_.size() >= 64) fonts_.clear();
+  FontTable& shared = ThreadFonts();
+  auto known = shared.find(key);
+  std::shared_ptr<const FontEntry> entry;
+  if (known != shared.end()) {
+    entry = known->second;
+  } else {
+    entry = MakeFont(font, em);
+    if (shared.size() >= 256) shared.clear();
+    shared.emplace(key, entry);
+  }
+  current_ = entry.get();
+  fonts_.emplace(std::move(key), std::move(entry));
+  return *current_;
+}
 
-  auto entry = std::make_unique<FontEntry>();
+std::shared_ptr<const QPainterCanvas::FontEntry> QPainterCanvas::MakeFont(const CanvasFont& font, int em) {
+  auto entry = std::make_shared<FontEntry>();
   // Every face goes through the substitution table, so that measuring, drawing and the PDF
   // writer use the same font file.
   const TFontSubstitute substitute = SubstituteFont(font.face);
@@ -258,9 +291,7 @@ QPainterCanvas::FontEntry& QPainterCanvas::CurrentFont() {
     entry->metrics = {em - em / 5, em / 5, em, 0, 0, std::max(1, em / 2)};
     entry->underlinePosition = em / 10.0;
   }
-  current_ = entry.get();
-  fonts_.emplace(std::move(key), std::move(entry));
-  return *current_;
+  return entry;
 }
 
 QRawFont QPainterCanvas::CurrentRawFont() { return CurrentFont().raw; }
@@ -270,7 +301,7 @@ const std::vector<int>& QPainterCanvas::AdvanceTable() { return CurrentFont().ad
 CanvasTextMetrics QPainterCanvas::TextMetrics() { return CurrentFont().metrics; }
 
 void QPainterCanvas::DrawTextRun(int x, int baseline, AnsiView text, std::span<const int> advances, int total) {
-  FontEntry& entry = CurrentFont();
+  const FontEntry& entry = CurrentFont();
   const QColor color = ToQColor(Font().color);
   if (entry.raw.isValid()) {
     QList<quint32> glyphs;
@@ -308,11 +339,14 @@ void QPainterCanvas::DrawTextRun(int x, int baseline, AnsiView text, std::span<c
 void QPainterCanvas::DrawSvg(const CanvasRect& given, std::string_view svg) {
   const CanvasRect r = Normalized(given);
   if (r.IsEmpty() || svg.empty()) return;
-  QSvgRenderer renderer(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
-  if (!renderer.isValid()) return;
+  if (!svg_ || svgText_ != svg) {
+    svg_ = std::make_unique<QSvgRenderer>(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
+    svgText_.assign(svg);
+  }
+  if (!svg_->isValid()) return;
   painter_.save();
   painter_.setRenderHint(QPainter::Antialiasing, true);
-  renderer.render(&painter_, QRectF(r.left, r.top, r.Width(), r.Height()));
+  svg_->render(&painter_, QRectF(r.left, r.top, r.Width(), r.Height()));
   painter_.restore();
 }
 
@@ -399,6 +433,86 @@ QImageCanvas::QImageCanvas(Bitmap& target, double pixelsPerInch)
   writeBack_ = &target;
 }
 
+namespace {
+
+// Pixel memory of clear image canvases, kept between them: a fresh buffer of a large picture
+// costs more in first touches of its pages than the drawing.
+class TPixelBufferPool {
+ public:
+  using Buffer = std::vector<std::uint32_t>;
+  std::unique_ptr<Buffer> Take(std::size_t words) {
+    std::unique_ptr<Buffer> buffer;
+    {
+      std::lock_guard lock(mutex_);
+      // The smallest that is large enough, else the largest, which grows.
+      auto best = free_.end();
+      for (auto it = free_.begin(); it != free_.end(); ++it) {
+        const bool fits = (*it)->size() >= words;
+        if (best == free_.end() || (fits && ((*best)->size() < words || (*it)->size() < (*best)->size())) ||
+            (!fits && (*best)->size() < words && (*it)->size() > (*best)->size()))
+          best = it;
+      }
+      if (best != free_.end()) {
+        buffer = std::move(*best);
+        free_.erase(best);
+      }
+    }
+    if (!buffer) buffer = std::make_unique<Buffer>();
+    if (buffer->size() < words) buffer->resize(words);
+    return buffer;
+  }
+  void Give(std::unique_ptr<Buffer> buffer) {
+    if (!buffer || buffer->size() > kLargestKept) return;
+    std::lock_guard lock(mutex_);
+    free_.push_back(std::move(buffer));
+    if (free_.size() > kBuffersKept) free_.erase(free_.begin());
+  }
+
+ private:
+  static constexpr std::size_t kBuffersKept = 4;
+  static constexpr std::size_t kLargestKept = std::size_t(16) << 20;  // words
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Buffer>> free_;
+};
+
+TPixelBufferPool& PixelBuffers() {
+  static TPixelBufferPool pool;
+  return pool;
+}
+
+// A clear premultiplied image on pooled memory, which goes back to the pool with the image.
+QImage ClearImage(int width, int height) {
+  const std::size_t words = std::size_t(width) * std::size_t(height);
+  std::unique_ptr<TPixelBufferPool::Buffer> buffer = PixelBuffers().Take(words);
+  std::fill_n(buffer->data(), words, 0u);
+  uchar* bits = reinterpret_cast<uchar*>(buffer->data());
+  auto* held = buffer.release();
+  QImage image(
+      bits, width, height, qsizetype(width) * 4, QImage::Format_ARGB32_Premultiplied,
+      [](void* info) { PixelBuffers().Give(std::unique_ptr<TPixelBufferPool::Buffer>(static_cast<TPixelBufferPool::Buffer*>(info))); },
+      held);
+  if (image.isNull()) PixelBuffers().Give(std::unique_ptr<TPixelBufferPool::Buffer>(held));
+  return image;
+}
+
+}  // namespace
+
+QImageCanvas::QImageCanvas(Bitmap& target, double pixelsPerInch, StartClear)
+    : QImageCanvas(MakeHolder(
+                       [&] {
+                         QImage image = ClearImage(std::max(1, target.Width()), std::max(1, target.Height()));
+                         if (image.isNull()) {
+                           image = QImage(std::max(1, target.Width()), std::max(1, target.Height()),
+                                          QImage::Format_ARGB32_Premultiplied);
+                           image.fill(Qt::transparent);
+                         }
+                         return image;
+                       }(),
+                       pixelsPerInch),
+                   pixelsPerInch) {
+  writeBack_ = &target;
+}
+
 QImageCanvas::QImageCanvas(Holder holder, double pixelsPerInch)
     : QPainterCanvas(*holder.painter, pixelsPerInch, pixelsPerInch),
       image_(std::move(holder.image)),
@@ -430,4 +544,9 @@ std::unique_ptr<Canvas> QtCanvasFactory::CreateMeasuringCanvas(double pixelsPerI
 
 std::unique_ptr<Canvas> QtCanvasFactory::CreateBitmapCanvas(Bitmap& target, double pixelsPerInch) const {
   return std::make_unique<QImageCanvas>(target, pixelsPerInch);
+}
+
+std::unique_ptr<Canvas> QtCanvasFactory::CreateClearBitmapCanvas(Bitmap& target, double pixelsPerInch) const {
+  if (target.Format() != PixelFormat::Argb32 || target.IsEmpty()) return CanvasFactory::CreateClearBitmapCanvas(target, pixelsPerInch);
+  return std::make_unique<QImageCanvas>(target, pixelsPerInch, QImageCanvas::StartClear{});
 }

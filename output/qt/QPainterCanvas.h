@@ -8,9 +8,11 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QRegion>
+#include <QSvgRenderer>
 
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 
 class QPainterCanvas : public Canvas {
@@ -57,8 +59,13 @@ class QPainterCanvas : public Canvas {
     double lineThickness = 1;
   };
   using FontKey = std::tuple<AnsiString, int, std::uint8_t, std::uint8_t>;
+  using FontTable = std::map<FontKey, std::shared_ptr<const FontEntry>>;
 
-  FontEntry& CurrentFont();
+  const FontEntry& CurrentFont();
+  static std::shared_ptr<const FontEntry> MakeFont(const CanvasFont& font, int em);
+  // The fonts made on this thread, shared by its canvases: the writers make a canvas per box,
+  // and each would otherwise look up the glyphs of all 256 bytes again.
+  static FontTable& ThreadFonts();
   QPen StrokePen() const;
   void PreparePainter(bool withBrush);
 
@@ -67,8 +74,11 @@ class QPainterCanvas : public Canvas {
   double pixelsPerInchY_;
   bool hadClip_;
   QRegion initialClip_;
-  std::map<FontKey, std::unique_ptr<FontEntry>> fonts_;
-  FontEntry* current_ = nullptr;
+  FontTable fonts_;
+  const FontEntry* current_ = nullptr;
+  // The picture last drawn by DrawSvg, read once for the pieces of a sliced frame.
+  std::string svgText_;
+  std::unique_ptr<QSvgRenderer> svg_;
 };
 
 // A canvas that owns its image and painter: measuring canvases and drawing into pictures.
@@ -78,6 +88,10 @@ class QImageCanvas final : public QPainterCanvas {
   QImageCanvas(int width, int height, double pixelsPerInch);
   // Draws onto a copy of the bitmap and hands the drawing back into it when destroyed.
   QImageCanvas(Bitmap& target, double pixelsPerInch);
+  // Draws onto clear pixels, not reading the Argb32 bitmap's own, and hands the drawing into
+  // it when destroyed. The image's memory is kept for the next such canvas.
+  struct StartClear {};
+  QImageCanvas(Bitmap& target, double pixelsPerInch, StartClear);
   ~QImageCanvas() override;
   // The picture drawn so far (ends no painting).
   const QImage& Image() const { return *image_; }
@@ -99,4 +113,5 @@ class QtCanvasFactory final : public CanvasFactory {
  public:
   std::unique_ptr<Canvas> CreateMeasuringCanvas(double pixelsPerInch) const override;
   std::unique_ptr<Canvas> CreateBitmapCanvas(Bitmap& target, double pixelsPerInch) const override;
+  std::unique_ptr<Canvas> CreateClearBitmapCanvas(Bitmap& target, double pixelsPerInch) const override;
 };

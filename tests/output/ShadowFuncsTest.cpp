@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -59,6 +61,28 @@ TEST(BitmapTest, FormatsRowsAndPixels) {
 
   EXPECT_THROW(Bitmap(-1, 1, PixelFormat::Argb32), std::invalid_argument);
   EXPECT_THROW(Bitmap(1 << 30, 1 << 30, PixelFormat::Argb32), std::length_error);
+}
+
+TEST(BitmapTest, LargeBitmapsStartBlackAfterOthersWereFreed) {
+  // Large buffers are used again: a new bitmap of about the size of a freed, painted one is
+  // still all zero, and a copy holds the pixels of its original.
+  for (int round = 0; round < 3; ++round) {
+    Bitmap painted(1000, 400, PixelFormat::Argb32);
+    painted.Fill(TransparentWhite);
+    painted.SetPixel(999, 399, MakeColor(1, 2, 3));
+    const Bitmap copy = painted;
+    EXPECT_EQ(copy, painted);
+    EXPECT_EQ(copy.PixelColor(999, 399), MakeColor(1, 2, 3));
+  }
+  for (const auto& [width, height] : {std::pair{1000, 400}, {900, 400}, {1000, 300}}) {
+    const Bitmap fresh(width, height, PixelFormat::Argb32);
+    int nonZero = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) nonZero += fresh.GetPixel(x, y) != 0;
+    EXPECT_EQ(nonZero, 0) << width << " x " << height;
+  }
+  const Bitmap grey(2000, 500, PixelFormat::Indexed8);
+  EXPECT_EQ(grey.GetPixel(1999, 499), 0u);
 }
 
 TEST(BitmapTest, OpacityClamp) {

@@ -208,3 +208,67 @@ TEST(QPainterCanvas, BitmapCanvasWritesBackAndClipHolds) {
   measuring->SetFont(font);
   EXPECT_EQ(measuring->CharWidth('W'), 47);  // 50 pixels em at 300 dpi: 47.2
 }
+
+TEST(QPainterCanvas, ClearBitmapCanvasDrawsAsOnAClearedCopy) {
+  TestApp();
+  QtCanvasFactory factory;
+  const std::string_view square =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+      "<rect x='2' y='2' width='6' height='6' fill='#FF0000' fill-opacity='0.5'/></svg>";
+  const std::string_view circle =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+      "<circle cx='5' cy='5' r='4' fill='#0000FF'/></svg>";
+  // The drawing on the bitmap cleared by hand and copied in, the way of every other canvas.
+  auto copied = [&](int width, int height, std::string_view svg) {
+    Bitmap bitmap(width, height, PixelFormat::Argb32);
+    bitmap.Fill(TransparentWhite);
+    factory.CreateBitmapCanvas(bitmap, 96)->DrawSvg({0, 0, width, height}, svg);
+    return bitmap;
+  };
+  auto clear = [&](int width, int height, std::string_view svg) {
+    Bitmap bitmap(width, height, PixelFormat::Argb32);
+    bitmap.Fill(MakeColor(1, 2, 3));  // never read
+    factory.CreateClearBitmapCanvas(bitmap, 96)->DrawSvg({0, 0, width, height}, svg);
+    return bitmap;
+  };
+  // A large opaque drawing first leaves its pixels in the kept memory; the smaller pictures
+  // after it still start clear, and two pictures on one canvas are each their own.
+  EXPECT_EQ(clear(300, 200, circle), copied(300, 200, circle));
+  EXPECT_EQ(clear(40, 30, square), copied(40, 30, square));
+  EXPECT_EQ(clear(30, 40, circle), copied(30, 40, circle));
+  EXPECT_EQ(ColorTransparency(clear(40, 30, square).PixelColor(0, 0)), 255);
+
+  Bitmap both(20, 10, PixelFormat::Argb32);
+  {
+    std::unique_ptr<Canvas> canvas = factory.CreateClearBitmapCanvas(both, 96);
+    canvas->DrawSvg({0, 0, 10, 10}, square);
+    canvas->DrawSvg({10, 0, 20, 10}, circle);
+  }
+  const Bitmap left = copied(10, 10, square), right = copied(10, 10, circle);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) {
+      EXPECT_EQ(both.PixelColor(x, y), left.PixelColor(x, y)) << x << "," << y;
+      EXPECT_EQ(both.PixelColor(10 + x, y), right.PixelColor(x, y)) << x << "," << y;
+    }
+}
+
+TEST(QPainterCanvas, CanvasesShareFontsButKeepTheirOwnSizes) {
+  TestApp();
+  QtCanvasFactory factory;
+  CanvasFont font = Arial(0);
+  font.size = 12;
+  // One face and size on canvases of two resolutions, made one after the other and side by
+  // side: each measures at its own resolution.
+  for (int round = 0; round < 2; ++round) {
+    std::unique_ptr<Canvas> fine = factory.CreateMeasuringCanvas(300);
+    std::unique_ptr<Canvas> coarse = factory.CreateMeasuringCanvas(96);
+    fine->SetFont(font);
+    coarse->SetFont(font);
+    EXPECT_EQ(fine->CharWidth('W'), 47);
+    EXPECT_EQ(coarse->CharWidth('W'), 15);
+    font.style = FontBold;
+    fine->SetFont(font);
+    EXPECT_NE(fine->TextWidth("Wilhelmina"), 0);
+    font.style = 0;
+  }
+}

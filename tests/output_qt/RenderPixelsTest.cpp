@@ -403,3 +403,25 @@ TEST_F(RenderPixels, BoxesShareAShadowOnlyWhenTheirTextLiesOnTheFramesBlack) {
   EXPECT_TRUE(same(*mask4, *own(lined, second.get())));
   EXPECT_TRUE(same(*mask3, *own(lined, first.get())));
 }
+
+TEST_F(RenderPixels, PicturesOfOneTextShareTheirDrawingAndOthersDoNot) {
+  ClearPictureRasterCache();
+  const std::string red = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                          "<rect width='10' height='10' fill='#FF0000'/></svg>";
+  std::string blue = red;
+  blue.replace(blue.find("FF0000"), 6, "0000FF");
+  // Two frames with their own copies of one picture, and one with another of the same size.
+  const TPicture first = TPicture::FromSvg(red), second = TPicture::FromSvg(red), other = TPicture::FromSvg(blue);
+  const auto a = CachedPictureRaster(first, 40, 20, 96, std::nullopt, {});
+  const auto b = CachedPictureRaster(second, 40, 20, 96, std::nullopt, {});
+  const auto c = CachedPictureRaster(other, 40, 20, 96, std::nullopt, {});
+  EXPECT_EQ(a.get(), b.get());
+  ASSERT_NE(a.get(), c.get());
+  EXPECT_EQ(a->PixelColor(20, 10), MakeColor(255, 0, 0));
+  EXPECT_EQ(c->PixelColor(20, 10), MakeColor(0, 0, 255));
+  // Shaded alike are shared as well, shaded otherwise are not.
+  const TShading shading{TLayoutColor::Rgb(0, 128, 0), TLayoutColor::Rgb(0, 0, 0)};
+  EXPECT_EQ(CachedPictureRaster(first, 40, 20, 96, shading, {}).get(),
+            CachedPictureRaster(second, 40, 20, 96, shading, {}).get());
+  EXPECT_NE(CachedPictureRaster(first, 40, 20, 96, shading, {}).get(), a.get());
+}
