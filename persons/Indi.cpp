@@ -315,7 +315,7 @@ QWidget* TIndiForm::BuildEventRowsPage(int firstRow, int rowCount) {
 void TIndiForm::BuildPersonPanel() {
   LabelPerson = NewLabel(Panel2, "LabelPerson", 5010);
   LabelLastname = NewLabel(Panel2, "LabelLastname", 5011);
-  Lastname = new QLineEdit(Panel2);
+  Lastname = new TKorpSmartEdit(Panel2);
   Lastname->setObjectName(QStringLiteral("Lastname"));
   Lastname->setFixedHeight(RowHeight);
   EditMainNameButton = NewButton(Panel2, "EditMainNameButton", 0);

@@ -15,6 +15,7 @@
 
 #include "app/EntryPoints.h"
 #include "app/WindowBase.h"
+#include "app/controls/KorpSmartEdit.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -135,6 +136,33 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   void MarriageEventsDblClick();
   void IndiDeleteEventClick();
   void MarriageDeleteEventClick();
+  // Edit and delete follow the selection of the list.
+  void IndiEventsClick();
+  void MarriageEventsClick();
+  // A right-button press on an entry selects it (the event menus then work on it).
+  void IndiEventsMouseDown(const QPoint& point);
+  void MarriageEventsMouseDown(const QPoint& point);
+  // The event editor on a new "other event" of the person (the selected partnership).
+  void IndiAddEventClick();
+  void MarriageAddEventClick();
+  // Enables the items of both event menus for the selected entries.
+  void MenuIndiEventsPopup();
+  // The selected event becomes the preferred one of its kind.
+  void MenuIndiSetPrimaryEventClick();
+  void MenuMarrSetPrimaryEventClick();
+  // A selected witness link shows the person whose event is witnessed.
+  void MenuIndiGotoWitnessedClick();
+  class QMenu* MenuIndiEvents = nullptr;
+  class QAction* MenuIndiAddEvent = nullptr;
+  class QAction* MenuIndiEditEvent = nullptr;
+  class QAction* MenuIndiDeleteEvent = nullptr;
+  class QAction* MenuIndiSetPrimaryEvent = nullptr;
+  class QAction* MenuIndiGotoWitnessed = nullptr;
+  class QMenu* MenuMarrEvents = nullptr;
+  class QAction* MenuMarrAddEvent = nullptr;
+  class QAction* MenuMarrEditEvent = nullptr;
+  class QAction* MenuMarrDeleteEvent = nullptr;
+  class QAction* MenuMarrSetPrimaryEvent = nullptr;
   void ShowPortraitButton();
 
   // ---- The note, source, media and further-name lists (Indi_Lists.cpp)
@@ -305,6 +333,8 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   void LocationExit();
   // The editing menu of the date and place edits, Lastname and FirstName, for that field.
   void MenuDateEditPopup(QWidget* field);
+  // The surnames of the tree that begin with the typed text, for the surname field.
+  void LastnameBuildItems(TKorpSmartEdit* edit, const QString& typed);
   QMenu* MenuDateEdit = nullptr;
   // The row (0 to 11) whose date or place edit the widget is, -1 when none.
   int DateEditRow(const QWidget* widget) const;
@@ -345,7 +375,7 @@ class TIndiForm final : public QWidget, public IProgramWindow {
 
   QLabel* LabelPerson = nullptr;
   QLabel* LabelLastname = nullptr;
-  QLineEdit* Lastname = nullptr;
+  TKorpSmartEdit* Lastname = nullptr;
   QToolButton* EditMainNameButton = nullptr;
   QLabel* LabelFirstName = nullptr;
   TRichEditLine* FirstName = nullptr;

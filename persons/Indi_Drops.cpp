@@ -1,6 +1,7 @@
 // The person window's drops (notes, media, sources, names, event values and places dragged from
 // the record windows and the value index), its place fields, which store when a place changed,
-// and the editing menu of its date and place fields and names.
+// and the editing menu of its date and place fields and names; the surname field suggests the
+// tree's surnames while typing.
 #include "persons/Indi.h"
 
 #include "app/DragPayload.h"
@@ -8,6 +9,7 @@
 #include "app/Main.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/RichEditLine.h"
+#include "gedcom/PersonCandidates.h"
 #include "model/Language.h"
 #include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
@@ -80,6 +82,7 @@ void AttachPlaceSuggestions(QLineEdit* field) {
 }  // namespace
 
 void TIndiForm::ConnectDropHandlers() {
+  Lastname->OnBuildItems = [this](TKorpSmartEdit* edit, const QString& typed) { LastnameBuildItems(edit, typed); };
   for (QWidget* panel : {Panel2, Panel3}) {
     panel->setAcceptDrops(true);
     panel->installEventFilter(this);
@@ -464,4 +467,10 @@ void TIndiForm::LocationExit() {
   if (const auto& refill = EditorEntryPoints().RefillPlacesWindow) refill();
   ShowIndividual(shown_, family);
   locationExitRunning_ = false;
+}
+
+void TIndiForm::LastnameBuildItems(TKorpSmartEdit* edit, const QString& typed) {
+  std::vector<AnsiString> completions;
+  CollectLastNameCompletions(FamTree, completions, A(typed));
+  for (const AnsiString& name : completions) edit->Items().append(AnsiToQString(name));
 }

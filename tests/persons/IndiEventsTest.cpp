@@ -13,8 +13,12 @@
 #include "persons/Indi.h"
 #include "tests/model_qt/QtTestApplication.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <string>
@@ -253,6 +257,164 @@ TEST_F(IndiEventsTest, EventListsEditAndDeleteTheSelectedEvent) {
   EXPECT_EQ(closed.back(), marriage);
   EXPECT_EQ(couple->events.Count(), 0);
   EXPECT_EQ(form_->MarriageEvents->count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IndiEventsTest, AddButtonsOpenANewOtherEventForThePersonOrThePartnership) {
+  TIndividual* person = Man("Otto");
+  TIndividual* wife = Woman("Lina");
+  TFamily* couple = Family(person, wife);
+  Dated(person->events, EventBirth, "1900");
+  person->events.GetItem(0)->sequenceNumber = 7;
+  Dated(couple->events, EventMarriage, "1925");
+  couple->events.GetItem(0)->sequenceNumber = 2;
+  form_->ShowIndividual(person, couple);
+
+  struct TCase {
+    QToolButton* add;
+    TRecordWithGUID* owner;
+    std::int32_t sequence;
+    std::string caption;
+  };
+  const std::vector<TCase> cases{{form_->IndiAddEvent, person, 8, S(person->GetFullName())},
+                                 {form_->MarriageAddEvent, couple, 3, S(couple->GetCoupleName())}};
+  for (const TCase& c : cases) {
+    opened_.clear();
+    c.add->click();
+    ASSERT_EQ(opened_.size(), 1U) << c.caption;
+    EXPECT_EQ(opened_[0].event, nullptr);
+    EXPECT_EQ(opened_[0].newKind, EventOther);
+    EXPECT_EQ(opened_[0].newSequence, c.sequence);
+    EXPECT_TRUE(opened_[0].codeChangeable);
+    EXPECT_EQ(opened_[0].owner, c.owner);
+    EXPECT_EQ(opened_[0].caption, c.caption);
+  }
+  // The new events are not listed until the editor stores them.
+  EXPECT_EQ(person->events.Count(), 1);
+  EXPECT_EQ(couple->events.Count(), 1);
+
+  // Without a partnership the partnership's add does nothing.
+  TIndividual* single = Man("Karl");
+  form_->ShowIndividual(single);
+  opened_.clear();
+  form_->MarriageAddEventClick();
+  EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(IndiEventsTest, EventMenuSelectsOnRightPressAndMovesThePreferredMark) {
+  TIndividual* person = Man("Otto");
+  TIndividual* wife = Woman("Lina");
+  TFamily* couple = Family(person, wife);
+  TEvent* first = person->events.AddNew(EventOccupation);
+  first->description = "Baker";
+  first->preferred = true;
+  TEvent* second = person->events.AddNew(EventOccupation);
+  second->description = "Miller";
+  Dated(person->events, EventBirth, "1900");
+  TEvent* birth = person->events.FindByType(EventBirth);
+  form_->show();
+  form_->ShowIndividual(person, couple);
+  form_->IndiPageControl->setCurrentWidget(form_->SheetFacts);
+  QApplication::processEvents();
+
+  // A right press on the second occupation selects it before the menu is set up.
+  QListWidgetItem* entry = EntryOf(form_->IndiEvents, second);
+  ASSERT_NE(entry, nullptr);
+  form_->IndiEvents->setCurrentRow(-1);
+  form_->IndiEventsMouseDown(form_->IndiEvents->visualItemRect(entry).center());
+  EXPECT_EQ(form_->IndiEvents->currentItem(), entry);
+  EXPECT_TRUE(form_->IndiDeleteEvent->isEnabled());
+  form_->MenuIndiEventsPopup();
+  EXPECT_TRUE(form_->MenuIndiEditEvent->isEnabled());
+  EXPECT_TRUE(form_->MenuIndiDeleteEvent->isEnabled());
+  EXPECT_TRUE(form_->MenuIndiSetPrimaryEvent->isEnabled());
+  EXPECT_FALSE(form_->MenuIndiGotoWitnessed->isEnabled());
+
+  Saved();
+  form_->MenuIndiSetPrimaryEvent->trigger();
+  EXPECT_TRUE(second->preferred);
+  EXPECT_FALSE(first->preferred);
+  EXPECT_TRUE(Modified());
+
+  // The preferred one, and the only event of its kind, cannot be made preferred.
+  for (TEvent* event : {second, birth}) {
+    form_->IndiEvents->setCurrentItem(EntryOf(form_->IndiEvents, event));
+    form_->MenuIndiEventsPopup();
+    EXPECT_FALSE(form_->MenuIndiSetPrimaryEvent->isEnabled()) << S(event->GetDisplayText());
+  }
+  // Nothing selected: only add is left.
+  form_->IndiEvents->setCurrentRow(-1);
+  form_->MenuIndiEventsPopup();
+  EXPECT_TRUE(form_->MenuIndiAddEvent->isEnabled());
+  EXPECT_FALSE(form_->MenuIndiEditEvent->isEnabled());
+  EXPECT_FALSE(form_->MenuIndiDeleteEvent->isEnabled());
+
+  // The partnership's events by the same rules.
+  Dated(couple->events, EventMarriage, "1925");
+  Dated(couple->events, EventMarriage, "1926");
+  TEvent* civil = couple->events.GetItem(0);
+  TEvent* church = couple->events.GetItem(1);
+  church->preferred = true;
+  form_->ShowIndividual(person, couple);
+  form_->MarriageEvents->setCurrentItem(EntryOf(form_->MarriageEvents, civil));
+  form_->MenuIndiEventsPopup();
+  EXPECT_TRUE(form_->MenuMarrSetPrimaryEvent->isEnabled());
+  form_->MenuMarrSetPrimaryEvent->trigger();
+  EXPECT_TRUE(civil->preferred);
+  EXPECT_FALSE(church->preferred);
+}
+
+TEST_F(IndiEventsTest, GoToWitnessedShowsTheOwnerOfTheWitnessedEvent) {
+  TIndividual* person = Man("Otto");
+  TIndividual* wife = Woman("Lina");
+  Dated(person->events, EventBirth, "1900");
+  TEvent* birth = person->events.FindByType(EventBirth);
+  birth->NeedWitnesses();
+  auto record = std::make_unique<TWitnessRecord>();
+  record->witness = wife;
+  record->owner = person;
+  TEvent* mirror = wife->events.AddNew(EventWitnessLink);
+  mirror->linkedEvent = birth;
+  record->linkEvent = mirror;
+  birth->witnesses->Add(std::move(record));
+  Dated(wife->events, EventBirth, "1902");
+
+  form_->ShowIndividual(wife);
+  form_->IndiEvents->setCurrentItem(EntryOf(form_->IndiEvents, wife->events.FindByType(EventBirth)));
+  form_->MenuIndiEventsPopup();
+  EXPECT_FALSE(form_->MenuIndiGotoWitnessed->isEnabled());
+  form_->MenuIndiGotoWitnessedClick();
+  EXPECT_EQ(form_->ShownRecord(), wife);
+
+  form_->IndiEvents->setCurrentItem(EntryOf(form_->IndiEvents, mirror));
+  form_->MenuIndiEventsPopup();
+  EXPECT_TRUE(form_->MenuIndiGotoWitnessed->isEnabled());
+  EXPECT_FALSE(form_->MenuIndiSetPrimaryEvent->isEnabled());
+  form_->MenuIndiGotoWitnessed->trigger();
+  EXPECT_EQ(form_->ShownRecord(), person);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IndiEventsTest, SurnameFieldSuggestsTheTreesSurnames) {
+  TIndividual* person = Man("Otto");
+  for (const char* surname : {"Bergmann", "Berger", "Schulz"}) Woman("Anna")->SetLastName(surname);
+  form_->ShowIndividual(person);
+
+  // Two letters are too few; the third completes to the first surname that begins with them in
+  // sorted order, the completed part selected, so typing on narrows the choice.
+  QTest::keyClicks(form_->Lastname, QStringLiteral("Be"));
+  EXPECT_TRUE(form_->Lastname->Items().isEmpty());
+  QTest::keyClicks(form_->Lastname, QStringLiteral("r"));
+  EXPECT_EQ(S(form_->Lastname->text()), "Berger");
+  EXPECT_EQ(S(form_->Lastname->selectedText()), "ger");
+  QTest::keyClicks(form_->Lastname, QStringLiteral("gm"));
+  EXPECT_EQ(S(form_->Lastname->text()), "Bergmann");
 }
 
 }  // namespace
