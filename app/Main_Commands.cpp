@@ -3,6 +3,7 @@
 // home page and the installer, the Window menu and Close All.
 #include "app/Actions.h"
 #include "app/EntryPoints.h"
+#include "app/ExportWizard.h"
 #include "app/Guard.h"
 #include "app/Main.h"
 #include "app/SetupForm.h"
@@ -126,11 +127,16 @@ void TMainForm::ConnectCommands() {
     if (TSetupForm* setup = SetupForm()) setup->exec();
   });
   SetActionHandler(QStringLiteral("HelpInstallToThisComputer"), [this] { HelpInstallToThisComputerExecute(); });
+  SetActionHandler(QStringLiteral("FileExportWizard"), [this] {
+    CloseWelcomeWindow();
+    StorePersonWindowEdits();
+    RunExportWizard();
+  });
   SetActionHandler(QStringLiteral("EditSubmitter"), [this] {
     CloseWelcomeWindow();
     if (const auto& edit = RecordEditorEntryPoints().EditSubmitter) edit();
   });
-  // The export wizard, the preferences window and the download window connect their commands
+  // The preferences window and the download window connect their commands
   // themselves; the status, error report, manual and welcome commands
   // come with their windows.
 
