@@ -267,6 +267,7 @@ void TGraphForm::FormCreate() {
   rightLayout->setContentsMargins(4, 4, 4, 4);
   CreateSelectPanel();
   CreateEditPanel();
+  ConnectSettingsLinks();
   rightLayout->addWidget(PanelSelect);
   rightLayout->addWidget(PanelEdit);
   middle->addWidget(RightPanel);
