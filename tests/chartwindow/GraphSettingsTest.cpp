@@ -15,6 +15,7 @@
 #include "tests/model_qt/QtTestApplication.h"
 
 #include <QAction>
+#include <QCommandLinkButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -187,6 +188,16 @@ TEST_F(GraphSettingsTest, PartnershipLabelsOnlyWithPartnershipBoxes) {
       EXPECT_FALSE(enabled);  // the ancestor page: connectors, no partnership boxes
     }
   }
+}
+
+TEST_F(GraphSettingsTest, TheLinksOpenTheLinesAndDistancesDialogs) {
+  Open(1);
+  std::vector<QString> opened;
+  onDialog = [&](QDialog& dialog) { opened.push_back(dialog.objectName()); };
+  form->EditLines->click();
+  form->EditDistances->click();
+  EXPECT_EQ(opened, (std::vector<QString>{"GraphLinesForm", "GraphDistancesForm"}));
+  EXPECT_EQ(form->EditLines->text(), QStringLiteral("Lines"));
 }
 
 TEST_F(GraphSettingsTest, GenerationLimitsOfADescendantsTree) {
