@@ -267,6 +267,7 @@ void TGraphForm::FormCreate() {
   rightLayout->setContentsMargins(4, 4, 4, 4);
   CreateSelectPanel();
   CreateEditPanel();
+  ConnectSettingsLinks();
   rightLayout->addWidget(PanelSelect);
   rightLayout->addWidget(PanelEdit);
   middle->addWidget(RightPanel);
@@ -469,7 +470,7 @@ void TGraphForm::CreateSelectPanel() {
     return button;
   };
   // The handlers of the print options are the chart options' part.
-  EditLines = link("EditLines", Text(5604));
+  EditLines = link("EditLines", Text(5630));
   EditDistances = link("EditDistances", Text(5640));
   EditSortAndGroup = link("EditSortAndGroup", Text(5693));
   EditGenerationLimits = link("EditGenerationLimits", Text(8211));

@@ -24,6 +24,7 @@
 class QAction;
 class QCheckBox;
 class QCommandLinkButton;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -170,6 +171,21 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   QAction* SaveLayout = nullptr;
   QAction* ManageLayouts = nullptr;
 
+  // ---- Layout settings dialogs
+  // The layout the window's edits go into: that of LayoutTarget, else the output's own.
+  TRenderSettings* EditedLayout() const;
+  // Marks the edited layout modified (in a book also the book) and shows the "*".
+  void MarkLayoutModified();
+  void MarginsButtonClick();
+  void weitereEinstellungen1Click();
+  void EditDistancesExecute();
+  void EditLinesExecute();
+  void EditGenerationLimitsExecute();
+  // The chart has partnership boxes (their selection link is shown).
+  bool HasPartnershipBoxes() const;
+  // Runs a settings dialog (empty: modally); tests answer it themselves.
+  std::function<void(QDialog&)> runSettingsDialog;
+
   // The components.
   TKorpPrintPreview* KorpPrintPreview1 = nullptr;  // page view
   TKorpPrintPreview* KorpPrintPreview2 = nullptr;  // overview
@@ -250,6 +266,8 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   void CreateActions();
   void CreateSelectPanel();
   void CreateEditPanel();
+  // The links of the lines and distances dialogs.
+  void ConnectSettingsLinks();
   void FormResize();
   // Where the window goes when maximised: the main window's client area below its tool bar.
   QRect MaximisedPlace() const;

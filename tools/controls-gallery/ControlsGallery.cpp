@@ -4,6 +4,7 @@
 // Works offscreen (QT_QPA_PLATFORM=offscreen) and under xvfb-run.
 #include "app/Images.h"
 #include "app/controls/ColorButton.h"
+#include "app/controls/KorpColorPicker.h"
 #include "app/controls/GlyphButton.h"
 #include "app/controls/KorpCheckListBox.h"
 #include "app/controls/KorpControlBar.h"
@@ -231,6 +232,14 @@ QWidget* Gradients() {
   down->SetCaptionAutoColor(true);
   down->setText(QStringLiteral("down"));
   grid->addWidget(down, 2, 0);
+  // Colour pickers: a colour with a default entry, and the mixed state.
+  auto* picker = new TKorpColorPicker;
+  picker->SetSelectionColor(QColor(0xC4, 0x67, 0x62));
+  picker->SetDefaultCaption(QStringLiteral("Transparent"));
+  grid->addWidget(picker, 2, 1);
+  auto* mixed = new TKorpColorPicker;
+  mixed->SetMixed(true);
+  grid->addWidget(mixed, 2, 2);
   grid->setRowStretch(3, 1);
   grid->setColumnStretch(6, 1);
   return page;

@@ -7,6 +7,11 @@
 #include "chart/ChartTypes.h"
 #include "chart/GraphFactory.h"
 #include "chartwindow/Graph.h"
+#include "chartwindow/GraphBorders.h"
+#include "chartwindow/GraphDistances.h"
+#include "chartwindow/GraphGenerationLimits.h"
+#include "chartwindow/GraphLines.h"
+#include "chartwindow/GraphShadow.h"
 #include "chartwindow/Layouts.h"
 #include "app/controls/HintMenu.h"
 #include "model/GEDCOMclasses.h"
@@ -88,5 +93,38 @@ const TProbeWindowRegistration layouts(
        dialog->show();
        return dialog;
      }});
+
+// The layout settings dialogs over a chart window; the frame dialogs with the persons' boxes
+// selected.
+template <class Dialog>
+QWidget* OpenSettingsDialog(TProbeContext& context, bool selectPersons) {
+  TGraphForm* form = OpenGraphForm(context);
+  if (!form) return nullptr;
+  if (selectPersons) form->SelectFramesByKind("indi", false);
+  auto* dialog = new Dialog(*form);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->Fill();
+  dialog->show();
+  return dialog;
+}
+
+const TProbeWindowRegistration graphBorders({"TGraphBordersForm", [](const TProbeContext&) { return ChartTypeCount; },
+                                             [](TProbeContext& context) {
+                                               return OpenSettingsDialog<TGraphBordersForm>(context, true);
+                                             }});
+const TProbeWindowRegistration graphShadow({"TGraphShadowForm", [](const TProbeContext&) { return ChartTypeCount; },
+                                            [](TProbeContext& context) {
+                                              return OpenSettingsDialog<TGraphShadowForm>(context, true);
+                                            }});
+const TProbeWindowRegistration graphDistances(
+    {"TGraphDistancesForm", [](const TProbeContext&) { return ChartTypeCount; },
+     [](TProbeContext& context) { return OpenSettingsDialog<TGraphDistancesForm>(context, false); }});
+const TProbeWindowRegistration graphLines({"TGraphLinesForm", [](const TProbeContext&) { return ChartTypeCount; },
+                                           [](TProbeContext& context) {
+                                             return OpenSettingsDialog<TGraphLinesForm>(context, false);
+                                           }});
+const TProbeWindowRegistration graphGenerationLimits(
+    {"TGraphGenerationLimitsForm", [](const TProbeContext&) { return ChartTypeCount; },
+     [](TProbeContext& context) { return OpenSettingsDialog<TGraphGenerationLimitsForm>(context, false); }});
 
 }  // namespace
