@@ -208,6 +208,7 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
   connect(HasDate, &QCheckBox::toggled, DateTimePicker1, &QWidget::setEnabled);
   connect(ProgressTrackBar, &QSlider::valueChanged, this, [this] { ProgressTrackBarChange(); });
   Expenses->installEventFilter(this);
+  HelpPanel1->Body()->viewport()->installEventFilter(this);
   connect(Expenses, &QLineEdit::editingFinished, this, [this] { ExpensesExit(); });
   connect(AddRepositoryButton, &QToolButton::clicked, this, [this] { AddRepositoryButtonClick(); });
   connect(EditRepository, &QToolButton::clicked, this, [this] {
@@ -487,6 +488,26 @@ void TEditTaskForm::dropEvent(QDropEvent* event) {
 
 bool TEditTaskForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Expenses && event->type() == QEvent::FocusOut) ExpensesExit();
+  // The text body takes drops of its own; a dragged note is linked to the task instead.
+  if (watched == HelpPanel1->Body()->viewport()) {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!AcceptsDrag(drag->mimeData())) break;
+        drag->acceptProposedAction();
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const TDragPayload* payload = TDragPayload::From(drop->mimeData());
+        if (!payload || payload->tag != 2) break;
+        if (LinkDroppedNote(*payload)) drop->acceptProposedAction();
+        return true;
+      }
+      default: break;
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 

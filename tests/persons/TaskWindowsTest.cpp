@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -295,6 +297,21 @@ TEST_F(TaskWindowsTest, EditorRepositoryPickerAndDroppedNotes) {
   EXPECT_EQ(note->UseCount(), 1);
   EXPECT_EQ(editor->Pages()->currentIndex(), 2);
   EXPECT_EQ(editor->NotesList()->count(), 1);
+  // Dropped on the text body, a note is linked too and no text is inserted.
+  editor->Pages()->setCurrentIndex(0);
+  TNote* second = NewNote();
+  second->text = {"On the body"};
+  TDragPayload onBody(2, nullptr);
+  onBody.record = second;
+  QWidget* body = editor->HelpPanel()->Body()->viewport();
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &onBody, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(body, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &onBody, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(body, &drop);
+  EXPECT_TRUE(task->HasNote(second));
+  EXPECT_EQ(editor->Pages()->currentIndex(), 2);
+  task->RemoveNote(second);
   // Another tag, or a record that is not in the tree, is not taken.
   TDragPayload medium(3, nullptr);
   medium.record = note;
