@@ -12,10 +12,12 @@
 #include "model/qt/WindowPlaces.h"
 #include "persons/Tasks.h"
 
+#include "app/DragPayload.h"
 #include "app/EntryPoints.h"
 #include "app/Fonts.h"
 #include "app/Images.h"
 #include "app/Main.h"
+#include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
 #include "app/controls/HelpPanel.h"
 
@@ -23,6 +25,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,6 +101,8 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
       Expenses(new QLineEdit),
       LabelCurr(new QLabel),
       Notes(new QListWidget),
+      ButtonAddNote(new QToolButton),
+      ButtonEditNote(new QToolButton),
       ButtonDeleteNote(new QToolButton),
       OKbutton(new QPushButton(this)) {
   setObjectName(QStringLiteral("TEditTaskForm"));
@@ -165,9 +171,11 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
   auto* notesLayout = new QVBoxLayout(notesPage);
   notesLayout->setContentsMargins(6, 6, 6, 6);
   auto* noteButtons = new QHBoxLayout;
-  ButtonDeleteNote->setAutoRaise(true);
-  ButtonDeleteNote->setFixedSize(24, 24);
-  noteButtons->addWidget(ButtonDeleteNote);
+  for (QToolButton* button : {ButtonAddNote, ButtonEditNote, ButtonDeleteNote}) {
+    button->setAutoRaise(true);
+    button->setFixedSize(24, 24);
+    noteButtons->addWidget(button);
+  }
   noteButtons->addStretch(1);
   notesLayout->addLayout(noteButtons);
   notesLayout->addWidget(Notes, 1);
@@ -190,6 +198,8 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
     AddRepositoryButton->setIcon(images.AddDummy);
     EditRepository->setIcon(images.EditDummy);
     DeleteRepository->setIcon(images.DeleteDummy);
+    ButtonAddNote->setIcon(images.AddDummy);
+    ButtonEditNote->setIcon(images.EditDummy);
     ButtonDeleteNote->setIcon(images.DeleteDummy);
   }
 
@@ -198,9 +208,9 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
   connect(HasDate, &QCheckBox::toggled, DateTimePicker1, &QWidget::setEnabled);
   connect(ProgressTrackBar, &QSlider::valueChanged, this, [this] { ProgressTrackBarChange(); });
   Expenses->installEventFilter(this);
+  HelpPanel1->Body()->viewport()->installEventFilter(this);
   connect(Expenses, &QLineEdit::editingFinished, this, [this] { ExpensesExit(); });
-  // No repository picker in this build: the button stays disabled.
-  AddRepositoryButton->setEnabled(false);
+  connect(AddRepositoryButton, &QToolButton::clicked, this, [this] { AddRepositoryButtonClick(); });
   connect(EditRepository, &QToolButton::clicked, this, [this] {
     if (task_->repository && RecordEditorEntryPoints().OpenRepositoryEditor)
       RecordEditorEntryPoints().OpenRepositoryEditor(task_->repository);
@@ -210,21 +220,11 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
     MarkTreeModified();
     UpdateLinks();
   });
-  connect(ButtonDeleteNote, &QToolButton::clicked, this, [this] {
-    QListWidgetItem* item = Notes->currentItem();
-    if (!item) return;
-    auto* note = static_cast<TNote*>(item->data(Qt::UserRole).value<void*>());
-    if (!note || !task_->HasNote(note)) return;
-    if (note->UseCount() > 1) {
-      task_->RemoveNote(note);
-    } else {
-      if (!ConfirmAction(8506)) return;
-      task_->RemoveNote(note);
-      if (FamTree) FamTree->DeleteNote(note);
-    }
-    MarkTreeModified();
-    UpdateLinks();
-  });
+  connect(ButtonAddNote, &QToolButton::clicked, this, [this] { ButtonAddNoteClick(); });
+  connect(ButtonEditNote, &QToolButton::clicked, this, [this] { ButtonEditNoteClick(); });
+  connect(Notes, &QListWidget::itemDoubleClicked, this, [this] { ButtonEditNoteClick(); });
+  connect(ButtonDeleteNote, &QToolButton::clicked, this, [this] { ButtonDeleteNoteClick(); });
+  setAcceptDrops(true);
   connect(OKbutton, &QPushButton::clicked, this, [this] { close(); });
 
   Windows().Set(TSingleWindow::TaskEditor, this);
@@ -293,10 +293,13 @@ void TEditTaskForm::UpdateLinks() {
   }
   std::stable_sort(notes.begin(), notes.end(), [](const TNote* a, const TNote* b) { return a->text < b->text; });
   for (TNote* note : notes) {
-    auto* item = new QListWidgetItem(JoinedLines(note->text).section(u'\n', 0, 0).left(200), Notes);
+    auto* item = new QListWidgetItem(note->text.empty() ? QString() : Q(note->text.front()).left(200), Notes);
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(note)));
   }
   if (Notes->count() > 0) Notes->setCurrentRow(0);
+  AddRepositoryButton->setEnabled(static_cast<bool>(EditorEntryPoints().SelectOrCreateRepository));
+  ButtonAddNote->setEnabled(static_cast<bool>(EditorEntryPoints().NewNoteDialog));
+  ButtonEditNote->setEnabled(Notes->count() > 0 && static_cast<bool>(EditorEntryPoints().EditNoteDialog));
   ButtonDeleteNote->setEnabled(Notes->count() > 0);
   if (TMainForm* main = MainForm()) Tabs->setTabIcon(2, main->Images().MenuIcon(notes.empty() ? 3 : 49));
 }
@@ -365,8 +368,146 @@ void TEditTaskForm::IndividualDeleted(TIndividual* individual) {
   if (about) CloseAndFree(this);
 }
 
+void TEditTaskForm::RecordDeleted(TRecord* record) {
+  if (!record || !task_ || discarded_) return;
+  if (record == task_) {
+    // The task itself goes: nothing to store into.
+    Discard();
+    return;
+  }
+  if (record == task_->subject) {
+    // A family about to be freed takes its tasks along: store and close first.
+    CloseAndFree(this);
+    return;
+  }
+  bool held = record == task_->repository;
+  for (int i = 0; i < Notes->count() && !held; ++i) {
+    held = Notes->item(i)->data(Qt::UserRole).value<void*>() == static_cast<void*>(record);
+  }
+  if (held) {
+    // The list's items point at the record: empty them now, show the links again once the
+    // record is unlinked and freed.
+    Notes->clear();
+    QTimer::singleShot(0, this, [this] {
+      if (!discarded_) UpdateLinks();
+    });
+  }
+}
+
+TNote* TEditTaskForm::SelectedNote() const {
+  QListWidgetItem* item = Notes->currentItem();
+  if (!item) return nullptr;
+  auto* note = static_cast<TNote*>(item->data(Qt::UserRole).value<void*>());
+  return note && task_->HasNote(note) ? note : nullptr;
+}
+
+void TEditTaskForm::AddRepositoryButtonClick() {
+  const auto& picker = EditorEntryPoints().SelectOrCreateRepository;
+  if (!picker) return;
+  TRepository* repository = picker(this);
+  if (!repository || discarded_) return;
+  task_->repository = repository;
+  MarkTreeModified();
+  UpdateLinks();
+}
+
+void TEditTaskForm::ButtonAddNoteClick() {
+  const auto& dialog = EditorEntryPoints().NewNoteDialog;
+  if (!dialog) return;
+  dialog(task_, windowTitle(), palette().color(QPalette::Window));
+  if (discarded_) return;
+  UpdateLinks();
+}
+
+void TEditTaskForm::ButtonEditNoteClick() {
+  TNote* note = SelectedNote();
+  const auto& dialog = EditorEntryPoints().EditNoteDialog;
+  if (!note || !dialog) return;
+  dialog(note, windowTitle(), palette().color(QPalette::Window));
+  if (discarded_) return;
+  UpdateLinks();
+}
+
+void TEditTaskForm::ButtonDeleteNoteClick() {
+  TNote* note = SelectedNote();
+  if (!note) return;
+  if (note->UseCount() > 1) {
+    task_->RemoveNote(note);
+  } else {
+    const bool confirmed = SetupForm() ? SetupForm()->QueryDeleteNote() : ConfirmAction(8506);
+    if (!confirmed || discarded_ || !task_->HasNote(note)) return;
+    task_->RemoveNote(note);
+    // Windows that show the note let go of it before it is freed.
+    AnnounceRecordDeleted(note);
+    if (FamTree) FamTree->DeleteNote(note);
+  }
+  MarkTreeModified();
+  UpdateLinks();
+  if (EditorEntryPoints().RefillNotesWindow) EditorEntryPoints().RefillNotesWindow();
+}
+
+bool TEditTaskForm::AcceptsDrag(const QMimeData* data) const {
+  const TDragPayload* payload = TDragPayload::From(data);
+  return payload && payload->tag == 2 && payload->record != nullptr && !discarded_;
+}
+
+bool TEditTaskForm::LinkDroppedNote(const TDragPayload& payload) {
+  if (payload.tag != 2 || !FamTree || discarded_) return false;
+  // The dragged note may have gone since the drag started.
+  TNote* note = nullptr;
+  for (TNote* held : FamTree->notes) {
+    if (static_cast<TRecord*>(held) == payload.record) note = held;
+  }
+  if (!note) return false;
+  StoreTask();
+  Tabs->setCurrentIndex(2);
+  if (!task_->HasNote(note)) {
+    task_->AddNote(note);
+    MarkTreeModified();
+  }
+  UpdateLinks();
+  if (EditorEntryPoints().RefillNotesWindow) EditorEntryPoints().RefillNotesWindow();
+  return true;
+}
+
+void TEditTaskForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (AcceptsDrag(event->mimeData())) event->acceptProposedAction();
+  else event->ignore();
+}
+
+void TEditTaskForm::dragMoveEvent(QDragMoveEvent* event) {
+  if (AcceptsDrag(event->mimeData())) event->acceptProposedAction();
+  else event->ignore();
+}
+
+void TEditTaskForm::dropEvent(QDropEvent* event) {
+  const TDragPayload* payload = TDragPayload::From(event->mimeData());
+  if (payload && LinkDroppedNote(*payload)) event->acceptProposedAction();
+  else event->ignore();
+}
+
 bool TEditTaskForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Expenses && event->type() == QEvent::FocusOut) ExpensesExit();
+  // The text body takes drops of its own; a dragged note is linked to the task instead.
+  if (watched == HelpPanel1->Body()->viewport()) {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!AcceptsDrag(drag->mimeData())) break;
+        drag->acceptProposedAction();
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const TDragPayload* payload = TDragPayload::From(drop->mimeData());
+        if (!payload || payload->tag != 2) break;
+        if (LinkDroppedNote(*payload)) drop->acceptProposedAction();
+        return true;
+      }
+      default: break;
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 

@@ -20,6 +20,8 @@ class QPushButton;
 class QSlider;
 class QTabWidget;
 class QToolButton;
+class QMimeData;
+class TDragPayload;
 class THelpPanel;
 
 class TEditTaskForm final : public QWidget, public IProgramWindow {
@@ -39,6 +41,7 @@ class TEditTaskForm final : public QWidget, public IProgramWindow {
   // IProgramWindow
   void StorePendingEdits() override { StoreTask(); }
   void IndividualDeleted(TIndividual* individual) override;
+  void RecordDeleted(TRecord* record) override;
   void RefreshNotes() override { UpdateLinks(); }
   void RefreshRepositories() override { UpdateLinks(); }
   void PostLanguageChange() override;
@@ -55,14 +58,31 @@ class TEditTaskForm final : public QWidget, public IProgramWindow {
   void HelpPanel1Hyperlink(const QString& target);
   void ExpensesExit();
   void ProgressTrackBarChange();
+  void AddRepositoryButtonClick();
+  void ButtonAddNoteClick();
+  void ButtonEditNoteClick();
+  void ButtonDeleteNoteClick();
+  // A dragged note (tag 2) is linked once; false when the payload is no note of the tree.
+  bool LinkDroppedNote(const TDragPayload& payload);
+  QListWidget* NotesList() const { return Notes; }
+  QToolButton* AddRepositoryTool() const { return AddRepositoryButton; }
+  QToolButton* AddNoteTool() const { return ButtonAddNote; }
+  QToolButton* EditNoteTool() const { return ButtonEditNote; }
+  QToolButton* DeleteNoteTool() const { return ButtonDeleteNote; }
+  QLabel* RepositoryLabel() const { return LabelRepository; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void ShowTask();
   void ApplyDateFormat();
+  TNote* SelectedNote() const;
+  bool AcceptsDrag(const QMimeData* data) const;
 
   TTask* task_;
   bool discarded_ = false;
@@ -84,6 +104,8 @@ class TEditTaskForm final : public QWidget, public IProgramWindow {
   QLineEdit* Expenses;
   QLabel* LabelCurr;
   QListWidget* Notes;
+  QToolButton* ButtonAddNote;
+  QToolButton* ButtonEditNote;
   QToolButton* ButtonDeleteNote;
   QPushButton* OKbutton;
 };

@@ -347,8 +347,9 @@ void TNamesForm::UpdateButtons() {
   ButtonAddName->setEnabled(tree);
   ButtonDeleteName->setEnabled(tree && entry);
   bool renames = tree && entry;
-  // The kind change of mode 9 needs the event type dialog, which is not in this build.
-  if (mode_ == ValueModeEventTypes) renames = false;
+  // Mode 9 changes the kind of a standard entry through the event type dialog.
+  if (mode_ == ValueModeEventTypes)
+    renames = renames && CanChangeEventKind(*entry) && static_cast<bool>(EditorEntryPoints().EditEventType);
   ButtonEditName->setEnabled(renames);
   ButtonAddPeople->setEnabled(tree && entry);
   ButtonDeletePeople->setEnabled(tree && entry && person);
@@ -370,7 +371,12 @@ void TNamesForm::RefreshAfterChange() {
 
 void TNamesForm::ButtonEditNameClick() {
   const TValueEntry* entry = SelectedEntry();
-  if (!FamTree || !entry || !ValueModeRenames(mode_) || mode_ == ValueModeEventTypes) return;
+  if (!FamTree || !entry) return;
+  if (mode_ == ValueModeEventTypes) {
+    ChangeSelectedEventKind(*entry);
+    return;
+  }
+  if (!ValueModeRenames(mode_)) return;
   const TValueEntry chosen = *entry;
   QString text = AnsiToQString(RenamePresetText(mode_, chosen));
   if (!AskForText(ValueIndexMode(mode_).titleText, text)) return;
@@ -381,6 +387,20 @@ void TNamesForm::ButtonEditNameClick() {
   if (!RenameValue(*FamTree, mode_, chosen, newText)) return;
   FillList();
   SelectValue(newText);
+  RefreshAfterChange();
+}
+
+void TNamesForm::ChangeSelectedEventKind(const TValueEntry& entry) {
+  const auto& dialog = EditorEntryPoints().EditEventType;
+  if (!dialog || !CanChangeEventKind(entry)) return;
+  const int oldKind = entry.object;
+  int kind = oldKind;
+  QString typeText;
+  if (!dialog(kind, typeText) || kind == oldKind) return;
+  StorePersonWindow();
+  if (!FamTree) return;
+  if (!ChangeEventKind(*FamTree, oldKind, kind, QStringToAnsi(typeText))) return;
+  FillList();
   RefreshAfterChange();
 }
 

@@ -77,6 +77,7 @@ class TNamesForm : public QWidget, public IProgramWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void ChangeSelectedEventKind(const TValueEntry& entry);
   void Build();
   void ApplyColours();
   void UpdateButtons();

@@ -120,6 +120,13 @@ void TTaskAdvisorForm::IndividualDeleted(TIndividual* individual) {
   }
 }
 
+void TTaskAdvisorForm::RecordDeleted(TRecord* record) {
+  if (!record || static_cast<TRecord*>(record_) != record) return;
+  record_ = nullptr;
+  Timer1->stop();
+  CloseAndFree(this);
+}
+
 void TTaskAdvisorForm::closeEvent(QCloseEvent* event) {
   Timer1->stop();
   Windows().TaskAdvisors.removeAll(this);

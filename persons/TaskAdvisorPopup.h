@@ -29,6 +29,7 @@ class TTaskAdvisorForm final : public QWidget, public IProgramWindow {
 
   // IProgramWindow
   void IndividualDeleted(TIndividual* individual) override;
+  void RecordDeleted(TRecord* record) override;
   const void* ShownRecord() const override { return record_; }
 
  protected:

@@ -225,6 +225,11 @@ void TTaskForm::FillTaskList() {
   OrderBy->setText(Q(LangText(orderTexts[order_])));
   const AnsiString pattern = TaskSearchPattern(searchShown_, QStringToAnsi(EditSearch->text()));
   ClearRows();
+  // While records are being freed (a refill is pending), no row takes up a task again.
+  if (refillPending_) {
+    UpdateButtons();
+    return;
+  }
   if (FamTree) {
     CloseFixedAutoTasks();
     for (TTask* task : ListedTasks(*FamTree, IncludeDone->isChecked(), pattern, order_)) {
@@ -332,9 +337,13 @@ void TTaskForm::DeleteTaskClick() {
   ClearRows();
   for (TTask* task : tasks) {
     DiscardTaskEditorOf(task);
-    FamTree->DeleteTask(task);
+    // The windows that hold the task (the notes window's users list) let go of it first.
+    AnnounceRecordDeleted(task);
+    if (FamTree) FamTree->DeleteTask(task);
   }
   MarkTreeModified();
+  // The tasks are freed: the list may fill at once.
+  refillPending_ = false;
   FillTaskList();
 }
 
@@ -355,8 +364,23 @@ void TTaskForm::Timer1Timer() {
 
 void TTaskForm::IndividualDeleted(TIndividual*) {
   // Freeing a person frees the tasks about it: let go of every row now, fill again later.
+  FillLater();
+}
+
+void TTaskForm::FillLater() {
   ClearRows();
-  QTimer::singleShot(0, this, [this] { FillTaskList(); });
+  if (refillPending_) return;
+  refillPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    refillPending_ = false;
+    FillTaskList();
+  });
+}
+
+void TTaskForm::RecordDeleted(TRecord* record) {
+  // A task, or a family whose tasks go with it: the rows let go now and fill again later.
+  if (!dynamic_cast<TTask*>(record) && !dynamic_cast<TFamily*>(record)) return;
+  FillLater();
 }
 
 void TTaskForm::PostLanguageChange() {
@@ -405,4 +429,24 @@ TTaskForm* ShowTaskWindow() {
 
 void FillTaskList() {
   if (TTaskForm* form = TaskWindow()) form->FillTaskList();
+}
+
+void AnnounceRecordDeleted(TRecord* record) {
+  if (!record) return;
+  if (TMainForm* main = MainForm()) {
+    main->RecordDeleted(record);
+    return;
+  }
+  TWindowRegistry& windows = Windows();
+  QList<QPointer<QWidget>> open;
+  for (int i = 0; i < SingleWindowCount; ++i) {
+    if (QWidget* window = windows.Get(static_cast<TSingleWindow>(i))) open.append(window);
+  }
+  open += windows.MediumViewers;
+  open += windows.RepositoryEditors;
+  open += windows.TaskAdvisors;
+  open += windows.NoteEditors;
+  for (const QPointer<QWidget>& window : open) {
+    if (auto* program = dynamic_cast<IProgramWindow*>(window.data())) program->RecordDeleted(record);
+  }
 }

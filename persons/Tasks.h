@@ -37,6 +37,7 @@ class TTaskForm final : public QWidget, public IProgramWindow {
 
   // IProgramWindow
   void IndividualDeleted(TIndividual* individual) override;
+  void RecordDeleted(TRecord* record) override;
   void RefreshAll() override { FillTaskList(); }
   void PostLanguageChange() override;
 
@@ -65,6 +66,8 @@ class TTaskForm final : public QWidget, public IProgramWindow {
   void UpdateButtons();
   void ListBox1Click();
   void ClearRows();
+  // Empties the rows now and fills them at the next turn of the event loop.
+  void FillLater();
 
   QLabel* Label1;
   QListWidget* ListBox1;
@@ -84,6 +87,7 @@ class TTaskForm final : public QWidget, public IProgramWindow {
   QString hoverTarget_;
   bool placed_ = false;
   bool searchShown_ = false;
+  bool refillPending_ = false;
 };
 
 TTaskForm* TaskWindow();
@@ -91,3 +95,6 @@ TTaskForm* TaskWindow();
 TTaskForm* ShowTaskWindow();
 // Fills the task window's list when it exists.
 void FillTaskList();
+// Tells the open windows that the record is about to be freed (through the main window when
+// there is one), so that none keeps it.
+void AnnounceRecordDeleted(TRecord* record);

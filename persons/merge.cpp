@@ -300,6 +300,13 @@ TMergeCallbacks WindowMergeCallbacks() {
   callbacks.individualDeleted = [](TIndividual* person) {
     if (TMainForm* main = MainForm()) main->IndividualDeleted(person);
   };
+  // The windows let go of M's families and of the freed notes before they are freed.
+  callbacks.familyDeleted = [](TFamily* family) {
+    if (TMainForm* main = MainForm()) main->RecordDeleted(family);
+  };
+  callbacks.noteDeleted = [](TNote* note) {
+    if (TMainForm* main = MainForm()) main->RecordDeleted(note);
+  };
   callbacks.mediumDeleted = [](TMultimedia* medium) {
     if (TMainForm* main = MainForm()) main->MediaChanged(medium);
   };

@@ -1,6 +1,7 @@
 // The task window, the task editor and the task advisor's pop-up on a small tree of their own.
 #include "tests/persons/PersonsTestSupport.h"
 
+#include "app/DragPayload.h"
 #include "app/EntryPoints.h"
 #include "app/WindowRegistry.h"
 #include "app/controls/HelpPanel.h"
@@ -17,6 +18,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +30,7 @@
 #include <QTextEdit>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -203,6 +207,181 @@ TEST_F(TaskWindowsTest, AdvisorClosesWhenItsPersonIsDeleted) {
   ASSERT_NE(task, nullptr);
   TTaskAdvisorForm* form = ShowTaskAdvisor(*task, 0, 0);
   form->IndividualDeleted(person);
+  EXPECT_FALSE(IsTaskAdvisorOpen());
+  Flush();
+}
+
+// The entries of the editor's note and repository buttons, put back after each test.
+class ScopedEditorEntries {
+ public:
+  ScopedEditorEntries() : saved_(EditorEntryPoints()) {}
+  ~ScopedEditorEntries() { EditorEntryPoints() = saved_; }
+
+ private:
+  TEditorEntryPoints saved_;
+};
+
+TEST_F(TaskWindowsTest, EditorNoteButtonsGoThroughTheNoteEntries) {
+  ScopedEditorEntries entries;
+  TTask* task = Task("Notes", 1, 0);
+  TRecordWithNotes* newOwner = nullptr;
+  TNote* edited = nullptr;
+  int refills = 0;
+  {
+    TEditTaskForm* editor = ShowTaskEditor(task);
+    EXPECT_FALSE(editor->AddNoteTool()->isEnabled());  // no note editor in this build
+    TaskEditor()->close();
+    Flush();
+  }
+  EditorEntryPoints().NewNoteDialog = [&](TRecordWithNotes* owner, const QString&, const QColor&) {
+    newOwner = owner;
+    TNote* note = NewNote();
+    note->text = {"Church book", "page 2"};
+    owner->AddNote(note);
+    return note;
+  };
+  EditorEntryPoints().EditNoteDialog = [&](TNote* note, const QString&, const QColor&) { edited = note; };
+  EditorEntryPoints().RefillNotesWindow = [&] { ++refills; };
+  TEditTaskForm* editor = ShowTaskEditor(task);
+  EXPECT_TRUE(editor->AddNoteTool()->isEnabled());
+  EXPECT_FALSE(editor->EditNoteTool()->isEnabled());
+  editor->AddNoteTool()->click();
+  EXPECT_EQ(newOwner, task);
+  ASSERT_EQ(editor->NotesList()->count(), 1);
+  EXPECT_EQ(editor->NotesList()->item(0)->text(), QStringLiteral("Church book"));
+  editor->EditNoteTool()->click();
+  ASSERT_NE(edited, nullptr);
+  EXPECT_EQ(edited, task->GetNote(0));
+
+  // A note used only here is freed after the question; declined, it stays.
+  {
+    TFixedQuestionService no(false);
+    ScopedQuestionService questions(no);
+    editor->DeleteNoteTool()->click();
+    EXPECT_EQ(task->NoteCount(), 1);
+  }
+  TFixedQuestionService yes(true);
+  ScopedQuestionService questions(yes);
+  Saved();
+  editor->DeleteNoteTool()->click();
+  EXPECT_EQ(task->NoteCount(), 0);
+  EXPECT_EQ(tree_.notes.Count(), 0);
+  EXPECT_EQ(editor->NotesList()->count(), 0);
+  EXPECT_EQ(refills, 1);
+  EXPECT_TRUE(Modified());
+}
+
+TEST_F(TaskWindowsTest, EditorRepositoryPickerAndDroppedNotes) {
+  ScopedEditorEntries entries;
+  TTask* task = Task("Archive", 1, 0);
+  TRepository* repository = NewRepository();
+  repository->name = "State archive";
+  TRepository* chosen = nullptr;
+  EditorEntryPoints().SelectOrCreateRepository = [&](QWidget*) { return chosen; };
+  TEditTaskForm* editor = ShowTaskEditor(task);
+  ASSERT_TRUE(editor->AddRepositoryTool()->isEnabled());
+  editor->AddRepositoryTool()->click();  // cancelled
+  EXPECT_EQ(task->repository, nullptr);
+  chosen = repository;
+  editor->AddRepositoryTool()->click();
+  EXPECT_EQ(task->repository, repository);
+  EXPECT_EQ(editor->RepositoryLabel()->text(), QStringLiteral("State archive"));
+
+  TNote* note = NewNote();
+  note->text = {"Dropped"};
+  TDragPayload payload(2, nullptr);
+  payload.record = note;
+  EXPECT_TRUE(editor->LinkDroppedNote(payload));
+  EXPECT_TRUE(editor->LinkDroppedNote(payload));
+  EXPECT_EQ(task->NoteCount(), 1);
+  EXPECT_EQ(note->UseCount(), 1);
+  EXPECT_EQ(editor->Pages()->currentIndex(), 2);
+  EXPECT_EQ(editor->NotesList()->count(), 1);
+  // Dropped on the text body, a note is linked too and no text is inserted.
+  editor->Pages()->setCurrentIndex(0);
+  TNote* second = NewNote();
+  second->text = {"On the body"};
+  TDragPayload onBody(2, nullptr);
+  onBody.record = second;
+  QWidget* body = editor->HelpPanel()->Body()->viewport();
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &onBody, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(body, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &onBody, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(body, &drop);
+  EXPECT_TRUE(task->HasNote(second));
+  EXPECT_EQ(editor->Pages()->currentIndex(), 2);
+  task->RemoveNote(second);
+  // Another tag, or a record that is not in the tree, is not taken.
+  TDragPayload medium(3, nullptr);
+  medium.record = note;
+  EXPECT_FALSE(editor->LinkDroppedNote(medium));
+  TNote foreign;
+  payload.record = &foreign;
+  EXPECT_FALSE(editor->LinkDroppedNote(payload));
+  EXPECT_EQ(task->NoteCount(), 1);
+}
+
+TEST_F(TaskWindowsTest, TaskWindowsLetGoOfRecordsAnnouncedAsDeleted) {
+  TIndividual* husband = Man("Karl");
+  TIndividual* wife = Woman("Berta");
+  TFamily* family = Family(husband, wife);
+  TTask* aboutFamily = Task("Marriage", 1, 0);
+  aboutFamily->subject = family;
+  TTask* other = Task("Other", 1, 0);
+  TNote* note = NewNote();
+  note->text = {"Held"};
+  other->AddNote(note);
+  TTaskForm* list = ShowTaskWindow();
+  ASSERT_EQ(list->Rows().size(), 2u);
+
+  // A held note: the editor's list lets go at once and shows the links again later.
+  ShowTaskEditor(other);
+  ASSERT_EQ(TaskEditor()->NotesList()->count(), 1);
+  AnnounceRecordDeleted(note);
+  EXPECT_EQ(TaskEditor()->NotesList()->count(), 0);
+  other->RemoveNote(note);
+  tree_.DeleteNote(note);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(TaskEditor()->NotesList()->count(), 0);
+  EXPECT_EQ(list->Rows().size(), 2u);
+
+  // The family whose task the editor shows: stored and closed; the list empties, then fills.
+  ShowTaskEditor(aboutFamily);
+  Flush();
+  TaskEditor()->TrackBar()->setValue(5);
+  AnnounceRecordDeleted(family);
+  Flush();
+  EXPECT_EQ(TaskEditor(), nullptr);
+  EXPECT_EQ(aboutFamily->progress, 50);
+  EXPECT_TRUE(list->Rows().empty());
+  tree_.DeleteFamily(family);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list->Rows().size(), 1u);
+
+  // The editor's own task: freed without storing.
+  ShowTaskEditor(other);
+  TaskEditor()->TrackBar()->setValue(7);
+  AnnounceRecordDeleted(other);
+  Flush();
+  EXPECT_EQ(TaskEditor(), nullptr);
+  EXPECT_EQ(other->progress, 0);
+  tree_.DeleteTask(other);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(list->Rows().empty());
+}
+
+TEST_F(TaskWindowsTest, AdvisorClosesWhenItsFamilyIsAnnouncedAsDeleted) {
+  TIndividual* husband = Man("Otto");
+  TFamily* family = Family(husband, nullptr);
+  std::unique_ptr<TTask> made = NewTask();
+  made->subject = family;
+  TTask* task = tree_.AddTask(std::move(made));
+  ShowTaskAdvisor(*task, 0, 0);
+  ASSERT_TRUE(IsTaskAdvisorOpen());
+  AnnounceRecordDeleted(husband);  // another record: stays
+  EXPECT_TRUE(IsTaskAdvisorOpen());
+  AnnounceRecordDeleted(family);
   EXPECT_FALSE(IsTaskAdvisorOpen());
   Flush();
 }

@@ -16,6 +16,9 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -101,6 +104,58 @@ TEST_F(ValueIndexWindowsTest, AddingAValueGivesItToTheChosenPersons) {
   form.ButtonDeleteNameClick();
   EXPECT_EQ(form.Listbox->count(), 0);
   form.close();
+}
+
+TEST_F(ValueIndexWindowsTest, EventTypesWindowChangesAKindThroughTheEventTypeDialog) {
+  const TEditorEntryPoints savedEntries = EditorEntryPoints();
+  TIndividual* anna = Named("Anna", "Meier", SexFemale);
+  anna->events.AddNew(EventBaptism);
+  anna->events.AddNew(EventOther)->description = "Graduation party";
+  EditorEntryPoints().EditEventType = {};
+  TNamesForm form;
+  form.ShowList(ValueModeEventTypes);
+  const auto selectKind = [&](int object) {
+    for (int row = 0; row < form.Listbox->count(); ++row) {
+      form.Listbox->setCurrentRow(row);
+      if (form.SelectedEntry() && form.SelectedEntry()->object == object) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(selectKind(EventBaptism));
+  EXPECT_FALSE(form.ButtonEditName->isEnabled());  // no event type dialog in this build
+
+  int offered = -1;
+  std::optional<int> answer;
+  EditorEntryPoints().EditEventType = [&](int& code, QString& typeText) {
+    offered = code;
+    if (!answer) return false;
+    code = *answer;
+    typeText = QStringLiteral("Naming feast");
+    return true;
+  };
+  form.ShowList(ValueModeEventTypes);
+  ASSERT_TRUE(selectKind(EventBaptism));
+  EXPECT_TRUE(form.ButtonEditName->isEnabled());
+  // Cancelled: nothing changes.
+  Saved();
+  form.ButtonEditName->click();
+  EXPECT_EQ(offered, EventBaptism);
+  EXPECT_FALSE(Modified());
+  // The baptism becomes an other event with the dialog's type text.
+  answer = EventOther;
+  form.ButtonEditName->click();
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(anna->events.FindByType(EventBaptism), nullptr);
+  int named = 0;
+  for (int i = 0; i < anna->events.Count(); ++i) {
+    if (anna->events.GetItem(i)->description == "Naming feast") ++named;
+  }
+  EXPECT_EQ(named, 1);
+  // A user-defined entry is not renamed.
+  ASSERT_TRUE(selectKind(1));
+  EXPECT_FALSE(form.ButtonEditName->isEnabled());
+  form.close();
+  EditorEntryPoints() = savedEntries;
 }
 
 TEST_F(ValueIndexWindowsTest, IslandsWindowDropsAnIslandWhoseFirstPersonIsFreed) {
