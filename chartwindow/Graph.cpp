@@ -472,6 +472,7 @@ void TGraphForm::CreateSelectPanel() {
   EditLines = link("EditLines", Text(5604));
   EditDistances = link("EditDistances", Text(5640));
   EditSortAndGroup = link("EditSortAndGroup", Text(5693));
+  connect(EditSortAndGroup, &QCommandLinkButton::clicked, this, [this] { EditSortAndGroupExecute(); });
   EditGenerationLimits = link("EditGenerationLimits", Text(8211));
   auto check = [&](const char* name, int tag) {
     auto* box = new QCheckBox(Text(tag), OptionsFrame);
@@ -538,6 +539,7 @@ void TGraphForm::CreateEditPanel() {
   FrameContentsButton = new QPushButton(PanelEdit);
   FrameContentsButton->setObjectName(QStringLiteral("FrameContentsButton"));
   layout->addWidget(FrameContentsButton);
+  connect(FrameContentsButton, &QPushButton::clicked, this, [this] { FrameContentsButtonClick(); });
   layout->addWidget(KorpHeaders[2]);
   KorpHeaders[2]->setText(Text(5620));
   ContentList = new QListWidget(PanelEdit);

@@ -39,6 +39,7 @@ class TKorpHintMenu;
 class TKorpPrintPreview;
 class TRecord;
 class TRenderContent;
+class TGraphContentForm;
 class TGraphExportForm;
 class TPrintLayoutForm;
 
@@ -89,6 +90,19 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   void FillContentList();
   // After a layout was saved: the selection cleared and the page view focused.
   void ClickPreview();
+
+  // ---- Content editing
+  // The content editor over the current contents (the lines of the selected boxes' kind).
+  void ChangeContents();
+  // The content editor over the sort keys of the layout.
+  void EditSortAndGroupExecute();
+  // The menu of the contents button, dropped down at its left bottom corner.
+  void FrameContentsButtonClick();
+  // Gives the content editor its state: mode 1 the current contents, mode 2 the sort keys.
+  // False when there is nothing to edit.
+  bool PrepareContentForm(TGraphContentForm& form, int mode);
+  // The content editor as the openers run it (empty: shown modally).
+  std::function<void(TGraphContentForm&)> runContentDialog;
 
   // ---- Tools
   bool HandTool() const { return handTool_; }
