@@ -513,6 +513,7 @@ void TGraphForm::CreateSelectPanel() {
   EditStartKekule->setObjectName(QStringLiteral("EditStartKekule"));
   row(EditStartKekule, 5657);
   EditIndent = spin("EditIndent", 0, 100, 5643);
+  ConnectChartOptions();
   layout->addSpacing(4);
   layout->addWidget(OptionsFrame);
   layout->addStretch(1);

@@ -104,6 +104,16 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   // The content editor as the openers run it (empty: shown modally).
   std::function<void(TGraphContentForm&)> runContentDialog;
 
+  // ---- Chart options of the options block (on the edited layout and output)
+  void EditCreateFamilyFramesExecute();
+  void EditGenerationHeadersExecute();
+  void EditGeneration0SiblingsExecute();
+  void GenerationLimitChange();
+  void GenerationLimitAncChange();
+  void GenerationLimitDescChange();
+  void EditIndentChange();
+  void EditStartKekuleChange();
+
   // ---- Tools
   bool HandTool() const { return handTool_; }
   void SetHandTool(bool on);
@@ -261,6 +271,9 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
 
  private:
   void FormCreate();
+  void ConnectChartOptions();
+  void GenerationLimitFieldChange(QSpinBox* field, int TRenderSettings::*limit);
+  void OptionSwitch(QCheckBox* box, bool TRenderSettings::*option);
   void CreateActions();
   void CreateSelectPanel();
   void CreateEditPanel();
