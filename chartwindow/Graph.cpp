@@ -314,13 +314,15 @@ void TGraphForm::FormCreate() {
   PopupMenu1->addAction(PreviewToolHand);
   PopupMenu1->addSeparator();
   PopupMenu1->addAction(GoToPerson);
-  // The two merge entries are the merge marks' (a later part of the chart editing).
-  QAction* mergeLeft = PopupMenu1->addAction(Text(3400));
-  SetTextTag(mergeLeft, 3400);
-  mergeLeft->setEnabled(false);
-  QAction* mergeRight = PopupMenu1->addAction(Text(3401));
-  SetTextTag(mergeRight, 3401);
-  mergeRight->setEnabled(false);
+  // The merge marks: the person of the box as the merge window's person to keep or to merge.
+  mark11 = PopupMenu1->addAction(Text(3400));
+  mark11->setObjectName(QStringLiteral("mark11"));
+  SetTextTag(mark11, 3400);
+  connect(mark11, &QAction::triggered, this, [this] { RunGuarded([this] { mark11Click(); }); });
+  mark21 = PopupMenu1->addAction(Text(3401));
+  mark21->setObjectName(QStringLiteral("mark21"));
+  SetTextTag(mark21, 3401);
+  connect(mark21, &QAction::triggered, this, [this] { RunGuarded([this] { mark21Click(); }); });
   connect(KorpPrintPreview1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& position) { RunGuarded([&] { ContextMenu(position); }); });
 
@@ -1273,6 +1275,8 @@ void TGraphForm::ContextMenu(const QPoint& position) {
   PopupRep = HoverRep;
   ResetGesture();
   GoToPerson->setEnabled(dynamic_cast<TIndiRep*>(PopupRep) != nullptr);
+  mark11->setEnabled(dynamic_cast<TIndiRep*>(PopupRep) != nullptr);
+  mark21->setEnabled(dynamic_cast<TIndiRep*>(PopupRep) != nullptr);
   PopupMenu1->popup(KorpPrintPreview1->viewport()->mapToGlobal(position));
 }
 

@@ -114,6 +114,14 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   void EditIndentChange();
   void EditStartKekuleChange();
 
+  // ---- Merge marks of the page view's context menu (on PopupRep, a person's box only)
+  // The box's individual becomes the merge window's person to keep.
+  void mark11Click();
+  // The box's individual (none without one) becomes the person to merge.
+  void mark21Click();
+  QAction* mark11 = nullptr;
+  QAction* mark21 = nullptr;
+
   // ---- Tools
   bool HandTool() const { return handTool_; }
   void SetHandTool(bool on);

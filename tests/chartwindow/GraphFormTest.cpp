@@ -430,6 +430,33 @@ TEST_F(GraphFormTest, RebuildWhilePopupRepIsSetThenGoToPerson) {
   PersonEntryPoints().OpenPersonWindow = previous;
 }
 
+TEST_F(GraphFormTest, MergeMarksHandOnlyPersonBoxesToTheMergeWindow) {
+  TChartWindowFamily family;
+  Open(family.Make(1, family.Person(1)), true);
+  TEditorEntryPoints saved = EditorEntryPoints();
+  std::vector<std::string> calls;
+  TIndividual* left = nullptr;
+  TIndividual* right = nullptr;
+  EditorEntryPoints().SetMergeLeftPerson = [&](TIndividual* person) { calls.push_back("left"), left = person; };
+  EditorEntryPoints().SetMergeRightPerson = [&](TIndividual* person) { calls.push_back("right"), right = person; };
+  EditorEntryPoints().RefreshMergeWindow = [&] { calls.push_back("refresh"); };
+  TIndiRep* rep = FirstPersonRep(*form->Output());
+  ASSERT_NE(rep, nullptr);
+  form->PopupRep = rep;
+  form->mark11Click();
+  form->mark21Click();
+  EXPECT_EQ(calls, (std::vector<std::string>{"left", "refresh", "right", "refresh"}));
+  EXPECT_EQ(left, rep->Individual());
+  EXPECT_EQ(right, rep->Individual());
+  // No box under the menu: nothing.
+  calls.clear();
+  form->PopupRep = nullptr;
+  form->mark11Click();
+  form->mark21Click();
+  EXPECT_TRUE(calls.empty());
+  EditorEntryPoints() = saved;
+}
+
 TEST_F(GraphFormTest, PdfMeasuresAtTheResolutionOfTheLayout) {
   TChartWindowFamily family;
   Open(family.Make(1, family.Person(1)), false, 120);
