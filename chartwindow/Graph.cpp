@@ -315,13 +315,15 @@ void TGraphForm::FormCreate() {
   PopupMenu1->addAction(PreviewToolHand);
   PopupMenu1->addSeparator();
   PopupMenu1->addAction(GoToPerson);
-  // The two merge entries are the merge marks' (a later part of the chart editing).
-  QAction* mergeLeft = PopupMenu1->addAction(Text(3400));
-  SetTextTag(mergeLeft, 3400);
-  mergeLeft->setEnabled(false);
-  QAction* mergeRight = PopupMenu1->addAction(Text(3401));
-  SetTextTag(mergeRight, 3401);
-  mergeRight->setEnabled(false);
+  // The merge marks: the person of the box as the merge window's person to keep or to merge.
+  mark11 = PopupMenu1->addAction(Text(3400));
+  mark11->setObjectName(QStringLiteral("mark11"));
+  SetTextTag(mark11, 3400);
+  connect(mark11, &QAction::triggered, this, [this] { RunGuarded([this] { mark11Click(); }); });
+  mark21 = PopupMenu1->addAction(Text(3401));
+  mark21->setObjectName(QStringLiteral("mark21"));
+  SetTextTag(mark21, 3401);
+  connect(mark21, &QAction::triggered, this, [this] { RunGuarded([this] { mark21Click(); }); });
   connect(KorpPrintPreview1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& position) { RunGuarded([&] { ContextMenu(position); }); });
 
@@ -473,6 +475,7 @@ void TGraphForm::CreateSelectPanel() {
   EditLines = link("EditLines", Text(5630));
   EditDistances = link("EditDistances", Text(5640));
   EditSortAndGroup = link("EditSortAndGroup", Text(5693));
+  connect(EditSortAndGroup, &QCommandLinkButton::clicked, this, [this] { EditSortAndGroupExecute(); });
   EditGenerationLimits = link("EditGenerationLimits", Text(8211));
   auto check = [&](const char* name, int tag) {
     auto* box = new QCheckBox(Text(tag), OptionsFrame);
@@ -513,6 +516,7 @@ void TGraphForm::CreateSelectPanel() {
   EditStartKekule->setObjectName(QStringLiteral("EditStartKekule"));
   row(EditStartKekule, 5657);
   EditIndent = spin("EditIndent", 0, 100, 5643);
+  ConnectChartOptions();
   layout->addSpacing(4);
   layout->addWidget(OptionsFrame);
   layout->addStretch(1);
@@ -539,6 +543,7 @@ void TGraphForm::CreateEditPanel() {
   FrameContentsButton = new QPushButton(PanelEdit);
   FrameContentsButton->setObjectName(QStringLiteral("FrameContentsButton"));
   layout->addWidget(FrameContentsButton);
+  connect(FrameContentsButton, &QPushButton::clicked, this, [this] { FrameContentsButtonClick(); });
   layout->addWidget(KorpHeaders[2]);
   KorpHeaders[2]->setText(Text(5620));
   ContentList = new QListWidget(PanelEdit);
@@ -1271,6 +1276,8 @@ void TGraphForm::ContextMenu(const QPoint& position) {
   PopupRep = HoverRep;
   ResetGesture();
   GoToPerson->setEnabled(dynamic_cast<TIndiRep*>(PopupRep) != nullptr);
+  mark11->setEnabled(dynamic_cast<TIndiRep*>(PopupRep) != nullptr);
+  mark21->setEnabled(dynamic_cast<TIndiRep*>(PopupRep) != nullptr);
   PopupMenu1->popup(KorpPrintPreview1->viewport()->mapToGlobal(position));
 }
 

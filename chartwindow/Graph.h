@@ -40,6 +40,7 @@ class TKorpHintMenu;
 class TKorpPrintPreview;
 class TRecord;
 class TRenderContent;
+class TGraphContentForm;
 class TGraphExportForm;
 class TPrintLayoutForm;
 
@@ -90,6 +91,37 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   void FillContentList();
   // After a layout was saved: the selection cleared and the page view focused.
   void ClickPreview();
+
+  // ---- Content editing
+  // The content editor over the current contents (the lines of the selected boxes' kind).
+  void ChangeContents();
+  // The content editor over the sort keys of the layout.
+  void EditSortAndGroupExecute();
+  // The menu of the contents button, dropped down at its left bottom corner.
+  void FrameContentsButtonClick();
+  // Gives the content editor its state: mode 1 the current contents, mode 2 the sort keys.
+  // False when there is nothing to edit.
+  bool PrepareContentForm(TGraphContentForm& form, int mode);
+  // The content editor as the openers run it (empty: shown modally).
+  std::function<void(TGraphContentForm&)> runContentDialog;
+
+  // ---- Chart options of the options block (on the edited layout and output)
+  void EditCreateFamilyFramesExecute();
+  void EditGenerationHeadersExecute();
+  void EditGeneration0SiblingsExecute();
+  void GenerationLimitChange();
+  void GenerationLimitAncChange();
+  void GenerationLimitDescChange();
+  void EditIndentChange();
+  void EditStartKekuleChange();
+
+  // ---- Merge marks of the page view's context menu (on PopupRep, a person's box only)
+  // The box's individual becomes the merge window's person to keep.
+  void mark11Click();
+  // The box's individual (none without one) becomes the person to merge.
+  void mark21Click();
+  QAction* mark11 = nullptr;
+  QAction* mark21 = nullptr;
 
   // ---- Tools
   bool HandTool() const { return handTool_; }
@@ -263,6 +295,9 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
 
  private:
   void FormCreate();
+  void ConnectChartOptions();
+  void GenerationLimitFieldChange(QSpinBox* field, int TRenderSettings::*limit);
+  void OptionSwitch(QCheckBox* box, bool TRenderSettings::*option);
   void CreateActions();
   void CreateSelectPanel();
   void CreateEditPanel();

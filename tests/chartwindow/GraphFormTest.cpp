@@ -13,6 +13,8 @@
 #include "tests/model_qt/QtTestApplication.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QSpinBox>
 #include <QCommandLinkButton>
 #include <QListWidget>
 #include <QLabel>
@@ -428,6 +430,33 @@ TEST_F(GraphFormTest, RebuildWhilePopupRepIsSetThenGoToPerson) {
   PersonEntryPoints().OpenPersonWindow = previous;
 }
 
+TEST_F(GraphFormTest, MergeMarksHandOnlyPersonBoxesToTheMergeWindow) {
+  TChartWindowFamily family;
+  Open(family.Make(1, family.Person(1)), true);
+  TEditorEntryPoints saved = EditorEntryPoints();
+  std::vector<std::string> calls;
+  TIndividual* left = nullptr;
+  TIndividual* right = nullptr;
+  EditorEntryPoints().SetMergeLeftPerson = [&](TIndividual* person) { calls.push_back("left"), left = person; };
+  EditorEntryPoints().SetMergeRightPerson = [&](TIndividual* person) { calls.push_back("right"), right = person; };
+  EditorEntryPoints().RefreshMergeWindow = [&] { calls.push_back("refresh"); };
+  TIndiRep* rep = FirstPersonRep(*form->Output());
+  ASSERT_NE(rep, nullptr);
+  form->PopupRep = rep;
+  form->mark11Click();
+  form->mark21Click();
+  EXPECT_EQ(calls, (std::vector<std::string>{"left", "refresh", "right", "refresh"}));
+  EXPECT_EQ(left, rep->Individual());
+  EXPECT_EQ(right, rep->Individual());
+  // No box under the menu: nothing.
+  calls.clear();
+  form->PopupRep = nullptr;
+  form->mark11Click();
+  form->mark21Click();
+  EXPECT_TRUE(calls.empty());
+  EditorEntryPoints() = saved;
+}
+
 TEST_F(GraphFormTest, PdfMeasuresAtTheResolutionOfTheLayout) {
   TChartWindowFamily family;
   Open(family.Make(1, family.Person(1)), false, 120);
@@ -452,6 +481,56 @@ TEST_F(GraphFormTest, PdfMeasuresAtTheResolutionOfTheLayout) {
   run.render = false;
   BuildAndPaginate(*other, run);
   for (double ppi : pdfOf(*other)) EXPECT_DOUBLE_EQ(ppi, 96);
+}
+
+// ---- The chart options of the options block
+
+TEST_F(GraphFormTest, ChartOptionsRebuildAndMarkWhatLayoutsKeep) {
+  auto fake = std::make_shared<TRecordingOutput>(1);
+  Open(fake);
+  TRenderSettings& layout = *fake->Layout();
+  struct TCase {
+    std::function<void()> change;
+    std::function<bool()> stored;
+    bool marks;
+    bool rebuilds;  // built anew, or only laid out again
+  };
+  const std::vector<TCase> cases = {
+      {[&] { form->CheckBox1->click(); }, [&] { return layout.optionFamilyFrames; }, true, true},
+      {[&] { form->GenerationLimit->setValue(9); }, [&] { return layout.limitGenerationsPerPage == 7; }, true, true},
+      {[&] { form->GenerationLimitDesc->setValue(42); }, [&] { return layout.limitGenerationsDescendents == 42; }, true,
+       true},
+      {[&] { form->EditIndent->setValue(30); }, [&] { return layout.outlineIndent == 30; }, false, false},
+      {[&] {
+         form->EditStartKekule->setText("-5");
+         Q_EMIT form->EditStartKekule->textEdited("-5");
+       },
+       [&] { return fake->startKekuleNumber == 1; }, false, true},
+      {[&] {
+         form->EditStartKekule->setText("12345678901234");
+         Q_EMIT form->EditStartKekule->textEdited("12345678901234");
+       },
+       [&] { return fake->startKekuleNumber == 12345678901234; }, false, true},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    fake->layoutModified = false;
+    fake->calls.clear();
+    cases[i].change();
+    EXPECT_TRUE(cases[i].stored());
+    EXPECT_EQ(fake->layoutModified, cases[i].marks);
+    const std::vector<std::string> passes = fake->PassCalls();
+    ASSERT_FALSE(passes.empty());
+    EXPECT_EQ(std::count(passes.begin(), passes.end(), "Build") > 0, cases[i].rebuilds);
+  }
+  // The same Kekulé number again, or a busy window, changes nothing.
+  fake->calls.clear();
+  Q_EMIT form->EditStartKekule->textEdited("12345678901234");
+  form->SetBusy(true);
+  form->CheckBox2->click();
+  form->SetBusy(false);
+  EXPECT_TRUE(fake->PassCalls().empty());
+  EXPECT_FALSE(layout.optionGenerationHeaders);
 }
 
 }  // namespace
