@@ -187,6 +187,7 @@ TToolbarButton* TToolbarEditor::EntryButton(int row) const {
 
 void TToolbarEditor::FillToolbarActions() {
   if (!toolbar_) return;
+  SpeedButton3->setText(TranslatedText(3743));
   filling_ = true;
   AvailableActions->clear();
   bool first = true;
@@ -196,7 +197,9 @@ void TToolbarEditor::FillToolbarActions() {
     item->setData(EntryRole, QVariant::fromValue<QObject*>(nullptr));
   };
   for (QAction* action : *actions_) {
-    if (!action->isVisible()) continue;
+    // Hidden commands, and those without a caption (Find Person, reached by its key only),
+    // are not offered.
+    if (!action->isVisible() || action->text().isEmpty()) continue;
     const QVariant actionCategory = action->property(ActionCategoryProperty);
     if (!first && actionCategory.toString() != category.toString()) separator();
     first = false;

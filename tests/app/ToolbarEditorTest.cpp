@@ -97,6 +97,7 @@ class ToolbarEditorTest : public ::testing::Test {
 TEST_F(ToolbarEditorTest, ListsMirrorTheCommandsAndTheToolbar) {
   Start();
   // Hidden commands are not offered; each category change brings a separator entry.
+  EXPECT_EQ(AvailableRow("EditIndiFind"), -1);
   ASSERT_GE(AvailableRow("FileNew"), 0);
   main_->Action(QStringLiteral("FileNew"))->setVisible(false);
   editor_->FillToolbarActions();
