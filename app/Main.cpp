@@ -717,6 +717,12 @@ void TMainForm::ActiveFormChange(QWindow* focusWindow) {
   if (!focusWindow) return;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (widget != this && widget->windowHandle() == focusWindow) {
+      // Menus and tool tips are no windows, and the character table types into the window
+      // active before it.
+      if (widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip ||
+          widget == Windows().Get(TSingleWindow::CharacterTable)) {
+        return;
+      }
       lastActiveWindow_ = widget;
       return;
     }

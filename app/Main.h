@@ -174,6 +174,8 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
 
   // ---- The main toolbar (app/Main_Toolbar.cpp): built at start, stored at exit.
   void StoreToolbar();
+  // Rebuilds the main toolbar from the stored buttons (the defaults when none are stored).
+  void BuildToolbar();
 
   // ---- Windows
   QList<QPointer<QWidget>> ChartWindowList;
@@ -254,7 +256,6 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void FormCreate();
   void CreateActions();
   void CreateMenus();
-  void BuildToolbar();
   void LoadImages();
   void LoadFrames();
   void PlaceWithoutStoredPlace();

@@ -2,6 +2,7 @@
 // windows, the chart and list commands with the choice of the persons they start from, the
 // home page and the installer, the Window menu and Close All.
 #include "app/Actions.h"
+#include "app/CharacterSet.h"
 #include "app/EntryPoints.h"
 #include "app/ExportWizard.h"
 #include "app/Guard.h"
@@ -123,6 +124,7 @@ void TMainForm::ConnectCommands() {
     const int kind = spec.chartKind;
     SetActionHandler(QString::fromLatin1(spec.name), [this, kind] { OpenChartWindow(kind); });
   }
+  ConnectCharacterTable();
   SetActionHandler(QStringLiteral("EditPreferences"), [] {
     if (TSetupForm* setup = SetupForm()) setup->exec();
   });

@@ -232,6 +232,36 @@ void SetToolbarListItem(QToolBar* toolbar, QAction* action, TToolbarButton* butt
   button->SetAction(action);
 }
 
+TToolbarButton* InsertToolbarButton(QToolBar* toolbar, int position, QAction* action) {
+  auto* button = new TToolbarButton(toolbar);
+  const QList<TToolbarButton*> buttons = ToolbarButtons(toolbar);
+  if (position >= 0 && position < buttons.size()) {
+    for (QAction* item : toolbar->actions()) {
+      if (toolbar->widgetForAction(item) == buttons[position]) {
+        toolbar->insertWidget(item, button);
+        break;
+      }
+    }
+  }
+  SetToolbarListItem(toolbar, action, button);
+  return button;
+}
+
+void RemoveToolbarButton(QToolBar* toolbar, TToolbarButton* button) {
+  for (QAction* item : toolbar->actions()) {
+    if (toolbar->widgetForAction(item) != button) continue;
+    toolbar->removeAction(item);
+    button->hide();
+    if (item->parent() == toolbar) item->deleteLater();
+    return;
+  }
+}
+
+void SetOwnToolbarCaption(TToolbarButton* button, const QString& caption) {
+  button->setText(caption);
+  SetTextTag(button, -1);
+}
+
 QList<TToolbarButton*> ToolbarButtons(const QToolBar* toolbar) {
   QList<TToolbarButton*> buttons;
   for (QAction* item : toolbar->actions()) {

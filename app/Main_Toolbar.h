@@ -63,6 +63,13 @@ void BuildToolbarFromList(const std::vector<TBuiltInToolbutton>& entries, QToolB
 // Fills the button from the action (nullptr: a separator) and puts it at the end of the
 // toolbar when it is not on it yet.
 void SetToolbarListItem(QToolBar* toolbar, QAction* action, TToolbarButton* button);
+// A new button for the action (nullptr: a separator) at `position` of the toolbar's buttons
+// (at the end when past them), filled by SetToolbarListItem.
+TToolbarButton* InsertToolbarButton(QToolBar* toolbar, int position, QAction* action);
+// Takes the button off the toolbar and frees it later (it may be on the call stack).
+void RemoveToolbarButton(QToolBar* toolbar, TToolbarButton* button);
+// Gives the button its own caption, stored as such at exit.
+void SetOwnToolbarCaption(TToolbarButton* button, const QString& caption);
 // The toolbar's buttons in their order.
 QList<TToolbarButton*> ToolbarButtons(const QToolBar* toolbar);
 // The caption a button takes from an action: the first "..." and every "&" removed.

@@ -26,6 +26,7 @@ class QSpinBox;
 class QStackedWidget;
 class QVBoxLayout;
 class TKorpSpeedButton;
+class TToolbarEditor;
 
 class TSetupForm final : public QDialog, public IProgramWindow {
   Q_OBJECT
@@ -123,6 +124,8 @@ class TSetupForm final : public QDialog, public IProgramWindow {
   QCheckBox* DontShowWelcomeForm = nullptr;
   // Toolbars
   QCheckBox* ShowIconCaptions = nullptr;
+  // The editor of the main toolbar; made at the first showing, once the main window exists.
+  TToolbarEditor* ToolbarEditor = nullptr;
   // Files and folders
   QLabel* Label2 = nullptr;
   QPushButton* KorpColorBitBtn2 = nullptr;

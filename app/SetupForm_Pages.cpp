@@ -7,6 +7,7 @@
 #include "app/Fonts.h"
 #include "app/Main.h"
 #include "app/Questions.h"
+#include "app/SetupForm_Toolbars.h"
 #include "app/Setup_TaskChecks.h"
 #include "app/controls/KorpSpeedButton.h"
 #include "gedcom/PluginLib.h"
@@ -176,7 +177,6 @@ void TSetupForm::BuildPages() {
     layout->addWidget(ShowIconCaptions);
     toolbarEditorPlace_ = new QVBoxLayout;
     layout->addLayout(toolbarEditorPlace_, 1);
-    layout->addStretch(1);
     connect(ShowIconCaptions, &QCheckBox::clicked, this, [this](bool ticked) {
       if (loading_) return;
       Settings.ShowIconCaptions = ticked;
@@ -505,6 +505,16 @@ void TSetupForm::FormShow() {
   if (TMainForm* main = MainForm()) {
     AddLDStemple->SetGlyph(GlyphOf(main->Images().AddDummy));
     DeleteLDStemple->SetGlyph(GlyphOf(main->Images().DeleteDummy));
+    // A main window made anew (tests start the program several times) gets an editor anew.
+    if (ToolbarEditor && ToolbarEditor->Toolbar() != main->ToolBar2) {
+      delete ToolbarEditor;
+      ToolbarEditor = nullptr;
+    }
+    if (!ToolbarEditor && main->ToolBar2) {
+      ToolbarEditor = new TToolbarEditor(main->ToolBar2, &main->ActionList, PageControl1->widget(PageToolbars));
+      toolbarEditorPlace_->addWidget(ToolbarEditor);
+    }
+    if (ToolbarEditor) ToolbarEditor->SetGlyphs(GlyphOf(main->Images().AddDummy), GlyphOf(main->Images().DeleteDummy));
   }
   TranslateForm(this);
   if (ListView1->currentRow() < 0) ListView1->setCurrentRow(0);
@@ -546,6 +556,7 @@ void TSetupForm::FormShow() {
   FillPluginList();
   FillEventBoxes();
   RenamePageEntries();
+  if (ToolbarEditor) ToolbarEditor->FillToolbarActions();
   if (auto* taskChecks = TabSheet5->findChild<TTaskCheckPage*>()) {
     taskChecks->FillTaskChecks();
     taskChecks->ShowSettings();
@@ -566,6 +577,7 @@ void TSetupForm::PostLanguageChange() {
   ShowDateHint();
   RenamePageEntries();
   ShowAssociation();
+  if (ToolbarEditor) ToolbarEditor->FillToolbarActions();
   if (auto* taskChecks = TabSheet5->findChild<TTaskCheckPage*>()) taskChecks->Retranslate();
   loading_ = wasLoading;
 }
