@@ -256,7 +256,12 @@ TPrintLayoutForm::TPrintLayoutForm(QWidget* parent, TGraphForm* chart) : QDialog
     connect(box, &QLineEdit::textEdited, this, [this] { PrintRange->setChecked(true); });
 }
 
-TPrintLayoutForm::~TPrintLayoutForm() = default;
+TPrintLayoutForm::~TPrintLayoutForm() {
+  // The boxes are destroyed after this object has stopped being a print set-up; a box that
+  // loses the focus on the way must not reach the checks of the window that is gone.
+  for (QLineEdit* box : {LeftMarginMM, RightMarginMM, TopMarginMM, BottomMarginMM, OverlapMM, FromPage, ToPage})
+    if (box) box->disconnect(this);
+}
 
 void TPrintLayoutForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
