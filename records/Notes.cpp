@@ -286,7 +286,8 @@ void TNotesForm::showEvent(QShowEvent* event) {
   if (!shownOnce_) {
     shownOnce_ = true;
     busy_ = true;
-    resize(minimumSize());
+    // Without a stored place the window opens large enough for a few notes and their users.
+    resize(std::max(minimumWidth(), 420), std::max(minimumHeight(), 480));
     RestoreWindowDimension(WindowPlaceName, this);
     ApplyTexts();
     ApplyLooks();
