@@ -1,5 +1,5 @@
 // The sources window, the source editor on source N (default the first, with its first
-// citation), the repository editor on repository N, the two pickers and the call-number and
+// citation), the repository editor on repository N, the two pickers, their shared dialog and the call-number and
 // recorded-events dialogs (on the first source's first call number and recorded event, or
 // empty ones).
 #include "ProbeWindows.h"
@@ -71,6 +71,18 @@ const TProbeWindowRegistration repositoryPicker({"TRepoNewOrSelectForm", [](cons
                                                  [](TProbeContext& context) -> QWidget* {
                                                    return ShowDialog(new TRepoNewOrSelectForm(context.mainForm));
                                                  }});
+
+// The pickers' shared dialog itself: record 1 (default) for sources, 2 for repositories.
+class TProbeNewOrSelectForm final : public TNewOrSelectForm {
+ public:
+  TProbeNewOrSelectForm(QWidget* parent, bool repositories) : TNewOrSelectForm(parent, repositories) {}
+};
+
+const TProbeWindowRegistration sharedPicker({"TNewOrSelectForm", [](const TProbeContext&) { return 2; },
+                                             [](TProbeContext& context) -> QWidget* {
+                                               const bool repositories = context.record.value_or(1) == 2;
+                                               return ShowDialog(new TProbeNewOrSelectForm(context.mainForm, repositories));
+                                             }});
 
 const TProbeWindowRegistration callNumberDialog(
     {"TEditCallNumberForm", [](const TProbeContext&) { return 0; }, [](TProbeContext& context) -> QWidget* {
