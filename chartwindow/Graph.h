@@ -19,6 +19,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 
 class QAction;
@@ -327,6 +328,10 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   void Repaint();
   // The export's failure shown in one warning box.
   void ShowExportError(const std::filesystem::path& file, const std::exception& error);
+  // Writes the text that `write` makes of the chart (from its first page) into the file, as
+  // UTF-8 when `toUtf8` (the engine's text is Windows-1252); false after the warning.
+  bool SaveTextExport(const std::filesystem::path& file, const std::function<void(TGraphOutput&, std::ostream&)>& write,
+                      bool toUtf8 = false);
   // The current page as the picture exports draw it (page 1 of a poster).
   std::int32_t ExportPage() const;
 

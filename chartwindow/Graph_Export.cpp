@@ -207,7 +207,8 @@ bool TGraphForm::SaveToFile(const std::filesystem::path& file) {
   return false;
 }
 
-bool TGraphForm::SaveAsRTF(const std::filesystem::path& file) {
+bool TGraphForm::SaveTextExport(const std::filesystem::path& file,
+                                const std::function<void(TGraphOutput&, std::ostream&)>& write, bool toUtf8) {
   TGraphOutput* output = Output();
   if (!output) return false;
   TExportScope scope(exporting_);
@@ -215,69 +216,31 @@ bool TGraphForm::SaveAsRTF(const std::filesystem::path& file) {
     std::ostringstream text;
     {
       TCurrentPageScope page(*output, 1);
-      WriteRtfDocument(*output, text);
+      write(*output, text);
     }
-    WriteFileAtomically(file, text.str());
+    WriteFileAtomically(file, toUtf8 ? Windows1252::ToUtf8(text.str()) : text.str());
     return true;
   } catch (const std::exception& error) {
     ShowExportError(file, error);
     return false;
   }
+}
+
+bool TGraphForm::SaveAsRTF(const std::filesystem::path& file) {
+  return SaveTextExport(file, [](TGraphOutput& output, std::ostream& text) { WriteRtfDocument(output, text); });
 }
 
 bool TGraphForm::SaveAsTXT(const std::filesystem::path& file) {
-  TGraphOutput* output = Output();
-  if (!output) return false;
-  TExportScope scope(exporting_);
-  try {
-    std::ostringstream text;
-    {
-      TCurrentPageScope page(*output, 1);
-      output->RenderTXT(text);
-    }
-    // The engine's text is Windows-1252; text files on Linux are read as UTF-8.
-    WriteFileAtomically(file, Windows1252::ToUtf8(text.str()));
-    return true;
-  } catch (const std::exception& error) {
-    ShowExportError(file, error);
-    return false;
-  }
+  // Text files on Linux are read as UTF-8.
+  return SaveTextExport(file, [](TGraphOutput& output, std::ostream& text) { output.RenderTXT(text); }, true);
 }
 
 bool TGraphForm::SaveAsSVG(const std::filesystem::path& file) {
-  TGraphOutput* output = Output();
-  if (!output) return false;
-  TExportScope scope(exporting_);
-  try {
-    std::ostringstream text;
-    {
-      TCurrentPageScope page(*output, 1);
-      output->RenderSVG(text);
-    }
-    WriteFileAtomically(file, text.str());
-    return true;
-  } catch (const std::exception& error) {
-    ShowExportError(file, error);
-    return false;
-  }
+  return SaveTextExport(file, [](TGraphOutput& output, std::ostream& text) { output.RenderSVG(text); });
 }
 
 bool TGraphForm::SaveAsHTML(const std::filesystem::path& file) {
-  TGraphOutput* output = Output();
-  if (!output) return false;
-  TExportScope scope(exporting_);
-  try {
-    std::ostringstream text;
-    {
-      TCurrentPageScope page(*output, 1);
-      WriteHtmlDocument(*output, text);
-    }
-    WriteFileAtomically(file, text.str());
-    return true;
-  } catch (const std::exception& error) {
-    ShowExportError(file, error);
-    return false;
-  }
+  return SaveTextExport(file, [](TGraphOutput& output, std::ostream& text) { WriteHtmlDocument(output, text); });
 }
 
 bool TGraphForm::SaveAsPicture(const std::filesystem::path& file, TChartExportFormat format, double dotsPerInch) {
