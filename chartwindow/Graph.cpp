@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCommandLinkButton>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -356,7 +357,10 @@ void TGraphForm::FormCreate() {
   });
 
   showBorders_ = false;
+  SetToolbarPictures();
+  FillFontNameBox();
   TranslateOwnedComponents(this);
+  ApplyIconCaptions();
 }
 
 void TGraphForm::CreateActions() {
@@ -597,6 +601,7 @@ void TGraphForm::showEvent(QShowEvent* event) {
   const bool wasBusy = busy_;
   busy_ = true;
   TranslateOwnedComponents(this);
+  ApplyIconCaptions();
   UpdateOverviewZoom();
   FormResize();
   if (Output()) {
@@ -666,7 +671,7 @@ void TGraphForm::PostLanguageChange() {
   PanelPage->setToolTip(Text(5975));
   TranslateOwnedComponents(this);
   FillContentList();
-  ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  ApplyIconCaptions();
   for (QToolButton* button : SpeedButtons) button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   UpdatePanels();
 }
@@ -932,7 +937,7 @@ void TGraphForm::PageLast() {
 
 void TGraphForm::wheelEvent(QWheelEvent* event) {
   QWidget* focus = QApplication::focusWidget();
-  if (focus && (focus == ContentList || ContentList->isAncestorOf(focus))) {
+  if (focus && (focus == ContentList || ContentList->isAncestorOf(focus) || focus == FontName)) {
     event->ignore();
     return;
   }

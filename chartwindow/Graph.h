@@ -24,6 +24,8 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
+class QIcon;
 class QCommandLinkButton;
 class QDialog;
 class QLabel;
@@ -276,6 +278,17 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   QAction* PreviewPageLast = nullptr;
   QAction* GoToPerson = nullptr;
   QToolButton* ToolButton1 = nullptr;
+  // The face box of the edit panel, filled with the installed faces (the face's character set
+  // as its item data).
+  QComboBox* FontName = nullptr;
+  // The fontconfig file the face box reads (empty: the system's; tests set their own).
+  static inline std::filesystem::path fontConfigFile;
+
+  // The pictures of the tool bar.
+  enum class ToolbarPicture { ChangeTool, NavigateTool, ZoomIn, ZoomOut, ZoomFit, Borders, Print, ToWord, ToPdf, ToDisk, Layouts };
+  static QIcon ToolbarIcon(ToolbarPicture picture);
+  // Whether the tool bar shows its captions beside the pictures (the preferences' icon captions).
+  static bool ShowIconCaptions();
 
   // The mouse state of the page view (read by tests).
   TRep* HoverRep = nullptr;
@@ -300,6 +313,11 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   void GenerationLimitFieldChange(QSpinBox* field, int TRenderSettings::*limit);
   void OptionSwitch(QCheckBox* box, bool TRenderSettings::*option);
   void CreateActions();
+  // The tool bar's and the selection links' pictures; the captions as the preferences ask;
+  // the face box filled.
+  void SetToolbarPictures();
+  void ApplyIconCaptions();
+  void FillFontNameBox();
   void CreateSelectPanel();
   void CreateEditPanel();
   // The links of the lines and distances dialogs.

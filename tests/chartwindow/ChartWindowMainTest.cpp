@@ -6,14 +6,25 @@
 #include "app/Questions.h"
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
+#include "chart/ChartWindowCalls.h"
+#include "chart/GraphRep.h"
 #include "chart/OutputDump.h"
 #include "chartwindow/Graph.h"
 #include "gedcom/GEDCOMfile.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/chartwindow/ChartWindowTestSupport.h"
 
+#include <QApplication>
+#include <QCommandLinkButton>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include "model/GEDCOMclasses_Event.h"
+#include "output/qt/KorpPrintPreview.h"
 
 namespace {
 
@@ -160,6 +171,123 @@ TEST_F(ChartWindowMainTest, ClosedWindowLetsGoOfItsChartBeforeTheTreeIsFreed) {
   main_->FreeTree();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(main_->ChartWindowList.isEmpty());
+}
+
+// The window's main road as a user walks it: a chart opened by its command on the file the
+// program started with, zoomed, a box selected and the selection dropped, the navigate tool
+// opening a person, a changed date shown after the rebuild; a list paged through; both closed.
+TEST_F(ChartWindowMainTest, MainRoadThroughTheChartWindow) {
+  TIndividual* anna = main_->Tree()->individuals.GetItem(0);
+  const auto previousSelect = PersonEntryPoints().SelectOrCreateIndividuals;
+  PersonEntryPoints().SelectOrCreateIndividuals = [&](const TPersonSelectRequest&) {
+    return std::vector<TIndividual*>{anna};
+  };
+  const auto previousEdit = TGraphForm::EditRecordHandler();
+  std::vector<TRecord*> edited;
+  TGraphForm::EditRecordHandler() = [&](TRecord* record) { edited.push_back(record); };
+  main_->Action(QStringLiteral("GraphAncestors"))->trigger();
+  PersonEntryPoints().SelectOrCreateIndividuals = previousSelect;
+
+  ASSERT_EQ(main_->ChartWindowList.size(), 1);
+  auto* chart = qobject_cast<TGraphForm*>(main_->ChartWindowList[0].data());
+  ASSERT_TRUE(chart);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
+  EXPECT_EQ(chart->windowTitle(), "Ancestors of Anna Roth (Standard)");
+  EXPECT_TRUE(chart->SpansSheets());
+  EXPECT_FALSE(chart->Busy());
+  const std::string first = DumpGraphOutputPage(*chart->Output(), 1);
+  for (const char* name : {"Anna", "Paul", "Maria", "Karl"}) EXPECT_NE(first.find(name), std::string::npos) << name;
+
+  // Zoom by the actions and by the wheel, then fit again.
+  chart->KorpPrintPreview1->SetPixelsPerMM(96 / 25.4, 96 / 25.4);
+  chart->PreviewZoomFit->trigger();
+  const double fit = chart->Zoom();
+  chart->PreviewZoomIn->trigger();
+  EXPECT_GT(chart->Zoom(), fit);
+  chart->PreviewZoomOut->trigger();
+  chart->PreviewZoomOut->trigger();
+  EXPECT_LT(chart->Zoom(), fit);
+  const double beforeWheel = chart->Zoom();
+  const QPoint middle = chart->rect().center();
+  QWheelEvent wheel(QPointF(middle), QPointF(chart->mapToGlobal(middle)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(chart, &wheel);
+  EXPECT_NEAR(chart->Zoom(), beforeWheel * 1.12, 1e-9);
+  chart->PreviewZoomFit->trigger();
+  EXPECT_DOUBLE_EQ(chart->Zoom(), fit);
+
+  // A click on Anna's box in the change tool selects the persons' frame: the edit panel shows.
+  TIndiRep* annaBox = nullptr;
+  for (TRep* rep : NavigableReps(*chart->Output(), 1))
+    if (auto* person = dynamic_cast<TIndiRep*>(rep); person && person->Individual() == anna) annaBox = person;
+  ASSERT_TRUE(annaBox);
+  auto centre = [&](const TRep* rep) {
+    const CanvasPoint origin = chart->KorpPrintPreview1->Geometry().PageOrigin(0);
+    const double scale = chart->KorpPrintPreview1->Geometry().pixelsPerMMX * chart->Zoom();
+    return QPoint(origin.x + int(std::lround(scale * (rep->left + rep->width / 2))),
+                  origin.y + int(std::lround(scale * (rep->top + rep->height / 2))));
+  };
+  QWidget* view = chart->KorpPrintPreview1->viewport();
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre(annaBox));
+  EXPECT_FALSE(chart->Selection().SelectedFrames.empty());
+  EXPECT_TRUE(chart->PanelEdit->isVisible());
+  EXPECT_FALSE(chart->PanelSelect->isVisible());
+  QTest::mouseClick(chart->FrameSelectNone, Qt::LeftButton);
+  EXPECT_TRUE(chart->Selection().SelectedFrames.empty());
+  EXPECT_TRUE(chart->PanelSelect->isVisible());
+
+  // The navigate tool: the right panel goes, a short click on the box opens the person.
+  chart->PreviewToolHand->trigger();
+  EXPECT_TRUE(chart->HandTool());
+  EXPECT_FALSE(chart->RightPanel->isVisible());
+  annaBox = nullptr;
+  for (TRep* rep : NavigableReps(*chart->Output(), 1))
+    if (auto* person = dynamic_cast<TIndiRep*>(rep); person && person->Individual() == anna) annaBox = person;
+  ASSERT_TRUE(annaBox);
+  QTest::mouseMove(view, centre(annaBox));
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre(annaBox));
+  ASSERT_EQ(edited.size(), 1u);
+  EXPECT_EQ(edited[0], anna);
+  chart->PreviewToolArrow->trigger();
+  EXPECT_TRUE(chart->RightPanel->isVisible());
+
+  // The current individual changing selects it in the chart; a changed date shows after the
+  // rebuild that the main window runs.
+  TIndividual* paul = main_->Tree()->individuals.GetItem(1);
+  chart->SelectIndividual(paul);
+  EXPECT_EQ(chart->Output()->SelectedIndividual(), paul);
+  anna->events.SetDateText(EventBirth, "14 APR 1991");
+  main_->RebuildAllCharts();
+  const std::string rebuilt = DumpGraphOutputPage(*chart->Output(), 1);
+  EXPECT_NE(rebuilt.find("1991"), std::string::npos);
+  EXPECT_EQ(first.find("1991"), std::string::npos);
+
+  // A list of all persons, counted in idle turns and paged through with the page controls.
+  main_->Action(QStringLiteral("ListIndividuals"))->trigger();
+  ASSERT_EQ(main_->ChartWindowList.size(), 2);
+  auto* list = qobject_cast<TGraphForm*>(main_->ChartWindowList[1].data());
+  ASSERT_TRUE(list);
+  EXPECT_FALSE(list->SpansSheets());
+  // Three pages of the list: a bigger font for its lines would do as well; the paper is made short.
+  while (main_->RunIdleTurn()) {
+  }
+  const std::int32_t pages = list->Output()->pageCount;
+  EXPECT_GE(pages, 1);
+  EXPECT_EQ(list->CurrentPage(), 1);
+  list->PreviewPageLast->trigger();
+  EXPECT_EQ(list->CurrentPage(), pages);
+  list->PreviewPageFirst->trigger();
+  EXPECT_EQ(list->CurrentPage(), 1);
+  list->EditPage->setText(QStringLiteral("x"));
+  QTest::keyClick(list->EditPage, Qt::Key_Return);
+  EXPECT_EQ(list->CurrentPage(), 1);
+
+  // Closing the windows takes them off the list.
+  list->close();
+  chart->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(main_->ChartWindowList.isEmpty());
+  TGraphForm::EditRecordHandler() = previousEdit;
 }
 
 }  // namespace

@@ -12,12 +12,21 @@
 #include "model/DialogFilters.h"
 #include "model/FileIO.h"
 #include "model/Platform.h"
+#include "model/GEDCOMclasses_Individual.h"
+#include "model/qt/AnsiQString.h"
+#include "chart/ChartWindowCalls.h"
+#include "chart/GraphRep.h"
+#include "output/FontFuncs.h"
 #include "output/qt/KorpPrintPreview.h"
+#include "output/qt/MetafileToSvg.h"
 #include "output/qt/QPainterCanvas.h"
 #include "tests/chartwindow/ChartWindowTestSupport.h"
 #include "tests/model_qt/QtTestApplication.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +38,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <array>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -61,6 +73,62 @@ int PdfPages(const std::string& info) {
   const std::size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
+
+bool Have(const char* tool) { return std::system(("which " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
+
+// The pixel (red, green, blue) of a picture read back from its file.
+struct TReadPicture {
+  int width = 0, height = 0;
+  std::vector<std::array<int, 3>> pixels;
+  std::array<int, 3> At(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+// The 24-bit rows of a BMP or an uncompressed Targa, both from the bottom row up in BGR.
+TReadPicture ReadBottomUp(const std::string& bytes, std::size_t data, int width, int height, std::size_t stride) {
+  TReadPicture picture{width, height, {}};
+  picture.pixels.resize(std::size_t(width) * std::size_t(height));
+  for (int y = 0; y < height; ++y) {
+    const std::size_t row = data + std::size_t(height - 1 - y) * stride;
+    for (int x = 0; x < width; ++x) {
+      const std::size_t at = row + std::size_t(x) * 3;
+      if (at + 2 >= bytes.size()) return {};
+      picture.pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = {
+          std::uint8_t(bytes[at + 2]), std::uint8_t(bytes[at + 1]), std::uint8_t(bytes[at])};
+    }
+  }
+  return picture;
+}
+
+TReadPicture ReadWithQt(const std::filesystem::path& file) {
+  QImage image(QString::fromStdString(file.string()));
+  TReadPicture picture{image.width(), image.height(), {}};
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb rgb = image.pixel(x, y);
+      picture.pixels.push_back({qRed(rgb), qGreen(rgb), qBlue(rgb)});
+    }
+  return picture;
+}
+
+int Darkness(const std::array<int, 3>& rgb) { return 765 - rgb[0] - rgb[1] - rgb[2]; }
+
+// Every face as the system has it, but none may be embedded.
+class TNoEmbeddingFonts final : public IFontService {
+ public:
+  // Made before it is installed: it asks the service that was there before.
+  TNoEmbeddingFonts() : system_(DefaultFontService()) {}
+  const TFontFaceInfo& Describe(AnsiView face, bool bold, bool italic) override {
+    auto& info = faces_[std::make_tuple(AnsiString(face), bold, italic)];
+    info = system_.Describe(face, bold, italic);
+    info.Embedding = 2;
+    return info;
+  }
+  std::optional<std::string> FontData(const TFontFaceInfo&) override { return std::nullopt; }
+
+ private:
+  IFontService& system_;
+  std::map<std::tuple<AnsiString, bool, bool>, TFontFaceInfo> faces_;
+};
 
 class GraphExportTest : public ::testing::Test {
  protected:
@@ -349,6 +417,179 @@ TEST_F(GraphExportTest, QuickExportsWriteIntoThePersonalFolderAndOpenThatFile) {
   // "-> Word" is hidden for a poster.
   Open(Tree());
   EXPECT_EQ(form->SaveToWord->isVisible(), !form->SpansSheets());
+}
+
+// The pictures read back from their files: their size, the white paper round the chart, and
+// the line of a person's box at the pixel its place in mm gives at 150 dpi.
+TEST_F(GraphExportTest, PicturesReadBackShowTheBoxesWhereTheChartHasThem) {
+  Open(Tree());
+  TGraphOutput& output = *form->Output();
+  const double dpi = 150;
+  const int width = PagePicturePixels(output.chartWidth, dpi), height = PagePicturePixels(output.chartHeight, dpi);
+  form->runExportDialog = [&](TGraphExportForm& dialog) {
+    dialog.show();
+    dialog.ComboDPI->setEditText("150");
+    return true;
+  };
+  TRep* box = nullptr;
+  for (TRep* rep : NavigableReps(output, 1))
+    if (dynamic_cast<TIndiRep*>(rep)) {
+      box = rep;
+      break;
+    }
+  ASSERT_TRUE(box);
+  const double px = dpi / 25.4;
+  const int left = int(std::lround(box->left * px)), right = int(std::lround((box->left + box->width) * px));
+  const int top = int(std::lround(box->top * px)), bottom = int(std::lround((box->top + box->height) * px));
+  const int middleY = (top + bottom) / 2;
+
+  for (const char* name : {"tree.bmp", "tree.tga", "tree.jpg", "tree.gif"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path file = dir / name;
+    ASSERT_TRUE(form->SaveToFile(file));
+    const std::string bytes = ReadAll(file);
+    TReadPicture picture;
+    const std::string extension = file.extension().string();
+    if (extension == ".bmp") {
+      ASSERT_EQ(Le32(bytes, 10), 54u);
+      picture = ReadBottomUp(bytes, 54, int(Le32(bytes, 18)), int(Le32(bytes, 22)), (std::size_t(width) * 3 + 3) / 4 * 4);
+      // Its resolution in pixels per metre.
+      EXPECT_EQ(Le32(bytes, 38), std::uint32_t(std::lround(dpi / 0.0254)));
+    } else if (extension == ".tga") {
+      const int w = std::uint8_t(bytes[12]) | std::uint8_t(bytes[13]) << 8;
+      const int h = std::uint8_t(bytes[14]) | std::uint8_t(bytes[15]) << 8;
+      EXPECT_EQ(bytes[16], 24);
+      picture = ReadBottomUp(bytes, 18, w, h, std::size_t(w) * 3);
+    } else {
+      picture = ReadWithQt(file);
+    }
+    ASSERT_EQ(picture.width, width);
+    ASSERT_EQ(picture.height, height);
+    const int tolerance = extension == ".jpg" ? 60 : extension == ".gif" ? 30 : 0;
+    // The paper's corner is white.
+    EXPECT_LE(Darkness(picture.At(0, 0)), tolerance);
+    EXPECT_LE(Darkness(picture.At(width - 1, height - 1)), tolerance);
+    // The box's left and right lines at mid-height, a little outside them paper.
+    auto darkest = [&](int x0, int x1) {
+      int most = 0;
+      for (int x = std::max(x0, 0); x <= std::min(x1, width - 1); ++x) most = std::max(most, Darkness(picture.At(x, middleY)));
+      return most;
+    };
+    EXPECT_GT(darkest(left - 2, left + 2), 200) << "left line at " << left;
+    EXPECT_GT(darkest(right - 2, right + 2), 200) << "right line at " << right;
+    if (left >= 12) EXPECT_LE(Darkness(picture.At(left - 10, middleY)), tolerance + 20);
+  }
+  // The other programs read them as well.
+  if (Have("identify")) {
+    for (const char* name : {"tree.bmp", "tree.tga", "tree.jpg", "tree.gif"}) {
+      const std::string size = Command("identify -format '%w %h' '" + (dir / name).string() + "'");
+      EXPECT_EQ(size, std::to_string(width) + " " + std::to_string(height)) << name;
+    }
+  }
+  if (Have("tgatoppm") && Have("bmptopnm")) {
+    for (const std::string& command : {"tgatoppm '" + (dir / "tree.tga").string() + "'",
+                                       "bmptopnm '" + (dir / "tree.bmp").string() + "'"}) {
+      const std::string ppm = Command(command + " 2>/dev/null");
+      EXPECT_EQ(ppm.rfind("P6\n" + std::to_string(width) + " " + std::to_string(height), 0), 0u) << command;
+    }
+    // Both readers see the same pixels.
+    EXPECT_EQ(Command("tgatoppm '" + (dir / "tree.tga").string() + "' 2>/dev/null | md5sum"),
+              Command("bmptopnm '" + (dir / "tree.bmp").string() + "' 2>/dev/null | md5sum"));
+  }
+  if (Have("giftext")) {
+    const std::string gif = Command("giftext '" + (dir / "tree.gif").string() + "'");
+    EXPECT_NE(gif.find("Global Color Map"), std::string::npos) << gif;
+    EXPECT_EQ(gif.find("NETSCAPE"), std::string::npos);
+  }
+}
+
+TEST_F(GraphExportTest, MetafilesConvertToSvgOfTheChartsSizeWithTheNames) {
+  Open(Tree());
+  const TGraphOutput& output = *form->Output();
+  ASSERT_TRUE(form->SaveToFile(dir / "tree.emf"));
+  std::string svg;
+  try {
+    svg = ConvertEmfToSvg(ReadAll(dir / "tree.emf"));
+  } catch (const std::exception& error) {
+    FAIL() << error.what();
+  }
+  for (const char* name : {"Anna", "Roth", "Paul"}) EXPECT_NE(svg.find(name), std::string::npos) << name;
+  const std::filesystem::path svgFile = dir / "tree.svg";
+  WriteFileAtomically(svgFile, svg);
+  if (Have("xmllint")) EXPECT_EQ(std::system(("xmllint --noout '" + svgFile.string() + "' 2>/dev/null").c_str()), 0);
+  // Its frame in hundredths of a millimetre is the chart's size.
+  const std::string emf = ReadAll(dir / "tree.emf");
+  const auto frame = [&](std::size_t at) { return int(std::int32_t(Le32(emf, at))); };
+  EXPECT_NEAR(frame(32) - frame(24), output.chartWidth * 100, 2);
+  EXPECT_NEAR(frame(36) - frame(28), output.chartHeight * 100, 2);
+  if (Have("rsvg-convert")) {
+    const std::string size = Command("rsvg-convert '" + svgFile.string() + "' | identify -format '%w %h' - 2>/dev/null");
+    int w = 0, h = 0;
+    if (std::sscanf(size.c_str(), "%d %d", &w, &h) == 2) {
+      EXPECT_NEAR(w, output.chartWidth * 96 / 25.4, 1.5);
+      EXPECT_NEAR(h, output.chartHeight * 96 / 25.4, 1.5);
+    }
+  }
+}
+
+TEST_F(GraphExportTest, PdfToAnUnwritablePlaceWarnsAndReportsFailure) {
+  Open(List());
+  // A path below a file can be written by no one, root included.
+  WriteFileAtomically(dir / "plain", "kept");
+  const std::filesystem::path file = dir / "plain" / "chart.pdf";
+  questions.asked.clear();
+  EXPECT_FALSE(form->SaveToFile(file));
+  ASSERT_EQ(questions.asked.size(), 1u);
+  EXPECT_TRUE(questions.asked[0].text.contains(QStringLiteral("chart.pdf"))) << questions.asked[0].text.toStdString();
+  EXPECT_FALSE(form->Exporting());
+  EXPECT_EQ(ReadAll(dir / "plain"), "kept");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  // The quick export opens nothing after such a failure.
+  form->personalDirOverride = dir / "plain";
+  form->SaveToPDFExecute();
+  EXPECT_TRUE(opener.opened.empty());
+}
+
+TEST_F(GraphExportTest, PdfPassesQpdfAndShowsOneBoxPerFaceThatMayNotBeEmbedded) {
+  Open(List());
+  const std::filesystem::path file = dir / "list.pdf";
+  ASSERT_TRUE(form->SaveAsPDF(file));
+  EXPECT_TRUE(questions.asked.empty());
+  if (Have("qpdf")) {
+    const std::string check = Command("qpdf --check '" + file.string() + "' 2>&1");
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+  }
+  if (Have("pdfinfo")) {
+    const std::string info = Command("pdfinfo '" + file.string() + "'");
+    EXPECT_NE(info.find(AnsiToQString(StripUnderlineMarks(form->Output()->Caption(1))).toStdString()),
+              std::string::npos)
+        << info;
+  }
+
+  // The layout's lines in a face that the PDF must embed (Arial is one of the standard fonts).
+  TRenderSettings& layout = *form->Output()->Layout();
+  for (int kind = 0; kind < TRenderSettings::KindCount; ++kind)
+    for (auto& line : layout.Contents(kind).Lines())
+      for (int n = 1; n <= 3; ++n)
+        if (TRenderFont* font = line->Font(n)) font->EditFont().face = "DejaVu Sans";
+  form->RebuildChart();
+  TNoEmbeddingFonts fonts;
+  const ScopedFontService fontScope(fonts);
+  const std::filesystem::path plain = dir / "plain.pdf";
+  ASSERT_TRUE(form->SaveAsPDF(plain));
+  ASSERT_FALSE(questions.asked.empty());
+  std::set<QString> texts;
+  for (const auto& asked : questions.asked) {
+    EXPECT_EQ(asked.caption, "PDF Error");
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("cannot be embedded"))) << asked.text.toStdString();
+    texts.insert(asked.text);
+  }
+  // One box for each face, each face once.
+  EXPECT_EQ(texts.size(), questions.asked.size());
+  if (Have("qpdf")) {
+    const std::string check = Command("qpdf --check '" + plain.string() + "' 2>&1");
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+  }
 }
 
 }  // namespace
