@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 
@@ -44,16 +45,21 @@ QString Text(int number) { return AnsiToQString(LangText(number)); }
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 // Exporting and the hourglass for an export or a print run, given back on every way out; a
-// nested scope (a quick export around its writer) leaves the flag to the outer one.
+// nested scope (a quick export around its writer) leaves the flag to the outer one. The
+// previews draw nothing while the flag is set, so the outermost scope has them drawn again.
 class TExportScope {
  public:
-  explicit TExportScope(bool& exporting) : exporting_(exporting), previous_(exporting) {
+  TExportScope(bool& exporting, TKorpPrintPreview* pageView, TKorpPrintPreview* overview)
+      : exporting_(exporting), previous_(exporting), pageView_(pageView), overview_(overview) {
     exporting_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
   }
   ~TExportScope() {
     exporting_ = previous_;
     QApplication::restoreOverrideCursor();
+    if (previous_) return;
+    for (TKorpPrintPreview* preview : {pageView_, overview_})
+      if (preview) preview->viewport()->update();
   }
   TExportScope(const TExportScope&) = delete;
   TExportScope& operator=(const TExportScope&) = delete;
@@ -61,6 +67,8 @@ class TExportScope {
  private:
   bool& exporting_;
   bool previous_;
+  QPointer<TKorpPrintPreview> pageView_;
+  QPointer<TKorpPrintPreview> overview_;
 };
 
 // A temporary file beside `target`, created empty and removed again unless it was put in
@@ -190,7 +198,7 @@ bool TGraphForm::SaveToFile(const std::filesystem::path& file) {
     if (!confirmed) return false;
     dotsPerInch = dialog.Resolution();
   }
-  TExportScope scope(exporting_);
+  TExportScope scope(exporting_, KorpPrintPreview1, KorpPrintPreview2);
   switch (format) {
     case TChartExportFormat::Rtf: return SaveAsRTF(file);
     case TChartExportFormat::Text: return SaveAsTXT(file);
@@ -211,7 +219,7 @@ bool TGraphForm::SaveTextExport(const std::filesystem::path& file,
                                 const std::function<void(TGraphOutput&, std::ostream&)>& write, bool toUtf8) {
   TGraphOutput* output = Output();
   if (!output) return false;
-  TExportScope scope(exporting_);
+  TExportScope scope(exporting_, KorpPrintPreview1, KorpPrintPreview2);
   try {
     std::ostringstream text;
     {
@@ -246,7 +254,7 @@ bool TGraphForm::SaveAsHTML(const std::filesystem::path& file) {
 bool TGraphForm::SaveAsPicture(const std::filesystem::path& file, TChartExportFormat format, double dotsPerInch) {
   TGraphOutput* output = Output();
   if (!output || !IsPictureFormat(format)) return false;
-  TExportScope scope(exporting_);
+  TExportScope scope(exporting_, KorpPrintPreview1, KorpPrintPreview2);
   try {
     const Bitmap picture = DrawPagePicture(*output, dotsPerInch, ExportPage());
     WriteFileAtomically(file, EncodePagePicture(picture, format, dotsPerInch));
@@ -260,7 +268,7 @@ bool TGraphForm::SaveAsPicture(const std::filesystem::path& file, TChartExportFo
 bool TGraphForm::SaveAsWMF(const std::filesystem::path& file) {
   TGraphOutput* output = Output();
   if (!output) return false;
-  TExportScope scope(exporting_);
+  TExportScope scope(exporting_, KorpPrintPreview1, KorpPrintPreview2);
   try {
     QtPictureService pictures;
     const double pixelsPerInch = pager_.PixelsPerInch() > 0 ? pager_.PixelsPerInch() : 96;
@@ -279,7 +287,7 @@ bool TGraphForm::SaveAsPDF(const std::filesystem::path& file) {
       CurrentQuestions().MessageBox(Text(8524), Text(3168), TMessageButtons::YesNo, TMessageIcon::Question) !=
           TMessageAnswer::Yes)
     return false;
-  TExportScope scope(exporting_);
+  TExportScope scope(exporting_, KorpPrintPreview1, KorpPrintPreview2);
   TPrintPDF pdf;
   pdf.Producer = "Korp Zelm! 1.53";
   if (FamTree && FamTree->submitters.Count() > 0) pdf.Author = FamTree->submitters.GetItem(0)->name;
@@ -318,7 +326,7 @@ bool TGraphForm::SaveAsPDF(const std::filesystem::path& file) {
 void TGraphForm::SaveToWordExecute() {
   TGraphOutput* output = Output();
   if (!output) return;
-  TExportScope scope(exporting_);
+  TExportScope scope(exporting_, KorpPrintPreview1, KorpPrintPreview2);
   const std::filesystem::path file = QuickExportFileName(PersonalFolder(), pager_.PageCaption(), false);
   PrepareAllPages();
   PreRenderAllPages();
@@ -328,7 +336,7 @@ void TGraphForm::SaveToWordExecute() {
 void TGraphForm::SaveToPDFExecute() {
   TGraphOutput* output = Output();
   if (!output) return;
-  TExportScope scope(exporting_);
+  TExportScope scope(exporting_, KorpPrintPreview1, KorpPrintPreview2);
   const std::filesystem::path file = QuickExportFileName(PersonalFolder(), pager_.PageCaption(), true);
   PrepareAllPages();
   PreRenderAllPages();

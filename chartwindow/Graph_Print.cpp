@@ -68,7 +68,9 @@ void TGraphForm::PrintExecute() {
       QApplication::restoreOverrideCursor();
       exporting = was;
       if (TGraphOutput* output = form->Output()) ClearLayoutPictures(*output);
+      // Both previews drew nothing while the sheets were printed.
       form->KorpPrintPreview1->viewport()->update();
+      form->KorpPrintPreview2->viewport()->update();
     }
   } restore{this, exporting_, wasExporting};
 

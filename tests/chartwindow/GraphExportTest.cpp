@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -589,6 +590,36 @@ TEST_F(GraphExportTest, PdfPassesQpdfAndShowsOneBoxPerFaceThatMayNotBeEmbedded) 
   if (Have("qpdf")) {
     const std::string check = Command("qpdf --check '" + plain.string() + "' 2>&1");
     EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+  }
+}
+
+// The previews draw nothing while an export runs; afterwards they show the chart again.
+TEST_F(GraphExportTest, ThePreviewsAreDrawnAgainAfterAnExport) {
+  Open(List());
+  form->resize(1000, 800);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  struct TPaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  form->onPdfPage = [&](std::int32_t, std::int32_t) { form->KorpPrintPreview1->viewport()->repaint(); };
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    QCoreApplication::processEvents();
+    form->KorpPrintPreview1->viewport()->installEventFilter(&counter);
+    counter.paints = 0;
+    if (run == 0)
+      form->SaveToPDFExecute();
+    else
+      ASSERT_TRUE(form->SaveToFile(dir / "list.txt"));
+    const int during = counter.paints;
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, during);
+    form->KorpPrintPreview1->viewport()->removeEventFilter(&counter);
   }
 }
 

@@ -314,6 +314,10 @@ TEST_F(PrintLayoutTest, APosterThroughARealPrinterWritingPdf) {
   EXPECT_EQ(PdfPages(info), sheets) << info;
   // A7 is 74 x 105 mm: 209.76 x 297.64 points.
   EXPECT_NE(info.find("210 x 297 pts"), std::string::npos) << info;
+  if (!Command("which qpdf").empty()) {
+    const std::string check = Command("qpdf --check '" + file.toStdString() + "' 2>&1");
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+  }
 
   // Each sheet has white margins; a person's box shows its fill on the sheet that holds it, at
   // the place the sheet's origin gives.
