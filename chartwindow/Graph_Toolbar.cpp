@@ -257,7 +257,9 @@ void TGraphForm::SetToolbarPictures() {
 }
 
 void TGraphForm::ApplyIconCaptions() {
-  const Qt::ToolButtonStyle style = ShowIconCaptions() ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+  // Captions under the pictures, as on the main window's tool bar: beside them the bar is
+  // wider than the window's design width and the layout button would drop out of sight.
+  const Qt::ToolButtonStyle style = ShowIconCaptions() ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
   ToolBar1->setToolButtonStyle(style);
   ToolButton1->setToolButtonStyle(style);
   // Without captions the texts are the buttons' tool tips.

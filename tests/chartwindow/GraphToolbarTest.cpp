@@ -100,7 +100,7 @@ TEST_F(GraphToolbarTest, CaptionsFollowThePreferencesAndTheScreenWidth) {
     int screenWidth;
     Qt::ToolButtonStyle style;
   };
-  const Case cases[] = {{true, 1920, Qt::ToolButtonTextBesideIcon},
+  const Case cases[] = {{true, 1920, Qt::ToolButtonTextUnderIcon},
                         {false, 1920, Qt::ToolButtonIconOnly},
                         {true, 800, Qt::ToolButtonIconOnly}};
   Open();
@@ -114,6 +114,10 @@ TEST_F(GraphToolbarTest, CaptionsFollowThePreferencesAndTheScreenWidth) {
     form->PostLanguageChange();
     EXPECT_EQ(form->ToolBar1->toolButtonStyle(), c.style);
     EXPECT_EQ(form->ToolButton1->toolButtonStyle(), c.style);
+    // At its design width the whole bar fits, the layout button included.
+    form->resize(1039, 806);
+    form->ToolBar1->adjustSize();
+    EXPECT_LE(form->ToolBar1->sizeHint().width(), 1039);
     // A window opened afterwards starts so too.
     TGraphForm later;
     EXPECT_EQ(later.ToolBar1->toolButtonStyle(), c.style);
