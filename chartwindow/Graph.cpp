@@ -1082,6 +1082,10 @@ void TGraphForm::FillContentList() {
       const bool first = current == &layout->Contents(TRenderSettings::KindIndi);
       const bool second = current == &layout->Contents(TRenderSettings::KindIndi2);
       FrameNameButton->setProperty("kindTag", first ? -1 : second ? -2 : 0);
+      // The kind's picture, the one its selection link shows.
+      for (int kind = 0; kind < TRenderSettings::KindCount; ++kind)
+        if (current == &layout->Contents(kind) && SelectLinks[std::size_t(kind)])
+          FrameNameButton->setIcon(SelectLinks[std::size_t(kind)]->icon());
     }
     for (const TContentListRow& row : ContentListRows(*layout, selection_)) {
       auto* item = new QListWidgetItem(AnsiToQString(row.text), ContentList);

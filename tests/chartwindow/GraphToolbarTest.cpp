@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCommandLinkButton>
 #include <QImage>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -87,6 +88,10 @@ TEST_F(GraphToolbarTest, EveryToolHasAPictureAndEveryKindLinkOne) {
     ASSERT_TRUE(link);
     EXPECT_TRUE(HasDrawing(link->icon(), 16)) << link->objectName().toStdString();
   }
+  // The frame-name button shows the picture of the selected kind's link.
+  form->SelectFramesByKind("indi", false);
+  EXPECT_EQ(form->FrameNameButton->icon().pixmap(16, 16).toImage(),
+            form->SelectLinks[TRenderSettings::KindIndi]->icon().pixmap(16, 16).toImage());
   // The pictures differ from one another.
   const QImage in = form->PreviewZoomIn->icon().pixmap(16, 16).toImage();
   const QImage out = form->PreviewZoomOut->icon().pixmap(16, 16).toImage();
