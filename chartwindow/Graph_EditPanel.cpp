@@ -157,7 +157,7 @@ class TContentListDelegate final : public QStyledItemDelegate {
         const QString before = caption.left(quote);
         painter->drawText(QPoint(rect.left() + 4, baseline), before);
         const int x = rect.left() + 4 + QFontMetrics(option.font).horizontalAdvance(before) + 2;
-        QString literal = caption.mid(quote);
+        QString literal = caption.mid(quote + 1);
         if (!literal.isEmpty()) literal.chop(1);
         const QString face = AnsiToQString(line->font1.Font().face);
         QFont literalFont = option.font;
@@ -204,8 +204,8 @@ class TDeleteKeyFilter final : public QObject {
 QToolButton* StyleButton(QWidget* parent, QAction* action, const QString& caption, const char* name) {
   auto* button = new QToolButton(parent);
   button->setObjectName(QString::fromLatin1(name));
+  action->setText(caption);
   button->setDefaultAction(action);
-  button->setText(caption);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   button->setFixedSize(24, 22);
   button->setAutoRaise(true);
@@ -216,10 +216,7 @@ QAction* CheckAction(QWidget* owner, const char* name, int tag) {
   auto* action = new QAction(owner);
   action->setObjectName(QString::fromLatin1(name));
   action->setCheckable(true);
-  if (tag > 0) {
-    SetTextTag(action, tag);
-    action->setToolTip(Text(tag));
-  }
+  if (tag > 0) action->setToolTip(Text(tag));
   return action;
 }
 
