@@ -7,6 +7,8 @@
 #include "app/Questions.h"
 #include "app/controls/HintMenu.h"
 #include "app/controls/KorpColorPicker.h"
+#include "chartwindow/Graph_EditPanelRules.h"
+#include "output/FontFuncs.h"
 #include "output/PictureService.h"
 #include "output/qt/KorpPrintPreview.h"
 #include "output/qt/QPainterCanvas.h"
@@ -20,6 +22,7 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
@@ -212,6 +215,51 @@ TEST_F(GraphEditPanelTest, TheFontBoxListsTheLayoutsFaces) {
   ASSERT_GE(wingdings, 0);
   EXPECT_FALSE(form->FontName->itemData(arial, Qt::UserRole).toBool());
   EXPECT_TRUE(form->FontName->itemData(wingdings, Qt::UserRole).toBool());
+}
+
+// A font system in which one face may not be embedded.
+class TForbiddingFontService final : public IFontService {
+ public:
+  const TFontFaceInfo& Describe(AnsiView face, bool, bool) override {
+    info.RequestedFace = AnsiString(face);
+    info.Embedding = face == "Forbidden Sans" ? 2 : 0;
+    return info;
+  }
+  std::optional<std::string> FontData(const TFontFaceInfo&) override { return std::nullopt; }
+  TFontFaceInfo info;
+};
+
+TEST_F(GraphEditPanelTest, ThePdfWarningShowsForAFaceThatMayNotBeEmbedded) {
+  Open(1);
+  SelectPersons();
+  TForbiddingFontService fonts;
+  ScopedFontService scope(fonts);
+  SetSelectedFontsFace(form->Selection(), "Forbidden Sans");
+  form->SyncContentPanel();
+  EXPECT_TRUE(form->PdfWarningLabel->isVisibleTo(form.get()));
+  SetSelectedFontsFace(form->Selection(), "Arial");
+  form->SyncContentPanel();
+  EXPECT_FALSE(form->PdfWarningLabel->isVisibleTo(form.get()));
+}
+
+TEST_F(GraphEditPanelTest, TheListsHighlightDecidesWhichFontsAreSelected) {
+  Open(1);
+  SelectPersons();
+  QListWidgetItem* first = form->ContentList->item(0);
+  const auto* line = static_cast<TRenderContent*>(first->data(Qt::UserRole).value<void*>());
+  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(line->Font(1)->selected);
+  first->setSelected(false);  // the list's selection change runs the click handling
+  EXPECT_FALSE(line->Font(1)->selected);
+  for (int n = 2; n <= 3; ++n) {
+    if (line->Font(n)) {
+      EXPECT_FALSE(line->Font(n)->selected);
+    }
+  }
+  first->setSelected(true);
+  EXPECT_TRUE(line->Font(1)->selected);
+  // Every other line kept its fonts, so the font commands reach them.
+  EXPECT_FALSE(form->Selection().SelectedFonts.empty());
 }
 
 // ---------------------------------------------------------------------------------------
