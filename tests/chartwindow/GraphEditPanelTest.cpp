@@ -7,6 +7,7 @@
 #include "app/Questions.h"
 #include "app/controls/HintMenu.h"
 #include "app/controls/KorpColorPicker.h"
+#include "chart/GraphBook.h"
 #include "chartwindow/Graph_EditPanelRules.h"
 #include "output/FontFuncs.h"
 #include "output/PictureService.h"
@@ -260,6 +261,25 @@ TEST_F(GraphEditPanelTest, TheListsHighlightDecidesWhichFontsAreSelected) {
   EXPECT_TRUE(line->Font(1)->selected);
   // Every other line kept its fonts, so the font commands reach them.
   EXPECT_FALSE(form->Selection().SelectedFonts.empty());
+}
+
+TEST_F(GraphEditPanelTest, InABookTheBySexCommandsEditTheCurrentSectionsLayout) {
+  auto book = std::make_shared<TGraphBook>();
+  book->sections.Add(family.Make(7, family.Person(1)));
+  book->sections.Add(family.Make(10, family.Person(2)));
+  form = std::make_unique<TGraphForm>();
+  form->SetOutput(book, false);
+  form->InitChart();
+  form->SetBusy(false);
+  TGraphOutput* section = book->sections.GetItem(0);
+  TRenderContents& persons = section->Layout()->Contents(TRenderSettings::KindIndi);
+  form->FrameSelectSexExecute(false, 1, false);
+  ASSERT_TRUE(form->Selection().IsSelected(persons.Frame(1)));
+  EXPECT_FALSE(form->Selection().IsSelected(book->Layout()->Contents(TRenderSettings::KindIndi).Frame(1)));
+  form->FontColorButton->PickColor(QColor(0x00, 0x80, 0x00));
+  EXPECT_EQ(persons.GetItem(0)->Font(1)->Font().color, TLayoutColor::FromRRGGBB(0x008000));
+  EXPECT_TRUE(section->layoutModified);
+  EXPECT_TRUE(book->layoutModified);
 }
 
 // ---------------------------------------------------------------------------------------
