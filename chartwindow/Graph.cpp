@@ -358,7 +358,6 @@ void TGraphForm::FormCreate() {
 
   showBorders_ = false;
   SetToolbarPictures();
-  FillFontNameBox();
   TranslateOwnedComponents(this);
   ApplyIconCaptions();
 }
@@ -534,16 +533,13 @@ void TGraphForm::CreateEditPanel() {
   FrameSelectNone = new QPushButton(Text(3025), PanelEdit);
   FrameSelectNone->setObjectName(QStringLiteral("FrameSelectNone"));
   SetTextTag(FrameSelectNone, 3025);
-  connect(FrameSelectNone, &QPushButton::clicked, this, [this] {
-    RunGuarded([this] {
-      ClearSelection();
-      UpdatePanels();
-    });
-  });
+  connect(FrameSelectNone, &QPushButton::clicked, this, [this] { RunGuarded([this] { FrameSelectNoneExecute(); }); });
   layout->addWidget(FrameSelectNone);
   FrameNameButton = new QPushButton(PanelEdit);
   FrameNameButton->setObjectName(QStringLiteral("FrameNameButton"));
   layout->addWidget(FrameNameButton);
+  CreateFontBlock(layout);
+  CreateFrameBlock(layout);
   FrameContentsButton = new QPushButton(PanelEdit);
   FrameContentsButton->setObjectName(QStringLiteral("FrameContentsButton"));
   layout->addWidget(FrameContentsButton);
@@ -554,9 +550,7 @@ void TGraphForm::CreateEditPanel() {
   ContentList->setObjectName(QStringLiteral("ContentList"));
   ContentList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   layout->addWidget(ContentList, 1);
-  // The frame and font controls of the edit panel come with the frame editing.
-  layout->addWidget(KorpHeaders[3]);
-  KorpHeaders[3]->setText(Text(1953));
+  ConnectContentList();
   PanelEdit->hide();
 }
 
@@ -937,7 +931,8 @@ void TGraphForm::PageLast() {
 
 void TGraphForm::wheelEvent(QWheelEvent* event) {
   QWidget* focus = QApplication::focusWidget();
-  if (focus && (focus == ContentList || ContentList->isAncestorOf(focus) || focus == FontName)) {
+  if (focus && (focus == ContentList || ContentList->isAncestorOf(focus) || focus == FontName || focus == FontSize ||
+                FontSize->isAncestorOf(focus))) {
     event->ignore();
     return;
   }
@@ -1062,6 +1057,8 @@ void TGraphForm::UpdatePanels() {
   OptionsHeader->setVisible(anyOption);
 
   FillContentList();
+  SyncContentPanel();
+  SyncEditPanel();
   RightPanel->setVisible(!handTool_);
   KorpPrintPreview1->SetTrackGrab(handTool_);
 }
@@ -1095,6 +1092,9 @@ void TGraphForm::FillContentList() {
         item->setFont(bold);
       }
       item->setSelected(row.selected);
+      // The edit panel's commands find the line (none for a heading) and its kind here.
+      item->setData(Qt::UserRole, QVariant::fromValue<void*>(row.line));
+      item->setData(Qt::UserRole + 1, QVariant::fromValue<void*>(row.contents));
     }
   }
   busy_ = wasBusy;
@@ -1110,6 +1110,8 @@ void TGraphForm::ClickPreview() {
 // Mouse
 
 bool TGraphForm::eventFilter(QObject* watched, QEvent* event) {
+  // The wheel over the font boxes neither changes their face or size nor reaches the page view.
+  if ((watched == FontName || watched == FontSize) && event->type() == QEvent::Wheel) return true;
   if (KorpPrintPreview1 && watched == KorpPrintPreview1->viewport() && event->type() == QEvent::MouseButtonPress) {
     // In the change tool the window pans itself (a rubber band instead with Alt or Shift).
     if (!handTool_) KorpPrintPreview1->SetTrackGrab(false);

@@ -10,6 +10,7 @@
 #include "chartwindow/GraphPaging.h"
 #include "chart/ChartExport.h"
 #include "chartwindow/GraphSelection.h"
+#include "chartwindow/Graph_FramesRules.h"
 #include "output/KorpPrintDocument.h"
 
 #include <QPoint>
@@ -24,8 +25,13 @@
 
 class QAction;
 class QCheckBox;
+class QColor;
 class QComboBox;
+class QFrame;
 class QIcon;
+class QSlider;
+class QVBoxLayout;
+class TKorpColorPicker;
 class QCommandLinkButton;
 class QDialog;
 class QLabel;
@@ -221,6 +227,128 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   // Runs a settings dialog (empty: modally); tests answer it themselves.
   std::function<void(QDialog&)> runSettingsDialog;
 
+  // ---- Edit panel: selecting by kind and sex, fonts, alignment and content lines
+  // (Graph_EditPanel.cpp)
+  // A kind's link or action: the kind's frames, with Ctrl added to or taken from the selection.
+  void FrameSelectKindExecute(AnsiView key);
+  // One sex's frame (n: 1 male, 2 female, 3 unknown) of the persons (or persons 2) and its fonts;
+  // with Ctrl toggled (the actions pass the keyboard's state at the click).
+  void FrameSelectSexExecute(bool secondPersons, int n, bool ctrl);
+  void FrameSelectNoneExecute();
+  void FrameNameButtonClick();
+  void FontNameChange();
+  void FontSizeChange();
+  void FontBoldExecute();
+  void FontItalicExecute();
+  void FontUnderlineExecute();
+  void FontUppercaseExecute();
+  void FontColorButtonChange(const QColor& color);
+  void AlignmentButtonOldRightClick();
+  void FontLeftJustifyExecute();
+  void FontCenterJustifyExecute();
+  void FontRightJustifyExecute();
+  void FontLeftTabExecute();
+  void FontRightTabExecute();
+  void FontSuperscriptExecute();
+  void FontSubscriptExecute();
+  void ContentListClick(int row);
+  void ContentListHotkeyDelete();
+  void ToolButton4Click();
+  void RightPanelResize();
+  // The panel's controls from the selection's fonts and frames (Busy meanwhile).
+  void SyncContentPanel();
+  void SyncEditPanel();
+  // After an edit: the layout marked modified, the pages laid out again.
+  void RefreshAfterEdit();
+
+  // ---- Edit panel: frame fill, outline, shadow, margins and indent (Graph_Frames.cpp)
+  void FrameFillStyleClick();
+  void FrameLineButtonClick();
+  void FrameShadowButtonClick();
+  // The decorative previews, made once.
+  void Schmuckrahmen1Click();
+  void keinRahmen1Click();
+  void Vollfarbe1Click();
+  void Farbverlauf1Click();
+  // A decorative item "CFRAME0n-rrggbb".
+  void Schmuckrahmen2Click(const AnsiString& item);
+  void eigenesBild1Click();
+  void FrameFillSolidChange(const QColor& color);
+  void FrameFillSolidDefaultSelect();
+  void FrameFillColor1Change(const QColor& color);
+  void FrameFillColor2Change(const QColor& color);
+  void FrameFillAngleButtonLeftClick();
+  void TrackBar1Change(int angle);
+  void SpeedButton5Click();
+  // An outline width in tenths of a millimetre (0: "no Border").
+  void MenuItem21Click(int width);
+  void FrameLineColorChange(const QColor& color);
+  void FrameLineColorDefaultSelect();
+  void keinSchatten1Click();
+  void N32Click(int tag);
+  void FrameShadowColorChange(const QColor& color);
+  void Indent1Click();
+
+  // The edit panel's controls.
+  QWidget* FontBlock = nullptr;
+  QComboBox* FontName = nullptr;
+  QComboBox* FontSize = nullptr;
+  QToolButton* FontBoldButton = nullptr;
+  QToolButton* FontItalicButton = nullptr;
+  QToolButton* FontUnderlineButton = nullptr;
+  QToolButton* FontUpperCaseButton = nullptr;
+  QToolButton* FontSuperscriptButton = nullptr;
+  QToolButton* FontSubscriptButton = nullptr;
+  QAction* FontBold = nullptr;
+  QAction* FontItalic = nullptr;
+  QAction* FontUnderline = nullptr;
+  QAction* FontUppercase = nullptr;
+  TKorpColorPicker* FontColorButton = nullptr;
+  QToolButton* AlignmentButton = nullptr;
+  TKorpHintMenu* AlignmentMenu = nullptr;
+  QAction* links1 = nullptr;
+  QAction* zentriert1 = nullptr;
+  QAction* rechts1 = nullptr;
+  QAction* FontLeftTab1 = nullptr;
+  QAction* FontRightTab1 = nullptr;
+  QLabel* PdfWarningLabel = nullptr;
+  QMenu* IndiSexSelectPopup = nullptr;
+  QMenu* Indi2SexSelectPopup = nullptr;
+  QToolButton* ToolButton4 = nullptr;
+  QMenu* PopupMenu4 = nullptr;
+  // The kind actions (FrameSelectIndi ..) in the kinds' order, and the six by-sex actions.
+  std::array<QAction*, TRenderSettings::KindCount> FrameSelectActions{};
+  std::array<QAction*, 6> FrameSelectSexActions{};
+  QWidget* FrameBlock = nullptr;
+  QToolButton* FrameFillStyle = nullptr;
+  TKorpHintMenu* FrameStyleMenu = nullptr;
+  QAction* keinRahmen1 = nullptr;
+  QAction* Vollfarbe1 = nullptr;
+  QAction* Farbverlauf1 = nullptr;
+  QMenu* Schmuckrahmen2 = nullptr;
+  QAction* eigenesBild1 = nullptr;
+  QAction* MarginsButton = nullptr;
+  QAction* HngenderEinzug1 = nullptr;
+  // The decorative grid's buttons, column by column (each holds its item in its data).
+  std::vector<QToolButton*> DecorativeButtons;
+  TKorpColorPicker* FrameFillSolid = nullptr;
+  TKorpColorPicker* FrameFillColor1 = nullptr;
+  TKorpColorPicker* FrameFillColor2 = nullptr;
+  QToolButton* FrameFillAngleButton = nullptr;
+  QFrame* Panel2 = nullptr;
+  QSlider* FrameFillAngle = nullptr;
+  QToolButton* SpeedButton5 = nullptr;
+  QToolButton* FrameLineButton = nullptr;
+  TKorpHintMenu* LineWidthMenu1 = nullptr;
+  TKorpColorPicker* FrameLineColor = nullptr;
+  QToolButton* FrameShadowButton = nullptr;
+  TKorpHintMenu* ShadowMenu = nullptr;
+  QAction* keinSchatten1 = nullptr;
+  QAction* weitereEinstellungen1 = nullptr;
+  TKorpColorPicker* FrameShadowColor = nullptr;
+  // The two shadow grids' buttons (hard, then soft), each holding its tag in its data.
+  std::vector<QToolButton*> ShadowButtons;
+
   // The components.
   TKorpPrintPreview* KorpPrintPreview1 = nullptr;  // page view
   TKorpPrintPreview* KorpPrintPreview2 = nullptr;  // overview
@@ -278,9 +406,6 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   QAction* PreviewPageLast = nullptr;
   QAction* GoToPerson = nullptr;
   QToolButton* ToolButton1 = nullptr;
-  // The face box of the edit panel, filled with the installed faces (the face's character set
-  // as its item data).
-  QComboBox* FontName = nullptr;
   // The fontconfig file the face box reads (empty: the system's; tests set their own).
   static inline std::filesystem::path fontConfigFile;
 
@@ -313,13 +438,18 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   void GenerationLimitFieldChange(QSpinBox* field, int TRenderSettings::*limit);
   void OptionSwitch(QCheckBox* box, bool TRenderSettings::*option);
   void CreateActions();
-  // The tool bar's and the selection links' pictures; the captions as the preferences ask;
-  // the face box filled.
+  // The tool bar's and the selection links' pictures; the captions as the preferences ask.
   void SetToolbarPictures();
   void ApplyIconCaptions();
-  void FillFontNameBox();
   void CreateSelectPanel();
   void CreateEditPanel();
+  void CreateFontBlock(QVBoxLayout* layout);
+  void ConnectContentList();
+  void CreateFrameBlock(QVBoxLayout* layout);
+  void FillFontNames();
+  void SetAlignment(std::uint8_t alignment);
+  void ApplyToFrames(const std::function<void(const TFrameList&)>& edit);
+  bool decorativePreviewsMade_ = false;
   // The links of the lines and distances dialogs.
   void ConnectSettingsLinks();
   void FormResize();

@@ -7,7 +7,6 @@
 #include "app/Main.h"
 #include "app/Setup.h"
 #include "app/SetupForm.h"
-#include "chartwindow/ChartFontNames.h"
 #include "model/qt/AnsiQString.h"
 
 #include <QAction>
@@ -265,24 +264,4 @@ void TGraphForm::ApplyIconCaptions() {
   // Without captions the texts are the buttons' tool tips.
   ToolButton1->setToolTip(ToolButton1->text());
   ToolBar1->updateGeometry();
-}
-
-void TGraphForm::FillFontNameBox() {
-  if (!FontName) {
-    FontName = new QComboBox(PanelEdit);
-    FontName->setObjectName(QStringLiteral("FontName"));
-    FontName->setEditable(false);
-    FontName->setMaxVisibleItems(20);
-    FontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    FontName->setMinimumContentsLength(12);
-    FontName->setEnabled(false);
-    // Below the content list, whose lines' faces it shows.
-    if (auto* layout = qobject_cast<QBoxLayout*>(PanelEdit->layout())) {
-      const int below = layout->indexOf(ContentList);
-      layout->insertWidget(below < 0 ? layout->count() : below + 1, FontName);
-    }
-  }
-  FontName->clear();
-  for (const TChartFontFace& face : ChartFontFaces(fontConfigFile))
-    FontName->addItem(QString::fromStdString(face.name), face.charSet);
 }

@@ -151,15 +151,22 @@ TEST_F(GraphToolbarTest, TheFaceBoxListsTrueTypeFacesOnceEachSorted) {
                                                                Qt::CaseInsensitive),
               0);
 
-  // The window's box shows them with their character set.
+  // The window's box shows each of them once (beside the names layouts use for them), a
+  // symbol face marked as one.
   TGraphForm::fontConfigFile = config;
   Open();
   TGraphForm::fontConfigFile.clear();
   ASSERT_TRUE(form->FontName);
-  EXPECT_EQ(form->FontName->count(), int(faces.size()));
-  const int row = form->FontName->findText("Liberation Sans");
-  ASSERT_GE(row, 0);
-  EXPECT_EQ(form->FontName->itemData(row).toInt(), 0);
+  EXPECT_GE(form->FontName->count(), int(faces.size()));
+  for (const TChartFontFace& face : faces) {
+    const QString name = QString::fromStdString(face.name);
+    int rows = 0;
+    for (int i = 0; i < form->FontName->count(); ++i) rows += form->FontName->itemText(i) == name ? 1 : 0;
+    EXPECT_EQ(rows, 1) << face.name;
+    const int row = form->FontName->findText(name);
+    ASSERT_GE(row, 0) << face.name;
+    EXPECT_EQ(form->FontName->itemData(row).toBool(), face.charSet != 0) << face.name;
+  }
 }
 
 }  // namespace
