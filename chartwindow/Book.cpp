@@ -191,7 +191,7 @@ TBookForm::TBookForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TBookForm"));
   setWindowTitle(AnsiToQString(LangText(9302)));
   setFont(InterfaceFont());
-  resize(680, 480);
+  resize(760, 480);
 
   auto* grid = new QGridLayout(this);
   Label1 = new QLabel(QStringLiteral("Available Lists and Diagrams"), this);

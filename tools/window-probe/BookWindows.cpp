@@ -47,7 +47,8 @@ const TProbeWindowRegistration bookForm({"TBookForm", NoRecords, [](TProbeContex
                                              return int(QDialog::Accepted);
                                            };
                                            for (int chartType : {27, 10, 25}) AddSection(*form, chartType);
-                                           form->AvailableOutput->setCurrentRow(7);
+                                           form->AvailableOutput->setCurrentRow(1);
+                                           form->AvailableOutput->scrollToTop();
                                            return form;
                                          }});
 
