@@ -346,10 +346,14 @@ TEST_F(BookFormTest, TheTableOfContentsFlagAndViewBook) {
   // a box of that section.
   window->ShowBookSection(1);
   window->SelectFramesByKind("indi", false);
-  window->HoverRep = window->PopupRep = window->PressedRep = nullptr;
+  const TRepList* reps = book.sections.GetItem(1)->ListReps();
+  ASSERT_TRUE(reps && !reps->empty());
+  window->HoverRep = window->PopupRep = window->PressedRep = reps->front();
   Select(*form, 1);
   form->RemoveButton->click();
   EXPECT_EQ(book.sections.Count(), 2u);
+  EXPECT_EQ(window->HoverRep, nullptr);
+  EXPECT_EQ(window->PopupRep, nullptr);
   EXPECT_TRUE(window->Selection().SelectedFrames.empty());
   window->PrepareAllPages();
   window->grab();
@@ -377,9 +381,24 @@ TEST_F(BookFormTest, TheMainWindowsBookCommandOpensOneComposerOnANewBook) {
   EXPECT_EQ(form->Book()->sections.Count(), 0u);
   main_->Action(QStringLiteral("BookCreate"))->trigger();
   EXPECT_EQ(BookForm(), form);
+  // View Book, then the composer closed: the window keeps its book and stays usable.
+  form->selectIndividualsForKind = [](int, std::vector<TIndividual*>&, int&) { return true; };
+  Add(*form, 10);
+  Add(*form, 27);
+  form->Button3->click();
+  ASSERT_EQ(main_->ChartWindowList.size(), 1);
+  auto* window = qobject_cast<TGraphForm*>(main_->ChartWindowList.front().data());
+  ASSERT_TRUE(window);
   form->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(BookForm());
+  auto* book = dynamic_cast<TGraphBook*>(window->Output());
+  ASSERT_TRUE(book);
+  EXPECT_EQ(book->sections.Count(), 2u);
+  window->PageLast();
+  window->ShowBookSection(1);
+  EXPECT_EQ(window->CurrentPage(), book->sections.GetItem(0)->pageCount + 1);
+  window->grab();
 }
 
 TEST_F(BookFormTest, ConvertingAChartIntoABookAndBack) {
