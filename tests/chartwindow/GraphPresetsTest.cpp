@@ -4,7 +4,9 @@
 #include "chartwindow/Graph_Presets.h"
 
 #include "app/Questions.h"
+#include "chart/ChartTypes.h"
 #include "chart/ChartWindowCalls.h"
+#include "model/IniFile.h"
 #include "chart/GraphRep.h"
 #include "tests/chartwindow/ChartWindowTestSupport.h"
 #include "tests/model_qt/QtTestApplication.h"
@@ -117,6 +119,60 @@ TEST(ContentPresets, EdgeCases) {
   TPresetLines title = HeaderPresetLines(THeaderPreset::UserTitle, "Our \"Family\"");
   EXPECT_EQ(title[0]->info, "\"Our \"Family\"\"");
   EXPECT_EQ(title[0]->Font(1)->Font().size, 18);
+}
+
+// Every preset read back from a layout file as it was made (a break without a path reads
+// back with caption number 8218, which captions it the same).
+TEST(ContentPresets, LinesReadBackFromALayoutFileAsMade) {
+  LoadLanguageFile(LanguageEnglish, {});
+  TLayoutContext context;
+  context.layoutsFolder = "/nonexistent/zelm-layouts";
+  context.log = [](AnsiView) {};
+  // A layout file reads every person line with fonts for all three sexes; the picture line
+  // is made with one.
+  auto normalised = [](std::string text) {
+    for (std::size_t at; (at = text.find("break [8218 0 0]")) != std::string::npos;) text.replace(at, 16, "break [0 0 0]");
+    for (std::size_t at; (at = text.find(" font2 Arial 9 font3 Arial 9 frame")) != std::string::npos;)
+      text.replace(at, 34, " frame");
+    return text;
+  };
+  auto firstDifference = [](const std::string& a, const std::string& b) {
+    std::istringstream x(a), y(b);
+    std::string left, right;
+    while (std::getline(x, left) && std::getline(y, right))
+      if (left != right) return left + "\n  against\n" + right;
+    return std::string("(lengths differ)");
+  };
+  using K = TRenderSettings;
+  for (int chartType : {1, 6, 10, 16, 18, 19, 21}) {
+    const TChartTypeRow& row = ChartTypeRow(chartType);
+    for (int preset = 0; preset < 5; ++preset) {
+      TRenderSettings made(&context);
+      ASSERT_TRUE(made.ReadLayoutForChartType("Standard", chartType));
+      ReplaceContentLines(made.Contents(K::KindIndi), PersonPresetLines(chartType, static_cast<TPersonPreset>(preset)));
+      ReplaceContentLines(made.Contents(K::KindPartnership),
+                          PartnershipPresetLines(chartType, static_cast<TPartnershipPreset>(preset % 4)));
+      ReplaceContentLines(made.Contents(K::KindHeader),
+                          HeaderPresetLines(static_cast<THeaderPreset>(preset % 4), "A \"quoted\" = title"));
+      ReplaceContentLines(made.Contents(K::KindFooter), FooterPresetLines(static_cast<TFooterPreset>(preset % 3), "Foot"));
+      TIniFile file;
+      made.WriteLayout(file, row.family, row.sectionKey);
+      TRenderSettings back(&context);
+      ASSERT_TRUE(back.ReadLayout("Mine", row.family, &file, row.sectionKey));
+      for (std::size_t kind : {K::KindIndi, K::KindPartnership, K::KindHeader, K::KindFooter})
+        EXPECT_EQ(normalised(DumpPresetLines(back.Contents(kind))), DumpPresetLines(made.Contents(kind)))
+            << chartType << " " << preset << " " << kind;
+      // Once read back, the layout writes the same bytes each time.
+      TIniFile again;
+      back.WriteLayout(again, row.family, row.sectionKey);
+      TRenderSettings backAgain(&context);
+      ASSERT_TRUE(backAgain.ReadLayout("Mine", row.family, &again, row.sectionKey));
+      TIniFile third;
+      backAgain.WriteLayout(third, row.family, row.sectionKey);
+      const std::string first = again.ToBytes(), second = third.ToBytes();
+      EXPECT_TRUE(first == second) << chartType << " " << preset << ": " << firstDifference(first, second);
+    }
+  }
 }
 
 TEST(ContentPresets, MenuByContentKind) {
