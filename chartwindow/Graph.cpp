@@ -11,6 +11,7 @@
 #include "chart/GraphConnector.h"
 #include "chart/GraphListKinds.h"
 #include "chart/RenderCanvas.h"
+#include "chartwindow/Book.h"
 #include "chartwindow/PrintLayout.h"
 #include "model/Language.h"
 #include "model/qt/AnsiQString.h"
@@ -358,6 +359,7 @@ void TGraphForm::FormCreate() {
 
   showBorders_ = false;
   SetToolbarPictures();
+  CreateBookActions();
   TranslateOwnedComponents(this);
   ApplyIconCaptions();
 }
@@ -1304,6 +1306,7 @@ void ConnectChartWindow() {
   static QtPrinterService printer;
   SetPrinterService(&printer);
   ChartEntryPoints().CreateChartWindow = []() -> IOpenedChartWindow* { return new TGraphForm(MainForm()); };
+  ConnectBookComposer();
   // A double click on a record opens the editor that fits it, as the main window's jumps do.
   TGraphForm::EditRecordHandler() = [](TRecord* record) {
     if (TMainForm* main = MainForm()) main->EditRecord(record);

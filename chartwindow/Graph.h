@@ -49,6 +49,7 @@ class TKorpHintMenu;
 class TKorpPrintPreview;
 class TRecord;
 class TRenderContent;
+class TBookForm;
 class TGraphContentForm;
 class TGraphExportForm;
 class TPrintLayoutForm;
@@ -114,6 +115,15 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   // The content editor as the openers run it (empty: shown modally).
   std::function<void(TGraphContentForm&)> runContentDialog;
 
+  // ---- Content presets (the menu of the contents button)
+  // Fills the presets menu for the current contents: the presets of its kind, then "Edit Field
+  // List"; nothing for the kinds without one.
+  void FillContentPresetsMenu(QMenu& menu);
+  // Replaces every line of the current contents by the preset of the menu (a TPresetMenu) and
+  // number (in the menu's order); the custom title and footer ask first and change nothing on
+  // No. The layout is marked modified and the chart rebuilt.
+  void ApplyContentPreset(int menu, int preset);
+
   // ---- Chart options of the options block (on the edited layout and output)
   void EditCreateFamilyFramesExecute();
   void EditGenerationHeadersExecute();
@@ -131,6 +141,24 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   void mark21Click();
   QAction* mark11 = nullptr;
   QAction* mark21 = nullptr;
+
+  // ---- Books
+  // Turns the chart into a book (a user-defined page, a table of contents and the chart) and
+  // runs the book composer on it modally; on a book, the composer edits that book. With one
+  // section left afterwards the window shows that section alone again.
+  void ConvertToBookExecute();
+  // The section menu of a book: one item per section with its page count, then "Edit Book".
+  void BookSectionButtonClick();
+  // Shows the first page of the book's section.
+  void ShowBookSection(std::size_t section);
+  // Lets go of everything that points into the output's layouts and reps: the selection, the
+  // reps under the mouse and the panel's content list.
+  void ForgetOutputPointers();
+  // The composer as Convert to Book runs it (empty: modally).
+  std::function<void(TBookForm&)> runBookComposer;
+  QAction* ConvertToBook = nullptr;
+  QToolButton* ToolButton7 = nullptr;
+  QMenu* BookMenu = nullptr;
 
   // ---- Tools
   bool HandTool() const { return handTool_; }
@@ -441,6 +469,7 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   // The tool bar's and the selection links' pictures; the captions as the preferences ask.
   void SetToolbarPictures();
   void ApplyIconCaptions();
+  void CreateBookActions();
   void CreateSelectPanel();
   void CreateEditPanel();
   void CreateFontBlock(QVBoxLayout* layout);

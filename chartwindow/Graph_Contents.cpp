@@ -85,7 +85,7 @@ void TGraphForm::EditSortAndGroupExecute() {
 void TGraphForm::FrameContentsButtonClick() {
   if (!Selection().CurrentContents) return;
   QMenu menu(this);
-  QAction* edit = menu.addAction(AnsiToQString(LangText(3605)));
-  connect(edit, &QAction::triggered, this, [this] { RunGuarded([this] { ChangeContents(); }); });
-  menu.exec(FrameContentsButton->mapToGlobal(FrameContentsButton->rect().bottomLeft()));
+  FillContentPresetsMenu(menu);
+  if (menu.isEmpty()) return;
+  menu.exec(FrameContentsButton->mapToGlobal(FrameContentsButton->rect().bottomRight()));
 }
