@@ -111,3 +111,22 @@ const TProbeWindowRegistration mediaCheck({"TMediaCheckForm", [](const TProbeCon
                                            }});
 
 }  // namespace
+
+namespace {
+
+// The title banner over a full-screen viewer of the first medium that names a file (or of a
+// drawn picture), still held at full opacity.
+const TProbeWindowRegistration mediaOverlay(
+    {"TMediaOverlayForm", [](const TProbeContext&) { return 0; },
+     [](TProbeContext& context) -> QWidget* {
+       TFamTree* tree = context.mainForm ? context.mainForm->Tree() : nullptr;
+       if (!tree) return nullptr;
+       const std::vector<TMultimedia*> media = FileMedia(tree);
+       TMultimedia* medium = media.empty() ? DrawnMedium(tree) : media.front();
+       RegisterViewerMediaPlayer(nullptr);
+       TEditMultimediaForm* viewer = TEditMultimediaForm::CreateViewer(context.mainForm, nullptr, medium, nullptr, {});
+       viewer->FullScreenExecute();
+       return viewer;
+     }});
+
+}  // namespace
