@@ -19,6 +19,7 @@ class QMenu;
 class QPushButton;
 class QSizeGrip;
 class QSplitter;
+class TDragPayload;
 class TKorpListBox;
 class TThumbnailWorker;
 
@@ -92,6 +93,8 @@ class TMediaForm final : public QWidget, public IProgramWindow {
 
   TMultimedia* SelectedMedium() const;
   TRecord* SelectedUser() const;
+  // The drag of the selected medium (tag 3), none without one; the caller owns it.
+  TDragPayload* MakeMediumDrag() const;
 
   QListWidget* MediaList = nullptr;
   TKorpListBox* People = nullptr;
@@ -113,6 +116,7 @@ class TMediaForm final : public QWidget, public IProgramWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
@@ -121,6 +125,7 @@ class TMediaForm final : public QWidget, public IProgramWindow {
   void SelectMedium(TMultimedia* medium);
   bool filling_ = false;
   bool shownOnce_ = false;
+  QPoint dragStart_;
 };
 
 // The media window while it exists.
