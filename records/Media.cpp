@@ -46,33 +46,10 @@ constexpr int IconSide = 48;
 // The family tree the window shows: the main window's (the current tree without one).
 TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
-struct TItemMedium {
-  TMultimedia* medium = nullptr;
-  TRecord* record = nullptr;
-};
-
 }  // namespace
 
-Q_DECLARE_METATYPE(TItemMedium)
-
 // ---------------------------------------------------------------------------------------
-// The item contract
-
-void SetItemMedium(QListWidgetItem* item, TMultimedia* medium, TRecord* record) {
-  if (item) item->setData(MediumItemRole, QVariant::fromValue(TItemMedium{medium, record}));
-}
-
-TMultimedia* ItemMedium(const QListWidgetItem* item) {
-  if (!item) return nullptr;
-  const QVariant value = item->data(MediumItemRole);
-  return value.canConvert<TItemMedium>() ? value.value<TItemMedium>().medium : nullptr;
-}
-
-TRecord* ItemMediumRecord(const QListWidgetItem* item) {
-  if (!item) return nullptr;
-  const QVariant value = item->data(MediumItemRole);
-  return value.canConvert<TItemMedium>() ? value.value<TItemMedium>().record : nullptr;
-}
+// The item contract (app/MediaItems.h)
 
 void FillMediaIcons(QListWidget* list, const std::vector<QIcon>& kindIcons) {
   if (!list) return;
@@ -590,6 +567,7 @@ void ConnectMediaWindows() {
     TEditMultimediaForm::CreateViewer(MainForm(), qobject_cast<QListWidget*>(opener), medium, nullptr, {});
   };
   EditorEntryPoints().OpenMedium = [](TMultimedia* medium, QListWidget* from) { OpenMedium(medium, from); };
+  EditorEntryPoints().FillMediaLargeIcons = [](QListWidget* list) { FillMediaLargeIcons(list); };
   PersonListEditors().OpenMedium = [](TMultimedia* medium, bool listView) {
     // Opened from a list: the list that has the focus (the one double-clicked).
     QListWidget* from = listView ? qobject_cast<QListWidget*>(QApplication::focusWidget()) : nullptr;

@@ -3,6 +3,7 @@
 // item contract of every media list of the program (an item's medium and record on one data
 // role, the kind icons and the thumbnails of the icon style).
 #include "model/GEDCOMclasses.h"
+#include "app/MediaItems.h"
 #include "app/WindowBase.h"
 
 #include <QImage>
@@ -23,11 +24,6 @@ class TDragPayload;
 class TKorpListBox;
 class TThumbnailWorker;
 
-// The item data role that holds an item's medium and the record it is listed for.
-inline constexpr int MediumItemRole = 0x0100 + 77;  // Qt::UserRole + 77
-void SetItemMedium(QListWidgetItem* item, TMultimedia* medium, TRecord* record = nullptr);
-TMultimedia* ItemMedium(const QListWidgetItem* item);
-TRecord* ItemMediumRecord(const QListWidgetItem* item);
 
 // Gives every item of the list the kind icon of its medium (report style; `kindIcons` are
 // indexed by kind, normally the main window's small images).

@@ -131,8 +131,14 @@ TEST_F(MediaFormTest, ADragFromTheListCarriesTheMediumToThePersonWindow) {
   person->IndiDragDrop(*payload);
   EXPECT_TRUE(anna->HasMedium(medium));
   EXPECT_TRUE(Modified());
+  // The person window's media lists keep the item contract of every media list.
+  ASSERT_EQ(person->IndiDocuments->count(), 1);
+  EXPECT_EQ(ItemMedium(person->IndiDocuments->item(0)), medium);
+  EXPECT_EQ(ItemMediumRecord(person->IndiDocuments->item(0)), anna);
   person->MarriageDragDrop(*payload);
   EXPECT_TRUE(family->HasMedium(medium));
+  ASSERT_EQ(person->MarriageDocuments->count(), 1);
+  EXPECT_EQ(ItemMedium(person->MarriageDocuments->item(0)), medium);
   // A medium the tree no longer holds links nothing.
   TDragPayload gone(3, nullptr);
   gone.medium = reinterpret_cast<TMultimedia*>(&gone);
