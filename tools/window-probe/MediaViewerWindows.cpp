@@ -101,12 +101,15 @@ const TProbeWindowRegistration scanDialog(
 
 namespace {
 
-// The media check on its start page.
-const TProbeWindowRegistration mediaCheck({"TMediaCheckForm", [](const TProbeContext&) { return 0; },
+// The media check on its start page; "--record 2" shows the drive list of the automatic
+// search (the mounted volumes of this machine) and "--record 3" the manual search.
+const TProbeWindowRegistration mediaCheck({"TMediaCheckForm", [](const TProbeContext&) { return 3; },
                                            [](TProbeContext& context) -> QWidget* {
                                              auto* form = new TMediaCheckForm(context.mainForm);
                                              form->setAttribute(Qt::WA_DeleteOnClose);
                                              form->show();
+                                             if (context.record.value_or(1) == 2) form->KorpWizardLink2Click();
+                                             if (context.record.value_or(1) == 3) form->KorpWizardLink3Click();
                                              return form;
                                            }});
 
