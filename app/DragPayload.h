@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+class TMultimedia;
 class TRecord;
 
 class TDragPayload final : public QMimeData {
@@ -26,8 +27,10 @@ class TDragPayload final : public QMimeData {
   int tag = 0;
   // The dragged control; nullptr once it is gone.
   QPointer<QWidget> source;
-  // The dragged record (note, medium, source, repository); check it is still in the tree.
+  // The dragged record (note, source, repository); check it is still in the tree.
   TRecord* record = nullptr;
+  // The dragged medium of tag 3 (a medium is no record); check it is still in the tree.
+  TMultimedia* medium = nullptr;
   // The dragged text: the place name, the name or the event value.
   QString text;
   // The value index's mode for tags 6 and 7 (1 last names, 2 first names, 3 to 7 event values).

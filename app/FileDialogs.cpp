@@ -69,6 +69,26 @@ std::optional<TFileDialogAnswer> TScriptedFileDialogs::OpenFile(const TFileDialo
   return TakeAnswer();
 }
 
+std::optional<std::vector<QString>> TQtFileDialogs::OpenFiles(const TFileDialogRequest& request) {
+  TSplashHider hider;
+  QFileDialog dialog(QApplication::activeWindow(), request.caption, request.initialFolder);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  if (!request.filters.empty()) ApplyFileFilters(dialog, request.filters, request.filterIndex);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  return std::vector<QString>(chosen.begin(), chosen.end());
+}
+
+std::optional<std::vector<QString>> TScriptedFileDialogs::OpenFiles(const TFileDialogRequest& request) {
+  if (filesAnswers.empty()) return IFileDialogs::OpenFiles(request);
+  requests.push_back(request);
+  requestWasSave.push_back(false);
+  std::optional<std::vector<QString>> answer = std::move(filesAnswers.front());
+  filesAnswers.pop_front();
+  return answer;
+}
+
 std::optional<TFileDialogAnswer> TScriptedFileDialogs::SaveFile(const TFileDialogRequest& request) {
   requests.push_back(request);
   requestWasSave.push_back(true);

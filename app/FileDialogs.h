@@ -32,6 +32,13 @@ class IFileDialogs {
   // nullopt when cancelled.
   virtual std::optional<TFileDialogAnswer> OpenFile(const TFileDialogRequest& request) = 0;
   virtual std::optional<TFileDialogAnswer> SaveFile(const TFileDialogRequest& request) = 0;
+  // An open dialog that takes several existing files; nullopt when cancelled. By default the
+  // single open dialog's one file.
+  virtual std::optional<std::vector<QString>> OpenFiles(const TFileDialogRequest& request) {
+    std::optional<TFileDialogAnswer> answer = OpenFile(request);
+    if (!answer) return std::nullopt;
+    return std::vector<QString>{answer->fileName};
+  }
   // A folder browser with `caption` starting at `initialFolder`; nullopt when cancelled.
   virtual std::optional<QString> ChooseFolder(const QString& caption, const QString& initialFolder) {
     (void)caption;
@@ -45,6 +52,7 @@ class TQtFileDialogs final : public IFileDialogs {
  public:
   std::optional<TFileDialogAnswer> OpenFile(const TFileDialogRequest& request) override;
   std::optional<TFileDialogAnswer> SaveFile(const TFileDialogRequest& request) override;
+  std::optional<std::vector<QString>> OpenFiles(const TFileDialogRequest& request) override;
   std::optional<QString> ChooseFolder(const QString& caption, const QString& initialFolder) override;
 };
 
@@ -55,6 +63,10 @@ class TScriptedFileDialogs final : public IFileDialogs {
   std::optional<TFileDialogAnswer> SaveFile(const TFileDialogRequest& request) override;
 
   std::deque<std::optional<TFileDialogAnswer>> answers;
+  // The answers of the several-files dialog (an empty script takes one of `answers`); its
+  // requests join `requests`.
+  std::deque<std::optional<std::vector<QString>>> filesAnswers;
+  std::optional<std::vector<QString>> OpenFiles(const TFileDialogRequest& request) override;
   std::vector<TFileDialogRequest> requests;
   std::vector<bool> requestWasSave;
   // The folder browser's answers (an empty script cancels) and its requests (caption, start).

@@ -323,6 +323,13 @@ namespace {
 
 // Links a dropped note, medium or source to the record; answers whether it did.
 bool LinkDroppedRecord(TRecordWithGUID* owner, const TDragPayload& payload) {
+  if (owner && payload.tag == DragMedium) {
+    TMultimedia* medium = payload.medium;
+    if (!medium || !FamTree || !FamTree->media.Contains(medium) || !LinkMedium(owner, medium)) return false;
+    MarkTreeModified();
+    if (const auto& refill = EditorEntryPoints().RefillMediaWindow) refill();
+    return true;
+  }
   if (!owner || !InTree(payload.record)) return false;
   if (payload.tag == DragNote) {
     auto* note = dynamic_cast<TNote*>(payload.record);
@@ -330,13 +337,6 @@ bool LinkDroppedRecord(TRecordWithGUID* owner, const TDragPayload& payload) {
     MarkTreeModified();
     if (TMainForm* main = MainForm()) main->NotesChanged(note);
     if (const auto& refill = EditorEntryPoints().RefillNotesWindow) refill();
-    return true;
-  }
-  if (payload.tag == DragMedium) {
-    auto* medium = dynamic_cast<TMultimedia*>(payload.record);
-    if (!medium || !LinkMedium(owner, medium)) return false;
-    MarkTreeModified();
-    if (const auto& refill = EditorEntryPoints().RefillMediaWindow) refill();
     return true;
   }
   if (payload.tag == DragSource) {
@@ -363,7 +363,7 @@ void TIndiForm::IndiDragDrop(const TDragPayload& payload) {
       break;
     case DragMedium:
       IndiPageControl->setCurrentWidget(SheetMedia);
-      if (LinkDroppedRecord(shown_, payload)) FillIndiMedia(dynamic_cast<TMultimedia*>(payload.record));
+      if (LinkDroppedRecord(shown_, payload)) FillIndiMedia(payload.medium);
       break;
     case DragSource:
       IndiPageControl->setCurrentWidget(SheetSources);

@@ -5,6 +5,7 @@
 #include "app/EntryPoints.h"
 #include "app/Images.h"
 #include "app/Main.h"
+#include "app/MediaItems.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/RichEditLine.h"
 #include "chart/IndividualSummary.h"
@@ -500,11 +501,14 @@ void TIndiForm::FillIndiMedia(TMultimedia* keep) {
   IndiDocuments->setViewMode(icons ? QListView::IconMode : QListView::ListMode);
   for (const auto& item : IndiMediaItems) {
     AddEntry(IndiDocuments, Q(item.text), &item.ref);
+    SetItemMedium(IndiDocuments->item(IndiDocuments->count() - 1), item.ref.medium, item.ref.record);
     if (keep && item.ref.medium == keep) {
       IndiDocuments->setCurrentRow(IndiDocuments->count() - 1);
       IndiDocuments->scrollToItem(IndiDocuments->currentItem());
     }
   }
+  // The icon style shows the media's thumbnails (the media window's list fills them in).
+  if (icons && EditorEntryPoints().FillMediaLargeIcons) EditorEntryPoints().FillMediaLargeIcons(IndiDocuments);
   IndiEditMedia->setEnabled(IndiDocuments->currentRow() >= 0);
   IndiDeleteMultimedia->setEnabled(IndiDocuments->currentRow() >= 0);
   SetPageMark(IndiPageControl, IndiPageControl->indexOf(SheetMedia), IndiDocuments->count() > 0, PageMarkIcon());
@@ -524,7 +528,11 @@ void TIndiForm::FillMarriageMedia() {
   }
   const bool icons = CurrentIndiSettings().showMediaIcons;
   MarriageDocuments->setViewMode(icons ? QListView::IconMode : QListView::ListMode);
-  for (const auto& item : MarriageMediaItems) AddEntry(MarriageDocuments, Q(item.text), &item.ref);
+  for (const auto& item : MarriageMediaItems) {
+    AddEntry(MarriageDocuments, Q(item.text), &item.ref);
+    SetItemMedium(MarriageDocuments->item(MarriageDocuments->count() - 1), item.ref.medium, item.ref.record);
+  }
+  if (icons && EditorEntryPoints().FillMediaLargeIcons) EditorEntryPoints().FillMediaLargeIcons(MarriageDocuments);
   MarriageEditMedia->setEnabled(MarriageDocuments->currentRow() >= 0);
   MarriageDeleteMultimedia->setEnabled(MarriageDocuments->currentRow() >= 0);
   SetPageMark(MarriagePageControl, MarriagePageControl->indexOf(SheetMMedia), MarriageDocuments->count() > 0,

@@ -493,8 +493,8 @@ bool TEditEventForm::DoDragOver(const TDragPayload& payload) const {
     case 0: return payload.source == Documents && SelectedMedium() != nullptr;
     case 1: return !payload.text.isEmpty();
     case 2:
-    case 3:
     case 4: return payload.record && TreeHoldsRecord(ShownTree(), payload.record);
+    case 3: return payload.medium && ShownTree() && ShownTree()->media.Contains(payload.medium);
     default: return false;
   }
 }
@@ -523,7 +523,7 @@ void TEditEventForm::DoDragDrop(const TDragPayload& payload) {
       break;
     }
     case 3: {
-      auto* medium = dynamic_cast<TMultimedia*>(payload.record);
+      TMultimedia* medium = payload.medium;
       if (!medium || event_->HasMedium(medium)) break;
       JoinOwner();
       event_->AddMedium(medium);

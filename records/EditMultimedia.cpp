@@ -15,6 +15,7 @@
 #include "model/qt/TranslateForm.h"
 #include "output/qt/BitmapQImage.h"
 #include "output/qt/QtPictureService.h"
+#include "records/EditMultimedia_Overlay.h"
 #include "records/Media.h"
 #include "records/Media_Thumbnails.h"
 
@@ -76,6 +77,16 @@ std::set<TMediaKind> IncludedSlideshowKinds() {
   if (mask & SlideshowOle) kinds.insert(MediaKindOther);
   if (mask & SlideshowVideo) kinds.insert(MediaKindVideo);
   return kinds;
+}
+
+int SlideshowTextDelay() { return ShellSettings() ? ShellSettings()->SlideshowTextDelay : 3; }
+
+// Frees the banner that shows, if any.
+void DropBanner() {
+  if (TMediaOverlayForm* banner = MediaOverlayForm().data()) {
+    MediaOverlayForm() = nullptr;
+    delete banner;
+  }
 }
 
 int SlideshowDelayMs() { return 1000 * std::max(1, ShellSettings() ? ShellSettings()->SlideshowDelay : 5); }
@@ -627,6 +638,7 @@ void TEditMultimediaForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   KorpControlBar1->setGeometry(0, fullScreen_ ? KorpControlBar1->y() : 0, width(), KorpControlBar1->sizeHint().height());
   KorpControlBar1->raise();
+  if (TMediaOverlayForm* banner = Banner()) banner->Place();
   Panel1Resize();
 }
 
@@ -647,7 +659,9 @@ void TEditMultimediaForm::FullScreenExecute() {
     showFullScreen();
     ShowMedium();
     Timer1->start(1000);
+    ShowTitleOverlay();
   } else {
+    if (Banner()) DropBanner();
     fullScreen_ = false;
     EditMedium->setEnabled(true);
     setPalette(QPalette());
@@ -806,7 +820,30 @@ void TEditMultimediaForm::StepTo(bool forward) {
     medium_ = medium;  // a playing sound plays on under the next pictures
     ShowMedium();
   }
+  if (fullScreen_) ShowTitleOverlay();
   if (Slideshow->isActive()) Slideshow->start(SlideshowDelayMs());
+}
+
+void TEditMultimediaForm::ShowTitleOverlay() {
+  DropBanner();
+  const int hold = SlideshowTextDelay();
+  if (hold <= 0) {
+    setFocus();
+    return;
+  }
+  auto* banner = new TMediaOverlayForm(this);
+  MediaOverlayForm() = banner;
+  // The banner is a child of this viewer and dies with it.
+  banner->onFaded = [this] {
+    setFocus();
+    if (kind_ == MediaKindSound && Slideshow->isActive()) SlideshowTimer();
+  };
+  banner->ShowCaption(TitleEdit->text(), hold);
+}
+
+TMediaOverlayForm* TEditMultimediaForm::Banner() const {
+  TMediaOverlayForm* banner = MediaOverlayForm().data();
+  return banner && banner->parentWidget() == this ? banner : nullptr;
 }
 
 void TEditMultimediaForm::SlideshowNextExecute() { StepTo(true); }
@@ -838,6 +875,7 @@ void TEditMultimediaForm::SlideshowTimer() {
     return;
   }
   TSlideshowTick tick;
+  tick.bannerShown = MediaOverlayForm() && MediaOverlayForm()->isVisible();
   tick.videoPlaying = playing_ && kind_ == MediaKindVideo;
   tick.soundOrVideoPlaying = playing_;
   if (playing_) {
@@ -885,6 +923,7 @@ void TEditMultimediaForm::RunDone(bool cancelled) {
 }
 
 void TEditMultimediaForm::closeEvent(QCloseEvent* event) {
+  if (Banner()) DropBanner();
   Slideshow->stop();
   Timer1->stop();
   if (PlayerHolder() == this) {

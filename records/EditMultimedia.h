@@ -23,6 +23,7 @@ class QTimer;
 class QToolBar;
 class QVideoWidget;
 class TKorpControlBar;
+class TMediaOverlayForm;
 
 // What becomes of the viewed medium when the viewer is confirmed (OK) or cancelled (any other
 // close); runs at most once.
@@ -59,6 +60,10 @@ class TEditMultimediaForm final : public QWidget, public IProgramWindow {
   void TitleEditChange();
   void SlideshowTimer();
   void Timer1Timer();
+  // Frees a banner that shows and, with a text delay, shows the title's banner (full screen).
+  void ShowTitleOverlay();
+  // This viewer's title banner while it shows.
+  TMediaOverlayForm* Banner() const;
 
   TMultimedia* Medium() const { return medium_; }
   TRecordWithMMandNotes* Record() const { return record_; }

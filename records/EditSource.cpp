@@ -1247,17 +1247,18 @@ void TEditSourceForm::SetMediaIcons(bool icons) {
 
 namespace {
 
-// The dropped note or medium, when the tree still holds it (looked up by address only).
+// The dropped note, when the tree still holds it (looked up by address only).
 TRecord* DroppedRecord(const TDragPayload* payload) {
-  if (!payload || !FamTree || (payload->tag != 2 && payload->tag != 3)) return nullptr;
-  if (payload->tag == 2) {
-    for (TNote* note : FamTree->notes)
-      if (static_cast<TRecord*>(note) == payload->record) return note;
-  } else {
-    for (TMultimedia* medium : FamTree->media)
-      if (auto* record = dynamic_cast<TRecord*>(medium); record && record == payload->record) return record;
-  }
+  if (!payload || !FamTree || payload->tag != 2) return nullptr;
+  for (TNote* note : FamTree->notes)
+    if (static_cast<TRecord*>(note) == payload->record) return note;
   return nullptr;
+}
+
+// The dropped medium, when the tree still holds it.
+TMultimedia* DroppedMedium(const TDragPayload* payload) {
+  if (!payload || !FamTree || payload->tag != 3 || !payload->medium) return nullptr;
+  return FamTree->media.Contains(payload->medium) ? payload->medium : nullptr;
 }
 
 }  // namespace
@@ -1274,16 +1275,25 @@ bool TEditSourceForm::DropRecord(TRecord* record, bool onCitation) {
     owner->AddNote(note);
     MarkTreeModified();
     AfterLinkChange();
-  } else if (auto* medium = dynamic_cast<TMultimedia*>(record)) {
-    if (owner->HasMedium(medium)) return false;
-    tabs->setCurrentIndex(onCitation ? int(PageCitMedia) : int(PageSourceMedia));
-    owner->AddMedium(medium);
-    MarkTreeModified();
-    RefreshMedia();
-    if (const auto& refill = EditorEntryPoints().RefillMediumUsers) refill();
   } else {
     return false;
   }
+  show();
+  raise();
+  return true;
+}
+
+bool TEditSourceForm::DropMedium(TMultimedia* medium, bool onCitation) {
+  if (!medium || !source_) return false;
+  GetData();
+  TRecordWithMMandNotes* owner = MediaOwner(onCitation);
+  if (!owner || owner->HasMedium(medium)) return false;
+  QTabWidget* tabs = onCitation ? CitPageControl : SourcePageControl;
+  tabs->setCurrentIndex(onCitation ? int(PageCitMedia) : int(PageSourceMedia));
+  owner->AddMedium(medium);
+  MarkTreeModified();
+  RefreshMedia();
+  if (const auto& refill = EditorEntryPoints().RefillMediumUsers) refill();
   show();
   raise();
   return true;
@@ -1308,10 +1318,12 @@ void TEditSourceForm::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TEditSourceForm::dropEvent(QDropEvent* event) {
-  TRecord* record = DroppedRecord(TDragPayload::From(event->mimeData()));
+  const TDragPayload* payload = TDragPayload::From(event->mimeData());
+  TRecord* record = DroppedRecord(payload);
+  TMultimedia* medium = DroppedMedium(payload);
   const QPoint at = event->position().toPoint();
   const bool onCitation = !SourcePanel->geometry().contains(Splitter1->mapFrom(this, at));
-  if (record && DropRecord(record, onCitation)) {
+  if ((record && DropRecord(record, onCitation)) || (medium && DropMedium(medium, onCitation))) {
     event->acceptProposedAction();
   } else {
     event->ignore();

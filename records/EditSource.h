@@ -90,6 +90,7 @@ class TEditSourceForm final : public QWidget, public IProgramWindow {
   // A note or medium dropped onto the upper part (the source) or the lower (the citation);
   // false when refused.
   bool DropRecord(TRecord* record, bool onCitation);
+  bool DropMedium(TMultimedia* medium, bool onCitation);
 
   // IProgramWindow.
   void StorePendingEdits() override { GetData(); }

@@ -78,11 +78,14 @@ QPointer<TEditLocationForm>& EditorSlot() {
 
 TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
-// The medium a drag of tag 3 carries: the selected one of the list it comes from (a list whose
-// items hold media), when the tree still has it.
+// The medium a drag of tag 3 carries (or, from a drag that names none, the selected one of the
+// list it comes from), when the tree still has it.
 TMultimedia* DraggedMedium(const TDragPayload& payload) {
-  auto* list = qobject_cast<QListWidget*>(payload.source.data());
-  TMultimedia* medium = list ? ItemMedium(list->currentItem()) : nullptr;
+  TMultimedia* medium = payload.medium;
+  if (!medium) {
+    auto* list = qobject_cast<QListWidget*>(payload.source.data());
+    medium = list ? ItemMedium(list->currentItem()) : nullptr;
+  }
   TFamTree* tree = ShownTree();
   return medium && tree && tree->media.Contains(medium) ? medium : nullptr;
 }

@@ -1,6 +1,7 @@
 // The media window and the item contract of the media lists.
 #include "records/Media.h"
 
+#include "app/DragPayload.h"
 #include "app/EntryPoints.h"
 #include "app/Fonts.h"
 #include "app/Images.h"
@@ -23,6 +24,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDrag>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,33 +46,10 @@ constexpr int IconSide = 48;
 // The family tree the window shows: the main window's (the current tree without one).
 TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
-struct TItemMedium {
-  TMultimedia* medium = nullptr;
-  TRecord* record = nullptr;
-};
-
 }  // namespace
 
-Q_DECLARE_METATYPE(TItemMedium)
-
 // ---------------------------------------------------------------------------------------
-// The item contract
-
-void SetItemMedium(QListWidgetItem* item, TMultimedia* medium, TRecord* record) {
-  if (item) item->setData(MediumItemRole, QVariant::fromValue(TItemMedium{medium, record}));
-}
-
-TMultimedia* ItemMedium(const QListWidgetItem* item) {
-  if (!item) return nullptr;
-  const QVariant value = item->data(MediumItemRole);
-  return value.canConvert<TItemMedium>() ? value.value<TItemMedium>().medium : nullptr;
-}
-
-TRecord* ItemMediumRecord(const QListWidgetItem* item) {
-  if (!item) return nullptr;
-  const QVariant value = item->data(MediumItemRole);
-  return value.canConvert<TItemMedium>() ? value.value<TItemMedium>().record : nullptr;
-}
+// The item contract (app/MediaItems.h)
 
 void FillMediaIcons(QListWidget* list, const std::vector<QIcon>& kindIcons) {
   if (!list) return;
@@ -245,6 +225,7 @@ void TMediaForm::FormCreate() {
   MediaList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   MediaList->setContextMenuPolicy(Qt::CustomContextMenu);
   MediaList->setMovement(QListView::Static);
+  MediaList->viewport()->installEventFilter(this);
   listRow->addWidget(MediaList, 1);
   auto* mediaButtons = new QVBoxLayout;
   ButtonAddMedia = makeButton("ButtonAddMedia", images ? images->AddDummy : QIcon());
@@ -364,6 +345,35 @@ void TMediaForm::closeEvent(QCloseEvent* event) {
   filling_ = false;
   if (Windows().Get(TSingleWindow::MediaWindow) == this) Windows().Set(TSingleWindow::MediaWindow, nullptr);
   event->accept();
+}
+
+bool TMediaForm::eventFilter(QObject* watched, QEvent* event) {
+  // A medium dragged from the list travels to the other windows with its medium.
+  if (watched == MediaList->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) dragStart_ = mouse->position().toPoint();
+    } else if (event->type() == QEvent::MouseMove) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if ((mouse->buttons() & Qt::LeftButton) &&
+          (mouse->position().toPoint() - dragStart_).manhattanLength() >= QApplication::startDragDistance() &&
+          SelectedMedium()) {
+        auto* drag = new QDrag(MediaList);
+        drag->setMimeData(MakeMediumDrag());
+        drag->exec(Qt::CopyAction | Qt::LinkAction);
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+TDragPayload* TMediaForm::MakeMediumDrag() const {
+  TMultimedia* medium = SelectedMedium();
+  if (!medium) return nullptr;
+  auto* payload = new TDragPayload(3, MediaList);
+  payload->medium = medium;
+  return payload;
 }
 
 TMultimedia* TMediaForm::SelectedMedium() const { return ItemMedium(MediaList->currentItem()); }
@@ -557,6 +567,7 @@ void ConnectMediaWindows() {
     TEditMultimediaForm::CreateViewer(MainForm(), qobject_cast<QListWidget*>(opener), medium, nullptr, {});
   };
   EditorEntryPoints().OpenMedium = [](TMultimedia* medium, QListWidget* from) { OpenMedium(medium, from); };
+  EditorEntryPoints().FillMediaLargeIcons = [](QListWidget* list) { FillMediaLargeIcons(list); };
   PersonListEditors().OpenMedium = [](TMultimedia* medium, bool listView) {
     // Opened from a list: the list that has the focus (the one double-clicked).
     QListWidget* from = listView ? qobject_cast<QListWidget*>(QApplication::focusWidget()) : nullptr;

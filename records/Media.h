@@ -3,6 +3,7 @@
 // item contract of every media list of the program (an item's medium and record on one data
 // role, the kind icons and the thumbnails of the icon style).
 #include "model/GEDCOMclasses.h"
+#include "app/MediaItems.h"
 #include "app/WindowBase.h"
 
 #include <QImage>
@@ -19,14 +20,10 @@ class QMenu;
 class QPushButton;
 class QSizeGrip;
 class QSplitter;
+class TDragPayload;
 class TKorpListBox;
 class TThumbnailWorker;
 
-// The item data role that holds an item's medium and the record it is listed for.
-inline constexpr int MediumItemRole = 0x0100 + 77;  // Qt::UserRole + 77
-void SetItemMedium(QListWidgetItem* item, TMultimedia* medium, TRecord* record = nullptr);
-TMultimedia* ItemMedium(const QListWidgetItem* item);
-TRecord* ItemMediumRecord(const QListWidgetItem* item);
 
 // Gives every item of the list the kind icon of its medium (report style; `kindIcons` are
 // indexed by kind, normally the main window's small images).
@@ -92,6 +89,8 @@ class TMediaForm final : public QWidget, public IProgramWindow {
 
   TMultimedia* SelectedMedium() const;
   TRecord* SelectedUser() const;
+  // The drag of the selected medium (tag 3), none without one; the caller owns it.
+  TDragPayload* MakeMediumDrag() const;
 
   QListWidget* MediaList = nullptr;
   TKorpListBox* People = nullptr;
@@ -113,6 +112,7 @@ class TMediaForm final : public QWidget, public IProgramWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
@@ -121,6 +121,7 @@ class TMediaForm final : public QWidget, public IProgramWindow {
   void SelectMedium(TMultimedia* medium);
   bool filling_ = false;
   bool shownOnce_ = false;
+  QPoint dragStart_;
 };
 
 // The media window while it exists.

@@ -16,19 +16,25 @@
 #include "records/Media_AddWizardLogic.h"
 #include "records/Media_Users.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QIcon>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int MediumRole = 0x0100 + 81;
+constexpr int DriveFolderRole = 0x0100 + 82;  // where a drive's search starts
 
 TFamTree* CheckedTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
@@ -36,7 +42,32 @@ TMultimedia* ItemMediumOf(const QListWidgetItem* item) {
   return item ? static_cast<TMultimedia*>(item->data(MediumRole).value<void*>()) : nullptr;
 }
 
+// The drive icons by number: removable 0, fixed 1, optical 2, floppy 3, network 4.
+QIcon DriveIcon(int number, const QStyle* look) {
+  struct TDriveIcon {
+    const char* theme;
+    QStyle::StandardPixmap fallback;
+  };
+  static const TDriveIcon icons[] = {{"drive-removable-media", QStyle::SP_DriveFDIcon},
+                                     {"drive-harddisk", QStyle::SP_DriveHDIcon},
+                                     {"drive-optical", QStyle::SP_DriveCDIcon},
+                                     {"media-floppy", QStyle::SP_DriveFDIcon},
+                                     {"network-server", QStyle::SP_DriveNetIcon}};
+  const TDriveIcon& icon = icons[std::clamp(number, 0, 4)];
+  return QIcon::fromTheme(QLatin1String(icon.theme), look->standardIcon(icon.fallback));
+}
+
 }  // namespace
+
+std::function<std::vector<TVolume>()>& TMediaCheckForm::VolumeLister() {
+  static std::function<std::vector<TVolume>()> lister = [] { return MountedVolumes("/"); };
+  return lister;
+}
+
+TFolderLister& TMediaCheckForm::ScanFolderLister() {
+  static TFolderLister lister = FileSystemFolderLister();
+  return lister;
+}
 
 TMediaCheckForm::TMediaCheckForm(QWidget* parent) : QDialog(parent ? parent : static_cast<QWidget*>(MainForm())) {
   setObjectName(QStringLiteral("MediaCheckForm"));
@@ -70,6 +101,10 @@ void TMediaCheckForm::FormCreate() {
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   ProgressBar1->hide();
   scan->addWidget(ProgressBar1);
+  Label9 = new QLabel(PanelScan);
+  Label9->setObjectName(QStringLiteral("Label9"));
+  Label9->hide();
+  scan->addWidget(Label9);
   scan->addStretch(1);
   Pages->addWidget(PanelScan);
   connect(StartCheckBtn, &QPushButton::clicked, this, [this] { StartCheckBtnClick(); });
@@ -102,13 +137,41 @@ void TMediaCheckForm::FormCreate() {
     return link;
   };
   KorpWizardLink2 = makeLink("KorpWizardLink2", 20240, 21240);
-  KorpWizardLink2->setEnabled(false);  // the automatic search is not part of this window
   KorpWizardLink3 = makeLink("KorpWizardLink3", 20250, 21250);
   KorpWizardLink1 = makeLink("KorpWizardLink1", 20260, 21260);
   faults->addStretch(1);
   Pages->addWidget(PanelMultiFaults);
+  connect(KorpWizardLink2, &TKorpWizardLink::clicked, this, [this] { KorpWizardLink2Click(); });
   connect(KorpWizardLink3, &TKorpWizardLink::clicked, this, [this] { KorpWizardLink3Click(); });
   connect(KorpWizardLink1, &TKorpWizardLink::clicked, this, [this] { KorpWizardLink1Click(); });
+
+  PanelAutoSeek = new QWidget(Pages);
+  PanelAutoSeek->setObjectName(QStringLiteral("PanelAutoSeek"));
+  auto* autoSeek = new QVBoxLayout(PanelAutoSeek);
+  DriveScan = new QRadioButton(TranslatedText(20270), PanelAutoSeek);
+  DriveScan->setObjectName(QStringLiteral("DriveScan"));
+  DriveScan->setChecked(true);
+  autoSeek->addWidget(DriveScan);
+  DriveList = new QListWidget(PanelAutoSeek);
+  DriveList->setObjectName(QStringLiteral("DriveList"));
+  DriveList->setIconSize(QSize(24, 24));
+  autoSeek->addWidget(DriveList, 1);
+  FolderScan = new QRadioButton(TranslatedText(20271), PanelAutoSeek);
+  FolderScan->setObjectName(QStringLiteral("FolderScan"));
+  autoSeek->addWidget(FolderScan);
+  auto* folderRow = new QHBoxLayout;
+  Foldername = new QLineEdit(PanelAutoSeek);
+  Foldername->setObjectName(QStringLiteral("Foldername"));
+  folderRow->addWidget(Foldername, 1);
+  SpeedButton1 = new QToolButton(PanelAutoSeek);
+  SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+  SpeedButton1->setText(QStringLiteral("..."));
+  folderRow->addWidget(SpeedButton1);
+  autoSeek->addLayout(folderRow);
+  Pages->addWidget(PanelAutoSeek);
+  connect(DriveList, &QListWidget::itemChanged, this, [this] { DriveListChange(); });
+  connect(Foldername, &QLineEdit::textEdited, this, [this] { FoldernameChange(); });
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 
   PanelManualSeek = new QWidget(Pages);
   PanelManualSeek->setObjectName(QStringLiteral("PanelManualSeek"));
@@ -138,6 +201,11 @@ void TMediaCheckForm::FormCreate() {
   LinkBack->setEnabled(false);
   bottom->addWidget(LinkBack);
   bottom->addStretch(1);
+  RunAutoScan = new QPushButton(TranslatedText(20201), this);
+  RunAutoScan->setObjectName(QStringLiteral("RunAutoScan"));
+  RunAutoScan->hide();
+  bottom->addWidget(RunAutoScan);
+  connect(RunAutoScan, &QPushButton::clicked, this, [this] { RunAutoScanClick(); });
   AllDone = new QPushButton(TranslatedText(3000).remove(QLatin1Char('&')), this);
   AllDone->setObjectName(QStringLiteral("AllDone"));
   AllDone->hide();
@@ -146,16 +214,20 @@ void TMediaCheckForm::FormCreate() {
   bottom->addWidget(AllDone);
   bottom->addWidget(Cancel);
   root->addLayout(bottom);
-  connect(LinkBack, &QPushButton::clicked, this, [this] {
-    Pages->setCurrentWidget(PanelMultiFaults);
-    LinkBack->setEnabled(false);
-  });
+  connect(LinkBack, &QPushButton::clicked, this, [this] { LinkBackClick(); });
   connect(AllDone, &QPushButton::clicked, this, &QDialog::accept);
   connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
   resize(440, 360);
 }
 
 bool TMediaCheckForm::Checking() const { return checker_ && checker_->isRunning(); }
+bool TMediaCheckForm::Scanning() const { return scanner_ && scanner_->isRunning(); }
+
+void TMediaCheckForm::LinkBackClick() {
+  RunAutoScan->hide();
+  Pages->setCurrentWidget(PanelMultiFaults);
+  LinkBack->setEnabled(false);
+}
 
 void TMediaCheckForm::StartCheckBtnClick() {
   StartCheckBtn->hide();
@@ -194,6 +266,8 @@ void TMediaCheckForm::CheckDone(const TCheckResult& result) {
 void TMediaCheckForm::ShowMissing() {
   ProgressBar1->hide();
   Label1->hide();
+  Label9->hide();
+  RunAutoScan->hide();
   LinkBack->setEnabled(false);
   if (ListBox1->count() > 0) {
     LabelMultipleFaults->setText(TranslatedText(20230).replace(QStringLiteral("%s"), QString::number(ListBox1->count())));
@@ -251,6 +325,7 @@ void TMediaCheckForm::LocateFileButtonClick() {
     return;
   }
   medium->fileName = *stored;
+  medium->thumbnail.reset();
   if (TFamTree* tree = CheckedTree()) tree->SetModified(true);
   totalSize_ += FileSizeOf(chosen);
   delete item;
@@ -284,6 +359,94 @@ void TMediaCheckForm::StopWorker() {
     checker_->Cancel();
     checker_->wait();
     delete checker_.data();
+  }
+  if (scanner_) {
+    scanner_->Cancel();
+    scanner_->wait();
+    // The files it found before it stopped are relinked; its final result is dropped.
+    QCoreApplication::sendPostedEvents(scanner_.data(), QEvent::MetaCall);
+    delete scanner_.data();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The automatic search
+
+void TMediaCheckForm::KorpWizardLink2Click() {
+  RunAutoScan->show();
+  {
+    const QSignalBlocker quiet(DriveList);
+    DriveList->clear();
+    for (const TVolume& volume : VolumeLister() ? VolumeLister()() : std::vector<TVolume>{}) {
+      const TDriveRow row = DriveRowOf(volume);
+      auto* item = new QListWidgetItem(DriveIcon(row.icon, style()), QString::fromStdString(row.caption), DriveList);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);
+      item->setData(DriveFolderRole, QString::fromStdString(row.folder.string()));
+      item->setToolTip(QString::fromStdString(row.folder.string()));
+    }
+  }
+  Pages->setCurrentWidget(PanelAutoSeek);
+  LinkBack->setEnabled(true);
+}
+
+void TMediaCheckForm::DriveListChange() { DriveScan->setChecked(true); }
+
+void TMediaCheckForm::FoldernameChange() { FolderScan->setChecked(true); }
+
+void TMediaCheckForm::SpeedButton1Click() {
+  const std::optional<QString> folder = CurrentFileDialogs().ChooseFolder(TranslatedText(20271), Foldername->text());
+  if (!folder) return;
+  Foldername->setText(*folder);
+  FolderScan->setChecked(true);
+}
+
+void TMediaCheckForm::RunAutoScanClick() {
+  RunAutoScan->hide();
+  LinkBack->setEnabled(false);
+  ProgressBar1->setValue(0);
+  ProgressBar1->hide();
+  Label1->show();
+  Label9->clear();
+  Label9->show();
+  Pages->setCurrentWidget(PanelScan);
+  StartScanDrives();
+}
+
+void TMediaCheckForm::StartScanDrives() {
+  StopWorker();
+  std::vector<TWantedMedium> wanted;
+  for (int i = 0; i < ListBox1->count(); ++i) {
+    TMultimedia* medium = ItemMediumOf(ListBox1->item(i));
+    if (medium) wanted.push_back({medium, medium->fileName});
+  }
+  std::vector<std::filesystem::path> folders;
+  if (DriveScan->isChecked()) {
+    for (int i = 0; i < DriveList->count(); ++i) {
+      const QListWidgetItem* item = DriveList->item(i);
+      if (item->checkState() == Qt::Checked)
+        folders.emplace_back(item->data(DriveFolderRole).toString().toStdString());
+    }
+  } else if (!Foldername->text().trimmed().isEmpty()) {
+    folders.emplace_back(Foldername->text().trimmed().toStdString());
+  }
+  scanner_ = new TScanThread(std::move(wanted), std::move(folders), ScanFolderLister(), this);
+  connect(scanner_, &TScanThread::Status, Label9, &QLabel::setText);
+  connect(scanner_, &TScanThread::Found, this, [this](const TFoundMedium& found) { ApplyFound(found); });
+  connect(scanner_, &TScanThread::ScanDone, this, [this](const TScanResult&) { ShowMissing(); });
+  Cancel->setFocus();
+  scanner_->start();
+}
+
+void TMediaCheckForm::ApplyFound(const TFoundMedium& found) {
+  TFamTree* tree = CheckedTree();
+  if (!tree || !RelinkMedium(*tree, found.medium, found.path)) return;
+  totalSize_ += found.size;
+  for (int i = 0; i < ListBox1->count(); ++i) {
+    if (ItemMediumOf(ListBox1->item(i)) == found.medium) {
+      delete ListBox1->takeItem(i);
+      break;
+    }
   }
 }
 

@@ -2,20 +2,27 @@
 // The media check: whether the file of every medium exists, the size of those found, and the
 // repair of the missing ones by hand or by removing them.
 #include "model/GEDCOMclasses.h"
+#include "records/MediaCheck_Scan.h"
 
 #include <QDialog>
 #include <QPointer>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
 
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QStackedWidget;
+class QToolButton;
 class TCheckThread;
 class TKorpWizardLink;
-struct TCheckResult;
+class TScanThread;
 
 class TMediaCheckForm final : public QDialog {
   Q_OBJECT
@@ -28,6 +35,14 @@ class TMediaCheckForm final : public QDialog {
   void StartCheck();
   void CheckDone(const TCheckResult& result);
   void KorpWizardLink1Click();  // remove the missing media
+  void KorpWizardLink2Click();  // automatic search: the drive list
+  void RunAutoScanClick();
+  void StartScanDrives();
+  void DriveListChange();
+  void FoldernameChange();
+  void SpeedButton1Click();
+  void LinkBackClick();
+  bool Scanning() const;
   void KorpWizardLink3Click();  // manual search
   void ListBox1Click();
   void LocateFileButtonClick();
@@ -50,9 +65,22 @@ class TMediaCheckForm final : public QDialog {
   QListWidget* ListBox1 = nullptr;
   QLabel* Label8 = nullptr;
   QPushButton* LocateFileButton = nullptr;
+  QWidget* PanelAutoSeek = nullptr;
+  QRadioButton* DriveScan = nullptr;
+  QListWidget* DriveList = nullptr;
+  QRadioButton* FolderScan = nullptr;
+  QLineEdit* Foldername = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+  QLabel* Label9 = nullptr;  // the search's status
   QPushButton* LinkBack = nullptr;
   QPushButton* Cancel = nullptr;
   QPushButton* AllDone = nullptr;
+  QPushButton* RunAutoScan = nullptr;
+
+  // Where the drive list comes from (the mounted volumes); tests set their own.
+  static std::function<std::vector<TVolume>()>& VolumeLister();
+  // How the search lists a folder (the file system); tests set their own.
+  static TFolderLister& ScanFolderLister();
 
  protected:
   void done(int result) override;
@@ -61,7 +89,9 @@ class TMediaCheckForm final : public QDialog {
   void FormCreate();
   void ShowMissing();
   void StopWorker();
+  void ApplyFound(const TFoundMedium& found);
 
   QPointer<TCheckThread> checker_;
+  QPointer<TScanThread> scanner_;
   std::uint64_t totalSize_ = 0;
 };

@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,13 +47,17 @@ constexpr int FilledRole = 0x0100 + 80;  // a folder node read already
 
 TFamTree* WizardTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
-std::vector<fs::path> AskForMediaFiles(QWidget* parent) {
-  QFileDialog dialog(parent);
-  dialog.setFileMode(QFileDialog::ExistingFiles);
-  ApplyFileFilters(dialog, MediaFileFilter(MediaReadableFormats(RegisteredPictureFormats(), true)));
+std::vector<fs::path> AskForMediaFiles(QWidget*) {
+  // One dialog for the whole run: the next opens in the folder of the last choice.
+  static QString lastFolder;
+  TFileDialogRequest request;
+  request.filters = MediaFileFilter(MediaReadableFormats(RegisteredPictureFormats(), true));
+  request.initialFolder = lastFolder;
   std::vector<fs::path> files;
-  if (dialog.exec() != QDialog::Accepted) return files;
-  for (const QString& name : dialog.selectedFiles()) files.emplace_back(name.toStdString());
+  const std::optional<std::vector<QString>> chosen = CurrentFileDialogs().OpenFiles(request);
+  if (!chosen) return files;
+  for (const QString& name : *chosen) files.emplace_back(name.toStdString());
+  if (!files.empty()) lastFolder = QString::fromStdString(files.front().parent_path().string());
   return files;
 }
 

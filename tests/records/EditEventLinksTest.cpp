@@ -357,4 +357,26 @@ TEST_F(EditEventLinksTest, TheEditsSurviveSavingAndReading) {
   EXPECT_EQ(again.tree->headerSubmitter->name, "Erika Roe");
 }
 
+TEST_F(EditEventLinksTest, ADroppedMediumComesWithItsPayloadAndIsLinkedOnce) {
+  TIndividual* anna = Person("Anna");
+  TEvent* birth = anna->events.AddNew(EventBirth);
+  TMultimedia* medium = NewMultimedia("@O1@");
+  medium->title = "certificate";
+  TEditEventForm* editor = Open(birth, anna);
+  TDragPayload payload(3, nullptr);
+  payload.medium = medium;
+  ASSERT_TRUE(editor->DoDragOver(payload));
+  Saved();
+  editor->DoDragDrop(payload);
+  EXPECT_TRUE(birth->HasMedium(medium));
+  EXPECT_TRUE(Modified());
+  editor->DoDragDrop(payload);  // linked already
+  EXPECT_EQ(birth->MediaCount(), 1);
+  // A medium the tree no longer holds is refused.
+  TDragPayload gone(3, nullptr);
+  gone.medium = reinterpret_cast<TMultimedia*>(&gone);
+  EXPECT_FALSE(editor->DoDragOver(gone));
+  Close(editor);
+}
+
 }  // namespace

@@ -3,9 +3,11 @@
 // file, and the done callback's single run.
 #include "RecordsTestSupport.h"
 #include "records/EditMultimedia.h"
+#include "records/EditMultimedia_Overlay.h"
 #include "records/Media.h"
 
 #include "app/Questions.h"
+#include "app/SetupForm.h"
 #include "model/FileIO.h"
 #include "model/qt/AnsiQString.h"
 #include "tests/model_qt/QtTestApplication.h"
@@ -188,6 +190,83 @@ TEST_F(EditMultimediaFormTest, TheDoneCallbackRunsOnceAndGetsTheRecordUnlessItWa
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_TRUE(runs[1].cancelled);
   EXPECT_EQ(runs[1].record, nullptr);
+}
+
+TEST_F(EditMultimediaFormTest, TheFullScreenBannerShowsTheTitleHoldsTheShowAndFades) {
+  TMultimedia* first = Picture("a.png", 200, 150, "Anna");
+  TMultimedia* second = Picture("b.png", 120, 80, "Berta");
+  QWidget openerForm;
+  auto* list = new QListWidget(&openerForm);
+  for (TMultimedia* medium : {first, second})
+    SetItemMedium(new QListWidgetItem(AnsiToQString(medium->title), list), medium);
+  openerForm.show();
+
+  TEditMultimediaForm* viewer = TEditMultimediaForm::CreateViewer(&openerForm, list, first, nullptr, {});
+  EXPECT_EQ(viewer->Banner(), nullptr);
+  viewer->FullScreenExecute();
+  TMediaOverlayForm* banner = viewer->Banner();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_TRUE(banner->isVisible());
+  EXPECT_EQ(banner->Text(), QStringLiteral("Anna"));
+  EXPECT_EQ(banner->Timer1->interval(), 3000);  // the default text delay
+  // Centred near the bottom of the screen, the screen's width less 20 (plus 2) wide.
+  EXPECT_EQ(banner->width(), viewer->width() - 18);
+  EXPECT_EQ(banner->geometry().bottom() + 1, viewer->height() - 50);
+
+  // The slide show waits while the banner shows.
+  viewer->SlideshowAutoExecute();
+  ASSERT_EQ(viewer->Medium(), second);  // starting goes on at once, with the next banner
+  banner = viewer->Banner();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->Text(), QStringLiteral("Berta"));
+  viewer->SlideshowTimer();
+  EXPECT_EQ(viewer->Medium(), second);
+
+  // Held, then faded in steps of 40 and closed.
+  QPointer<TMediaOverlayForm> watched = banner;
+  banner->Timer1Timer();
+  EXPECT_TRUE(banner->Fading());
+  EXPECT_TRUE(banner->Timer2->isActive());
+  std::vector<int> alphas{banner->Alpha()};
+  while (watched && watched->isVisible()) {
+    watched->Timer2Timer();
+    if (watched && watched->isVisible()) alphas.push_back(watched->Alpha());
+  }
+  EXPECT_EQ(alphas, (std::vector<int>{255, 215, 175, 135, 95, 55, 15}));
+  EXPECT_EQ(viewer->Banner(), nullptr);
+  QTest::qWait(1);
+  EXPECT_TRUE(watched.isNull());  // freed once closed
+  viewer->SlideshowTimer();
+  EXPECT_EQ(viewer->Medium(), first);
+
+  // Leaving full screen frees the banner.
+  ASSERT_NE(viewer->Banner(), nullptr);
+  viewer->FullScreenExecute();
+  EXPECT_EQ(viewer->Banner(), nullptr);
+  viewer->close();
+}
+
+TEST_F(EditMultimediaFormTest, WithATextDelayOfNoSecondsNoBannerShowsAndTheShowGoesOn) {
+  TSetupForm setup;
+  setup.Settings.SlideshowTextDelay = 0;
+  TMultimedia* first = Picture("a.png", 200, 150, "Anna");
+  TMultimedia* second = Picture("b.png", 120, 80, "Berta");
+  QWidget openerForm;
+  auto* list = new QListWidget(&openerForm);
+  for (TMultimedia* medium : {first, second})
+    SetItemMedium(new QListWidgetItem(AnsiToQString(medium->title), list), medium);
+  openerForm.show();
+
+  TEditMultimediaForm* viewer = TEditMultimediaForm::CreateViewer(&openerForm, list, first, nullptr, {});
+  viewer->FullScreenExecute();
+  EXPECT_EQ(viewer->Banner(), nullptr);
+  EXPECT_EQ(MediaOverlayForm(), nullptr);
+  viewer->SlideshowAutoExecute();
+  EXPECT_EQ(viewer->Medium(), second);
+  EXPECT_EQ(viewer->Banner(), nullptr);
+  viewer->SlideshowTimer();
+  EXPECT_EQ(viewer->Medium(), first);
+  viewer->close();
 }
 
 }  // namespace

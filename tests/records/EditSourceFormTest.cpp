@@ -1,6 +1,7 @@
 // The source and citation editor offscreen on trees built here.
 #include "RecordsTestSupport.h"
 #include "records/EditSource.h"
+#include "app/DragPayload.h"
 #include "records/Media.h"
 
 #include "app/EntryPoints.h"
@@ -13,6 +14,7 @@
 #include "tests/model_qt/QtTestApplication.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -256,6 +258,26 @@ TEST_F(EditSourceFormTest, ACitationHandedOffAsDeletedIsLetGo) {
   EXPECT_EQ(editor->ListSourceCits->count(), 1);
   person->RemoveCitation(first);
   editor->GetData();
+}
+
+TEST_F(EditSourceFormTest, AMediumDroppedOnTheWindowIsLinkedFromItsPayload) {
+  TSource* source = Source("Register");
+  TSourceCit* citation = Cite(Person("P"), source);
+  TMultimedia* medium = NewMultimedia("@O1@");
+  TEditSourceForm* editor = OpenSourceEditor(source, citation);
+  Saved();
+  auto* payload = new TDragPayload(3, nullptr);
+  payload->medium = medium;
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, payload, Qt::LeftButton, Qt::NoModifier);
+  // Straight to the window's handler: the application hands a drop only to a running drag.
+  static_cast<QObject*>(editor)->event(&drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_TRUE(source->HasMedium(medium) || citation->HasMedium(medium));
+  EXPECT_TRUE(Modified());
+  EXPECT_FALSE(editor->DropMedium(medium, citation->HasMedium(medium)));  // linked already
+  EXPECT_TRUE(editor->DropMedium(medium, !citation->HasMedium(medium)));
+  EXPECT_TRUE(source->HasMedium(medium) && citation->HasMedium(medium));
+  delete payload;
 }
 
 }  // namespace

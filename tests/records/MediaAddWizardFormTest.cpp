@@ -3,6 +3,7 @@
 #include "RecordsTestSupport.h"
 #include "records/Media_AddWizard.h"
 
+#include "app/FileDialogs.h"
 #include "app/controls/KorpWizardLink.h"
 #include "records/EditMultimedia.h"
 #include "records/Media.h"
@@ -101,6 +102,27 @@ TEST_F(MediaAddWizardFormTest, SeveralFilesBecomeAddedMediaAndOneOpensAViewer) {
   EXPECT_EQ(tree_.media.Count(), 3);
   viewer->close();
   EXPECT_EQ(tree_.media.Count(), 2);
+  EXPECT_EQ(anna->MediaCount(), 2);
+}
+
+TEST_F(MediaAddWizardFormTest, TheFilesComeFromTheSeveralFilesDialogWhichOpensWhereTheLastChoiceLay) {
+  TIndividual* anna = Person("Anna");
+  TScriptedFileDialogs dialogs;
+  ScopedFileDialogs scope(dialogs);
+  const QString first = QString::fromStdString(Picture("first.png").string());
+  const QString second = QString::fromStdString(Picture("second.png").string());
+  dialogs.filesAnswers.push_back(std::vector<QString>{first, second});
+  dialogs.filesAnswers.push_back(std::nullopt);  // cancelled
+  {
+    TMediaAddWizardForm wizard(anna);
+    wizard.AddFromFileClick();
+    wizard.AddFromFileClick();
+  }
+  ASSERT_EQ(dialogs.requests.size(), 2u);
+  EXPECT_FALSE(dialogs.requests[0].filters.empty());
+  EXPECT_EQ(dialogs.requests[1].initialFolder, folder_.path());
+  ASSERT_EQ(tree_.media.Count(), 2);
+  EXPECT_EQ(tree_.media.GetItem(1)->title, "second");
   EXPECT_EQ(anna->MediaCount(), 2);
 }
 

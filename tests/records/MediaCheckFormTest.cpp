@@ -9,15 +9,21 @@
 #include "records/MediaCheck_Workers.h"
 #include "tests/model_qt/QtTestApplication.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -103,6 +109,113 @@ TEST_F(MediaCheckFormTest, RemovingAsksAndFreesTheMissingMedia) {
   EXPECT_EQ(tree_.media.Count(), 1);
   EXPECT_EQ(anna->MediaCount(), 0);
   EXPECT_TRUE(Modified());
+}
+
+// Puts the window's volume and folder listers back after a test.
+struct ScopedScanListers {
+  ScopedScanListers() : volumes(TMediaCheckForm::VolumeLister()), folders(TMediaCheckForm::ScanFolderLister()) {}
+  ~ScopedScanListers() {
+    TMediaCheckForm::VolumeLister() = volumes;
+    TMediaCheckForm::ScanFolderLister() = folders;
+  }
+  std::function<std::vector<TVolume>()> volumes;
+  TFolderLister folders;
+};
+
+TEST_F(MediaCheckFormTest, TheAutomaticSearchRelinksWhatItFindsOnTheCheckedDrivesOrTheFolder) {
+  TMultimedia* anna = Medium(QStringLiteral("D:\\photos\\Anna.JPG"));
+  TMultimedia* berta = Medium(folder_.filePath("old/berta.png"), "PNG");
+  Medium(File("here.jpg", 10));
+  Saved();
+  const QDir root(folder_.path());
+  root.mkpath(QStringLiteral("drive/backup"));
+  root.mkpath(QStringLiteral("elsewhere/deep"));
+  QFile(folder_.filePath("drive/backup/anna.jpg")).open(QIODevice::WriteOnly);
+  {
+    QFile file(folder_.filePath("elsewhere/deep/BERTA.PNG"));
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray(7, 'x'));
+  }
+  ScopedScanListers listers;
+  TMediaCheckForm::VolumeLister() = [this] {
+    TVolume fixed;
+    fixed.mountPoint = folder_.filePath("drive").toStdString();
+    fixed.label = "Data";
+    fixed.kind = TVolumeKind::Fixed;
+    TVolume network;
+    network.mountPoint = folder_.filePath("elsewhere").toStdString();
+    network.kind = TVolumeKind::Network;
+    return std::vector<TVolume>{fixed, network};
+  };
+
+  TMediaCheckForm form;
+  Check(form);
+  ASSERT_EQ(form.Pages->currentWidget(), form.PanelMultiFaults);
+  form.KorpWizardLink2Click();
+  ASSERT_EQ(form.Pages->currentWidget(), form.PanelAutoSeek);
+  EXPECT_TRUE(form.RunAutoScan->isVisible());
+  EXPECT_TRUE(form.LinkBack->isEnabled());
+  ASSERT_EQ(form.DriveList->count(), 2);
+  EXPECT_EQ(form.DriveList->item(0)->text(), QStringLiteral("Data (%1)").arg(folder_.filePath("drive")));
+  EXPECT_EQ(form.DriveList->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(form.DriveList->item(1)->checkState(), Qt::Unchecked);  // network volumes start unchecked
+
+  // The checked drive holds Anna's picture only.
+  form.RunAutoScanClick();
+  EXPECT_EQ(form.Pages->currentWidget(), form.PanelScan);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Pages->currentWidget() != form.PanelScan; }, 3000));
+  EXPECT_EQ(anna->fileName, PathToAnsi(std::filesystem::path(folder_.filePath("drive/backup/anna.jpg").toStdString())));
+  EXPECT_TRUE(Modified());
+  ASSERT_EQ(form.Pages->currentWidget(), form.PanelMultiFaults);
+  EXPECT_EQ(form.LabelMultipleFaults->text(), QStringLiteral("1 media files could not be found."));
+  EXPECT_FALSE(form.RunAutoScan->isVisible());
+
+  // Typing a folder switches to the folder search, which finds Berta's in another case.
+  form.KorpWizardLink2Click();
+  form.Foldername->setText(folder_.filePath("elsewhere"));
+  form.FoldernameChange();
+  EXPECT_TRUE(form.FolderScan->isChecked());
+  form.RunAutoScanClick();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Pages->currentWidget() != form.PanelScan; }, 3000));
+  EXPECT_EQ(berta->fileName,
+            PathToAnsi(std::filesystem::path(folder_.filePath("elsewhere/deep/BERTA.PNG").toStdString())));
+  EXPECT_EQ(form.Pages->currentWidget(), form.PanelAllOK);
+  EXPECT_EQ(form.TotalSize(), 17u);  // the file found joins the total
+  EXPECT_EQ(form.Label9->text(), QStringLiteral("Scan done"));
+}
+
+TEST_F(MediaCheckFormTest, CancellingTheSearchKeepsTheRelinksMadeSoFarAndShowsNoResult) {
+  TMultimedia* first = Medium(folder_.filePath("old/a.jpg"));
+  TMultimedia* second = Medium(folder_.filePath("old/b.jpg"));
+  QDir(folder_.path()).mkpath(QStringLiteral("search/slow"));
+  QFile(folder_.filePath("search/a.jpg")).open(QIODevice::WriteOnly);
+  QFile(folder_.filePath("search/slow/b.jpg")).open(QIODevice::WriteOnly);
+  ScopedScanListers listers;
+  TMediaCheckForm::VolumeLister() = [] { return std::vector<TVolume>{}; };
+  // The second folder takes long to list; the first one holds a.jpg.
+  const TFolderLister files = FileSystemFolderLister();
+  TMediaCheckForm::ScanFolderLister() = [files](const std::filesystem::path& folder, TFolderIdentity& identity,
+                                               std::vector<TFolderEntry>& entries) {
+    if (folder.filename() == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return files(folder, identity, entries);
+  };
+
+  auto* form = new TMediaCheckForm;
+  Check(*form);
+  ASSERT_EQ(form->ListBox1->count(), 2);
+  form->KorpWizardLink2Click();
+  EXPECT_EQ(form->DriveList->count(), 0);
+  form->Foldername->setText(folder_.filePath("search"));
+  form->FoldernameChange();
+  form->RunAutoScanClick();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListBox1->count() == 1; }, 3000));
+  EXPECT_TRUE(form->Scanning());
+  form->Cancel->click();  // waits for the worker
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->Pages->currentWidget(), form->PanelScan);
+  EXPECT_EQ(first->fileName, PathToAnsi(std::filesystem::path(folder_.filePath("search/a.jpg").toStdString())));
+  EXPECT_EQ(second->fileName, PathToAnsi(std::filesystem::path(folder_.filePath("old/b.jpg").toStdString())));
+  delete form;
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include "RecordsTestSupport.h"
 #include "records/Media.h"
 
+#include "app/DragPayload.h"
 #include "app/EntryPoints.h"
+#include "app/SetupForm.h"
+#include "persons/Indi.h"
 #include "app/controls/KorpListBox.h"
 #include "model/qt/AnsiQString.h"
 #include "tests/model_qt/QtTestApplication.h"
@@ -103,6 +106,45 @@ TEST_F(MediaFormTest, AddUserLinksTheChosenPersonsAndRemovingAUserUnlinksIt) {
   EXPECT_EQ(form.People->count(), 1);
   EXPECT_EQ(static_cast<TIndividual*>(user)->GetMedium(0), nullptr);
   PersonEntryPoints().SelectOrCreateIndividuals = previous;
+  form.close();
+}
+
+TEST_F(MediaFormTest, ADragFromTheListCarriesTheMediumToThePersonWindow) {
+  TMultimedia* medium = Medium("portrait");
+  TIndividual* anna = Person("Anna");
+  TFamily* family = Family(anna, Person("Hans"));
+  TMediaForm form;
+  form.show();
+  ASSERT_EQ(form.SelectedMedium(), medium);
+  std::unique_ptr<TDragPayload> payload(form.MakeMediumDrag());
+  ASSERT_NE(payload, nullptr);
+  EXPECT_EQ(payload->tag, 3);
+  EXPECT_EQ(payload->medium, medium);
+  EXPECT_EQ(payload->source.data(), form.MediaList);
+  EXPECT_EQ(TDragPayload::From(payload.get()), payload.get());
+
+  TSetupForm setup;
+  auto* person = new TIndiForm;
+  person->show();
+  person->ShowIndividual(anna, family);
+  Saved();
+  person->IndiDragDrop(*payload);
+  EXPECT_TRUE(anna->HasMedium(medium));
+  EXPECT_TRUE(Modified());
+  // The person window's media lists keep the item contract of every media list.
+  ASSERT_EQ(person->IndiDocuments->count(), 1);
+  EXPECT_EQ(ItemMedium(person->IndiDocuments->item(0)), medium);
+  EXPECT_EQ(ItemMediumRecord(person->IndiDocuments->item(0)), anna);
+  person->MarriageDragDrop(*payload);
+  EXPECT_TRUE(family->HasMedium(medium));
+  ASSERT_EQ(person->MarriageDocuments->count(), 1);
+  EXPECT_EQ(ItemMedium(person->MarriageDocuments->item(0)), medium);
+  // A medium the tree no longer holds links nothing.
+  TDragPayload gone(3, nullptr);
+  gone.medium = reinterpret_cast<TMultimedia*>(&gone);
+  person->IndiDragDrop(gone);
+  EXPECT_EQ(anna->MediaCount(), 1);
+  delete person;
   form.close();
 }
 

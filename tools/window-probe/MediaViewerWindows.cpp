@@ -101,13 +101,35 @@ const TProbeWindowRegistration scanDialog(
 
 namespace {
 
-// The media check on its start page.
-const TProbeWindowRegistration mediaCheck({"TMediaCheckForm", [](const TProbeContext&) { return 0; },
+// The media check on its start page; "--record 2" shows the drive list of the automatic
+// search (the mounted volumes of this machine) and "--record 3" the manual search.
+const TProbeWindowRegistration mediaCheck({"TMediaCheckForm", [](const TProbeContext&) { return 3; },
                                            [](TProbeContext& context) -> QWidget* {
                                              auto* form = new TMediaCheckForm(context.mainForm);
                                              form->setAttribute(Qt::WA_DeleteOnClose);
                                              form->show();
+                                             if (context.record.value_or(1) == 2) form->KorpWizardLink2Click();
+                                             if (context.record.value_or(1) == 3) form->KorpWizardLink3Click();
                                              return form;
                                            }});
+
+}  // namespace
+
+namespace {
+
+// The title banner over a full-screen viewer of the first medium that names a file (or of a
+// drawn picture), still held at full opacity.
+const TProbeWindowRegistration mediaOverlay(
+    {"TMediaOverlayForm", [](const TProbeContext&) { return 0; },
+     [](TProbeContext& context) -> QWidget* {
+       TFamTree* tree = context.mainForm ? context.mainForm->Tree() : nullptr;
+       if (!tree) return nullptr;
+       const std::vector<TMultimedia*> media = FileMedia(tree);
+       TMultimedia* medium = media.empty() ? DrawnMedium(tree) : media.front();
+       RegisterViewerMediaPlayer(nullptr);
+       TEditMultimediaForm* viewer = TEditMultimediaForm::CreateViewer(context.mainForm, nullptr, medium, nullptr, {});
+       viewer->FullScreenExecute();
+       return viewer;
+     }});
 
 }  // namespace
