@@ -23,6 +23,14 @@
 
 namespace {
 
+// Icons or not, the media lists keep their entries in place and take the window's own reorder
+// drags (a view mode switch would let entries float and turn the list's drops off).
+void KeepReorderDrops(QListWidget* list) {
+  list->setMovement(QListView::Static);
+  list->setDragEnabled(false);
+  list->viewport()->setAcceptDrops(true);
+}
+
 QString Q(AnsiView text) { return AnsiToQString(text); }
 
 template <class T>
@@ -498,6 +506,7 @@ void TIndiForm::FillIndiMedia(TMultimedia* keep) {
   }
   const bool icons = CurrentIndiSettings().showMediaIcons;
   IndiDocuments->setViewMode(icons ? QListView::IconMode : QListView::ListMode);
+  KeepReorderDrops(IndiDocuments);
   for (const auto& item : IndiMediaItems) {
     AddEntry(IndiDocuments, Q(item.text), &item.ref);
     if (keep && item.ref.medium == keep) {
@@ -524,6 +533,7 @@ void TIndiForm::FillMarriageMedia() {
   }
   const bool icons = CurrentIndiSettings().showMediaIcons;
   MarriageDocuments->setViewMode(icons ? QListView::IconMode : QListView::ListMode);
+  KeepReorderDrops(MarriageDocuments);
   for (const auto& item : MarriageMediaItems) AddEntry(MarriageDocuments, Q(item.text), &item.ref);
   MarriageEditMedia->setEnabled(MarriageDocuments->currentRow() >= 0);
   MarriageDeleteMultimedia->setEnabled(MarriageDocuments->currentRow() >= 0);
