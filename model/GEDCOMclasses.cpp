@@ -1,6 +1,7 @@
 #include "model/GEDCOMclasses.h"
 
 #include "model/GEDCOMclasses_Internal.h"
+#include "model/ResearchTasks.h"
 
 #include <cassert>
 #include <random>
@@ -363,9 +364,31 @@ TFamTree::~TFamTree() {
 
 TTask* TFamTree::AddTask(std::unique_ptr<TTask> task) { return tasks.Add(std::move(task)); }
 
+namespace {
+
+std::function<void(TTask*)>& TaskFreeingNotice() {
+  static std::function<void(TTask*)> notice;
+  return notice;
+}
+
+// Tells the task-freeing notice, then frees the task. (Freeing the whole tree clears its lists
+// directly and tells nobody.)
+void FreeTaskAt(TTasks& tasks, int index) {
+  TTask* task = tasks.GetItem(index);
+  if (const auto& notice = TaskFreeingNotice()) notice(task);
+  // The notice may have changed the list: free the task where it now is.
+  tasks.Extract(task).reset();
+}
+
+}  // namespace
+
+void SetTaskFreeingNotice(std::function<void(TTask*)> notice) { TaskFreeingNotice() = std::move(notice); }
+
 void TFamTree::DeleteTasksAbout(const TRecordWithGUID* subject) {
-  for (int i = tasks.Count() - 1; i >= 0; --i)
-    if (tasks.GetItem(i)->subject == subject) tasks.Delete(i);
+  for (int i = tasks.Count() - 1; i >= 0; --i) {
+    if (i >= tasks.Count()) continue;
+    if (tasks.GetItem(i)->subject == subject) FreeTaskAt(tasks, i);
+  }
 }
 
 void TFamTree::ForEachCitationList(const std::function<void(TSourceCits&)>& visit) {
@@ -502,8 +525,9 @@ void TFamTree::DeleteSubmitter(TSubmitter* submitter) {
 }
 
 void TFamTree::DeleteTask(TTask* task) {
-  if (!task) return;
-  tasks.Extract(task).reset();
+  // Its note links go with it; a task the tree lacks is left alone.
+  const int index = task ? tasks.IndexOf(task) : -1;
+  if (index >= 0) FreeTaskAt(tasks, index);
 }
 
 void TFamTree::DeleteLocation(TLocation* place) {

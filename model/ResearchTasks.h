@@ -6,7 +6,13 @@
 #include "model/TaskChecks.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+// Told of every task that TFamTree::DeleteTask, DeleteIndividual or DeleteFamily is about to
+// free, while the task and its subject still exist, so that windows holding the task let go of
+// it first. Not told when a whole tree is freed. One notice for the process; empty tells nobody.
+void SetTaskFreeingNotice(std::function<void(TTask*)> notice);
 
 // ---------------------------------------------------------------------------------------
 // The list

@@ -472,6 +472,8 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   bool dayExitRunning_ = false;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool ReorderListEvent(QListWidget* list, QEvent* event);
+  // The lists whose entries move by dragging inside the list.
+  std::vector<QListWidget*> ReorderLists() const;
   bool locationExitRunning_ = false;
   QPoint dragStart_;
   QPointer<QWidget> menuField_;

@@ -94,10 +94,10 @@ void TIndiForm::ConnectDropHandlers() {
     AttachPlaceSuggestions(row.place);
   }
 
-  // The reorder drags of the parent families, partners and children: a drag starts from the
-  // selected entry of a list with more than one entry.
-  for (QListWidget* list : {static_cast<QListWidget*>(OtherParents), static_cast<QListWidget*>(Marriages),
-                            static_cast<QListWidget*>(Children)}) {
+  // The reorder drags of the parent families, partners, children, further names and the
+  // person's and the partnership's media: a drag starts from the selected entry of a list with
+  // more than one entry.
+  for (QListWidget* list : ReorderLists()) {
     list->viewport()->setAcceptDrops(true);
     list->viewport()->installEventFilter(this);
   }
@@ -255,16 +255,25 @@ bool TIndiForm::ReorderListEvent(QListWidget* list, QEvent* event) {
     OtherParentsDragDrop(from, to);
   } else if (list == Marriages) {
     MarriagesDragDrop(from, to);
-  } else {
+  } else if (list == Children) {
     ChildrenDragDrop(from, to);
+  } else if (list == Names) {
+    NamesReorder(from, to);
+  } else if (list == IndiDocuments) {
+    IndiDocumentsReorder(from, DropPosition(to, list->count()));
+  } else if (list == MarriageDocuments) {
+    MarriageDocumentsReorder(from, DropPosition(to, list->count()));
   }
   return true;
 }
 
+std::vector<QListWidget*> TIndiForm::ReorderLists() const {
+  return {OtherParents, Marriages, Children, Names, IndiDocuments, MarriageDocuments};
+}
+
 bool TIndiForm::eventFilter(QObject* watched, QEvent* event) {
-  for (QListWidget* list : {static_cast<QListWidget*>(OtherParents), static_cast<QListWidget*>(Marriages),
-                            static_cast<QListWidget*>(Children)})
-    if (watched == list->viewport()) return ReorderListEvent(list, event) || QWidget::eventFilter(watched, event);
+  for (QListWidget* list : ReorderLists())
+    if (list && watched == list->viewport()) return ReorderListEvent(list, event) || QWidget::eventFilter(watched, event);
   const QEvent::Type type = event->type();
   if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return QWidget::eventFilter(watched, event);
   auto* drop = static_cast<QDropEvent*>(event);

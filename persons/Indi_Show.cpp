@@ -24,6 +24,14 @@
 
 namespace {
 
+// Icons or not, the media lists keep their entries in place and take the window's own reorder
+// drags (a view mode switch would let entries float and turn the list's drops off).
+void KeepReorderDrops(QListWidget* list) {
+  list->setMovement(QListView::Static);
+  list->setDragEnabled(false);
+  list->viewport()->setAcceptDrops(true);
+}
+
 QString Q(AnsiView text) { return AnsiToQString(text); }
 
 template <class T>
@@ -499,6 +507,7 @@ void TIndiForm::FillIndiMedia(TMultimedia* keep) {
   }
   const bool icons = CurrentIndiSettings().showMediaIcons;
   IndiDocuments->setViewMode(icons ? QListView::IconMode : QListView::ListMode);
+  KeepReorderDrops(IndiDocuments);
   for (const auto& item : IndiMediaItems) {
     AddEntry(IndiDocuments, Q(item.text), &item.ref);
     SetItemMedium(IndiDocuments->item(IndiDocuments->count() - 1), item.ref.medium, item.ref.record);
@@ -528,6 +537,7 @@ void TIndiForm::FillMarriageMedia() {
   }
   const bool icons = CurrentIndiSettings().showMediaIcons;
   MarriageDocuments->setViewMode(icons ? QListView::IconMode : QListView::ListMode);
+  KeepReorderDrops(MarriageDocuments);
   for (const auto& item : MarriageMediaItems) {
     AddEntry(MarriageDocuments, Q(item.text), &item.ref);
     SetItemMedium(MarriageDocuments->item(MarriageDocuments->count() - 1), item.ref.medium, item.ref.record);

@@ -13,10 +13,18 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-QTextCharFormat RunFormat(const THelpRun& run) {
+std::function<bool(const QString&)>& AddressOpener() {
+  static std::function<bool(const QString&)> opener;
+  return opener;
+}
+
+QTextCharFormat RunFormat(const THelpRun& run, double basePoints = 0) {
   QTextCharFormat format;
+  if (run.sizeStep != 0 && basePoints > 0) format.setFontPointSize(std::max(1.0, basePoints + run.sizeStep));
   format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
   format.setFontItalic(run.italic);
   if (!run.link.isEmpty()) {
@@ -29,6 +37,10 @@ QTextCharFormat RunFormat(const THelpRun& run) {
 }
 
 }  // namespace
+
+void SetHelpPanelAddressOpener(std::function<bool(const QString& address)> opener) {
+  AddressOpener() = std::move(opener);
+}
 
 THelpPanel::THelpPanel(QWidget* parent)
     : QWidget(parent), title_(new QLineEdit(this)), titleLabel_(new QLabel(this)), body_(new QTextEdit(this)) {
@@ -56,18 +68,58 @@ void THelpPanel::SetContent(const QString& caption, const QString& markup) {
   title_->setText(caption);
   title_->setModified(false);
   titleLabel_->setText(caption);
+  RenderBody(markup);
+}
+
+void THelpPanel::RenderBody(const QString& markup) {
   QTextDocument* document = body_->document();
   document->clear();
   QTextCursor cursor(document);
-  bool first = true;
-  for (const THelpRun& run : RenderHelpMarkup(markup)) {
-    (void)first;
-    if (!run.text.isEmpty()) cursor.insertText(run.text, RunFormat(run));
+  THelpTopicTitle topicTitle;
+  if (OnTopicRequest) {
+    topicTitle = [this](int id) {
+      QString caption = QStringLiteral("<Topic %1>").arg(id);
+      QString text = QStringLiteral("<Text %1>").arg(id);
+      OnTopicRequest(id, caption, text);
+      return caption;
+    };
+  }
+  const double basePoints = body_->font().pointSizeF();
+  for (const THelpRun& run : RenderHelpMarkup(markup, topicTitle)) {
+    if (!run.text.isEmpty()) cursor.insertText(run.text, RunFormat(run, basePoints));
     if (run.paragraphEnd) cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-    first = false;
   }
   document->setModified(false);
   body_->moveCursor(QTextCursor::Start);
+}
+
+void THelpPanel::SaveTopicIfModified() {
+  if (!Modified()) return;
+  if (OnTopicSave) OnTopicSave(topicId_, Text(), Caption());
+  ClearModified();
+}
+
+void THelpPanel::SetTopicID(int id) {
+  SaveTopicIfModified();
+  topicId_ = id;
+  QString caption = QStringLiteral("<Topic %1>").arg(id);
+  QString text = QStringLiteral("<Text %1>").arg(id);
+  if (OnTopicRequest) OnTopicRequest(id, caption, text);
+  SetContent(caption, text);
+}
+
+void THelpPanel::LinkClicked(const QString& target) {
+  if (OnHyperlink) {
+    OnHyperlink(target);
+    return;
+  }
+  if (!target.isEmpty() && target[0].isDigit()) {
+    bool fits = false;
+    const int id = target.toInt(&fits);
+    if (fits) SetTopicID(id);
+    return;
+  }
+  if (const auto& opener = AddressOpener()) opener(target);
 }
 
 QString THelpPanel::Caption() const { return title_->text(); }
@@ -170,12 +222,27 @@ bool THelpPanel::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  // Leaving a modified body hands the topic to its owner.
+  if (watched == body_ && event->type() == QEvent::FocusOut && OnTopicSave) SaveTopicIfModified();
   if (watched == body_->viewport()) {
     switch (event->type()) {
       case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const bool overLink = !body_->anchorAt(mouse->position().toPoint()).isEmpty();
-        body_->viewport()->setCursor(overLink ? Qt::PointingHandCursor : (browseOnly_ ? Qt::ArrowCursor : Qt::IBeamCursor));
+        const QString link = body_->anchorAt(mouse->position().toPoint());
+        body_->viewport()->setCursor(!link.isEmpty() ? Qt::PointingHandCursor
+                                                     : (browseOnly_ ? Qt::ArrowCursor : Qt::IBeamCursor));
+        if (link != linkUnderMouse_) {
+          linkUnderMouse_ = link;
+          if (OnMouseOverLink) OnMouseOverLink(link);
+        }
+        break;
+      }
+      case QEvent::Leave: {
+        body_->viewport()->unsetCursor();
+        if (!linkUnderMouse_.isEmpty()) {
+          linkUnderMouse_.clear();
+          if (OnMouseOverLink) OnMouseOverLink(QString());
+        }
         break;
       }
       case QEvent::MouseButtonPress: {
@@ -189,7 +256,7 @@ bool THelpPanel::eventFilter(QObject* watched, QEvent* event) {
         const QString link = body_->anchorAt(mouse->position().toPoint());
         if (!pressedLink_.isEmpty() && link == pressedLink_) {
           pressedLink_.clear();
-          if (OnHyperlink) OnHyperlink(link);
+          LinkClicked(link);
           return true;
         }
         pressedLink_.clear();

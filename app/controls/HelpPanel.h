@@ -5,6 +5,12 @@
 // HTML importer. Links are anchors of the document's character formats and move with the
 // text; a click on one (a left press does not move the caret, the release clicks) goes to
 // OnHyperlink. Text() writes the body back in the tag language.
+//
+// Topics: SetTopicID shows a numbered topic whose caption and body OnTopicRequest gives (by
+// default "<Topic N>" and "<Text N>"); an edited topic is handed to OnTopicSave before another
+// one shows. Without OnHyperlink a link whose target begins with a digit shows that topic, and
+// any other target goes to the address opener (SetHelpPanelAddressOpener), which the shell
+// sets; without one nothing opens.
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +27,12 @@ class THelpPanel final : public QWidget {
 
   // Shows a caption and a body; clears the modified flag.
   void SetContent(const QString& caption, const QString& markup);
+
+  // Shows topic `id`: saves the shown topic first when it was modified.
+  void SetTopicID(int id);
+  int TopicID() const { return topicId_; }
+  // Hands the shown topic to OnTopicSave when it was modified, and clears the flag.
+  void SaveTopicIfModified();
   QString Caption() const;
   // The body in the tag language.
   QString Text() const;
@@ -38,6 +50,12 @@ class THelpPanel final : public QWidget {
   void InsertText(const QString& text);
 
   std::function<void(const QString& target)> OnHyperlink;
+  // The pointer moved onto another link, or off links (empty target).
+  std::function<void(const QString& target)> OnMouseOverLink;
+  // Asked for a topic's caption and body (topic references use the caption).
+  std::function<void(int id, QString& caption, QString& text)> OnTopicRequest;
+  // An edited topic is to be stored.
+  std::function<void(int id, const QString& text, const QString& caption)> OnTopicSave;
 
   QTextEdit* Body() const { return body_; }
   QLineEdit* TitleEdit() const { return title_; }
@@ -48,10 +66,17 @@ class THelpPanel final : public QWidget {
  private:
   // Typing right behind a link does not extend it.
   void DropAnchorAtLinkEnd();
+  void LinkClicked(const QString& target);
+  void RenderBody(const QString& markup);
 
   QLineEdit* title_;
   QLabel* titleLabel_;  // the caption in browse-only mode, wrapped
   QTextEdit* body_;
   bool browseOnly_ = false;
   QString pressedLink_;
+  QString linkUnderMouse_;
+  int topicId_ = 0;
 };
+
+// Opens an address that a help text links to (the shell's seam); answers whether it opened.
+void SetHelpPanelAddressOpener(std::function<bool(const QString& address)> opener);

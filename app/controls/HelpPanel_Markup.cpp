@@ -10,13 +10,20 @@ struct TRenderState {
   QString pending;
   int bold = 0;
   int italic = 0;
+  int small = 0;
+  int heading = 0;
   QString link;
+
+  int SizeStep() const { return (heading > 0 ? 2 : 0) - (small > 0 ? 1 : 0); }
+  bool Bold() const { return bold > 0 || heading > 0; }
+  // True when nothing is in the body yet, or its last paragraph has ended.
+  bool AtParagraphStart() const { return pending.isEmpty() && (runs.empty() || runs.back().paragraphEnd); }
 
   void Flush(bool paragraphEnd) {
     if (pending.isEmpty() && !paragraphEnd) return;
     // Text in the same style as the run before joins it.
-    if (!runs.empty() && !runs.back().paragraphEnd && runs.back().bold == (bold > 0) &&
-        runs.back().italic == (italic > 0) && runs.back().link == link) {
+    if (!runs.empty() && !runs.back().paragraphEnd && runs.back().bold == Bold() &&
+        runs.back().italic == (italic > 0) && runs.back().link == link && runs.back().sizeStep == SizeStep()) {
       runs.back().text += pending;
       runs.back().paragraphEnd = paragraphEnd;
       pending.clear();
@@ -24,9 +31,10 @@ struct TRenderState {
     }
     THelpRun run;
     run.text = pending;
-    run.bold = bold > 0;
+    run.bold = Bold();
     run.italic = italic > 0;
     run.link = link;
+    run.sizeStep = SizeStep();
     run.paragraphEnd = paragraphEnd;
     runs.push_back(std::move(run));
     pending.clear();
@@ -66,7 +74,7 @@ QString HrefOf(const QString& tag) {
 
 }  // namespace
 
-std::vector<THelpRun> RenderHelpMarkup(const QString& markup) {
+std::vector<THelpRun> RenderHelpMarkup(const QString& markup, const THelpTopicTitle& topicTitle) {
   TRenderState state;
   int i = 0;
   const int size = markup.size();
@@ -84,17 +92,55 @@ std::vector<THelpRun> RenderHelpMarkup(const QString& markup) {
       const QStringView name = (ending ? tag.mid(1) : tag).trimmed();
       const auto starts = [&name](const char* prefix) { return name.startsWith(QLatin1String(prefix), Qt::CaseInsensitive); };
       const auto is = [&name](const char* word) { return name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
-      if (starts("A") && (name.size() == 1 || name[1] == u' ')) {
+      const auto count = [ending](int& depth) {
+        depth = ending ? std::max(0, depth - 1) : std::min(MaxDepth, depth + 1);
+      };
+      if (!ending && starts("FOCUS")) {
+        // Shows itself as a link to the first topic.
+        state.Flush(false);
+        const QString outer = state.link;
+        state.link = QStringLiteral("1");
+        state.pending = QStringLiteral("<") + tag.toString() + QStringLiteral(">");
+        state.Flush(false);
+        state.link = outer;
+      } else if (starts("BR")) {
+        if (!ending) state.Flush(true);
+      } else if (starts("A") && (name.size() == 1 || name[1] == u' ')) {
         state.Flush(false);
         state.link = ending ? QString() : HrefOf(tag.toString());
-      } else if (starts("BR") || is("P") || starts("P ") || is("LI") || starts("DIV") || starts("CENTER")) {
-        if (!ending || !starts("BR")) state.Flush(true);
       } else if (starts("B")) {
         state.Flush(false);
-        state.bold = ending ? std::max(0, state.bold - 1) : std::min(MaxDepth, state.bold + 1);
+        count(state.bold);
       } else if (starts("I")) {
         state.Flush(false);
-        state.italic = ending ? std::max(0, state.italic - 1) : std::min(MaxDepth, state.italic + 1);
+        count(state.italic);
+      } else if (starts("SMALL")) {
+        state.Flush(false);
+        count(state.small);
+      } else if (starts("CENTER") || starts("LI") || starts("DIV")) {
+        if (!state.AtParagraphStart()) state.Flush(true);
+      } else if (starts("H1")) {
+        if (!ending) {
+          if (!state.AtParagraphStart()) state.Flush(true);
+          count(state.heading);
+        } else {
+          state.Flush(false);
+          count(state.heading);
+          // The heading keeps a paragraph of its own when text follows on its line.
+          if (i < size && markup[i] != u'\r' && markup[i] != u'\n' && !state.AtParagraphStart()) state.Flush(true);
+        }
+      } else if (!ending && !name.isEmpty() && name[0].isDigit()) {
+        // A topic reference: the topic's title, or its number; a number beyond 32 bits shows
+        // as written.
+        bool fits = false;
+        const int topic = name.toString().toInt(&fits);
+        QString title;
+        if (fits && topicTitle) title = topicTitle(topic);
+        if (!fits) state.pending += QStringLiteral("<") + tag.toString() + QStringLiteral(">");
+        else state.pending += title.isEmpty() && !topicTitle ? QString::number(topic) : title;
+      } else {
+        // Any other tag shows as written.
+        state.pending += QStringLiteral("<") + tag.toString() + QStringLiteral(">");
       }
     } else if (c == u'&') {
       i = ReadEntity(markup, i, state.pending);
@@ -118,6 +164,10 @@ QString WriteHelpMarkup(const std::vector<THelpRun>& runs) {
   QString out;
   for (const THelpRun& run : runs) {
     QString text = run.text;
+    // Links to topics and links that show their own web or mail address are written as their
+    // text (link texts stay raw, as the renderer reads them).
+    const bool plainLink = !run.link.isEmpty() && (run.link[0].isDigit() || text.startsWith(QLatin1String("http://")) ||
+                                                   text.startsWith(QLatin1String("mailto:")));
     if (run.link.isEmpty()) {
       text.replace(u'&', QStringLiteral("&amp;"));
       text.replace(u'<', QStringLiteral("&lt;"));
@@ -126,7 +176,7 @@ QString WriteHelpMarkup(const std::vector<THelpRun>& runs) {
     if (!text.isEmpty()) {
       if (run.bold) text = QStringLiteral("<B>") + text + QStringLiteral("</B>");
       if (run.italic) text = QStringLiteral("<I>") + text + QStringLiteral("</I>");
-      if (!run.link.isEmpty()) text = QStringLiteral("<A HREF=\"") + run.link + QStringLiteral("\">") + text + QStringLiteral("</A>");
+      if (!run.link.isEmpty() && !plainLink) text = QStringLiteral("<A HREF=\"") + run.link + QStringLiteral("\">") + text + QStringLiteral("</A>");
       out += text;
     }
     if (run.paragraphEnd) out += QStringLiteral("<br>");

@@ -16,6 +16,7 @@ QString Described(const std::vector<THelpRun>& runs) {
   for (const THelpRun& run : runs) {
     if (run.bold) out += QStringLiteral("[b]");
     if (run.italic) out += QStringLiteral("[i]");
+    if (run.sizeStep != 0) out += QStringLiteral("[%1]").arg(run.sizeStep);
     if (!run.link.isEmpty()) out += u'{' + run.link + u'}';
     out += run.text;
     if (run.paragraphEnd) out += u'|';
@@ -35,7 +36,15 @@ TEST(HelpMarkup, RendersAndWritesBack) {
       {"&lt;<B>x</B>&gt;", "< [b]x >", "&lt;<B>x</B>>"},
       {"Smith & Sons; 1850", "Smith & Sons; 1850", "Smith &amp; Sons; 1850"},
       {"a &amp; b", "a & b", "a &amp; b"},
-      {"<P ALIGN=X>p</P>", "| p|", "<br>p<br>"},
+      {"<P ALIGN=X>p</P>", "<P ALIGN=X>p</P>", "&lt;P ALIGN=X>p&lt;/P>"},
+      {"a<H1>Head</H1>b", "a| [b][2]Head | b", "a<br><B>Head</B><br>b"},
+      {"<H1>Head</H1>\r\nb", "[b][2]Head | b", "<B>Head</B><br>b"},
+      {"x<SMALL>s</SMALL>", "x [-1]s", "xs"},
+      {"x<CENTER>c</CENTER><LI>l</LI><DIV ALIGN=RIGHT>r</DIV>", "x| c| l| r|", "x<br>c<br>l<br>r<br>"},
+      {"see <12> and <99999999999>", "see 12 and <99999999999>", "see 12 and &lt;99999999999>"},
+      {"<FOCUS>", "{1}<FOCUS>", "<FOCUS>"},
+      {"<A HREF=\"http://x.org\">http://x.org</A>", "{http://x.org}http://x.org", "http://x.org"},
+      {"<Text 7>", "<Text 7>", "&lt;Text 7>"},
       {"<BODY>bold", "[b]bold", "<B>bold</B>"},
       {"<I>it</I>\r\nline", "[i]it | line", "<I>it</I><br>line"},
       {"<a href=\"x\">y</a>", "{href=\"x\"}y", "<A HREF=\"href=\"x\"\">y</A>"},
@@ -46,6 +55,11 @@ TEST(HelpMarkup, RendersAndWritesBack) {
     EXPECT_EQ(Described(runs), QString::fromLatin1(c.runs));
     EXPECT_EQ(WriteHelpMarkup(runs), QString::fromLatin1(c.written));
   }
+}
+
+TEST(HelpMarkup, TopicReferencesShowTheTitleTheHandlerGives) {
+  const THelpTopicTitle titles = [](int topic) { return topic == 12 ? QStringLiteral("Sources") : QString(); };
+  EXPECT_EQ(Described(RenderHelpMarkup(QStringLiteral("see <12>, <3>"), titles)), QStringLiteral("see Sources,"));
 }
 
 TEST(HelpMarkup, TypedTextReadsBackAsTyped) {
@@ -118,6 +132,63 @@ TEST_F(HelpPanelFixture, BrowseOnlyBodyTakesNoFocusAndClicksLinks) {
   QTest::mousePress(panel.Body()->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseRelease(panel.Body()->viewport(), Qt::LeftButton, {}, at);
   EXPECT_EQ(clicked, QStringLiteral("UID7"));
+}
+
+TEST_F(HelpPanelFixture, TopicsShowAndSaveThroughTheirHandlers) {
+  panel.SetTopicID(7);
+  EXPECT_EQ(panel.Caption(), QStringLiteral("<Topic 7>"));
+  EXPECT_EQ(panel.Body()->toPlainText(), QStringLiteral("<Text 7>"));
+
+  std::vector<QString> saved;
+  panel.OnTopicRequest = [](int id, QString& caption, QString& text) {
+    caption = QStringLiteral("Topic %1").arg(id);
+    text = QStringLiteral("Body <B>%1</B> <A HREF=\"12\">next</A>").arg(id);
+  };
+  panel.OnTopicSave = [&](int id, const QString& text, const QString& caption) {
+    saved.push_back(QStringLiteral("%1|%2|%3").arg(id).arg(caption, text));
+  };
+  panel.SetTopicID(3);
+  EXPECT_TRUE(saved.empty());  // topic 7 was not edited
+  TypeAt(0, QStringLiteral("X"));
+  panel.SetTopicID(4);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0], QStringLiteral("3|Topic 3|XBody <B>3</B> next"));
+  panel.SetTopicID(5);
+  EXPECT_EQ(saved.size(), 1u);
+  EXPECT_EQ(panel.TopicID(), 5);
+}
+
+TEST_F(HelpPanelFixture, LinksWithoutHandlerShowTopicsOrGoToTheAddressOpener) {
+  std::vector<QString> opened;
+  SetHelpPanelAddressOpener([&](const QString& address) {
+    opened.push_back(address);
+    return true;
+  });
+  panel.OnTopicRequest = [](int id, QString& caption, QString& text) {
+    caption = QStringLiteral("T%1").arg(id);
+    text = id == 1 ? QStringLiteral("<A HREF=\"12\">go</A>") : QStringLiteral("<A HREF=\"https://example.org/\">web</A>");
+  };
+  std::vector<QString> over;
+  panel.OnMouseOverLink = [&](const QString& target) { over.push_back(target); };
+  panel.resize(300, 200);
+  panel.show();
+  auto clickFirstCharacter = [&] {
+    const QPoint at = panel.Body()->cursorRect(QTextCursor(panel.Body()->document())).center() + QPoint(6, 0);
+    QTest::mouseMove(panel.Body()->viewport(), at);
+    QTest::mouseMove(panel.Body()->viewport(), at + QPoint(1, 0));
+    EXPECT_EQ(panel.Body()->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mousePress(panel.Body()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(panel.Body()->viewport(), Qt::LeftButton, {}, at);
+  };
+  panel.SetTopicID(1);
+  clickFirstCharacter();
+  EXPECT_EQ(panel.TopicID(), 12);
+  EXPECT_EQ(panel.Caption(), QStringLiteral("T12"));
+  clickFirstCharacter();
+  EXPECT_EQ(opened, (std::vector<QString>{QStringLiteral("https://example.org/")}));
+  // Once per change of link, not once per move.
+  EXPECT_EQ(over, (std::vector<QString>{QStringLiteral("12"), QStringLiteral("https://example.org/")}));
+  SetHelpPanelAddressOpener({});
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // pointing at records that are gone.
 #include "RecordsTestSupport.h"
 
+#include "model/ResearchTasks.h"
+
 #include <map>
 #include <set>
 
@@ -15,6 +17,7 @@ struct TSample {
   TMultimedia* sharedMedium = nullptr;
   TSource* source = nullptr;
   TLocation* place = nullptr;
+  std::vector<TTask*> tasks;  // about p0, about family 2, about nobody; each with the note
 };
 
 class TreeLifetimeTest : public RecordsTest {
@@ -70,6 +73,8 @@ class TreeLifetimeTest : public RecordsTest {
     FamTree->AddTask(NewTask())->subject = p[0];
     FamTree->AddTask(NewTask())->subject = s.families[2];
     FamTree->AddTask(NewTask());
+    for (TTask* task : FamTree->tasks) task->AddNote(s.sharedNote);
+    s.tasks.assign(FamTree->tasks.begin(), FamTree->tasks.end());
     auto placeCitation = std::make_unique<TSourceCit>();
     placeCitation->AddMedium(s.sharedMedium);
     s.place->AddCitation(std::move(placeCitation));
@@ -138,10 +143,12 @@ class TreeLifetimeTest : public RecordsTest {
 }  // namespace
 
 TEST_F(TreeLifetimeTest, FreeingRecordsOneByOneInManyOrders) {
-  // Persons by number; 10 + n is family n; 20 the note, 21 the medium, 22 the place.
+  // Persons by number; 10 + n is family n; 20 the note, 21 the medium, 22 the place; 30 + n
+  // task n.
   const std::vector<std::vector<int>> orders = {
       {0, 1, 2, 3, 4, 5},      {5, 4, 3, 2, 1, 0},         {3, 0, 5, 1, 4, 2},
       {10, 11, 12, 0, 3},      {21, 20, 2, 10, 4, 22, 1},  {11, 0, 21, 5, 12, 3, 20},
+      {30, 31, 32, 20, 0},     {20, 32, 12, 30},           {32, 0, 31, 20},
   };
   for (const std::vector<int>& order : orders) {
     SCOPED_TRACE(::testing::PrintToString(order));
@@ -158,12 +165,16 @@ TEST_F(TreeLifetimeTest, FreeingRecordsOneByOneInManyOrders) {
         tree->DeleteNote(s.sharedNote);
       else if (step == 21)
         tree->RemoveMediumEverywhere(s.sharedMedium);
-      else
+      else if (step == 22)
         tree->DeleteLocation(s.place);
+      else
+        tree->DeleteTask(s.tasks[static_cast<std::size_t>(step - 30)]);
       // A family deleted with its last partner must not be deleted twice: keep the
       // pointers only while the tree holds them.
       for (TFamily*& f : s.families)
         if (f && !tree->families.Contains(f)) f = nullptr;
+      for (TTask*& t : s.tasks)
+        if (t && !tree->tasks.Contains(t)) t = nullptr;
       CheckLinks(*tree);
     }
     tree.reset();  // the rest goes with the tree
@@ -193,4 +204,39 @@ TEST_F(TreeLifetimeTest, FreeingAHusbandWithoutWifeFreesTheFamily) {
   EXPECT_FALSE(child->parentFamilies.Contains(single));
   EXPECT_EQ(tree_.tasks.Count(), 2);  // the task about that family went with it
   CheckLinks(tree_);
+}
+
+TEST_F(TreeLifetimeTest, FreedTasksLowerTheNoteUseCountAndAreAnnouncedFirst) {
+  TSample s = Build();
+  std::vector<TTask*> told;
+  struct TNoticeReset {
+    ~TNoticeReset() { SetTaskFreeingNotice({}); }
+  } reset;
+  SetTaskFreeingNotice([&](TTask* task) {
+    // Told while the task is still in the tree, its subject still alive.
+    EXPECT_TRUE(tree_.tasks.Contains(task));
+    if (task->subject) {
+      EXPECT_TRUE(tree_.individuals.Contains(dynamic_cast<TIndividual*>(task->subject)) ||
+                  tree_.families.Contains(dynamic_cast<TFamily*>(task->subject)));
+    }
+    told.push_back(task);
+  });
+  const int uses = s.sharedNote->UseCount();
+  tree_.DeleteTask(s.tasks[2]);
+  EXPECT_EQ(s.sharedNote->UseCount(), uses - 1);
+  tree_.DeleteTask(s.tasks[2]);  // no longer in the tree: nothing happens
+  tree_.DeleteTask(nullptr);
+  tree_.DeleteIndividual(s.persons[0]);  // the task about p0 goes with it
+  tree_.DeleteIndividual(s.persons[2]);  // family 2 and its task go with the last partner
+  EXPECT_EQ(told, (std::vector<TTask*>{s.tasks[2], s.tasks[0], s.tasks[1]}));
+  EXPECT_EQ(tree_.tasks.Count(), 0);
+  CheckLinks(tree_);
+  {
+    // A whole tree freed tells nobody.
+    auto other = std::make_unique<TFamTree>();
+    TCurrentTreeScope scope(other.get());
+    other->AddTask(NewTask());
+    other.reset();
+  }
+  EXPECT_EQ(told.size(), 3u);
 }

@@ -441,6 +441,53 @@ TEST_F(IndiEditTest, ReorderDropsOnTheChildrenList) {
   EXPECT_EQ(form_->Children->currentRow(), 1);
 }
 
+TEST_F(IndiEditTest, ReorderDropsOnTheFurtherNamesAndMediaLists) {
+  TIndividual* man = Man("Otto");
+  TName* alias = man->AddMoreName(NameAlias, "Al /X/");
+  TName* married = man->AddMoreName(NameMarried, "Otto /Y/");
+  TMultimedia* photo = tree_.media.Add(std::make_unique<TMultimedia>());
+  photo->title = "Photo";
+  TMultimedia* letter = tree_.media.Add(std::make_unique<TMultimedia>());
+  letter->title = "Letter";
+  man->AddMedium(photo);
+  man->AddMedium(letter);
+  form_->ShowIndividual(man);
+  // Drops the current entry (row 0) onto the entry at `row` of the list.
+  auto dropOn = [](QListWidget* list, const QMimeData* data, int row) {
+    list->setCurrentRow(0);
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drop);
+    return drop.isAccepted();
+  };
+  for (bool icons : {false, true}) {
+    SCOPED_TRACE(icons);
+    if (icons) form_->MenuIndiMediaIconsClick();
+    ASSERT_EQ(form_->Names->count(), 2);
+    ASSERT_EQ(form_->IndiDocuments->count(), 2);
+    Saved();
+    // A reorder drag of another list is none here.
+    TDragPayload foreign(DragReorder, form_->Names);
+    EXPECT_FALSE(dropOn(form_->IndiDocuments, &foreign, 1));
+    EXPECT_FALSE(Modified());
+
+    TDragPayload names(DragReorder, form_->Names);
+    EXPECT_TRUE(dropOn(form_->Names, &names, 1));
+    EXPECT_EQ(man->GetMoreName(0), icons ? alias : married);
+    EXPECT_EQ(man->GetMoreName(1), icons ? married : alias);
+    TDragPayload media(DragReorder, form_->IndiDocuments);
+    EXPECT_TRUE(form_->IndiDocuments->viewport()->acceptDrops());
+    EXPECT_TRUE(dropOn(form_->IndiDocuments, &media, 1));
+    EXPECT_EQ(man->GetMedium(0), icons ? photo : letter);
+    EXPECT_EQ(man->GetMedium(1), icons ? letter : photo);
+    EXPECT_TRUE(Modified());
+  }
+  form_->MenuIndiMediaListClick();
+}
+
 TEST_F(IndiEditTest, EditingMenuByFieldKind) {
   TIndividual* man = Man("Otto");
   form_->ShowIndividual(man);

@@ -75,6 +75,31 @@ TEST_P(TaskShellTest, OpeningChecksTheTreeAndShowsTheTasks) {
   }
 }
 
+TEST_P(TaskShellTest, AnOpenedFileCountsAsChangedOnlyWhenTheCheckMadeTasks) {
+  // The fixture's failure is a new task: the file is changed and the save question is right.
+  EXPECT_EQ(main_->Tree()->Modified(), GetParam());
+
+  const std::filesystem::path clean = settings_.root / "data" / "clean.ged";
+  std::ofstream(clean) << "0 HEAD\n1 CHAR ANSI\n0 @I1@ INDI\n1 NAME Eva /Early/\n1 BIRT\n2 DATE 1850\n1 DEAT\n"
+                          "2 DATE 1890\n0 @I2@ INDI\n1 NAME Otto /Early/\n1 FAMC @F1@\n0 @F1@ FAM\n1 WIFE @I1@\n"
+                          "1 CHIL @I2@\n0 TRLR\n";
+  ASSERT_TRUE(main_->OpenFamilyFile(clean, 0, false));
+  EXPECT_EQ(main_->Tree()->tasks.Count(), 0);
+  EXPECT_FALSE(main_->Tree()->Modified());
+
+  const std::filesystem::path royal = std::filesystem::path(ZELM_CORPUS_DIR) / "gedcom" / "royal92.ged";
+  if (!std::filesystem::exists(royal)) return;
+  const std::filesystem::path copy = settings_.root / "data" / "royal92.ged";
+  std::filesystem::copy_file(royal, copy);
+  ASSERT_TRUE(main_->OpenFamilyFile(copy, 0, false));
+  EXPECT_GT(main_->Tree()->individuals.Count(), 1000);
+  EXPECT_EQ(main_->Tree()->tasks.Count() > 0, GetParam());  // royal92 holds failures of the checks
+  EXPECT_EQ(main_->Tree()->Modified(), main_->Tree()->tasks.Count() > 0);
+  if (!GetParam()) {
+    EXPECT_FALSE(main_->Tree()->Modified());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(CheckOnOpen, TaskShellTest, ::testing::Bool());
 
 }  // namespace
