@@ -8,6 +8,7 @@
 #include "app/Main_Toolbar.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
+#include "app/SetupForm_Toolbars.h"
 #include "app/WindowRegistry.h"
 #include "gedcom/GEDCOMfile.h"
 #include "gedcom/PluginLib.h"
@@ -159,6 +160,32 @@ TEST_F(PluginCommandsTest, MenuEntriesFollowTheMenuPaths) {
   TTemporarySettings::Write(visibleFile_, "1");
   main_->ActionListUpdate();
   EXPECT_TRUE(extras->isVisible());
+
+  // The toolbar editor offers the plug-in commands last, after a separator entry, with their
+  // pictures, and follows a reload.
+  setup_->setModal(false);
+  setup_->show();
+  setup_->ShowPage(TSetupForm::PageToolbars);
+  TToolbarEditor* editor = setup_->ToolbarEditor;
+  ASSERT_NE(editor, nullptr);
+  auto rowOf = [&](const char* name) {
+    for (int row = 0; row < editor->AvailableActions->count(); ++row) {
+      if (QAction* action = editor->EntryAction(row); action && action->objectName() == QLatin1String(name)) return row;
+    }
+    return -1;
+  };
+  const int helloRow = rowOf("TestHello");
+  ASSERT_GT(helloRow, 0);
+  EXPECT_EQ(editor->EntryAction(helloRow - 1), nullptr);
+  for (int row = helloRow; row < editor->AvailableActions->count(); ++row) {
+    EXPECT_TRUE(IsPluginAction(editor->EntryAction(row))) << row;
+  }
+  EXPECT_FALSE(editor->AvailableActions->item(helloRow)->icon().isNull());
+  main_->ReloadActions();
+  Settle();
+  ASSERT_GT(rowOf("TestHello"), 0);
+  EXPECT_EQ(editor->EntryAction(rowOf("TestHello")), main_->Action(QStringLiteral("TestHello")));
+  setup_->hide();
 
   // A plug-in taken away: its menu left empty goes at the next load.
   PlugIns().Unload(PlugIns().FindByFileName("action_plugin.so"));
