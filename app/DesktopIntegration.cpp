@@ -3,6 +3,8 @@
 #include "model/Language.h"
 #include "model/qt/AnsiQString.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,11 @@
 namespace {
 
 IDesktopIntegration* currentIntegration = nullptr;
+
+std::function<std::optional<TDesktopEntry>()>& InstalledEntrySource() {
+  static std::function<std::optional<TDesktopEntry>()> source;
+  return source;
+}
 
 // Values of the key file: line breaks and backslashes escaped, ";" in lists escaped.
 std::string KeyValue(const std::string& text) {
@@ -154,7 +161,16 @@ TGedcomAssociation TXdgDesktopIntegration::GedcomAssociation() {
 
 TDesktopResult TXdgDesktopIntegration::AssociateGedcom() {
   TDesktopEntry entry;
-  entry.program = programPath_.empty() ? QCoreApplication::applicationFilePath().toStdString() : programPath_.string();
+  if (std::optional<TDesktopEntry> installed = InstalledDesktopEntry()) {
+    entry = std::move(*installed);
+    // The association needs the type, whatever else the installation's entry lists.
+    if (std::find(entry.mimeTypes.begin(), entry.mimeTypes.end(), GedcomMimeType) == entry.mimeTypes.end()) {
+      entry.mimeTypes.emplace_back(GedcomMimeType);
+    }
+  }
+  if (entry.program.empty()) {
+    entry.program = programPath_.empty() ? QCoreApplication::applicationFilePath().toStdString() : programPath_.string();
+  }
   const std::optional<std::string> text = DesktopEntryText(entry);
   if (!text) return {false, Text(5875) + QLatin1Char('\n') + QString::fromStdString(entry.program)};
 
@@ -185,6 +201,15 @@ TDesktopResult TXdgDesktopIntegration::AssociateGedcom() {
     if (!problem.isEmpty()) return {false, problem};
   }
   return {};
+}
+
+void SetInstalledDesktopEntrySource(std::function<std::optional<TDesktopEntry>()> source) {
+  InstalledEntrySource() = std::move(source);
+}
+
+std::optional<TDesktopEntry> InstalledDesktopEntry() {
+  const auto& source = InstalledEntrySource();
+  return source ? source() : std::nullopt;
 }
 
 IDesktopIntegration& CurrentDesktopIntegration() {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,13 @@ std::string GedcomMimePackageText();
 // The folder desktop entries of the user go to: $XDG_DATA_HOME/applications.
 std::filesystem::path UserApplicationsFolder();
 
+// The entry an installation of the program wrote, while it is installed (nullopt: none). The
+// association writes that entry, so that associating after an installation keeps its program,
+// icon, comment and actions; without one it writes the plain entry of the program it runs.
+// The installer sets the source; empty: no installation.
+void SetInstalledDesktopEntrySource(std::function<std::optional<TDesktopEntry>()> source);
+std::optional<TDesktopEntry> InstalledDesktopEntry();
+
 // The outcome of associating: empty `message` when everything worked.
 struct TDesktopResult {
   bool ok = true;
@@ -51,7 +59,8 @@ class IDesktopIntegration {
   virtual ~IDesktopIntegration() = default;
   // The desktop's default application for GEDCOM files, as a state.
   virtual TGedcomAssociation GedcomAssociation() = 0;
-  // Makes this program the default application for GEDCOM files.
+  // Makes this program the default application for GEDCOM files (the installation's entry
+  // kept, when there is one).
   virtual TDesktopResult AssociateGedcom() = 0;
 };
 

@@ -173,6 +173,8 @@ TMainForm::~TMainForm() {
     FreeTree();
     UnlockGEDCOMFile();
   }
+  // A late call of a plug-in (its Free at exit) gets the answers of no program.
+  if (PlugIns().Callbacks() == this) PlugIns().SetCallbacks(nullptr);
   if (&CurrentShell() == this) SetShell(nullptr);
 }
 
@@ -228,6 +230,7 @@ void TMainForm::FormCreate() {
   connect(&idleTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { RunIdleTurn(); }); });
   actionTimer_.setInterval(250);
   connect(&actionTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { ActionListUpdate(); }); });
+  AddActionUpdateHandler([this] { UpdatePluginActions(); });
   setAcceptDrops(true);
 }
 
@@ -436,7 +439,9 @@ bool TMainForm::StartUp() {
   ShowLoadStatus(QStringLiteral("Loading Frames"));
   LoadFrames();
   ShowLoadStatus(QStringLiteral("Loading Action Plugins"));
+  PlugIns().SetCallbacks(this);
   PlugIns().LoadProgramPlugins();
+  LoadActionPlugins();
   ShowLoadStatus(QStringLiteral("Loading Image Handlers"));
   RegisterPICTFormat();
   pictureService_ = std::make_unique<QtPictureService>();
@@ -798,6 +803,7 @@ bool TMainForm::FormClose() {
     FreeTree();
   }
   ChartWindowList.clear();
+  PlugIns().SetCallbacks(nullptr);
   PlugIns().UnloadAll();
   idleTimer_.stop();
   actionTimer_.stop();

@@ -16,6 +16,7 @@
 #include "app/WindowBase.h"
 #include "chart/LayoutContext.h"
 #include "chart/PictureCache.h"
+#include "gedcom/PluginLib.h"
 #include "model/ShellServices.h"
 #include "output/qt/QtPictureService.h"
 
@@ -75,7 +76,7 @@ QString FamilyDisplayName(const std::filesystem::path& fileName);
 // The main caption: display name, "*" when modified, " - Zelm!".
 QString MainTitle(const std::filesystem::path& fileName, bool modified);
 
-class TMainForm final : public QMainWindow, public IApplicationShell, public IProgramWindow {
+class TMainForm final : public QMainWindow, public IApplicationShell, public IProgramWindow, public IPluginCallbacks {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
@@ -177,6 +178,25 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   // Rebuilds the main toolbar from the stored buttons (the defaults when none are stored).
   void BuildToolbar();
 
+  // ---- The action plug-ins' commands (app/Main_Plugins.cpp)
+  // (Re)creates the plug-in actions of the loaded action plug-ins, their pictures and menu
+  // entries; the toolbar's buttons are built again on the new actions.
+  void LoadActionPlugins();
+  // Takes the plug-in entries out of an item of the container (the menu bar or a menu) and its
+  // sub-items, the last first; a menu made for plug-in paths that is left empty goes too.
+  void RemovePluginMenuItems(QWidget* container, QAction* item);
+  // Runs the plug-in command of the action's name; nothing when there is none.
+  void PluginActionExecute(QAction* action);
+  // Takes the plug-in command's enabled and visible states (run in the action update).
+  void PluginActionUpdate(QAction* action);
+  // The plug-in actions of the action list in their order.
+  QList<QAction*> PluginActions() const;
+  // The callbacks of the plug-ins: the open file ("" also for an unnamed tree), the save
+  // question (QuerySave), and reading the commands again with the menus and toolbar rebuilt.
+  std::filesystem::path CurrentGEDCOMfile() override;
+  bool RequestSave() override;
+  void ReloadActions() override;
+
   // ---- Windows
   QList<QPointer<QWidget>> ChartWindowList;
   void AddChartWindow(QWidget* chartWindow);
@@ -271,6 +291,8 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void ReadProgress(int percent);
   void RunAction(const QString& name);
   bool FormClose();
+  void AddPluginMenuEntry(QAction* action, AnsiView menuPath);
+  void UpdatePluginActions();
 
   std::unique_ptr<TFamTree> tree_;
   TImageLists images_;
@@ -292,6 +314,8 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   bool shutDown_ = false;
   bool treeKeptAtExit_ = false;
   bool errorReportAvailable_ = false;
+  // The length of the image lists before the plug-in pictures (-1: not known yet).
+  int pluginImageBase_ = -1;
 };
 
 // The main window while it exists.

@@ -168,8 +168,7 @@ std::vector<TBuiltInToolbutton> ReadStoredToolbar(AnsiView name) {
   return entries;
 }
 
-void BuildToolbar(QToolBar* toolbar, const QList<QAction*>& actions, AnsiView name, bool useDefaults) {
-  toolbar->setUpdatesEnabled(false);
+void ClearToolbar(QToolBar* toolbar) {
   const QList<QAction*> old = toolbar->actions();
   for (auto it = old.rbegin(); it != old.rend(); ++it) {
     QAction* item = *it;
@@ -178,6 +177,24 @@ void BuildToolbar(QToolBar* toolbar, const QList<QAction*>& actions, AnsiView na
     // run from a click of one of them).
     if (item->parent() == toolbar) item->deleteLater();
   }
+}
+
+std::vector<TBuiltInToolbutton> ToolbarEntries(const QToolBar* toolbar) {
+  std::vector<TBuiltInToolbutton> entries;
+  for (TToolbarButton* button : ToolbarButtons(toolbar)) {
+    TBuiltInToolbutton entry;
+    if (QAction* action = button->Action()) entry.action = action->objectName();
+    const int tag = TextTag(button);
+    if (tag > 0) entry.lngid = tag;
+    if (tag == -1) entry.caption = QStringToAnsi(button->text());
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+void BuildToolbar(QToolBar* toolbar, const QList<QAction*>& actions, AnsiView name, bool useDefaults) {
+  toolbar->setUpdatesEnabled(false);
+  ClearToolbar(toolbar);
   std::vector<TBuiltInToolbutton> stored;
   if (!useDefaults) stored = ReadStoredToolbar(name);
   if (name == "Main") BuildToolbarFromList(useDefaults || stored.empty() ? DefaultMainToolbar() : stored, toolbar, actions);

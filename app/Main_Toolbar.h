@@ -60,6 +60,11 @@ void BuildToolbar(QToolBar* toolbar, const QList<QAction*>& actions, AnsiView na
 // separator.
 void BuildToolbarFromList(const std::vector<TBuiltInToolbutton>& entries, QToolBar* toolbar,
                           const QList<QAction*>& actions);
+// Frees every button of the toolbar (later: the rebuild may run from a click of one of them).
+void ClearToolbar(QToolBar* toolbar);
+// The toolbar's buttons as entries: the action's name ("" for a separator), the text number of
+// a button whose tag is above 0, the own caption of one whose tag is -1.
+std::vector<TBuiltInToolbutton> ToolbarEntries(const QToolBar* toolbar);
 // Fills the button from the action (nullptr: a separator) and puts it at the end of the
 // toolbar when it is not on it yet.
 void SetToolbarListItem(QToolBar* toolbar, QAction* action, TToolbarButton* button);

@@ -122,6 +122,9 @@ TToolbarEditor::TToolbarEditor(QToolBar* toolbar, const QList<QAction*>* actions
   AddToolbarIcon->setObjectName(QStringLiteral("AddToolbarIcon"));
   DeleteToolbarIcon = new TKorpSpeedButton(this);
   DeleteToolbarIcon->setObjectName(QStringLiteral("DeleteToolbarIcon"));
+  // Glyph buttons: their hints are the texts 1000 higher.
+  SetTextTag(AddToolbarIcon, 3740);
+  SetTextTag(DeleteToolbarIcon, 3742);
   for (TKorpSpeedButton* button : {AddToolbarIcon, DeleteToolbarIcon}) button->setFixedSize(26, 26);
   SpeedButton3 = new QPushButton(this);
   SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));

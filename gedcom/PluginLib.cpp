@@ -310,20 +310,39 @@ TPlugIns::TPlugIns() {
 
 TPlugIns::~TPlugIns() { UnloadAll(); }
 
+void TPlugIns::SetCallbacks(IPluginCallbacks* callbacks) {
+  callbackThread_ = std::this_thread::get_id();
+  callbacks_ = callbacks;
+}
+
+IPluginCallbacks* TPlugIns::CallbacksForThisThread(const char* callback) const {
+  IPluginCallbacks* callbacks = callbacks_;
+  if (!callbacks) return nullptr;
+  if (std::this_thread::get_id() != callbackThread_.load()) {
+    Log(std::string(callback) + " was called from another thread than the program's; it does nothing there");
+    return nullptr;
+  }
+  return callbacks;
+}
+
 const char* TPlugIns::CurrentFileCallback(void* context) {
   auto* self = static_cast<TPlugIns*>(context);
-  self->currentFile_ = self->callbacks_ ? self->callbacks_->CurrentGEDCOMfile().string() : std::string();
+  IPluginCallbacks* callbacks = self->CallbacksForThisThread("CurrentGEDCOMfile");
+  // The text is kept for the program's thread only; another thread gets a constant "".
+  if (!callbacks) return "";
+  self->currentFile_ = callbacks->CurrentGEDCOMfile().string();
   return self->currentFile_.c_str();
 }
 
 std::uint8_t TPlugIns::RequestSaveCallback(void* context) {
   auto* self = static_cast<TPlugIns*>(context);
-  return self->callbacks_ && self->callbacks_->RequestSave() ? 1 : 0;
+  IPluginCallbacks* callbacks = self->CallbacksForThisThread("RequestSave");
+  return callbacks && callbacks->RequestSave() ? 1 : 0;
 }
 
 void TPlugIns::ReloadActionsCallback(void* context) {
   auto* self = static_cast<TPlugIns*>(context);
-  if (self->callbacks_) self->callbacks_->ReloadActions();
+  if (IPluginCallbacks* callbacks = self->CallbacksForThisThread("ReloadActions")) callbacks->ReloadActions();
 }
 
 void TPlugIns::LoadFromFolder(const fs::path& folder) {

@@ -6,11 +6,13 @@
 #include "model/AnsiString.h"
 #include "model/DialogFilters.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class TPlugIns;
@@ -191,8 +193,11 @@ class TPlugIns {
   TPlugIns(const TPlugIns&) = delete;
   TPlugIns& operator=(const TPlugIns&) = delete;
 
-  // The callbacks that plug-ins get (nullptr: answers of "no file", "cancelled", nothing).
-  void SetCallbacks(IPluginCallbacks* callbacks) { callbacks_ = callbacks; }
+  // The callbacks that plug-ins get (nullptr: answers of "no file", "cancelled", nothing). They
+  // are called on the thread that set them only: a call from another thread gets the answers of
+  // none and a log line.
+  void SetCallbacks(IPluginCallbacks* callbacks);
+  IPluginCallbacks* Callbacks() const { return callbacks_; }
   // The table handed to every plug-in's SetHost.
   const ZelmHostV1* HostTable() const { return &hostTable_; }
 
@@ -230,7 +235,10 @@ class TPlugIns {
 
   std::vector<std::unique_ptr<TZelmPlugin>> plugins_;
   std::vector<std::filesystem::path> folders_;
-  IPluginCallbacks* callbacks_ = nullptr;
+  // The callbacks with the thread they belong to.
+  IPluginCallbacks* CallbacksForThisThread(const char* callback) const;
+  std::atomic<IPluginCallbacks*> callbacks_{nullptr};
+  std::atomic<std::thread::id> callbackThread_{};
   ZelmHostV1 hostTable_{};
   std::string currentFile_;
 };

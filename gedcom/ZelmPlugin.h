@@ -49,12 +49,14 @@ typedef struct ZelmPluginInfoV1 {
   char description[ZELM_PLUGIN_TEXT_SIZE];
 } ZelmPluginInfoV1;
 
-/* The program's callbacks. `context` is passed back to every callback. */
+/* The program's callbacks. `context` is passed back to every callback. They act on the
+ * program's main thread only (the thread that calls the plug-in's functions): called from
+ * another thread they answer "" and 0, do nothing and log a line. */
 typedef struct ZelmHostV1 {
   uint32_t size;
   void* context;
-  /* The path of the family file open in the program (UTF-8), "" when none. Valid until the
-   * next call of this function. */
+  /* The path of the family file open in the program (UTF-8), "" when none is open and also
+   * for a new tree that has no file name yet. Valid until the next call of this function. */
   const char* (*CurrentGEDCOMfile)(void* context);
   /* Asks the user to save the open family file; 1 unless the user cancelled. Afterwards the
    * file is no longer locked, so the plug-in can read it. */

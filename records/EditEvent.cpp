@@ -1,6 +1,7 @@
 #include "records/EditEvent.h"
 
 #include "app/controls/KorpListBox.h"
+#include "app/controls/SizeGrip.h"
 #include "records/Media.h"
 
 #include "app/Fonts.h"
@@ -34,7 +35,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSizeGrip>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -251,7 +251,7 @@ TEditEventForm::TEditEventForm(QWidget* parent) : QWidget(parent) {
   ButtonGotoPerson->setObjectName(QStringLiteral("ButtonGotoPerson"));
   SetTextTag(ButtonGotoPerson, TextGotoPerson);
   ButtonGotoPerson->setIcon(MenuImage(11));
-  SizeGrip1 = new QSizeGrip(this);
+  SizeGrip1 = new TSizeGrip(this);
   SizeGrip1->setObjectName(QStringLiteral("SizeGrip1"));
 
   // FormCreate: the temple list, an empty item first.

@@ -26,7 +26,7 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QSizeGrip;
+class TSizeGrip;
 class QStringListModel;
 class QTabWidget;
 class QToolButton;
@@ -130,7 +130,7 @@ class TEditEventForm final : public QWidget, public IProgramWindow {
   QLineEdit* EventType = nullptr;
   QPushButton* OK = nullptr;
   QPushButton* ButtonGotoPerson = nullptr;
-  QSizeGrip* SizeGrip1 = nullptr;
+  TSizeGrip* SizeGrip1 = nullptr;
   QTabWidget* PageControl = nullptr;
   QWidget* SheetDates = nullptr;
   QWidget* PhoneAndWeb = nullptr;

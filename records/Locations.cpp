@@ -9,6 +9,8 @@
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/KorpSplitter.h"
+#include "app/controls/SizeGrip.h"
 #include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
 #include "model/qt/WindowPlaces.h"
@@ -24,8 +26,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSizeGrip>
-#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -77,7 +77,7 @@ void TLocationsForm::FormCreate() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(4, 4, 4, 0);
   outer->setSpacing(2);
-  Splitter1 = new QSplitter(Qt::Vertical, this);
+  Splitter1 = new TKorpSplitterPanes(Qt::Vertical, this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
   Splitter1->setChildrenCollapsible(false);
   outer->addWidget(Splitter1, 1);
@@ -122,6 +122,11 @@ void TLocationsForm::FormCreate() {
   upper->addLayout(listRow, 1);
 
   auto* panel2 = new QWidget(Splitter1);
+  if (TKorpSplitter* bar = Splitter1->Splitter(1)) {
+    // The panes keep their minimum height instead of snapping shut.
+    bar->SetAutoSnap(false);
+    bar->SetMinSize(100);
+  }
   panel2->setObjectName(QStringLiteral("Panel2"));
   panel2->setMinimumHeight(100);
   auto* lower = new QVBoxLayout(panel2);
@@ -144,7 +149,7 @@ void TLocationsForm::FormCreate() {
   peopleRow->addLayout(peopleButtons);
   lower->addLayout(peopleRow, 1);
 
-  SizeGrip1 = new QSizeGrip(this);
+  SizeGrip1 = new TSizeGrip(this);
   outer->addWidget(SizeGrip1, 0, Qt::AlignRight | Qt::AlignBottom);
 
   FillTimer = new QTimer(this);

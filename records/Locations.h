@@ -17,8 +17,8 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSizeGrip;
-class QSplitter;
+class TSizeGrip;
+class TKorpSplitterPanes;
 class QTimer;
 class TDragPayload;
 class TKorpListBox;
@@ -74,13 +74,13 @@ class TLocationsForm final : public QWidget, public IProgramWindow {
   QLineEdit* Edit1 = nullptr;
   TKorpListBox* Listbox = nullptr;
   QPushButton* ButtonEditLocation = nullptr;
-  QSplitter* Splitter1 = nullptr;
+  TKorpSplitterPanes* Splitter1 = nullptr;
   QLabel* LabelAssocIndis = nullptr;
   TKorpListBox* People = nullptr;
   QPushButton* ButtonGotoPerson = nullptr;
   QPushButton* ButtonAddPeople = nullptr;
   QPushButton* ButtonDeletePeople = nullptr;
-  QSizeGrip* SizeGrip1 = nullptr;
+  TSizeGrip* SizeGrip1 = nullptr;
   QTimer* FillTimer = nullptr;
 
  protected:

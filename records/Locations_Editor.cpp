@@ -9,6 +9,7 @@
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/SizeGrip.h"
 #include "model/Numbers.h"
 #include "model/ShellServices.h"
 #include "model/TextRoutines.h"
@@ -41,7 +42,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QSizeGrip>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -227,7 +227,7 @@ void TEditLocationForm::FormCreate() {
   ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
   ButtonOK->setDefault(true);
   bottom->addWidget(ButtonOK);
-  SizeGrip1 = new QSizeGrip(this);
+  SizeGrip1 = new TSizeGrip(this);
   bottom->addWidget(SizeGrip1, 0, Qt::AlignBottom);
   outer->addLayout(bottom);
 

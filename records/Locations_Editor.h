@@ -17,7 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
-class QSizeGrip;
+class TSizeGrip;
 class QTabWidget;
 class QToolButton;
 class TDragPayload;
@@ -131,7 +131,7 @@ class TEditLocationForm final : public QWidget, public IProgramWindow {
   QPushButton* ButtonOK = nullptr;
   QMenu* NorthSouthMenu = nullptr;
   QMenu* EastWestMenu = nullptr;
-  QSizeGrip* SizeGrip1 = nullptr;
+  TSizeGrip* SizeGrip1 = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -10,6 +10,8 @@
 #include "app/ShellOpen.h"
 #include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/KorpSplitter.h"
+#include "app/controls/SizeGrip.h"
 #include "model/Language.h"
 #include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
@@ -33,8 +35,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QSizeGrip>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -191,7 +191,7 @@ void TMediaForm::FormCreate() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(4, 4, 4, 0);
   outer->setSpacing(2);
-  Splitter1 = new QSplitter(Qt::Vertical, this);
+  Splitter1 = new TKorpSplitterPanes(Qt::Vertical, this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
   Splitter1->setChildrenCollapsible(false);
   outer->addWidget(Splitter1, 1);
@@ -237,6 +237,11 @@ void TMediaForm::FormCreate() {
   upper->addLayout(listRow, 1);
 
   auto* panel2 = new QWidget(Splitter1);
+  if (TKorpSplitter* bar = Splitter1->Splitter(1)) {
+    // The panes keep their minimum height instead of snapping shut.
+    bar->SetAutoSnap(false);
+    bar->SetMinSize(100);
+  }
   panel2->setObjectName(QStringLiteral("Panel2"));
   panel2->setMinimumHeight(100);
   auto* lower = new QVBoxLayout(panel2);
@@ -257,7 +262,7 @@ void TMediaForm::FormCreate() {
   peopleRow->addLayout(peopleButtons);
   lower->addLayout(peopleRow, 1);
 
-  SizeGrip1 = new QSizeGrip(this);
+  SizeGrip1 = new TSizeGrip(this);
   outer->addWidget(SizeGrip1, 0, Qt::AlignRight | Qt::AlignBottom);
 
   PopupMenu1 = new QMenu(this);

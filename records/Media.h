@@ -18,9 +18,9 @@ class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class QPushButton;
-class QSizeGrip;
-class QSplitter;
 class TDragPayload;
+class TKorpSplitterPanes;
+class TSizeGrip;
 class TKorpListBox;
 class TThumbnailWorker;
 
@@ -103,8 +103,8 @@ class TMediaForm final : public QWidget, public IProgramWindow {
   QPushButton* ButtonGotoPerson = nullptr;
   QPushButton* ButtonAddPeople = nullptr;
   QPushButton* ButtonDeletePeople = nullptr;
-  QSplitter* Splitter1 = nullptr;
-  QSizeGrip* SizeGrip1 = nullptr;
+  TKorpSplitterPanes* Splitter1 = nullptr;
+  TSizeGrip* SizeGrip1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QAction* MenuIndiMediaList1 = nullptr;
   QAction* MenuIndiMediaIcons1 = nullptr;

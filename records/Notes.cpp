@@ -10,6 +10,8 @@
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/KorpSplitter.h"
+#include "app/controls/SizeGrip.h"
 #include "model/Language.h"
 #include "model/Platform.h"
 #include "model/qt/AnsiQString.h"
@@ -27,8 +29,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSizeGrip>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -138,7 +138,7 @@ void TNotesForm::FormCreate() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(4, 4, 4, 0);
   outer->setSpacing(2);
-  Splitter1 = new QSplitter(Qt::Vertical, this);
+  Splitter1 = new TKorpSplitterPanes(Qt::Vertical, this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
   Splitter1->setChildrenCollapsible(false);
   outer->addWidget(Splitter1, 1);
@@ -192,6 +192,11 @@ void TNotesForm::FormCreate() {
   upper->addLayout(listRow, 1);
 
   auto* panel2 = new QWidget(Splitter1);
+  if (TKorpSplitter* bar = Splitter1->Splitter(1)) {
+    // The panes keep their minimum height instead of snapping shut.
+    bar->SetAutoSnap(false);
+    bar->SetMinSize(100);
+  }
   panel2->setObjectName(QStringLiteral("Panel2"));
   panel2->setMinimumHeight(SplitterMinimum);
   auto* lower = new QVBoxLayout(panel2);
@@ -212,7 +217,7 @@ void TNotesForm::FormCreate() {
   peopleRow->addLayout(peopleButtons);
   lower->addLayout(peopleRow, 1);
 
-  SizeGrip1 = new QSizeGrip(this);
+  SizeGrip1 = new TSizeGrip(this);
   outer->addWidget(SizeGrip1, 0, Qt::AlignRight | Qt::AlignBottom);
 
   if (images) {
@@ -253,7 +258,9 @@ void TNotesForm::FormCreate() {
   People->OnHotkeyEdit = [this] { ButtonGotoPersonClick(); };
   People->OnHotkeyAdd = [this] { ButtonAddPeopleClick(); };
   People->OnHotkeyDelete = [this] { ButtonDeletePeopleClick(); };
-  connect(Splitter1, &QSplitter::splitterMoved, this, [this] { lastClientHeight_ = height(); });
+  if (TKorpSplitter* bar = Splitter1->Splitter(1)) {
+    connect(bar, &TKorpSplitter::Moved, this, [this] { lastClientHeight_ = height(); });
+  }
   ApplyTexts();
   ApplyLooks();
 }

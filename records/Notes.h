@@ -20,8 +20,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSizeGrip;
-class QSplitter;
+class TSizeGrip;
+class TKorpSplitterPanes;
 class TKorpListBox;
 
 // The notices of the record deletions as the open windows of the program take them: the main
@@ -68,13 +68,13 @@ class TNotesForm final : public QWidget, public IProgramWindow {
   QPushButton* ButtonAddNote = nullptr;
   QPushButton* ButtonEditNote = nullptr;
   QPushButton* ButtonDeleteNote = nullptr;
-  QSplitter* Splitter1 = nullptr;
+  TKorpSplitterPanes* Splitter1 = nullptr;
   QLabel* LabelAssocIndis = nullptr;
   TKorpListBox* People = nullptr;
   QPushButton* ButtonGotoPerson = nullptr;
   QPushButton* ButtonAddPeople = nullptr;
   QPushButton* ButtonDeletePeople = nullptr;
-  QSizeGrip* SizeGrip1 = nullptr;
+  TSizeGrip* SizeGrip1 = nullptr;
   QTimer* FillTimer = nullptr;
 
  protected:
@@ -124,7 +124,7 @@ class TEditNoteForm final : public QWidget, public IProgramWindow {
   QPushButton* OK = nullptr;
   QPushButton* Cancel = nullptr;
   QCheckBox* Confidential = nullptr;
-  QSizeGrip* SizeGrip1 = nullptr;
+  TSizeGrip* SizeGrip1 = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

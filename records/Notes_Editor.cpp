@@ -7,6 +7,7 @@
 #include "app/Questions.h"
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
+#include "app/controls/SizeGrip.h"
 #include "model/Language.h"
 #include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSizeGrip>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -98,7 +98,7 @@ TEditNoteForm::TEditNoteForm(QWidget* parent) : QWidget(parent) {
   row->addWidget(OK);
   row->addWidget(Cancel);
   outer->addLayout(row);
-  SizeGrip1 = new QSizeGrip(this);
+  SizeGrip1 = new TSizeGrip(this);
   outer->addWidget(SizeGrip1, 0, Qt::AlignRight | Qt::AlignBottom);
   connect(Memo, &QPlainTextEdit::textChanged, this, [this] { MemoChange(); });
   connect(OK, &QPushButton::clicked, this, [this] { OKClick(); });

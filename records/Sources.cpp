@@ -8,6 +8,7 @@
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/KorpSplitter.h"
 #include "model/Language.h"
 #include "model/ShellServices.h"
 #include "model/qt/AnsiQString.h"
@@ -26,7 +27,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -303,7 +303,7 @@ TSourcesForm::TSourcesForm(QWidget* parent) : QWidget(parent) {
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(6, 6, 6, 6);
-  Splitter1 = new QSplitter(Qt::Vertical, this);
+  Splitter1 = new TKorpSplitterPanes(Qt::Vertical, this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
   Splitter1->setChildrenCollapsible(false);
   outer->addWidget(Splitter1, 1);
@@ -349,6 +349,11 @@ TSourcesForm::TSourcesForm(QWidget* parent) : QWidget(parent) {
   upperLayout->addLayout(treeRow, 1);
 
   auto* lower = new QWidget(Splitter1);
+  if (TKorpSplitter* bar = Splitter1->Splitter(1)) {
+    // The panes keep their minimum height instead of snapping shut.
+    bar->SetAutoSnap(false);
+    bar->SetMinSize(100);
+  }
   lower->setObjectName(QStringLiteral("Panel2"));
   lower->setMinimumHeight(100);
   auto* lowerLayout = new QVBoxLayout(lower);

@@ -18,7 +18,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QSplitter;
+class TKorpSplitterPanes;
 class TKorpListBox;
 
 // The deletion sequences' notices wired to the main window's broadcasts and hand-off (none
@@ -143,7 +143,7 @@ class TSourcesForm final : public QWidget, public IProgramWindow {
   QPushButton* ButtonAddPeople = nullptr;
   QPushButton* ButtonDeletePeople = nullptr;
   QPushButton* ButtonGotoPerson = nullptr;
-  QSplitter* Splitter1 = nullptr;
+  TKorpSplitterPanes* Splitter1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
 
  protected:

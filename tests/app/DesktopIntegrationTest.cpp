@@ -109,3 +109,39 @@ TEST(DesktopEntryTest, TheEntryWithActionsAndTheMimePackage) {
   EXPECT_FALSE(DesktopEntryText(entry));
   EXPECT_NE(GedcomMimePackageText().find("<glob pattern=\"*.ged\"/>"), std::string::npos);
 }
+
+TEST_F(DesktopIntegrationTest, AssociatingKeepsTheInstallationsEntry) {
+  const std::filesystem::path installed = settings_.root / "opt" / "Zelm Folder" / "zelm";
+  const std::filesystem::path running = settings_.root / "bin" / "zelm";
+  for (const auto& program : {installed, running}) {
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file("/bin/true", program);
+  }
+  SetInstalledDesktopEntrySource([&]() -> std::optional<TDesktopEntry> {
+    TDesktopEntry entry;
+    entry.program = installed.string();
+    entry.comment = "Zelm Family Tree Database";
+    entry.icon = "korp-zelm";
+    entry.mimeTypes = {};
+    entry.actions.push_back({"uninstall", "Uninstall", installed.string(), {"-uninstall"}});
+    return entry;
+  });
+  TXdgDesktopIntegration desktop(running);
+  const TDesktopResult result = desktop.AssociateGedcom();
+  SetInstalledDesktopEntrySource(nullptr);
+  ASSERT_TRUE(result.ok) << result.message.toStdString();
+  const std::string text = TTemporarySettings::Read(Applications() / ZelmDesktopEntryName);
+  EXPECT_NE(text.find("Exec=\"" + installed.string() + "\" %f\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find(running.string()), std::string::npos) << text;
+  for (const char* line : {"Icon=korp-zelm\n", "Comment=Zelm Family Tree Database\n", "MimeType=application/x-gedcom;\n",
+                           "Actions=uninstall;\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  }
+  EXPECT_EQ(desktop.GedcomAssociation(), TGedcomAssociation::ThisProgram);
+
+  // Without an installation the entry runs the program itself again.
+  ASSERT_TRUE(desktop.AssociateGedcom().ok);
+  const std::string plain = TTemporarySettings::Read(Applications() / ZelmDesktopEntryName);
+  EXPECT_NE(plain.find("Exec=\"" + running.string() + "\" %f\n"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("Actions="), std::string::npos);
+}
