@@ -1,5 +1,7 @@
 #include "app/DesktopIntegration.h"
 
+#include "app/Install.h"
+
 #include "model/Language.h"
 #include "model/qt/AnsiQString.h"
 
@@ -153,8 +155,12 @@ TGedcomAssociation TXdgDesktopIntegration::GedcomAssociation() {
 }
 
 TDesktopResult TXdgDesktopIntegration::AssociateGedcom() {
-  TDesktopEntry entry;
-  entry.program = programPath_.empty() ? QCoreApplication::applicationFilePath().toStdString() : programPath_.string();
+  // While an installation exists, its entry is kept as the installation wrote it.
+  TDesktopEntry entry = RecordedInstallationEntry().value_or(TDesktopEntry{});
+  if (entry.program.empty()) {
+    entry.program =
+        programPath_.empty() ? QCoreApplication::applicationFilePath().toStdString() : programPath_.string();
+  }
   const std::optional<std::string> text = DesktopEntryText(entry);
   if (!text) return {false, Text(5875) + QLatin1Char('\n') + QString::fromStdString(entry.program)};
 
