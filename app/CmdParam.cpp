@@ -1,5 +1,7 @@
 #include "app/CmdParam.h"
 
+#include "app/Install.h"
+
 #include "model/RegistryFuncs.h"
 
 #include <chrono>
@@ -41,8 +43,8 @@ TCommandLineOperations TCommandLineOperations::System() {
   };
   operations.createPortableSettings = [] { return CreatePortableSettingsFile(); };
   operations.waitForOtherInstance = [] { std::this_thread::sleep_for(std::chrono::seconds(5)); };
-  operations.installFiles = [](const TCommandLineValues&) {
-    std::fputs("zelm: the silent installation is not part of this build\n", stderr);
+  operations.installFiles = [](const TCommandLineValues& values) {
+    InstallFilesSilently(values.installType, values.installLanguage, values.installFolder);
   };
   return operations;
 }

@@ -1,5 +1,7 @@
 #include "app/DesktopIntegration.h"
 
+#include "app/Install.h"
+
 #include "model/Language.h"
 #include "model/qt/AnsiQString.h"
 
@@ -209,7 +211,7 @@ void SetInstalledDesktopEntrySource(std::function<std::optional<TDesktopEntry>()
 
 std::optional<TDesktopEntry> InstalledDesktopEntry() {
   const auto& source = InstalledEntrySource();
-  return source ? source() : std::nullopt;
+  return source ? source() : RecordedInstallationEntry();
 }
 
 IDesktopIntegration& CurrentDesktopIntegration() {

@@ -44,7 +44,7 @@ std::filesystem::path UserApplicationsFolder();
 // The entry an installation of the program wrote, while it is installed (nullopt: none). The
 // association writes that entry, so that associating after an installation keeps its program,
 // icon, comment and actions; without one it writes the plain entry of the program it runs.
-// The installer sets the source; empty: no installation.
+// Without a source set (tests set one) the installer's record is read.
 void SetInstalledDesktopEntrySource(std::function<std::optional<TDesktopEntry>()> source);
 std::optional<TDesktopEntry> InstalledDesktopEntry();
 

@@ -179,12 +179,11 @@ TExportWizardForm::TExportWizardForm(QWidget* parent, TFamTree& tree, std::files
   GEDCOMexport = makeLink(PanelStart, startLayout, "GEDCOMexport", 20110, 2);
   EMailExport = makeLink(PanelStart, startLayout, "EMailExport", 20111, 156);
   DiskExport = makeLink(PanelStart, startLayout, "DiskExport", 20112, 155);
-  // The portable copy is not part of this program yet.
-  DiskExport->setEnabled(false);
   startLayout->addStretch(1);
   Pages->addWidget(PanelStart);
   connect(GEDCOMexport, &TKorpWizardLink::clicked, this, [this] { ChooseWay(WayFile); });
   connect(EMailExport, &TKorpWizardLink::clicked, this, [this] { ChooseWay(WayMail); });
+  connect(DiskExport, &TKorpWizardLink::clicked, this, [this] { ChooseWay(WayToGo); });
 
   // The people page.
   PanelPeople = new QWidget;
@@ -321,6 +320,8 @@ TExportWizardForm::TExportWizardForm(QWidget* parent, TFamTree& tree, std::files
   EMailList->setObjectName(QStringLiteral("EMailList"));
   mailLayout->addWidget(EMailList);
   Pages->addWidget(PanelEMail);
+
+  BuildDiskPage();
 
   // The progress page.
   PanelProgress = new QWidget;
@@ -531,7 +532,7 @@ void TExportWizardForm::GoBack() {
     Pages->setCurrentWidget(PanelStart);
   } else if (page == PanelPeopleExtended || page == PanelOptions) {
     ShowPeoplePage();
-  } else if (page == PanelEMail) {
+  } else if (page == PanelEMail || page == PanelDisk) {
     Pages->setCurrentWidget(PanelOptions);
     Next->setEnabled(true);
   }
@@ -567,9 +568,15 @@ void TExportWizardForm::GoNext() {
       Label2->setText(TranslatedText(20190));
       Pages->setCurrentWidget(PanelEMail);
     }
+    if (way_ == WayToGo) {
+      Label2->setText(TranslatedText(20191));
+      Pages->setCurrentWidget(PanelDisk);
+      ScanDrives();
+    }
     return;
   }
   if (page == PanelEMail) ExportForMail();
+  if (page == PanelDisk) CopyToSelectedDrive();
 }
 
 void TExportWizardForm::ExportForMail() {

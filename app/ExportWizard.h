@@ -22,6 +22,8 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 class TKorpWizardLink;
+class TMountChangeNotice;
+struct TVolume;
 
 // How the mail program is started: the program and its arguments, answering its exit status
 // (nullopt when it could not be started or did not end in time).
@@ -35,6 +37,8 @@ std::filesystem::path GetExportTempFileName();
 bool SendFileByMail(const std::filesystem::path& file, const TMailStarter& starter = {});
 // No CD recording on this system: always empty.
 std::filesystem::path GetCDBurnFolder();
+// U3 drives do not exist on this system: nothing is loaded.
+void LoadU3Api();
 
 class TExportWizardForm final : public QDialog {
   Q_OBJECT
@@ -50,8 +54,17 @@ class TExportWizardForm final : public QDialog {
   // Writes the marked part under the options; false (with a message) when it is not written.
   bool ExportGEDCOM(const std::filesystem::path& fileName);
 
+  // The drive page: the mounted volumes a portable copy can go to, listed again on every
+  // mount change.
+  void ScanDrives();
+  // The portable copy into root/subfolder, its progress lines in CopyList; false when an error
+  // ended it (its last line then says why).
+  bool CopyToGo(const std::filesystem::path& root, const std::string& subfolder);
+
   // Replaceable for tests.
   TMailStarter mailStarter;
+  std::function<std::vector<TVolume>()> volumeSource;  // empty: MountedVolumes()
+  std::function<bool(const std::filesystem::path& source, const std::filesystem::path& target)> toGoCopier;
 
   // The pages and controls, for tests.
   QStackedWidget* Pages = nullptr;
@@ -67,6 +80,10 @@ class TExportWizardForm final : public QDialog {
   QToolButton *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
   QListWidget* EMailList = nullptr;
   QListWidget* CopyList = nullptr;
+  QWidget* PanelDisk = nullptr;
+  QListWidget* DriveList = nullptr;
+  QPushButton* Button1 = nullptr;
+  TMountChangeNotice* MountNotice = nullptr;
   QScrollArea* OptionsScroll = nullptr;
   std::vector<TOptionGroup*> groups;
 
@@ -95,6 +112,8 @@ class TExportWizardForm final : public QDialog {
   void MorphStep();
   void LayOutGroups();
   void ExportForMail();
+  void BuildDiskPage();
+  void CopyToSelectedDrive();
 
   TFamTree& tree_;
   std::filesystem::path familyFile_;

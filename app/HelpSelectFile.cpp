@@ -7,6 +7,7 @@
 #include "model/ShellServices.h"
 #include "model/qt/TranslateForm.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -39,8 +40,6 @@ THelpSelectFileForm::THelpSelectFileForm(QWidget* parent, TManualFolders folders
     AddHelp->setIcon(main->Images().AddDummy);
     DeleteHelp->setIcon(main->Images().DeleteDummy);
   }
-  // Adding a manual means downloading one, which this copy of the program cannot do yet.
-  AddHelp->setEnabled(false);
   side->addWidget(AddHelp);
   side->addWidget(DeleteHelp);
   side->addStretch(1);
@@ -104,8 +103,10 @@ void THelpSelectFileForm::FileListDblClick() {
 }
 
 void THelpSelectFileForm::AddHelpClick() {
-  // The component download is not part of this copy of the program; the list is refilled in
-  // case a manual appeared meanwhile.
+  // Adding a manual means downloading one; the list then shows what arrived.
+  if (TMainForm* main = MainForm()) {
+    if (QAction* action = main->Action(QStringLiteral("HelpDownload")); action && action->isEnabled()) action->trigger();
+  }
   FillFileList();
 }
 

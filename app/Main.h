@@ -50,13 +50,13 @@ class TRecord;
 class TNote;
 
 // What the start-up asks of windows and services that come with their own parts of the
-// program. The defaults: no installer (go on), no task check, no task window; the welcome
-// window is the shell's own.
+// program. The defaults: the installer window (app/Install.cpp), no task check, no task
+// window; the welcome window is the shell's own.
 class IStartUpServices {
  public:
   virtual ~IStartUpServices() = default;
   // The installer window, modal; false when this copy is not to go on.
-  virtual bool RunInstaller(bool uninstall) { (void)uninstall; return true; }
+  virtual bool RunInstaller(bool uninstall);  // app/Install.cpp
   // Checks the whole tree; true when checks failed.
   virtual bool CheckWholeTree() { return false; }
   // The welcome window (app/Welcome.h).

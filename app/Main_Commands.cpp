@@ -3,6 +3,7 @@
 // home page and the installer, the Window menu and Close All.
 #include "app/Actions.h"
 #include "app/CharacterSet.h"
+#include "app/ComponentDownload.h"
 #include "app/EntryPoints.h"
 #include "app/ExportWizard.h"
 #include "app/Guard.h"
@@ -129,6 +130,7 @@ void TMainForm::ConnectCommands() {
     if (TSetupForm* setup = SetupForm()) setup->exec();
   });
   SetActionHandler(QStringLiteral("HelpInstallToThisComputer"), [this] { HelpInstallToThisComputerExecute(); });
+  SetActionHandler(QStringLiteral("HelpDownload"), [] { RunComponentDownload(); });
   SetActionHandler(QStringLiteral("FileExportWizard"), [this] {
     CloseWelcomeWindow();
     StorePersonWindowEdits();

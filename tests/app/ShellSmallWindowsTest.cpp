@@ -420,7 +420,7 @@ TEST_F(ManualFoldersTest, ChooserDeletesManualsUntilTheListIsEmpty) {
   EXPECT_EQ(chooser.FileList->currentRow(), 0);
   EXPECT_EQ(chooser.FileName, folders_.user / "zelm-english-1-53.pdf");
   EXPECT_TRUE(chooser.Button1->isEnabled());
-  EXPECT_FALSE(chooser.AddHelp->isEnabled());
+  EXPECT_TRUE(chooser.AddHelp->isEnabled());  // it opens the download
 
   // Answered No: the manual stays.
   questions_.defaultConfirm = false;

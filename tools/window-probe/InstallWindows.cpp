@@ -1,0 +1,70 @@
+// The installer, shown on its language page, on the page of the installation types and on the
+// uninstall page; the download manager with a list of its own (no network here).
+#include "ProbeWindows.h"
+
+#include "app/ComponentDownload.h"
+#include "app/Install.h"
+#include "app/Main.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+int NoRecords(const TProbeContext&) { return 0; }
+
+TInstallForm* OpenInstaller(TProbeContext& context, bool uninstall) {
+  // Shown without waiting, so that it can be grabbed.
+  auto* form = new TInstallForm(context.mainForm, uninstall);
+  form->setAttribute(Qt::WA_DeleteOnClose, true);
+  form->setModal(false);
+  form->show();
+  return form;
+}
+
+const TProbeWindowRegistration installer({"TInstallForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+                                            return OpenInstaller(context, false);
+                                          }});
+
+const TProbeWindowRegistration installerTypes({"TInstallForm.Types", NoRecords, [](TProbeContext& context) -> QWidget* {
+                                                 TInstallForm* form = OpenInstaller(context, false);
+                                                 form->ContinueClick();
+                                                 return form;
+                                               }});
+
+const TProbeWindowRegistration uninstaller({"TInstallForm.Uninstall", NoRecords, [](TProbeContext& context) -> QWidget* {
+                                              return OpenInstaller(context, true);
+                                            }});
+
+// Serves a small update list at once.
+class TSampleTransfer final : public IComponentTransfer {
+ public:
+  TSampleTransfer() {
+    QTimer::singleShot(0, this, [this] {
+      Q_EMIT data(QByteArrayLiteral(
+          "LANGUAGE;*;Nederlands;nederlands.lng;1.0;http://zelm.example/nederlands.lng;48213;;Dutch texts\r\n"
+          "MANUAL;*;Manual (English);zelm-english-1-53.pdf;1.53;http://zelm.example/m.pdf;2311520;;The manual\r\n"
+          "LAYOUT;*;Wall chart;wall chart.layout;1.0;http://zelm.example/w.layout;5120;;A large chart\r\n"));
+      Q_EMIT finished(true);
+    });
+  }
+  void Abort() override {}
+};
+class TSampleFetcher final : public IComponentFetcher {
+ public:
+  IComponentTransfer* Get(const QString&) override { return new TSampleTransfer; }
+};
+
+const TProbeWindowRegistration download({"TComponentDownloadForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+                                           auto* form = new TComponentDownloadForm(context.mainForm,
+                                                                                   std::make_unique<TSampleFetcher>());
+                                           form->setAttribute(Qt::WA_DeleteOnClose, true);
+                                           form->setModal(false);
+                                           form->show();
+                                           form->ConnectClick();
+                                           for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+                                           form->SelectRow(1);
+                                           return form;
+                                         }});
+
+}  // namespace
