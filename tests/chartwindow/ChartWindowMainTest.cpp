@@ -268,19 +268,26 @@ TEST_F(ChartWindowMainTest, MainRoadThroughTheChartWindow) {
   auto* list = qobject_cast<TGraphForm*>(main_->ChartWindowList[1].data());
   ASSERT_TRUE(list);
   EXPECT_FALSE(list->SpansSheets());
-  // Three pages of the list: a bigger font for its lines would do as well; the paper is made short.
+  // A deep top margin leaves room for a few lines on each page: the twelve persons take pages.
+  list->Output()->Layout()->pageMarginTop = 240;
+  list->RebuildChart();
   while (main_->RunIdleTurn()) {
   }
   const std::int32_t pages = list->Output()->pageCount;
-  EXPECT_GE(pages, 1);
+  ASSERT_GE(pages, 2);
   EXPECT_EQ(list->CurrentPage(), 1);
-  list->PreviewPageLast->trigger();
+  QTest::mouseClick(list->SpeedButtons[2], Qt::LeftButton);
+  EXPECT_EQ(list->CurrentPage(), 2);
+  QTest::mouseClick(list->SpeedButtons[3], Qt::LeftButton);
   EXPECT_EQ(list->CurrentPage(), pages);
-  list->PreviewPageFirst->trigger();
+  QTest::mouseClick(list->SpeedButtons[0], Qt::LeftButton);
   EXPECT_EQ(list->CurrentPage(), 1);
+  list->EditPage->setText(QStringLiteral("2"));
+  QTest::keyClick(list->EditPage, Qt::Key_Return);
+  EXPECT_EQ(list->CurrentPage(), 2);
   list->EditPage->setText(QStringLiteral("x"));
   QTest::keyClick(list->EditPage, Qt::Key_Return);
-  EXPECT_EQ(list->CurrentPage(), 1);
+  EXPECT_EQ(list->CurrentPage(), 2);
 
   // Closing the windows takes them off the list.
   list->close();

@@ -5,6 +5,7 @@
 #include "app/Setup.h"
 #include "app/SetupForm.h"
 #include "chartwindow/ChartFontNames.h"
+#include "model/Language.h"
 #include "output/qt/KorpPrintPreview.h"
 #include "output/qt/QPainterCanvas.h"
 #include "tests/chartwindow/ChartWindowTestSupport.h"
@@ -123,6 +124,13 @@ TEST_F(GraphToolbarTest, CaptionsFollowThePreferencesAndTheScreenWidth) {
     form->resize(1039, 806);
     form->ToolBar1->adjustSize();
     EXPECT_LE(form->ToolBar1->sizeHint().width(), 1039);
+    // So in German, whose captions are longer.
+    LoadLanguageFile(LanguageGerman, {});
+    form->PostLanguageChange();
+    form->ToolBar1->adjustSize();
+    EXPECT_LE(form->ToolBar1->sizeHint().width(), 1039);
+    LoadLanguageFile(LanguageEnglish, {});
+    form->PostLanguageChange();
     // A window opened afterwards starts so too.
     TGraphForm later;
     EXPECT_EQ(later.ToolBar1->toolButtonStyle(), c.style);
