@@ -172,6 +172,8 @@ TEST_F(GraphEditPanelTest, DeletingTwoAdjacentHighlightedRowsDeletesBothLines) {
   QTest::keyClick(form->ContentList, Qt::Key_Delete);
   EXPECT_EQ(persons.Count(), lines - 2);
   EXPECT_TRUE(form->Output()->layoutModified);
+  // The pages are laid out and drawn again without the lines (no run points at them).
+  form->PreRenderAllPages();
   // The frames stay selected and the list shows the remaining lines.
   EXPECT_FALSE(form->Selection().SelectedFrames.empty());
   for (std::size_t i = 0; i < form->Selection().SelectedFontLines.size(); ++i) {
