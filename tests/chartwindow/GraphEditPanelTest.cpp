@@ -12,6 +12,7 @@
 #include "output/FontFuncs.h"
 #include "output/PictureService.h"
 #include "output/qt/KorpPrintPreview.h"
+#include "output/qt/QtPictureService.h"
 #include "output/qt/QPainterCanvas.h"
 #include "tests/chartwindow/ChartWindowTestSupport.h"
 #include "tests/model_qt/QtTestApplication.h"
@@ -172,6 +173,8 @@ TEST_F(GraphEditPanelTest, DeletingTwoAdjacentHighlightedRowsDeletesBothLines) {
   QTest::keyClick(form->ContentList, Qt::Key_Delete);
   EXPECT_EQ(persons.Count(), lines - 2);
   EXPECT_TRUE(form->Output()->layoutModified);
+  // The pages are laid out and drawn again without the lines (no run points at them).
+  form->PreRenderAllPages();
   // The frames stay selected and the list shows the remaining lines.
   EXPECT_FALSE(form->Selection().SelectedFrames.empty());
   for (std::size_t i = 0; i < form->Selection().SelectedFontLines.size(); ++i) {
@@ -309,6 +312,26 @@ TEST_F(GraphEditPanelTest, ADecorativeFrameAndItsPreviewsMadeOnce) {
   // The outline button is off for pictures; the solid picker shows the first shading colour.
   EXPECT_FALSE(form->FrameLineButton->isEnabled());
   EXPECT_TRUE(form->FrameFillSolid->isEnabled());
+}
+
+TEST_F(GraphEditPanelTest, ADecorativePreviewShowsItsColumnsColour) {
+  QtPictureService real;
+  family.context.pictures = &real;
+  Open(1);
+  form->Schmuckrahmen1Click();
+  for (QToolButton* button : form->DecorativeButtons) {
+    const QString item = button->property("item").toString();
+    if (item != QStringLiteral("CFRAME02-c46762") && item != QStringLiteral("CFRAME05-5eb2c9")) continue;
+    const QImage preview = button->property("preview").value<QImage>();
+    ASSERT_EQ(preview.size(), QSize(60, 50));
+    const QRgb colour = item.endsWith(QStringLiteral("c46762")) ? qRgb(0xC4, 0x67, 0x62) : qRgb(0x5E, 0xB2, 0xC9);
+    int hits = 0;
+    for (int y = 0; y < preview.height(); ++y)
+      for (int x = 0; x < preview.width(); ++x) hits += (preview.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    EXPECT_GT(hits, 20) << item.toStdString();
+    // Nothing of the picture's pure red, green or blue is left.
+    EXPECT_NE(preview.pixel(30, 25) & 0xFFFFFF, 0x0000FFu);
+  }
 }
 
 TEST_F(GraphEditPanelTest, OutlineWidthsAndShadowGrid) {
