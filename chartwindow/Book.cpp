@@ -301,7 +301,9 @@ void TBookForm::showEvent(QShowEvent* event) {
 
 void TBookForm::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) RunGuarded([this] { ListBox1Click(); });
+  // The page counts of the sections that a chart window laid out meanwhile show up.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    RunGuarded([this] { FillSectionList(SelectedSection()); });
 }
 
 void TBookForm::FormShow() {

@@ -358,6 +358,10 @@ TEST_F(BookFormTest, TheTableOfContentsFlagAndViewBook) {
   window->PrepareAllPages();
   window->grab();
 
+  // Once the window laid the book out, the composer's rows show the page counts.
+  form->FillSectionList(0);
+  EXPECT_EQ(form->ListBox1->item(0)->data(Qt::UserRole + 2).toString(), "1 Page");
+
   // The window outlives the composer and keeps its book.
   std::weak_ptr<TGraphBook> watched = form->SharedBook();
   form.reset();
