@@ -642,6 +642,22 @@ void TEditMultimediaForm::resizeEvent(QResizeEvent* event) {
   Panel1Resize();
 }
 
+void TEditMultimediaForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !isMaximized() || fullScreen_) return;
+  // Maximised, the viewer covers the main window's client area below its tool bar where the
+  // window manager lets it go there.
+  TMainForm* main = MainForm();
+  if (!main || !main->isVisible() || main->isMinimized()) return;
+  const QPoint origin = main->mapToGlobal(QPoint(0, 0));
+  const int toolBar = main->ToolBar2 && main->ToolBar2->isVisible() ? main->ToolBar2->height() : 0;
+  const TViewerRect place = MaximisedViewerRect({origin.x(), origin.y(), main->width(), main->height()}, toolBar);
+  if (place.width <= 0 || place.height <= 0) return;
+  QTimer::singleShot(0, this, [this, place] {
+    if (isMaximized() && !fullScreen_) setGeometry(place.left, place.top, place.width, place.height);
+  });
+}
+
 void TEditMultimediaForm::FullScreenExecute() {
   Timer1->stop();
   auto* root = static_cast<QVBoxLayout*>(layout());

@@ -112,6 +112,7 @@ class TEditMultimediaForm final : public QWidget, public IProgramWindow {
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   TEditMultimediaForm(QWidget* owner, QListWidget* opener, TMultimedia* medium, TRecordWithMMandNotes* record,

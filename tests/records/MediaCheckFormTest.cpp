@@ -205,8 +205,15 @@ TEST_F(MediaCheckFormTest, CancellingTheSearchKeepsTheRelinksMadeSoFarAndShowsNo
   ASSERT_EQ(form->ListBox1->count(), 2);
   form->KorpWizardLink2Click();
   EXPECT_EQ(form->DriveList->count(), 0);
-  form->Foldername->setText(folder_.filePath("search"));
-  form->FoldernameChange();
+  // The folder comes from the folder chooser, titled "Scan this Folder".
+  TScriptedFileDialogs dialogs;
+  ScopedFileDialogs dialogsScope(dialogs);
+  dialogs.folderAnswers.push_back(folder_.filePath("search"));
+  form->SpeedButton1Click();
+  ASSERT_EQ(dialogs.folderRequests.size(), 1u);
+  EXPECT_EQ(dialogs.folderRequests[0].first, QStringLiteral("Scan this Folder"));
+  EXPECT_EQ(form->Foldername->text(), folder_.filePath("search"));
+  EXPECT_TRUE(form->FolderScan->isChecked());
   form->RunAutoScanClick();
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListBox1->count() == 1; }, 3000));
   EXPECT_TRUE(form->Scanning());
