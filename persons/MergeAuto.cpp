@@ -319,7 +319,11 @@ void TMergeAutoForm::AutoMergeClick() {
   ProgressBar1->hide();
   model_->SetCouples({});
   ListBox1->show();
-  if (TMainForm* main = MainForm()) main->RefreshAllWindows();
+  if (TMainForm* main = MainForm()) {
+    main->RefreshAllWindows();
+    // The merged persons' citations went or moved: the windows listing citations refill once.
+    if (FamTree->sources.Count() > 0) main->SourcesChanged(FamTree->sources.GetItem(0));
+  }
   if (TSetupForm* setup = SetupForm()) {
     setup->ShowOperationDone();
   } else {

@@ -8,7 +8,9 @@
 #include "model/qt/TranslateForm.h"
 #include "model/qt/WindowPlaces.h"
 #include "persons/Indi.h"
+#include "persons/Indi_Links.h"
 
+#include "app/DragPayload.h"
 #include "app/EntryPoints.h"
 #include "app/Main.h"
 #include "app/Questions.h"
@@ -20,9 +22,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDrag>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -193,6 +197,8 @@ void TNamesForm::Build() {
   connect(Listbox, &QListWidget::currentRowChanged, this, [this] {
     if (!filling_) ListboxClick();
   });
+  // The values of modes 1 to 7 drag onto the person window.
+  Listbox->viewport()->installEventFilter(this);
   connect(Listbox, &QListWidget::itemDoubleClicked, this, [this] { ButtonEditNameClick(); });
   connect(People, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
   connect(People, &QListWidget::itemDoubleClicked, this, [this] { ButtonGotoPersonClick(); });
@@ -541,6 +547,36 @@ void TNamesForm::closeEvent(QCloseEvent* event) {
   StoreWindowDimension(ValueIndexMode(mode_).placeName, this);
   if (Windows().Get(WindowOfMode(mode_)) == this) Windows().Set(WindowOfMode(mode_), nullptr);
   QWidget::closeEvent(event);
+}
+
+TDragPayload* TNamesForm::NewValueDrag() const {
+  const TValueEntry* entry = SelectedEntry();
+  if (mode_ < 1 || mode_ > 7 || !entry || entry->text.empty()) return nullptr;
+  auto* payload = new TDragPayload(mode_ <= 2 ? DragName : DragEventValue, Listbox);
+  payload->text = AnsiToQString(entry->text);
+  payload->valueMode = mode_;
+  return payload;
+}
+
+bool TNamesForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Listbox->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) dragStart_ = mouse->position().toPoint();
+    } else if (event->type() == QEvent::MouseMove) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if ((mouse->buttons() & Qt::LeftButton) &&
+          (mouse->position().toPoint() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
+        if (TDragPayload* payload = NewValueDrag()) {
+          auto* drag = new QDrag(Listbox);
+          drag->setMimeData(payload);
+          drag->exec(Qt::CopyAction);
+          return true;
+        }
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 TNamesForm* ObtainNamesForm(int mode) {

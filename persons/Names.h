@@ -17,6 +17,7 @@ class QLabel;
 class QMenu;
 class QToolButton;
 class QPushButton;
+class TDragPayload;
 class TKorpListBox;
 class TKorpSplitterPanes;
 class TSizeGrip;
@@ -42,6 +43,9 @@ class TNamesForm : public QWidget, public IProgramWindow {
   // Selects the entry with that text (the shown list's row); false when not listed.
   bool SelectValue(AnsiView text);
   TIndividual* SelectedPerson() const;
+  // The drag of the selected value (modes 1 to 7: tag 6 for names, 7 for event values, with
+  // the mode and the value); nullptr in other modes or without a value.
+  TDragPayload* NewValueDrag() const;
 
   void ButtonEditNameClick();
   void ButtonAddNameClick();
@@ -73,6 +77,7 @@ class TNamesForm : public QWidget, public IProgramWindow {
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -90,6 +95,7 @@ class TNamesForm : public QWidget, public IProgramWindow {
   int mode_ = 1;
   double upperShare_ = 0.5;
   bool filling_ = false;
+  QPoint dragStart_;
   std::vector<TValueEntry> entries_;
   std::vector<TIndividual*> persons_;
 };

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char WindowPlaceName[] = "Merge";
@@ -313,9 +315,35 @@ TMergeCallbacks WindowMergeCallbacks() {
   return callbacks;
 }
 
+std::vector<TSource*> SourcesCitedAround(TIndividual* person) {
+  std::vector<TSource*> sources;
+  if (!person) return sources;
+  auto add = [&sources](const TSourceCits& citations) {
+    for (const TSourceCit* citation : citations)
+      if (citation->source && std::find(sources.begin(), sources.end(), citation->source) == sources.end())
+        sources.push_back(citation->source);
+  };
+  add(person->Citations());
+  for (const TEvent* event : person->events) add(event->Citations());
+  person->ForEachNameCitationList([&add](const TSourceCits& citations) { add(citations); });
+  for (const TFamily* family : person->Families()) {
+    if (!family) continue;
+    add(family->Citations());
+    for (const TEvent* event : family->events) add(event->Citations());
+  }
+  return sources;
+}
+
 void ExecuteMergeWithWindows(TFamTree& tree, TMergePlan& plan, TIndividual* keep, TIndividual* merge, bool refresh) {
+  // The sources that the merged person cited lose those citations or gain copies on the kept
+  // person: the windows that list citations hear of each.
+  const std::vector<TSource*> sources = refresh ? SourcesCitedAround(merge) : std::vector<TSource*>{};
   ExecuteMergePlan(tree, plan, keep, merge, WindowMergeCallbacks());
   if (refresh) {
-    if (TMainForm* main = MainForm()) main->RefreshAllWindows();
+    if (TMainForm* main = MainForm()) {
+      main->RefreshAllWindows();
+      for (TSource* source : sources)
+        if (tree.sources.Contains(source)) main->SourcesChanged(source);
+    }
   }
 }

@@ -73,9 +73,12 @@ class TMergeForm : public QWidget, public IProgramWindow {
 // The merge window, made (hidden) when there is none.
 TMergeForm* ObtainMergeForm();
 TMergeForm* MergeForm();
+// The sources that the person, its events, names and own families (with their events) cite.
+std::vector<TSource*> SourcesCitedAround(TIndividual* person);
 // Carries out a plan of the tree with the announcements of the windows: the person to merge
 // and each medium the merge frees reach the windows before they are freed; afterwards every
-// window is refreshed unless `refresh` is false.
+// window is refreshed, and each source the merged person cited is announced, unless `refresh`
+// is false.
 void ExecuteMergeWithWindows(TFamTree& tree, TMergePlan& plan, TIndividual* keep, TIndividual* merge, bool refresh = true);
 // The announcements of a merge made with the windows open.
 TMergeCallbacks WindowMergeCallbacks();

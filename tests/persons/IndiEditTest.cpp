@@ -13,6 +13,7 @@
 #include "model/qt/TranslateForm.h"
 #include "persons/CoSelect_Chooser.h"
 #include "persons/Indi.h"
+#include "persons/Names.h"
 #include "tests/model_qt/QtTestApplication.h"
 
 #include <QAction>
@@ -486,6 +487,45 @@ TEST_F(IndiEditTest, ReorderDropsOnTheFurtherNamesAndMediaLists) {
     EXPECT_TRUE(Modified());
   }
   form_->MenuIndiMediaListClick();
+}
+
+TEST_F(IndiEditTest, ValuesDragFromTheValueIndexOntoThePersonWindowsFields) {
+  TIndividual* anna = Woman("Anna");
+  anna->AddAttribute(31, "Baker");
+  anna->SetLastName("Meier");
+  TIndividual* otto = Man("Otto");
+  form_->ShowIndividual(otto);
+  struct Case {
+    int mode;
+    const char* value;
+    int tag;
+  } cases[] = {{ValueModeOccupations, "Baker", DragEventValue}, {ValueModeSurnames, "Meier", DragName}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    TNamesForm names;
+    names.ShowList(c.mode);
+    ASSERT_TRUE(names.SelectValue(c.value));
+    std::unique_ptr<TDragPayload> drag(names.NewValueDrag());
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->tag, c.tag);
+    EXPECT_EQ(drag->valueMode, c.mode);
+    EXPECT_EQ(drag->text, QString::fromLatin1(c.value));
+    Saved();
+    // Dropped on a field of the person panel, the drop reaches the panel.
+    EXPECT_TRUE(Drop(form_->EventRows[0].date, drag.get()));
+    EXPECT_TRUE(Modified());
+    names.close();
+  }
+  EXPECT_EQ(otto->LastName(), "Meier");
+  bool baker = false;
+  for (TEvent* event : otto->events) baker = baker || (event->kind == 31 && event->description == "Baker");
+  EXPECT_TRUE(baker);
+  // The islands window's entries are no values to drag.
+  TNamesForm islands;
+  islands.ShowList(ValueModeIslands);
+  islands.Listbox->setCurrentRow(0);
+  EXPECT_EQ(std::unique_ptr<TDragPayload>(islands.NewValueDrag()), nullptr);
+  islands.close();
 }
 
 TEST_F(IndiEditTest, EditingMenuByFieldKind) {

@@ -203,6 +203,27 @@ TEST_F(MergeWindowTest, MergesTheCheckedActionsAndRefusesPartners) {
   form.close();
 }
 
+TEST_F(MergeWindowTest, TheSourcesAroundTheMergedPersonAreEachNamedOnce) {
+  TIndividual* merge = Named("Hans", "Meier", SexMale);
+  TIndividual* wife = Named("Anna", "Meier", SexFemale);
+  TFamily* family = Family(merge, wife);
+  std::vector<TSource*> sources;
+  for (int i = 0; i < 5; ++i) sources.push_back(NewSource());
+  auto cite = [](TSource* source) {
+    auto citation = std::make_unique<TSourceCit>();
+    citation->source = source;
+    return citation;
+  };
+  merge->AddCitation(cite(sources[0]));
+  merge->AddCitation(cite(sources[0]));  // twice: named once
+  merge->events.AddNew(EventBirth)->AddCitation(cite(sources[1]));
+  merge->AddNameCitation(-1, cite(sources[2]));
+  family->events.AddNew(EventMarriage)->AddCitation(cite(sources[3]));
+  wife->AddCitation(cite(sources[4]));  // the partner's own: not around the merged person
+  EXPECT_EQ(SourcesCitedAround(merge), (std::vector<TSource*>{sources[0], sources[1], sources[2], sources[3]}));
+  EXPECT_TRUE(SourcesCitedAround(nullptr).empty());
+}
+
 TEST_F(MergeWindowTest, DeclinedOrOutdatedPlansMergeNothing) {
   TIndividual* keep = Named("Hans", "Meier", SexMale);
   TIndividual* merge = Named("Hans", "Meier", SexMale);
