@@ -32,7 +32,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QRubberBand;
-class QSizeGrip;
+class TSizeGrip;
 class QSpinBox;
 class QToolBar;
 class QToolButton;
@@ -238,7 +238,7 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   QPushButton* FrameNameButton = nullptr;
   QPushButton* FrameContentsButton = nullptr;
   QListWidget* ContentList = nullptr;
-  QSizeGrip* SizeGrip1 = nullptr;
+  TSizeGrip* SizeGrip1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
   TKorpHintMenu* LayoutMenu = nullptr;
   QRubberBand* RubberBand = nullptr;
