@@ -6,6 +6,7 @@
 #include "app/Images.h"
 #include "app/Main.h"
 #include "app/Questions.h"
+#include "app/controls/SizeGrip.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/GraphBook.h"
 #include "chart/GraphConnector.h"
@@ -35,7 +36,6 @@
 #include <QPushButton>
 #include <QRubberBand>
 #include <QScrollArea>
-#include <QSizeGrip>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -306,7 +306,7 @@ void TGraphForm::FormCreate() {
   PageCount = new QLabel(this);
   PageCount->setObjectName(QStringLiteral("PageCount"));
   bottom->addWidget(PageCount, 1);
-  SizeGrip1 = new QSizeGrip(this);
+  SizeGrip1 = new TSizeGrip(this);
   SizeGrip1->setObjectName(QStringLiteral("SizeGrip1"));
   bottom->addWidget(SizeGrip1, 0, Qt::AlignBottom | Qt::AlignRight);
   root->addLayout(bottom);

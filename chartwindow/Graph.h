@@ -40,7 +40,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QRubberBand;
-class QSizeGrip;
+class TSizeGrip;
 class QSpinBox;
 class QToolBar;
 class QToolButton;
@@ -396,7 +396,7 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   QPushButton* FrameNameButton = nullptr;
   QPushButton* FrameContentsButton = nullptr;
   QListWidget* ContentList = nullptr;
-  QSizeGrip* SizeGrip1 = nullptr;
+  TSizeGrip* SizeGrip1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
   TKorpHintMenu* LayoutMenu = nullptr;
   QRubberBand* RubberBand = nullptr;

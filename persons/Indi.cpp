@@ -1,6 +1,7 @@
 // The person window's creation, layout, language messages and life cycle.
 #include "persons/Indi.h"
 
+#include "app/controls/SizeGrip.h"
 #include "persons/CoSelect_Chooser.h"
 
 #include "app/EntryPoints.h"
@@ -26,7 +27,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSizeGrip>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -210,7 +210,7 @@ void TIndiForm::FormCreate() {
   BuildChildrenArea();
   ConnectListHandlers();
   // Stands in for the program's own size grip.
-  SizeGrip = new QSizeGrip(this);
+  SizeGrip = new TSizeGrip(this);
   SizeGrip->setObjectName(QStringLiteral("SizeGrip"));
 
   ConnectParentHandlers();

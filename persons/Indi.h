@@ -34,7 +34,7 @@ class QMenu;
 class TDragPayload;
 class QListWidget;
 class QPushButton;
-class QSizeGrip;
+class TSizeGrip;
 class QSplitter;
 class QTabWidget;
 class QWindow;
@@ -354,7 +354,7 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   QWidget* Panel2 = nullptr;
   QWidget* Panel3 = nullptr;
   QWidget* ChildrenArea = nullptr;
-  QSizeGrip* SizeGrip = nullptr;
+  TSizeGrip* SizeGrip = nullptr;
 
   QLabel* LabelFather = nullptr;
   QLabel* Father = nullptr;

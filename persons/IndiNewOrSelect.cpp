@@ -5,6 +5,7 @@
 #include "app/Questions.h"
 #include "app/SetupForm.h"
 #include "app/controls/KorpSmartEdit.h"
+#include "app/controls/SizeGrip.h"
 #include "model/DateFormat.h"
 #include "model/GEDCOMclasses.h"
 #include "model/Language.h"
@@ -28,7 +29,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSizeGrip>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -280,7 +280,7 @@ void TIndiNewOrSelectForm::BuildControls() {
   CancelButton = static_cast<QPushButton*>(named(new QPushButton(this), "CancelButton"));
   SetTextTag(CancelButton, 3001);
   CancelButton->setText(QStringLiteral("Cancel"));
-  SizeGrip1 = new QSizeGrip(this);
+  SizeGrip1 = new TSizeGrip(this);
   SizeGrip1->setObjectName(QStringLiteral("SizeGrip1"));
   bottomRow->addStretch(1);
   bottomRow->addWidget(CancelButton);

@@ -21,7 +21,7 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QSizeGrip;
+class TSizeGrip;
 class QToolButton;
 class QWidget;
 class TCandidateListModel;
@@ -91,7 +91,7 @@ class TIndiNewOrSelectForm final : public QDialog, public IProgramWindow {
   QPushButton* MarkMenuButton = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QPushButton* CancelButton = nullptr;
-  QSizeGrip* SizeGrip1 = nullptr;
+  TSizeGrip* SizeGrip1 = nullptr;
   QTimer FillTimer;
 
   // The state a test or the probe looks at.
