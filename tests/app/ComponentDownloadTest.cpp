@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <map>
@@ -87,7 +90,7 @@ class ComponentDownloadTest : public ::testing::Test {
     const QMetaObject::Connection connection =
         list ? QObject::connect(&form, &TComponentDownloadForm::listDone, &form, [&] { done = true; })
              : QObject::connect(&form, &TComponentDownloadForm::downloadsDone, &form, [&] { done = true; });
-    for (int i = 0; i < 200 && !done; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWaitFor([&] { return done; }, 5000);
     QObject::disconnect(connection);
     return done;
   }
@@ -220,4 +223,53 @@ TEST_F(ComponentDownloadTest, CancelDuringATransferClosesAtOnceAndLeavesNoFile) 
   form.reset();
   QCoreApplication::processEvents();
   EXPECT_EQ(Files(), (std::vector<std::string>{"user/Korp/Zelm.conf"}));
+}
+
+namespace {
+
+// A small HTTP server on loopback: answers every request with `body` (or, when `silent`,
+// with nothing at all).
+class TLoopbackServer : public QObject {
+ public:
+  TLoopbackServer(QByteArray body, bool silent) : body_(std::move(body)), silent_(silent) {
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+          if (!socket->readAll().contains("\r\n\r\n") || silent_) return;
+          socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body_.size()) +
+                        "\r\nConnection: close\r\n\r\n" + body_);
+          socket->disconnectFromHost();
+        });
+      }
+    });
+  }
+  QString Address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+ private:
+  QTcpServer server_;
+  QByteArray body_;
+  bool silent_;
+};
+
+}  // namespace
+
+TEST_F(ComponentDownloadTest, TheNetworkFetcherOnLoopback) {
+  TLoopbackServer server("LAYOUT;*;Served;served.layout;1.0;http://h/s.layout;10;;\r\n", false);
+  TTemporarySettings::Write(settings_.UserFile(), "[Zelm]\r\nUpdateServer=" + server.Address().toStdString() + "\r\n");
+  TComponentDownloadForm form(nullptr, MakeNetworkFetcher(2000));
+  form.layoutsFolder = settings_.root / "layouts";
+  form.userDataFolder = settings_.root / "data";
+  form.ConnectClick();
+  ASSERT_TRUE(Wait(form, true));
+  EXPECT_EQ(Texts(form), (std::vector<QString>{QStringLiteral("Layout"), QStringLiteral("Served")}));
+
+  // A server that sends nothing fails after the idle time; a refused connection likewise.
+  TLoopbackServer silent({}, true);
+  TTemporarySettings::Write(settings_.UserFile(), "[Zelm]\r\nUpdateServer=" + silent.Address().toStdString() + "\r\n");
+  TComponentDownloadForm waiting(nullptr, MakeNetworkFetcher(300));
+  waiting.ConnectClick();
+  ASSERT_TRUE(Wait(waiting, true));
+  EXPECT_TRUE(waiting.ButtonConnect->isEnabled());
+  EXPECT_EQ(waiting.CheckListBox1->count(), 0);
 }

@@ -1,12 +1,17 @@
 // The installer, shown on its language page, on the page of the installation types and on the
-// uninstall page; the download manager with a list of its own (no network here).
+// uninstall page; the download manager with a list of its own (no network here); the export
+// wizard's drive page on a list of volumes of its own.
 #include "ProbeWindows.h"
 
 #include "app/ComponentDownload.h"
+#include "app/ExportWizard.h"
 #include "app/Install.h"
 #include "app/Main.h"
+#include "app/controls/KorpWizardLink.h"
+#include "model/MountedVolumes.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -66,5 +71,29 @@ const TProbeWindowRegistration download({"TComponentDownloadForm", NoRecords, []
                                            form->SelectRow(1);
                                            return form;
                                          }});
+
+const TProbeWindowRegistration drives({"TExportWizardForm.Drives", NoRecords, [](TProbeContext& context) -> QWidget* {
+                                         if (!context.mainForm || !context.mainForm->Tree()) return nullptr;
+                                         auto* form = new TExportWizardForm(context.mainForm, *context.mainForm->Tree(),
+                                                                            context.mainForm->CurrentFileName);
+                                         form->setAttribute(Qt::WA_DeleteOnClose, true);
+                                         form->setModal(false);
+                                         form->volumeSource = [] {
+                                           TVolume stick;
+                                           stick.mountPoint = "/media/user/STICK";
+                                           stick.label = "STICK";
+                                           stick.kind = TVolumeKind::Removable;
+                                           TVolume disk;
+                                           disk.mountPoint = "/media/user/Backup";
+                                           disk.kind = TVolumeKind::Fixed;
+                                           disk.bus = TVolumeBus::Usb;
+                                           return std::vector<TVolume>{stick, disk};
+                                         };
+                                         form->show();
+                                         form->DiskExport->Click();
+                                         form->SelectIndisAll->Click();
+                                         form->Next->click();
+                                         return form;
+                                       }});
 
 }  // namespace
