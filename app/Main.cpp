@@ -3,6 +3,7 @@
 #include "app/AboutForm.h"
 #include "app/Actions.h"
 #include "app/CmdParam.h"
+#include "app/ComponentDownload.h"
 #include "app/Fonts.h"
 #include "app/Guard.h"
 #include "app/ProgressForm.h"
@@ -175,6 +176,7 @@ TMainForm::~TMainForm() {
   }
   // A late call of a plug-in (its Free at exit) gets the answers of no program.
   if (PlugIns().Callbacks() == this) PlugIns().SetCallbacks(nullptr);
+  ComponentDownloadHooks() = {};
   if (&CurrentShell() == this) SetShell(nullptr);
 }
 
@@ -442,6 +444,13 @@ bool TMainForm::StartUp() {
   PlugIns().SetCallbacks(this);
   PlugIns().LoadProgramPlugins();
   LoadActionPlugins();
+  // The download manager replaces plug-in files: their commands stay unusable meanwhile (a
+  // command is looked up by name at each call, so an unloaded one does nothing) and are built
+  // again on the plug-ins loaded afresh.
+  ComponentDownloadHooks().removePluginCommands = [this] {
+    for (QAction* action : PluginActions()) action->setEnabled(false);
+  };
+  ComponentDownloadHooks().rebuildPluginCommands = [this] { LoadActionPlugins(); };
   ShowLoadStatus(QStringLiteral("Loading Image Handlers"));
   RegisterPICTFormat();
   pictureService_ = std::make_unique<QtPictureService>();
