@@ -125,6 +125,10 @@ struct TEventEntryPoints {
   std::function<int(const AnsiString& text, AnsiString& result)> EditDatePeriodDialog;
   // Place names for a typed prefix (the places window's suggestions); empty: none.
   std::function<std::vector<AnsiString>(const AnsiString& typed)> SuggestPlaceNames;
+  // The type texts of the events of that code that begin with the typed text, over the persons
+  // (or the families) of the tree, as the event editor offers them; empty: none.
+  std::function<std::vector<AnsiString>(int code, const TRecordWithGUID* owner, const AnsiString& typed)>
+      SuggestEventTypeTexts;
 };
 TEventEntryPoints& EventEntryPoints();
 

@@ -400,12 +400,16 @@ bool ParseDateInput(TDate& date, AnsiView input) {
   int day = 0, month = 0, year = 0, day2 = 0, month2 = 0, year2 = 0;
   bool bc = false, dual = false, bc2 = false, dual2 = false;
 
-  // The leading word ends at a digit or as soon as it is a month name.
+  // The leading word ends at a digit or where a month name begins, so that the month of
+  // "Mar 1900" or "about Mar 1900" stays part of the date.
+  auto monthBeginsAt = [&text](std::size_t at) {
+    if (at > 0 && IsAlphanumeric(text[at - 1])) return false;
+    std::size_t end = at;
+    while (end < text.size() && IsAlphanumeric(text[end])) ++end;
+    return end > at && !IsDigit(text[at]) && MonthFromText(AnsiView(text).substr(at, end - at), 0) != 0;
+  };
   std::size_t wordEnd = 0;
-  while (wordEnd < text.size() && !IsDigit(text[wordEnd]) &&
-         MonthFromText(AnsiView(text).substr(0, wordEnd), 0) == 0) {
-    ++wordEnd;
-  }
+  while (wordEnd < text.size() && !IsDigit(text[wordEnd]) && !monthBeginsAt(wordEnd)) ++wordEnd;
   AnsiString word = UpperCaseText(TrimText(AnsiView(text).substr(0, wordEnd)));
   text = TrimText(AnsiView(text).substr(wordEnd));
 
@@ -453,6 +457,8 @@ bool ParseDateInput(TDate& date, AnsiView input) {
   const bool blankSeparators = format.separator1.find(' ') != AnsiString::npos ||
                                format.separator2.find(' ') != AnsiString::npos;
   std::size_t split = blankSeparators ? AnsiString::npos : text.find(' ');
+  // A month name in front of the year ("Mar 1900") belongs to the first date.
+  if (split != AnsiString::npos && monthBeginsAt(0)) split = text.find(' ', split + 1);
   if (split != AnsiString::npos && !bcWord.empty() &&
       AnsiView(upper).substr(split + 1).starts_with(bcWord)) {
     split += 1 + bcWord.size();
@@ -469,8 +475,9 @@ bool ParseDateInput(TDate& date, AnsiView input) {
   recognised = ParseFormattedDate(first, day, month, bc, dual, year) && recognised;
 
   if (!rest.empty()) {
+    // The "to" or "and" word ends at a digit or a blank (a month name may follow it).
     std::size_t digit = 0;
-    while (digit < rest.size() && !IsDigit(rest[digit])) ++digit;
+    while (digit < rest.size() && !IsDigit(rest[digit]) && rest[digit] != ' ') ++digit;
     AnsiString secondWord = UpperCaseText(TrimText(AnsiView(rest).substr(0, digit)));
     rest = TrimText(AnsiView(rest).substr(digit));
     auto secondIs = [&secondWord](std::int32_t number) {
@@ -488,7 +495,11 @@ bool ParseDateInput(TDate& date, AnsiView input) {
       recognised = false;
     }
     if (!rest.empty()) {
-      std::size_t blank = rest.find(' ');
+      // In a format with blanks as separators the second date is the rest of the text.
+      std::size_t blank = blankSeparators ? AnsiString::npos : rest.find(' ');
+      // A month name in front of its year ("to Jun 1901") belongs to the second date.
+      if (blank != AnsiString::npos && !IsDigit(rest[0]) && MonthFromText(AnsiView(rest).substr(0, blank), 0) != 0)
+        blank = rest.find(' ', blank + 1);
       AnsiString secondDate = rest.substr(0, blank);
       rest = blank == AnsiString::npos ? AnsiString() : TrimText(AnsiView(rest).substr(blank));
       recognised = ParseFormattedDate(secondDate, day2, month2, bc2, dual2, year2) && recognised;

@@ -51,8 +51,9 @@ class TDate {
   bool noModify = false;
   // The phrase of a GEDCOM date in parentheses, without them: the phrase of an interpreted
   // date "INT 1900 (about Easter)" or a date that is only a phrase "(in the war)". (Declared
-  // after the small fields, which then share one word.)
-  AnsiString phrase;
+  // after the small fields, which then share one word; most dates have none, so it costs one
+  // pointer until it is set, and reads like an AnsiString.)
+  TRareText phrase;
 
   TDate() = default;
   // A temporary date that never marks the tree modified.

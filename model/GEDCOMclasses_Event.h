@@ -70,10 +70,13 @@ class TEvent : public TRecordWithMMandNotesAndSources {
   // are undone by UnlinkEvent before, which every delete path calls.
   ~TEvent() override;
 
-  // The small fields first, so that they share one word.
+  // The small fields first, so that they share one word (the two flags are one byte).
   std::uint8_t kind = EventNone;
   std::uint8_t restriction = 0;  // RESN: 0 none, 1 confidential, 2 locked, 3 privacy
   bool exportMark = false;
+  bool preferred : 1 = false;
+  // Read as "Y" without any other value ("1 DEAT Y"): the event is asserted and never empty.
+  bool asserted : 1 = false;
   std::int32_t sequenceNumber = 0;
   TDate date;
   AnsiString place;
@@ -85,9 +88,6 @@ class TEvent : public TRecordWithMMandNotesAndSources {
   TRareText agency;
   TRareText cause;
   std::unique_ptr<TAddress> address;
-  bool preferred = false;
-  // Read as "Y" without any other value ("1 DEAT Y"): the event is asserted and never empty.
-  bool asserted = false;
   std::unique_ptr<TWitnesses> witnesses;
   TEvent* linkedEvent = nullptr;  // kind 46: the event the owner of this list witnesses
   std::unique_ptr<TXrefRecord> loadRecord;

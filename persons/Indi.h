@@ -18,6 +18,7 @@
 #include "app/controls/KorpSmartEdit.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <QImage>
@@ -335,6 +336,9 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   void MenuDateEditPopup(QWidget* field);
   // The surnames of the tree that begin with the typed text, for the surname field.
   void LastnameBuildItems(TKorpSmartEdit* edit, const QString& typed);
+  // The type texts offered while typing into the description edit of an event row: those of
+  // the row's event kind over the persons of the tree (the partnership rows get none).
+  QStringList IndiEvent1TypeBuildItems(int row, const QString& typed) const;
   QMenu* MenuDateEdit = nullptr;
   // The row (0 to 11) whose date or place edit the widget is, -1 when none.
   int DateEditRow(const QWidget* widget) const;

@@ -93,6 +93,20 @@ void TIndiForm::ConnectDropHandlers() {
     connect(row.place, &QLineEdit::editingFinished, this, [this] { LocationExit(); });
     AttachPlaceSuggestions(row.place);
   }
+  // The person rows' description edits offer the type texts of the same event kind, renewed
+  // at every keystroke.
+  for (int index = 0; index < 8; ++index) {
+    QLineEdit* field = EventRows[static_cast<std::size_t>(index)].description;
+    auto* suggestions = new QStringListModel(field);
+    auto* completer = new QCompleter(suggestions, field);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    field->setCompleter(completer);
+    connect(field, &QLineEdit::textEdited, this, [this, index, field, suggestions, completer] {
+      const QStringList texts = IndiEvent1TypeBuildItems(index, field->text());
+      suggestions->setStringList(texts);
+      if (!texts.isEmpty() && field->hasFocus()) completer->complete();
+    });
+  }
 
   // The reorder drags of the parent families, partners, children, further names and the
   // person's and the partnership's media: a drag starts from the selected entry of a list with
@@ -476,6 +490,14 @@ void TIndiForm::LocationExit() {
   if (const auto& refill = EditorEntryPoints().RefillPlacesWindow) refill();
   ShowIndividual(shown_, family);
   locationExitRunning_ = false;
+}
+
+QStringList TIndiForm::IndiEvent1TypeBuildItems(int row, const QString& typed) const {
+  QStringList texts;
+  const auto& suggest = EventEntryPoints().SuggestEventTypeTexts;
+  if (!suggest || !shown_ || row < 0 || row >= 8 || typed.size() < 3) return texts;
+  for (const AnsiString& text : suggest(RowKind(row), shown_, A(typed))) texts << AnsiToQString(text);
+  return texts;
 }
 
 void TIndiForm::LastnameBuildItems(TKorpSmartEdit* edit, const QString& typed) {

@@ -11,6 +11,7 @@
 #include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
 #include "model/qt/WindowPlaces.h"
+#include "records/EditEvent_Rules.h"
 #include "records/Locations.h"
 #include "records/Media.h"
 #include "records/Sources.h"
@@ -355,6 +356,9 @@ std::vector<TRecord*> ChooseLinkRecords(const TLinkChooserRequest& request) {
 }
 
 void ConnectEventChoosers() {
+  EventEntryPoints().SuggestEventTypeTexts = [](int code, const TRecordWithGUID* owner, const AnsiString& typed) {
+    return SuggestEventTypeTexts(code, owner, typed);
+  };
   EditorEntryPoints().EditEventType = [](int& eventCode, QString& typeText) {
     return EditEventTypeDialog(eventCode, typeText);
   };

@@ -242,7 +242,9 @@ TEST_F(DateFormatTest, TypedDates) {
       {"1.1.1900 5.5.1900", false, DateBetween, 1, 1, 1900, 1900},
       {"1850 and 1860 more", false, DateBetween, 0, 0, 1850, 1860},
       {"someday 1900", false, DateExact, 0, 0, 1900, 0},
-      {"Mar 1900", false, DateExact, 0, 0, 1900, 0},  // the leading word stops at a month
+      {"Mar 1900", true, DateExact, 0, 3, 1900, 0},  // a month name is no leading word
+      {"about Mar 1900", true, DateAbout, 0, 3, 1900, 0},
+      {"Mar 1900 to Jun 1901", true, DateFromTo, 0, 3, 1900, 1901},
       {"29.2.1900", false, DateExact, 0, 2, 1900, 0},
       {"", true, DateExact, 0, 0, 0, 0},
   };
@@ -309,7 +311,11 @@ TEST_F(DateFormatTest, DisplayTextReadsBackWithBlanksAsSeparators) {
   // The blanks inside a date of such a format do not end it: "12 Mar 1871" is one date.
   for (const char* pattern : {"d MMM yyyy", "d. MMMM yyyy"}) {
     SetDateFormat(pattern);
-    for (const char* text : {"12 MAR 1871", "BEF 5 JAN 1900", "AFT 1 MAR 1900", "ABT 1900", "12 MAR 1871 B.C."}) {
+    // Month-only dates and ranges keep their month names.
+    for (const char* text : {"12 MAR 1871", "BEF 5 JAN 1900", "AFT 1 MAR 1900", "ABT 1900", "12 MAR 1871 B.C.",
+                             "MAR 1871", "ABT MAR 1900", "BEF DEC 1900", "BET 5 JAN 1900 AND 7 MAR 1900",
+                             "BET JAN 1900 AND MAR 1900", "FROM MAR 1900 TO JUN 1901", "FROM 1 MAY 1850 TO 2 OCT 1851",
+                             "TO AUG 1900", "FROM 1900 TO 1910"}) {
       SCOPED_TRACE(std::string(pattern) + " " + text);
       TDate original = Gedcom(text);
       bool recognised = false;

@@ -145,6 +145,27 @@ TEST_F(IndiEventsTest, DetailButtonsOpenTheRowsEventOrANewOne) {
   EXPECT_EQ(couple->events.Count(), 0);
 }
 
+TEST_F(IndiEventsTest, PersonRowsOfferTheTypeTextsOfTheirEventKind) {
+  std::vector<std::pair<int, const TRecordWithGUID*>> asked;
+  EventEntryPoints().SuggestEventTypeTexts = [&](int code, const TRecordWithGUID* owner, const AnsiString& typed) {
+    asked.emplace_back(code, owner);
+    return std::vector<AnsiString>{typed + " one", typed + " two"};
+  };
+  TIndividual* person = Man("Otto");
+  TFamily* couple = Family(person, Woman("Lina"));
+  form_->ShowIndividual(person, couple);
+  EXPECT_EQ(form_->IndiEvent1TypeBuildItems(2, "Jou"), (QStringList{"Jou one", "Jou two"}));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, form_->RowKind(2));
+  EXPECT_EQ(asked[0].second, person);
+  // Two characters, a partnership row or no suggestions in this build: nothing.
+  EXPECT_TRUE(form_->IndiEvent1TypeBuildItems(2, "Jo").isEmpty());
+  EXPECT_TRUE(form_->IndiEvent1TypeBuildItems(8, "Jou").isEmpty());
+  EXPECT_EQ(asked.size(), 1u);
+  EventEntryPoints().SuggestEventTypeTexts = nullptr;
+  EXPECT_TRUE(form_->IndiEvent1TypeBuildItems(2, "Jou").isEmpty());
+}
+
 TEST_F(IndiEventsTest, LeavingADateEditShowsTheDateOrAsksTheDialogOnce) {
   TIndividual* person = Man("Otto");
   form_->ShowIndividual(person);
