@@ -90,16 +90,17 @@ class TFakeRep final : public TRep {
   std::int32_t GetFieldCount(AnsiView) override { return 0; }
 };
 
-// The test family (twelve persons over four generations) read into a tree of its own.
+// The test family (twelve persons over four generations), or another family file, read into a
+// tree of its own, which is the current tree while it lives.
 class TChartWindowFamily {
  public:
-  TChartWindowFamily() {
+  explicit TChartWindowFamily(const std::string& file = std::string(ZELM_SOURCE_DIR) + "/tests/chartwindow/data/family.ged") {
     LoadLanguageFile(LanguageEnglish, {});
     tree = std::make_unique<TFamTree>();
     TGedcomReadOptions options;
     options.keepUnknownAsNotes = false;
     TGedcomReader reader(*tree, options);
-    reader.ReadFile(std::string(ZELM_SOURCE_DIR) + "/tests/chartwindow/data/family.ged");
+    reader.ReadFile(file);
     scope = std::make_unique<TCurrentTreeScope>(tree.get());
     context.pictureCache = &cache;
   }

@@ -504,6 +504,39 @@ TEST_F(GraphExportTest, PicturesReadBackShowTheBoxesWhereTheChartHasThem) {
   }
 }
 
+// chart-probe writes the window's files: the same chart of the test family and of the sample
+// family file, measured with the real fonts on a screen of 96 pixels per inch, as pictures at
+// 150 dpi and as a metafile.
+TEST_F(GraphExportTest, ChartProbeWritesTheWindowsPicturesAndMetafile) {
+  for (const std::string file : {"tests/chartwindow/data/family.ged", "data/samples/sample.ged"}) {
+    SCOPED_TRACE(file);
+    const std::string path = std::string(ZELM_SOURCE_DIR) + "/" + file;
+    TChartWindowFamily persons(path);
+    Open(persons.Make(1, persons.Person(1)));
+    form->runExportDialog = [](TGraphExportForm& dialog) {
+      dialog.ComboDPI->setEditText("150");
+      return true;
+    };
+    for (const char* format : {"bmp", "tga", "jpg", "gif", "emf"}) {
+      SCOPED_TRACE(format);
+      const std::filesystem::path window = dir / ("window." + std::string(format));
+      const std::filesystem::path probe = dir / ("probe." + std::string(format));
+      ASSERT_TRUE(form->SaveToFile(window));
+      // The window's metafile has the screen's resolution; the pictures the dialog's.
+      const std::string dpi = std::string(format) == "emf" ? "96" : "150";
+      const std::string command = std::string("'") + ZELM_CHART_PROBE + "' build '" + path +
+                                  "' --type 1 --persons 1 --layout Standard --metrics fonts --format " + format +
+                                  " --dpi " + dpi + " --out '" + probe.string() + "' 2>/dev/null";
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      const std::string windowBytes = ReadAll(window), probeBytes = ReadAll(probe);
+      EXPECT_GT(windowBytes.size(), 100u);
+      EXPECT_EQ(windowBytes.size(), probeBytes.size());
+      EXPECT_TRUE(windowBytes == probeBytes) << "the files differ";
+    }
+    form.reset();  // before the family's tree goes
+  }
+}
+
 TEST_F(GraphExportTest, MetafilesConvertToSvgOfTheChartsSizeWithTheNames) {
   Open(Tree());
   const TGraphOutput& output = *form->Output();

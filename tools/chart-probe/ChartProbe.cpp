@@ -8,7 +8,7 @@
 //
 //   chart-probe build FILE.ged --type N [--persons K|K,L,...|all] [--events TAG,TAG,...]
 //     [--layout NAME] [--layouts DIR] [--kekule K] [--lang en|de] [--metrics fixed|fonts]
-//     [--dpi D] [--zoom Z] [--today YYYY-MM-DD] [--page P|all] [--book SPEC]
+//     [--dpi D] [--screen-dpi S] [--zoom Z] [--today YYYY-MM-DD] [--page P|all] [--book SPEC]
 //     [--format dump|txt|rtf|html|svg|pdf|png|bmp|tga|jpg|gif|emf] [--out PATH] [--perpage N]
 //
 // reads the family file, creates the chart output of type N for the individuals of --persons
@@ -20,7 +20,10 @@
 // page on an image canvas of D pixels per inch at zoom Z (1), the whole page visible; a picture
 // above 32767 pixels on a side or 64 million pixels is refused. --format bmp, tga, jpg and gif
 // write the page as the chart window's "To Disk" does at D dots per inch (lowered within the
-// resolution dialog's limits), --format emf the page as a metafile at D pixels per inch. Exit 0 when the chart
+// resolution dialog's limits) from the chart as a window on a screen of S pixels per inch (96)
+// lays it out: measured at S, drawn at D. --format emf writes the page as a metafile at D
+// pixels per inch, measured at D: the window's metafile has its screen's resolution. With
+// --metrics fonts these are the window's files of the same chart. Exit 0 when the chart
 // was written; 1 with the reason when the file could not be read, an argument is wrong or the
 // format is not there yet; 2 with a message, writing nothing, when the chart kind does not
 // write the format (the trees write no txt and no rtf, the lists no svg, a book only pdf, rtf
@@ -82,7 +85,7 @@ int Usage(const std::string& reason) {
             << "usage: chart-probe layout --layout NAME --type N [--layouts DIR] [--lang en|de]\n"
             << "       chart-probe build FILE.ged --type N [--persons K|K,L,...|all] [--events TAG,...]\n"
             << "         [--layout NAME] [--layouts DIR] [--kekule K] [--lang en|de] [--metrics fixed|fonts]\n"
-            << "         [--dpi D] [--zoom Z] [--today YYYY-MM-DD] [--page P|all] [--book SPEC]\n"
+            << "         [--dpi D] [--screen-dpi S] [--zoom Z] [--today YYYY-MM-DD] [--page P|all] [--book SPEC]\n"
             << "         [--format dump|txt|rtf|html|svg|pdf|png|bmp|tga|jpg|gif|emf] [--out PATH] [--perpage N]\n";
   return 1;
 }
@@ -165,7 +168,7 @@ bool WriteText(const std::string& text, const std::string& out) {
 int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
   std::string gedcom, type, persons, events, layoutName = "Standard", folder, kekule = "1", language = "en",
                       metrics = "fixed", dpi = "96", zoom = "1", today, page = "1", bookSpec, format = "dump", out,
-                      perPage;
+                      perPage, screenDpi = "96";
   for (std::size_t i = 0; i < args.size(); ++i) {
     auto value = [&](std::string& into) {
       if (i + 1 >= args.size()) return false;
@@ -182,6 +185,7 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
     else if (args[i] == "--lang") ok = value(language);
     else if (args[i] == "--metrics") ok = value(metrics);
     else if (args[i] == "--dpi") ok = value(dpi);
+    else if (args[i] == "--screen-dpi") ok = value(screenDpi);
     else if (args[i] == "--zoom") ok = value(zoom);
     else if (args[i] == "--today") ok = value(today);
     else if (args[i] == "--page") ok = value(page);
@@ -201,6 +205,9 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
   if (metrics != "fixed" && metrics != "fonts") return Usage("--metrics must be fixed or fonts");
   const std::optional<std::int32_t> pixelsPerInch = ParseInt32(dpi);
   if (!pixelsPerInch || *pixelsPerInch < 10 || *pixelsPerInch > 2400) return Usage("--dpi must be 10 to 2400");
+  const std::optional<std::int32_t> screenPixelsPerInch = ParseInt32(screenDpi);
+  if (!screenPixelsPerInch || *screenPixelsPerInch < 10 || *screenPixelsPerInch > 2400)
+    return Usage("--screen-dpi must be 10 to 2400");
   const std::optional<double> zoomValue = ParseFileNumber(zoom);
   if (!zoomValue || !(*zoomValue > 0) || *zoomValue > 100) return Usage("--zoom must be above 0 and at most 100");
   const std::optional<std::int32_t> kekuleValue = ParseInt32(kekule);
@@ -299,11 +306,14 @@ int BuildCommand(const std::vector<std::string>& args, int argc, char** argv) {
   QtCanvasFactory qtFactory;
   FixedMetricsFactory fixedFactory;
   std::unique_ptr<ScopedCanvasFactory> factoryScope;
+  // The pixel pictures are laid out as on the window's screen and drawn at their own resolution.
+  const bool drawnAtOwnResolution = exportPicture && format != "emf";
+  const std::int32_t measuringPixelsPerInch = drawnAtOwnResolution ? *screenPixelsPerInch : *pixelsPerInch;
   if (metrics == "fonts") {
-    canvas = std::make_unique<QImageCanvas>(16, 16, *pixelsPerInch);
+    canvas = std::make_unique<QImageCanvas>(16, 16, measuringPixelsPerInch);
     factoryScope = std::make_unique<ScopedCanvasFactory>(qtFactory);
   } else {
-    canvas = std::make_unique<FixedMetrics>(*pixelsPerInch);
+    canvas = std::make_unique<FixedMetrics>(measuringPixelsPerInch);
     factoryScope = std::make_unique<ScopedCanvasFactory>(fixedFactory);
   }
   std::unique_ptr<FixedClock> clock;
