@@ -11,6 +11,7 @@
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/KorpSplitter.h"
 #include "app/controls/RichEditLine.h"
 #include "model/Language.h"
 #include "model/Numbers.h"
@@ -27,7 +28,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
@@ -189,9 +189,8 @@ void TIndiForm::FormCreate() {
   familyRowKinds_ = settings.familyRowKinds;
   setMinimumWidth(Rounded(624 * PixelsPerInch() / 96));
 
-  Splitter = new QSplitter(Qt::Vertical, this);
+  Splitter = new TKorpSplitterPanes(Qt::Vertical, this);
   Splitter->setObjectName(QStringLiteral("Splitter"));
-  Splitter->setHandleWidth(3);
   Splitter->setChildrenCollapsible(false);
   Panel1 = new QWidget(Splitter);
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -202,7 +201,15 @@ void TIndiForm::FormCreate() {
   ChildrenArea = new QWidget(Splitter);
   ChildrenArea->setObjectName(QStringLiteral("ChildrenArea"));
   for (QWidget* pane : {Panel1, Panel2, Panel3, ChildrenArea}) Splitter->addWidget(pane);
-  connect(Splitter, &QSplitter::splitterMoved, this, [this](int position, int index) { SplitterMoved(position, index); });
+  // The window lays out the panels itself: the splitters only report where they are dragged.
+  for (int index = 1; index <= 3; ++index) {
+    TKorpSplitter* handle = Splitter->Splitter(index);
+    handle->setObjectName(QStringLiteral("Splitter%1").arg(index));
+    handle->SetResizeStyle(krsUpdateManual);
+    handle->SetAutoSnap(false);
+    handle->OnCanResize = [this, index](TKorpSplitter*, int& newSize) { return SplitterCanResize(index, newSize); };
+    connect(handle, &TKorpSplitter::Moved, this, [this] { SplitterMoved(); });
+  }
 
   BuildParentsPanel();
   BuildPersonPanel();
@@ -752,17 +759,32 @@ void TIndiForm::PlaceEventRowColumns() {
   }
 }
 
-void TIndiForm::SplitterMoved(int, int index) {
-  if (arranging_) return;
-  const QList<int> sizes = Splitter->sizes();
-  if (index < 1 || index > 3 || sizes.size() < 4) return;
-  const int proposal = sizes[index - 1];
-  SplitterTargets = SplitterTargetHeights(index, proposal, panelHeights_, ChildrenAreaHeight, height(), MinimumHeights);
+bool TIndiForm::SplitterCanResize(int index, int& newSize) {
+  newSize = ClampSplitterProposal(index, newSize, panelHeights_, height(), MinimumHeights);
+  SetSplitterLimits();
+  SplitterTargets = SplitterTargetHeights(index, newSize, panelHeights_, ChildrenAreaHeight, height(), MinimumHeights);
+  splitterTargetsPending_ = true;
+  return true;
+}
+
+void TIndiForm::SplitterMoved() {
+  // A drag that ends, or a press without a move, brings no new heights.
+  if (arranging_ || !splitterTargetsPending_) return;
+  splitterTargetsPending_ = false;
   setUpdatesEnabled(false);
   panelHeights_ = SplitterTargets.panels;
   ArrangePanels();
   setUpdatesEnabled(true);
   update();
+  SplitterTargets.children = ChildrenAreaHeight;
+}
+
+void TIndiForm::SetSplitterLimits() {
+  if (!Splitter) return;
+  for (int index = 1; index <= 3; ++index) {
+    const TSplitterLimits limits = SplitterSizeLimits(index, panelHeights_, height(), MinimumHeights);
+    if (TKorpSplitter* handle = Splitter->Splitter(index)) handle->SetSizeLimits(limits.minimum, limits.maximum);
+  }
 }
 
 void TIndiForm::resizeEvent(QResizeEvent* event) {
@@ -794,6 +816,7 @@ void TIndiForm::showEvent(QShowEvent* event) {
   QMetaObject::invokeMethod(this, [this, heights] {
     panelHeights_ = heights;
     ArrangePanels();
+    SetSplitterLimits();
   }, Qt::QueuedConnection);
 }
 

@@ -36,7 +36,7 @@ class TDragPayload;
 class QListWidget;
 class QPushButton;
 class TSizeGrip;
-class QSplitter;
+class TKorpSplitterPanes;
 class QTabWidget;
 class QWindow;
 class QToolButton;
@@ -353,7 +353,7 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   QMenu* MenuEditChildren = nullptr;
 
   // ---- The components
-  QSplitter* Splitter = nullptr;  // stands in for Splitter1 .. Splitter3
+  TKorpSplitterPanes* Splitter = nullptr;  // its handles 1 to 3 are Splitter1 .. Splitter3
   QWidget* Panel1 = nullptr;
   QWidget* Panel2 = nullptr;
   QWidget* Panel3 = nullptr;
@@ -489,7 +489,12 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   QWidget* BuildListPage(QWidget* list, QToolButton*& add, QToolButton*& edit, QToolButton*& remove, std::array<int, 3> tags);
   void LayoutEventRows(int firstRow, int rowCount, QWidget* page);
   void PlaceEventRowColumns();
-  void SplitterMoved(int position, int index);
+  // A drag of splitter 1 to 3 proposes the height of the panel above it: clamped, and the
+  // three panel heights it leads to noted in SplitterTargets.
+  bool SplitterCanResize(int index, int& newSize);
+  // Takes the noted heights and lays out again.
+  void SplitterMoved();
+  void SetSplitterLimits();
   void ShowSex();
   void ShowRelation(QToolButton* button, QLabel* label, int textBase, int code, bool present);
   void MoreParentsClick();
@@ -517,6 +522,7 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   bool Busy = false;
   bool arranging_ = false;
   bool shownOnce_ = false;
+  bool splitterTargetsPending_ = false;  // a drag proposed heights not taken yet
   bool hasFocus_ = false;
   bool rowKindsOverridden_ = false;
   std::array<int, 8> personRowKinds_{};

@@ -58,7 +58,11 @@ TSplitterSide TKorpSplitter::Side() const {
 }
 
 int TKorpSplitter::Position(const QPointF& point) const {
-  return orientation() == Qt::Horizontal ? qRound(point.x()) : qRound(point.y());
+  // Live notices leave the panes to the owner, who may move this handle while it is dragged:
+  // the sizes then follow the pointer in the panes' coordinates, where the press was taken.
+  const QPointF place =
+      resizeStyle_ == krsUpdateManual ? mapTo(splitter(), point) : point;
+  return orientation() == Qt::Horizontal ? qRound(place.x()) : qRound(place.y());
 }
 
 int TKorpSplitter::NeighbourPane() const {

@@ -115,6 +115,28 @@ TEST_F(SplitterTest, RefusingHandlerAndManualUpdates) {
   EXPECT_EQ(Sizes()[0], 110);
 }
 
+TEST_F(SplitterTest, ManualUpdatesFollowThePointerWhileTheOwnerMovesTheHandle) {
+  // The owner lays out the panes itself at each notice, moving the handle under the pointer.
+  splitter->SetResizeStyle(krsUpdateManual);
+  int proposed = -1;
+  splitter->OnCanResize = [&proposed](TKorpSplitter*, int& size) {
+    proposed = size;
+    return true;
+  };
+  QObject::connect(splitter, &TKorpSplitter::Moved, &host, [&] {
+    if (proposed >= 0) panes->setSizes({proposed, 300 - proposed, 100});
+  });
+  // Pointer positions in the panes; the handle starts at 100.
+  const auto at = [this](int x) { return splitter->mapFrom(panes, QPoint(x, 10)); };
+  Press(splitter, at(101));
+  for (int x : {111, 121, 131}) {
+    Move(splitter, at(x));
+    EXPECT_EQ(Sizes()[0], x - 1) << x;
+  }
+  Release(splitter, at(131));
+  EXPECT_EQ(Sizes(), (QList<int>{130, 170, 100}));
+}
+
 TEST_F(SplitterTest, EscapeEndsThePatternDragWithoutChange) {
   host.activateWindow();
   edit->setFocus();

@@ -5,6 +5,7 @@
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/KorpSplitter.h"
 #include "app/controls/RichEditLine.h"
 #include "model/Language.h"
 #include "model/WindowDimensions.h"
@@ -17,7 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSplitter>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -447,30 +448,76 @@ TEST_F(IndiFormTest, ShrinkingTakesFromThePartnershipPanelFirst) {
   EXPECT_GE(small[0], 65);
 }
 
-TEST_F(IndiFormTest, ASplitterDragKeepsThePanelsAboveTheirMinimums) {
+// A mouse event on a splitter handle at a point of the panes (where the pointer is on the
+// screen; the handle may have moved under it).
+void SendToHandle(TKorpSplitter* handle, QEvent::Type type, int panesY, Qt::MouseButtons buttons) {
+  const QPointF local = handle->mapFrom(handle->splitter(), QPointF(1, panesY));
+  QMouseEvent event(type, local, handle->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+  QCoreApplication::sendEvent(handle, &event);
+}
+
+int HandleTop(TKorpSplitter* handle) { return handle->geometry().top(); }
+
+TEST_F(IndiFormTest, SplitterDragsLayOutThePanelsLiveAboveTheirMinimums) {
   form_->show();
   form_->ShowIndividual(anna_);
   form_->resize(760, 700);
   QTest::qWait(20);
-  // The first handle dragged far up: the parents panel stops at its minimum.
+  TKorpSplitter* first = form_->Splitter->Splitter(1);
+  TKorpSplitter* third = form_->Splitter->Splitter(3);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(first->ResizeStyle(), krsUpdateManual);
+
+  // The first handle dragged down by 40 in two steps: the parents panel follows the pointer
+  // at each step, and the handle with it.
   QList<int> sizes = form_->Splitter->sizes();
-  const int before = sizes[0] + sizes[1];
-  sizes[1] += sizes[0] - 10;
-  sizes[0] = 10;
-  form_->Splitter->setSizes(sizes);
-  Q_EMIT form_->Splitter->splitterMoved(10, 1);
+  const int parents = sizes[0];
+  const int top = HandleTop(first);
+  SendToHandle(first, QEvent::MouseButtonPress, top + 1, Qt::LeftButton);
+  SendToHandle(first, QEvent::MouseMove, top + 21, Qt::LeftButton);
+  EXPECT_EQ(form_->Splitter->sizes()[0], parents + 20);
+  SendToHandle(first, QEvent::MouseMove, top + 41, Qt::LeftButton);
+  EXPECT_EQ(form_->Splitter->sizes()[0], parents + 40);
+  EXPECT_EQ(HandleTop(first), top + 40);
+  // Far up: the panel stops at its minimum.
+  SendToHandle(first, QEvent::MouseMove, 0, Qt::LeftButton);
+  SendToHandle(first, QEvent::MouseButtonRelease, 0, Qt::NoButton);
   sizes = form_->Splitter->sizes();
   EXPECT_EQ(sizes[0], 65);
   EXPECT_EQ(form_->SplitterTargets.panels[0], 65);
   EXPECT_GE(sizes[1], 132);
-  EXPECT_LE(sizes[0] + sizes[1], before + 1);
+
   // The third handle dragged far down: the children keep their minimum.
-  sizes[2] = 2000;
-  form_->Splitter->setSizes(sizes);
-  Q_EMIT form_->Splitter->splitterMoved(2000, 3);
+  const int third0 = HandleTop(third);
+  SendToHandle(third, QEvent::MouseButtonPress, third0 + 1, Qt::LeftButton);
+  SendToHandle(third, QEvent::MouseMove, third0 + 2000, Qt::LeftButton);
+  SendToHandle(third, QEvent::MouseButtonRelease, third0 + 2000, Qt::NoButton);
   sizes = form_->Splitter->sizes();
   EXPECT_GE(sizes[3], 60);
   EXPECT_EQ(sizes[0] + sizes[1] + sizes[2] + sizes[3] + 9, form_->height());
+
+  // After the window grew, a press and release without a move changes nothing.
+  form_->resize(760, 800);
+  QTest::qWait(20);
+  const QList<int> grown = form_->Splitter->sizes();
+  const int second = HandleTop(form_->Splitter->Splitter(2));
+  SendToHandle(form_->Splitter->Splitter(2), QEvent::MouseButtonPress, second + 1, Qt::LeftButton);
+  SendToHandle(form_->Splitter->Splitter(2), QEvent::MouseButtonRelease, second + 1, Qt::NoButton);
+  EXPECT_EQ(form_->Splitter->sizes(), grown);
+
+  // The dragged heights survive closing and opening the window again.
+  form_->close();
+  form_ = nullptr;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  form_ = new TIndiForm;
+  form_->PixelsPerInchOverride = 96;
+  form_->show();
+  QTest::qWait(20);
+  const QList<int> reopened = form_->Splitter->sizes();
+  EXPECT_EQ(reopened[0], grown[0]);
+  EXPECT_EQ(reopened[1], grown[1]);
+  EXPECT_EQ(reopened[2], grown[2]);
 }
 
 }  // namespace
