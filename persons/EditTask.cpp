@@ -203,6 +203,7 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
     ButtonDeleteNote->setIcon(images.DeleteDummy);
   }
 
+  HelpPanel1->SetBrowserMode(bmEditBoth);
   HelpPanel1->OnHyperlink = [this](const QString& target) { HelpPanel1Hyperlink(target); };
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
   connect(HasDate, &QCheckBox::toggled, DateTimePicker1, &QWidget::setEnabled);

@@ -49,7 +49,7 @@ TTaskAdvisorForm::TTaskAdvisorForm(const TTask& task, QWidget* parent)
   setPalette(colours);
   resize(PopupWidth, PopupHeight);
 
-  HelpPanel1->SetBrowseOnly(true);
+  HelpPanel1->SetBrowserMode(bmBrowseOnly);
   HelpPanel1->setPalette(colours);
   AnsiString text;
   for (std::size_t i = 0; i < task.text.size(); ++i) {

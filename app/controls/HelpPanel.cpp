@@ -2,7 +2,12 @@
 
 #include "app/controls/HelpPanel_Markup.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,31 +49,74 @@ void SetHelpPanelAddressOpener(std::function<bool(const QString& address)> opene
 }
 
 THelpPanel::THelpPanel(QWidget* parent)
-    : QWidget(parent), title_(new QLineEdit(this)), titleLabel_(new QLabel(this)), body_(new QTextEdit(this)) {
+    : QWidget(parent),
+      title_(new QLineEdit(this)),
+      titleLabel_(new QLabel(this)),
+      closeButton_(new QToolButton(this)),
+      bevel_(new QFrame(this)),
+      body_(new QTextEdit(this)) {
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(2);
+  auto* titleRow = new QHBoxLayout;
+  titleRow->setContentsMargins(0, 0, 0, 0);
+  titleRow->setSpacing(2);
   QFont titleFont = title_->font();
   titleFont.setBold(true);
   title_->setFont(titleFont);
-  layout->addWidget(title_);
+  title_->setFrame(false);
+  title_->hide();
+  titleRow->addWidget(title_, 1);
+  titleLabel_->setObjectName(QStringLiteral("Topic"));
+  titleLabel_->setText(QStringLiteral("Topic"));
   titleLabel_->setFont(titleFont);
   titleLabel_->setWordWrap(true);
   titleLabel_->setTextFormat(Qt::PlainText);
-  titleLabel_->hide();
-  layout->addWidget(titleLabel_);
+  titleLabel_->installEventFilter(this);
+  titleRow->addWidget(titleLabel_, 1);
+  closeButton_->setObjectName(QStringLiteral("HelpPanelCloseButton"));
+  closeButton_->setFixedSize(16, 16);
+  closeButton_->setAutoRaise(true);
+  closeButton_->setText(QStringLiteral("\u00D7"));
+  closeButton_->setFocusPolicy(Qt::NoFocus);
+  closeButton_->hide();
+  titleRow->addWidget(closeButton_, 0, Qt::AlignTop);
+  layout->addLayout(titleRow);
+  bevel_->setObjectName(QStringLiteral("Bevel"));
+  bevel_->setFrameShape(QFrame::HLine);
+  bevel_->setFrameShadow(QFrame::Sunken);
+  bevel_->setFixedHeight(2);
+  bevel_->hide();
+  layout->addWidget(bevel_);
+  body_->setObjectName(QStringLiteral("Text"));
   layout->addWidget(body_, 1);
   body_->setAcceptRichText(false);
+  body_->setFrameShape(QFrame::NoFrame);
+  body_->setPlainText(QStringLiteral("Text"));
+  body_->document()->setModified(false);
   body_->viewport()->installEventFilter(this);
   body_->installEventFilter(this);
   body_->viewport()->setMouseTracking(true);
+  title_->installEventFilter(this);
   connect(body_, &QTextEdit::cursorPositionChanged, this, [this] { DropAnchorAtLinkEnd(); });
+  connect(title_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (titleLabel_->text() != text) titleLabel_->setText(text);
+    if (OnTitleChange) OnTitleChange();
+  });
+  connect(title_, &QLineEdit::returnPressed, this, [this] {
+    if (BodyWritable() || browserMode_ == bmReadOnly) body_->setFocus();
+  });
+  connect(closeButton_, &QToolButton::clicked, this, [this] {
+    if (OnCloseButton) OnCloseButton();
+  });
+  SetBrowserMode(bmReadOnly);
 }
 
 void THelpPanel::SetContent(const QString& caption, const QString& markup) {
   title_->setText(caption);
   title_->setModified(false);
   titleLabel_->setText(caption);
+  if (editMode_ == emEditTitle) SetEditMode(emNotEditing);
   RenderBody(markup);
 }
 
@@ -155,18 +204,76 @@ void THelpPanel::ClearModified() {
   body_->document()->setModified(false);
 }
 
-void THelpPanel::SetBrowseOnly(bool browseOnly) {
-  browseOnly_ = browseOnly;
-  title_->setReadOnly(browseOnly);
-  title_->setVisible(!browseOnly);
-  titleLabel_->setVisible(browseOnly);
-  body_->setReadOnly(browseOnly);
+void THelpPanel::SetBrowserMode(TBrowserMode mode) {
+  browserMode_ = mode;
+  const bool browseOnly = mode == bmBrowseOnly;
+  title_->setReadOnly(!TitleWritable());
+  body_->setReadOnly(!BodyWritable());
   body_->setFocusPolicy(browseOnly ? Qt::NoFocus : Qt::StrongFocus);
   title_->setFocusPolicy(browseOnly ? Qt::NoFocus : Qt::StrongFocus);
-  if (browseOnly) {
-    body_->setFrameShape(QFrame::NoFrame);
-    body_->viewport()->setAutoFillBackground(false);
+  const bool titleTextCursor = mode == bmReadOnly || TitleWritable();
+  titleLabel_->setCursor(titleTextCursor ? Qt::IBeamCursor : Qt::ArrowCursor);
+  body_->viewport()->setAutoFillBackground(!browseOnly);
+  if (browseOnly && editMode_ != emNotEditing) SetEditMode(emNotEditing);
+}
+
+void THelpPanel::SetEditMode(TEditMode mode) {
+  const bool changed = mode != editMode_;
+  editMode_ = mode;
+  switch (mode) {
+    case emEditTitle:
+      title_->setText(titleLabel_->text());
+      title_->show();
+      titleLabel_->hide();
+      title_->setFocus();
+      break;
+    case emEditText:
+      title_->hide();
+      titleLabel_->show();
+      if (!body_->hasFocus()) body_->setFocus();
+      break;
+    case emNotEditing:
+      title_->hide();
+      titleLabel_->show();
+      break;
   }
+  bevel_->setVisible(mode != emNotEditing);
+  if (changed && OnEditing) OnEditing(mode);
+}
+
+bool THelpPanel::InsertMode() const { return !body_->overwriteMode(); }
+
+void THelpPanel::SetInsertMode(bool insert) { body_->setOverwriteMode(!insert); }
+
+QTextCharFormat THelpPanel::SelAttributes() const { return body_->currentCharFormat(); }
+
+void THelpPanel::SetSelAttributes(const QTextCharFormat& format) {
+  if (!BodyWritable()) return;
+  body_->mergeCurrentCharFormat(format);
+}
+
+QTextBlockFormat THelpPanel::Paragraph() const { return body_->textCursor().blockFormat(); }
+
+void THelpPanel::SetShowCloseButton(bool show) {
+  showCloseButton_ = show;
+  closeButton_->setVisible(show);
+}
+
+void THelpPanel::SetOLEDrop(bool on) {
+  oleDrop_ = on;
+  setAcceptDrops(on);
+}
+
+void THelpPanel::dragEnterEvent(QDragEnterEvent* event) {
+  if (oleDrop_) event->acceptProposedAction();
+}
+
+void THelpPanel::dragMoveEvent(QDragMoveEvent* event) {
+  if (oleDrop_) event->acceptProposedAction();
+}
+
+void THelpPanel::dropEvent(QDropEvent* event) {
+  if (oleDrop_) event->acceptProposedAction();
 }
 
 void THelpPanel::InsertLink(const QString& text, const QString& target) {
@@ -209,8 +316,12 @@ void THelpPanel::DropAnchorAtLinkEnd() {
 
 bool THelpPanel::eventFilter(QObject* watched, QEvent* event) {
   // Ctrl+B and Ctrl+I switch bold and italic of the selection (or of what is typed next).
-  if (watched == body_ && event->type() == QEvent::KeyPress && !browseOnly_) {
+  if (watched == body_ && event->type() == QEvent::KeyPress && !BrowseOnly()) {
     auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+      body_->setOverwriteMode(!body_->overwriteMode());
+      return true;
+    }
     if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_B || key->key() == Qt::Key_I)) {
       QTextCharFormat format;
       const QTextCharFormat current = body_->currentCharFormat();
@@ -222,15 +333,29 @@ bool THelpPanel::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  // Leaving a modified body hands the topic to its owner.
-  if (watched == body_ && event->type() == QEvent::FocusOut && OnTopicSave) SaveTopicIfModified();
+  // Entering a writable body edits it; leaving a modified body hands the topic to its owner.
+  if (watched == body_ && event->type() == QEvent::FocusIn && BodyWritable() && editMode_ != emEditText)
+    SetEditMode(emEditText);
+  if (watched == body_ && event->type() == QEvent::FocusOut) {
+    if (OnTopicSave) SaveTopicIfModified();
+    if (editMode_ == emEditText) SetEditMode(emNotEditing);
+  }
+  // A click on the caption edits it (read-only unless the mode allows editing the title).
+  if (watched == titleLabel_ && event->type() == QEvent::MouseButtonRelease && !BrowseOnly() &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    SetEditMode(emEditTitle);
+    return true;
+  }
+  if (watched == title_ && event->type() == QEvent::FocusOut && editMode_ == emEditTitle) {
+    SetEditMode(emNotEditing);
+  }
   if (watched == body_->viewport()) {
     switch (event->type()) {
       case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QString link = body_->anchorAt(mouse->position().toPoint());
         body_->viewport()->setCursor(!link.isEmpty() ? Qt::PointingHandCursor
-                                                     : (browseOnly_ ? Qt::ArrowCursor : Qt::IBeamCursor));
+                                                     : (BrowseOnly() ? Qt::ArrowCursor : Qt::IBeamCursor));
         if (link != linkUnderMouse_) {
           linkUnderMouse_ = link;
           if (OnMouseOverLink) OnMouseOverLink(link);

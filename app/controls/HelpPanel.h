@@ -12,13 +12,24 @@
 // any other target goes to the address opener (SetHelpPanelAddressOpener), which the shell
 // sets; without one nothing opens.
 #include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QWidget>
 
 #include <functional>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QTextEdit;
+class QToolButton;
+
+// What the user may do with a panel: bmBrowseOnly shows and clicks links only (the body does
+// not keep the focus), bmReadOnly also selects and copies, bmEditTitle and bmEditBoth edit the
+// caption and the body, bmEditText the body only.
+enum TBrowserMode { bmBrowseOnly, bmReadOnly, bmEditTitle, bmEditText, bmEditBoth };
+// What is being edited: the caption shows in its edit field only while emEditTitle.
+enum TEditMode { emNotEditing, emEditTitle, emEditText };
 
 class THelpPanel final : public QWidget {
   Q_OBJECT
@@ -40,9 +51,32 @@ class THelpPanel final : public QWidget {
   bool Modified() const;
   void ClearModified();
 
-  // Browse only: caption and body cannot be edited, and the body does not keep the focus.
-  void SetBrowseOnly(bool browseOnly);
-  bool BrowseOnly() const { return browseOnly_; }
+  // A new panel is bmReadOnly.
+  void SetBrowserMode(TBrowserMode mode);
+  TBrowserMode BrowserMode() const { return browserMode_; }
+  bool BrowseOnly() const { return browserMode_ == bmBrowseOnly; }
+  void SetEditMode(TEditMode mode);
+  TEditMode EditMode() const { return editMode_; }
+
+  // True while typing inserts; false while it overwrites (the Insert key switches).
+  bool InsertMode() const;
+  void SetInsertMode(bool insert);
+
+  // The character format of the body's selection (of what is typed next when nothing is
+  // selected); setting merges the given properties into the selection.
+  QTextCharFormat SelAttributes() const;
+  void SetSelAttributes(const QTextCharFormat& format);
+  // The paragraph format at the caret.
+  QTextBlockFormat Paragraph() const;
+
+  // A small close button at the top right; its click goes to OnCloseButton.
+  void SetShowCloseButton(bool show);
+  bool ShowCloseButton() const { return showCloseButton_; }
+
+  // The panel accepts dragged text and files and leaves them unused (the body, when
+  // writable, takes dropped text itself).
+  void SetOLEDrop(bool on);
+  bool OLEDrop() const { return oleDrop_; }
 
   // Inserts a link at the caret.
   void InsertLink(const QString& text, const QString& target);
@@ -56,12 +90,21 @@ class THelpPanel final : public QWidget {
   std::function<void(int id, QString& caption, QString& text)> OnTopicRequest;
   // An edited topic is to be stored.
   std::function<void(int id, const QString& text, const QString& caption)> OnTopicSave;
+  std::function<void()> OnTitleChange;
+  std::function<void(TEditMode mode)> OnEditing;
+  std::function<void()> OnCloseButton;
 
   QTextEdit* Body() const { return body_; }
   QLineEdit* TitleEdit() const { return title_; }
+  QLabel* TitleLabel() const { return titleLabel_; }
+  QFrame* Bevel() const { return bevel_; }
+  QToolButton* CloseButton() const { return closeButton_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Typing right behind a link does not extend it.
@@ -69,10 +112,18 @@ class THelpPanel final : public QWidget {
   void LinkClicked(const QString& target);
   void RenderBody(const QString& markup);
 
-  QLineEdit* title_;
-  QLabel* titleLabel_;  // the caption in browse-only mode, wrapped
+  bool TitleWritable() const { return browserMode_ == bmEditTitle || browserMode_ == bmEditBoth; }
+  bool BodyWritable() const { return TitleWritable() || browserMode_ == bmEditText; }
+
+  QLineEdit* title_;    // the caption while it is edited
+  QLabel* titleLabel_;  // the caption otherwise, wrapped
+  QToolButton* closeButton_;
+  QFrame* bevel_;       // shown while something is edited
   QTextEdit* body_;
-  bool browseOnly_ = false;
+  TBrowserMode browserMode_ = bmReadOnly;
+  TEditMode editMode_ = emNotEditing;
+  bool showCloseButton_ = false;
+  bool oleDrop_ = false;
   QString pressedLink_;
   QString linkUnderMouse_;
   int topicId_ = 0;

@@ -3,6 +3,11 @@
 #include "tests/model_qt/QtTestApplication.h"
 
 #include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QToolButton>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -88,6 +93,7 @@ struct WithApplication : ::testing::Test {
 
 struct HelpPanelFixture : WithApplication {
   THelpPanel panel;
+  HelpPanelFixture() { panel.SetBrowserMode(bmEditBoth); }
   void TypeAt(int position, const QString& text) {
     QTextCursor cursor = panel.Body()->textCursor();
     cursor.setPosition(position);
@@ -120,7 +126,7 @@ TEST_F(HelpPanelFixture, ControlBAndIFormatWhatIsTyped) {
 }
 
 TEST_F(HelpPanelFixture, BrowseOnlyBodyTakesNoFocusAndClicksLinks) {
-  panel.SetBrowseOnly(true);
+  panel.SetBrowserMode(bmBrowseOnly);
   EXPECT_EQ(panel.Body()->focusPolicy(), Qt::NoFocus);
   panel.SetContent(QStringLiteral("T"), QStringLiteral("<A HREF=\"UID7\">Link</A>"));
   QString clicked;
@@ -189,6 +195,126 @@ TEST_F(HelpPanelFixture, LinksWithoutHandlerShowTopicsOrGoToTheAddressOpener) {
   // Once per change of link, not once per move.
   EXPECT_EQ(over, (std::vector<QString>{QStringLiteral("12"), QStringLiteral("https://example.org/")}));
   SetHelpPanelAddressOpener({});
+}
+
+TEST_F(WithApplication, BrowserModesSetWhatCanBeEdited) {
+  struct Case {
+    TBrowserMode mode;
+    bool bodyReadOnly, titleReadOnly, bodyTakesFocus, labelTextCursor, titleEditable;
+  } cases[] = {
+      {bmBrowseOnly, true, true, false, false, false},  {bmReadOnly, true, true, true, true, true},
+      {bmEditTitle, false, false, true, true, true},    {bmEditText, false, true, true, false, true},
+      {bmEditBoth, false, false, true, true, true},
+  };
+  EXPECT_EQ(THelpPanel().BrowserMode(), bmReadOnly);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    THelpPanel panel;
+    panel.SetBrowserMode(c.mode);
+    panel.SetContent(QStringLiteral("Title"), QStringLiteral("body"));
+    panel.resize(240, 160);
+    panel.show();
+    EXPECT_EQ(panel.Body()->isReadOnly(), c.bodyReadOnly);
+    EXPECT_EQ(panel.TitleEdit()->isReadOnly(), c.titleReadOnly);
+    EXPECT_EQ(panel.Body()->focusPolicy() != Qt::NoFocus, c.bodyTakesFocus);
+    EXPECT_EQ(panel.TitleLabel()->cursor().shape(), c.labelTextCursor ? Qt::IBeamCursor : Qt::ArrowCursor);
+    // A click on the caption opens its edit field, except in browse-only mode.
+    QTest::mouseClick(panel.TitleLabel(), Qt::LeftButton);
+    EXPECT_EQ(panel.EditMode() == emEditTitle, c.titleEditable);
+    EXPECT_EQ(panel.TitleEdit()->isVisible(), c.titleEditable);
+    EXPECT_EQ(panel.TitleLabel()->isVisible(), !c.titleEditable);
+    EXPECT_EQ(panel.Bevel()->isVisible(), c.titleEditable);
+    // Typing in the caption reaches the label and the modified flag only where it is writable.
+    QTest::keyClicks(panel.TitleEdit(), QStringLiteral("X"));
+    EXPECT_EQ(panel.Caption() == QStringLiteral("TitleX"), !c.titleReadOnly && c.titleEditable);
+    EXPECT_EQ(panel.Modified(), !c.titleReadOnly && c.titleEditable);
+  }
+}
+
+TEST_F(HelpPanelFixture, EditModesFollowTheFocusAndReportThemselves) {
+  std::vector<TEditMode> modes;
+  int titleChanges = 0;
+  panel.OnEditing = [&](TEditMode mode) { modes.push_back(mode); };
+  panel.OnTitleChange = [&] { ++titleChanges; };
+  panel.SetContent(QStringLiteral("Old"), QStringLiteral("body"));
+  EXPECT_FALSE(panel.Bevel()->isVisibleTo(&panel));
+  panel.resize(240, 160);
+  panel.show();
+  panel.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+  panel.Body()->clearFocus();
+  modes.clear();
+  QTest::mouseClick(panel.TitleLabel(), Qt::LeftButton);
+  panel.TitleEdit()->selectAll();
+  QTest::keyClicks(panel.TitleEdit(), QStringLiteral("New"));
+  EXPECT_EQ(panel.TitleLabel()->text(), QStringLiteral("New"));
+  EXPECT_EQ(titleChanges, 3);
+  QTest::keyClick(panel.TitleEdit(), Qt::Key_Return);  // Enter goes on to the body
+  EXPECT_TRUE(panel.Body()->hasFocus());
+  EXPECT_EQ(panel.EditMode(), emEditText);
+  EXPECT_TRUE(panel.Bevel()->isVisible());
+  EXPECT_TRUE(panel.TitleLabel()->isVisible());
+  panel.Body()->clearFocus();
+  EXPECT_EQ(modes, (std::vector<TEditMode>{emEditTitle, emNotEditing, emEditText, emNotEditing}));
+  EXPECT_FALSE(panel.Bevel()->isVisible());
+  EXPECT_EQ(panel.Caption(), QStringLiteral("New"));
+}
+
+TEST_F(HelpPanelFixture, InsertModeSelectionAttributesCloseButtonAndDrop) {
+  panel.SetContent(QString(), QStringLiteral("abcd"));
+  // The Insert key switches to overwriting and back.
+  EXPECT_TRUE(panel.InsertMode());
+  QTest::keyClick(panel.Body(), Qt::Key_Insert);
+  EXPECT_FALSE(panel.InsertMode());
+  QTest::keyClicks(panel.Body(), QStringLiteral("X"));
+  EXPECT_EQ(panel.Body()->toPlainText(), QStringLiteral("Xbcd"));
+  panel.SetInsertMode(true);
+  QTest::keyClicks(panel.Body(), QStringLiteral("Y"));
+  EXPECT_EQ(panel.Body()->toPlainText(), QStringLiteral("XYbcd"));
+
+  // Bold and italic set through the selection's attributes are written back.
+  QTextCursor cursor = panel.Body()->textCursor();
+  cursor.setPosition(2);
+  cursor.setPosition(4, QTextCursor::KeepAnchor);
+  panel.Body()->setTextCursor(cursor);
+  QTextCharFormat format;
+  format.setFontWeight(QFont::Bold);
+  format.setFontItalic(true);
+  panel.SetSelAttributes(format);
+  EXPECT_EQ(panel.SelAttributes().fontWeight(), QFont::Bold);
+  EXPECT_EQ(panel.Text(), QStringLiteral("XY<I><B>bc</B></I>d"));
+  // A read-only body keeps its attributes.
+  panel.SetBrowserMode(bmReadOnly);
+  panel.SetSelAttributes(QTextCharFormat());
+  format = QTextCharFormat();
+  format.setFontWeight(QFont::Normal);
+  panel.SetSelAttributes(format);
+  EXPECT_EQ(panel.SelAttributes().fontWeight(), QFont::Bold);
+
+  EXPECT_FALSE(panel.CloseButton()->isVisibleTo(&panel));
+  int closes = 0;
+  panel.OnCloseButton = [&] { ++closes; };
+  panel.SetShowCloseButton(true);
+  EXPECT_TRUE(panel.CloseButton()->isVisibleTo(&panel));
+  EXPECT_EQ(panel.CloseButton()->size(), QSize(16, 16));
+  panel.CloseButton()->click();
+  EXPECT_EQ(closes, 1);
+
+  // A drop on the panel is taken and changes nothing.
+  EXPECT_FALSE(panel.acceptDrops());
+  panel.SetOLEDrop(true);
+  EXPECT_TRUE(panel.acceptDrops());
+  QMimeData data;
+  data.setText(QStringLiteral("dropped"));
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(&panel, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(&panel, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(panel.Body()->toPlainText(), QStringLiteral("XYbcd"));
+  panel.SetOLEDrop(false);
+  EXPECT_FALSE(panel.acceptDrops());
 }
 
 }  // namespace
