@@ -7,9 +7,12 @@
 // name (places window), 2 a note (notes window), 3 a medium (media window), 4 a source and 5 a
 // repository (sources window), 6 a name and 7 an event value (value index, with its mode).
 #include <QMimeData>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class TMultimedia;
 class TRecord;
@@ -36,3 +39,10 @@ class TDragPayload final : public QMimeData {
   // The value index's mode for tags 6 and 7 (1 last names, 2 first names, 3 to 7 event values).
   int valueMode = 0;
 };
+
+// The drag start of a list: a left press on the list's viewport notes its place; a move with
+// the button held beyond the start distance drags the payload that `make` gives (none: no
+// drag). Called from the window's event filter for the viewport's events; true when a drag ran,
+// and the event is then handled.
+bool StartListDrag(QWidget* list, QEvent* event, QPoint& pressPosition, const std::function<TDragPayload*()>& make,
+                   Qt::DropActions actions = Qt::CopyAction);

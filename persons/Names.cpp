@@ -559,22 +559,9 @@ TDragPayload* TNamesForm::NewValueDrag() const {
 }
 
 bool TNamesForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Listbox->viewport()) {
-    if (event->type() == QEvent::MouseButtonPress) {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() == Qt::LeftButton) dragStart_ = mouse->position().toPoint();
-    } else if (event->type() == QEvent::MouseMove) {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if ((mouse->buttons() & Qt::LeftButton) &&
-          (mouse->position().toPoint() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
-        if (TDragPayload* payload = NewValueDrag()) {
-          auto* drag = new QDrag(Listbox);
-          drag->setMimeData(payload);
-          drag->exec(Qt::CopyAction);
-          return true;
-        }
-      }
-    }
+  if (watched == Listbox->viewport() &&
+      StartListDrag(Listbox, event, dragStart_, [this] { return NewValueDrag(); })) {
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -387,22 +387,9 @@ TDragPayload* TLocationsForm::MakeListboxDrag() const {
 }
 
 bool TLocationsForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Listbox->viewport()) {
-    if (event->type() == QEvent::MouseButtonPress) {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() == Qt::LeftButton) dragStart_ = mouse->position().toPoint();
-    } else if (event->type() == QEvent::MouseMove) {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if ((mouse->buttons() & Qt::LeftButton) &&
-          (mouse->position().toPoint() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
-        if (TDragPayload* payload = MakeListboxDrag()) {
-          auto* drag = new QDrag(Listbox);
-          drag->setMimeData(payload);
-          drag->exec(Qt::CopyAction);
-          return true;
-        }
-      }
-    }
+  if (watched == Listbox->viewport() &&
+      StartListDrag(Listbox, event, dragStart_, [this] { return MakeListboxDrag(); })) {
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -354,21 +354,9 @@ void TMediaForm::closeEvent(QCloseEvent* event) {
 
 bool TMediaForm::eventFilter(QObject* watched, QEvent* event) {
   // A medium dragged from the list travels to the other windows with its medium.
-  if (watched == MediaList->viewport()) {
-    if (event->type() == QEvent::MouseButtonPress) {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() == Qt::LeftButton) dragStart_ = mouse->position().toPoint();
-    } else if (event->type() == QEvent::MouseMove) {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if ((mouse->buttons() & Qt::LeftButton) &&
-          (mouse->position().toPoint() - dragStart_).manhattanLength() >= QApplication::startDragDistance() &&
-          SelectedMedium()) {
-        auto* drag = new QDrag(MediaList);
-        drag->setMimeData(MakeMediumDrag());
-        drag->exec(Qt::CopyAction | Qt::LinkAction);
-        return true;
-      }
-    }
+  if (watched == MediaList->viewport() &&
+      StartListDrag(MediaList, event, dragStart_, [this] { return MakeMediumDrag(); }, Qt::CopyAction | Qt::LinkAction)) {
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }

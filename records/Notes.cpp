@@ -331,30 +331,19 @@ void TNotesForm::resizeEvent(QResizeEvent* event) {
 }
 
 bool TNotesForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Listbox->viewport()) {
-    if (event->type() == QEvent::MouseButtonPress) {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() == Qt::LeftButton) dragStart_ = mouse->position().toPoint();
-    } else if (event->type() == QEvent::MouseMove) {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if ((mouse->buttons() & Qt::LeftButton) &&
-          (mouse->position().toPoint() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
-        StartNoteDrag();
-        return true;
-      }
-    }
+  if (watched == Listbox->viewport() &&
+      StartListDrag(Listbox, event, dragStart_, [this] { return MakeNoteDrag(); }, Qt::CopyAction | Qt::LinkAction)) {
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void TNotesForm::StartNoteDrag() {
+TDragPayload* TNotesForm::MakeNoteDrag() const {
   TNote* note = SelectedNote();
-  if (!note) return;
+  if (!note) return nullptr;
   auto* payload = new TDragPayload(2, Listbox);
   payload->record = note;
-  auto* drag = new QDrag(Listbox);
-  drag->setMimeData(payload);
-  drag->exec(Qt::CopyAction | Qt::LinkAction);
+  return payload;
 }
 
 TNote* TNotesForm::SelectedNote() const { return ItemRecord<TNote>(Listbox->currentItem()); }

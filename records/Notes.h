@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class TDragPayload;
 class TSizeGrip;
 class TKorpSplitterPanes;
 class TKorpListBox;
@@ -88,7 +89,8 @@ class TNotesForm final : public QWidget, public IProgramWindow {
   void ApplyTexts();
   void ApplyLooks();
   void SelectNote(const TNote* note);
-  void StartNoteDrag();
+  // The drag of the selected note (none without one), freed by the drag.
+  TDragPayload* MakeNoteDrag() const;
   bool busy_ = false;
   bool shownOnce_ = false;
   int lastClientHeight_ = 0;
