@@ -237,11 +237,7 @@ void TMediaForm::FormCreate() {
   upper->addLayout(listRow, 1);
 
   auto* panel2 = new QWidget(Splitter1);
-  if (TKorpSplitter* bar = Splitter1->Splitter(1)) {
-    // The panes keep their minimum height instead of snapping shut.
-    bar->SetAutoSnap(false);
-    bar->SetMinSize(100);
-  }
+  Splitter1->KeepPanesOpen(1, 100);
   panel2->setObjectName(QStringLiteral("Panel2"));
   panel2->setMinimumHeight(100);
   auto* lower = new QVBoxLayout(panel2);

@@ -192,11 +192,7 @@ void TNotesForm::FormCreate() {
   upper->addLayout(listRow, 1);
 
   auto* panel2 = new QWidget(Splitter1);
-  if (TKorpSplitter* bar = Splitter1->Splitter(1)) {
-    // The panes keep their minimum height instead of snapping shut.
-    bar->SetAutoSnap(false);
-    bar->SetMinSize(100);
-  }
+  Splitter1->KeepPanesOpen(1, 100);
   panel2->setObjectName(QStringLiteral("Panel2"));
   panel2->setMinimumHeight(SplitterMinimum);
   auto* lower = new QVBoxLayout(panel2);

@@ -349,11 +349,7 @@ TSourcesForm::TSourcesForm(QWidget* parent) : QWidget(parent) {
   upperLayout->addLayout(treeRow, 1);
 
   auto* lower = new QWidget(Splitter1);
-  if (TKorpSplitter* bar = Splitter1->Splitter(1)) {
-    // The panes keep their minimum height instead of snapping shut.
-    bar->SetAutoSnap(false);
-    bar->SetMinSize(100);
-  }
+  Splitter1->KeepPanesOpen(1, 100);
   lower->setObjectName(QStringLiteral("Panel2"));
   lower->setMinimumHeight(100);
   auto* lowerLayout = new QVBoxLayout(lower);

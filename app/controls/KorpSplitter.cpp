@@ -251,6 +251,13 @@ TKorpSplitter* TKorpSplitterPanes::Splitter(int index) const {
   return qobject_cast<TKorpSplitter*>(handle(index));
 }
 
+void TKorpSplitterPanes::KeepPanesOpen(int index, int minimum) {
+  if (TKorpSplitter* bar = Splitter(index)) {
+    bar->SetAutoSnap(false);
+    bar->SetMinSize(minimum);
+  }
+}
+
 QSplitterHandle* TKorpSplitterPanes::createHandle() {
   return new TKorpSplitter(orientation(), this);
 }

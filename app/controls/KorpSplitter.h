@@ -89,6 +89,9 @@ class TKorpSplitterPanes : public QSplitter {
   explicit TKorpSplitterPanes(Qt::Orientation orientation, QWidget* parent = nullptr);
   // The handle before pane `index` (1 to count - 1), or null.
   TKorpSplitter* Splitter(int index) const;
+  // The panes on both sides of handle `index` keep at least `minimum` pixels instead of
+  // snapping shut.
+  void KeepPanesOpen(int index, int minimum);
 
  protected:
   QSplitterHandle* createHandle() override;

@@ -1,6 +1,6 @@
 // The content editor over the persons of a chart (--record N picks the chart type) and the
 // symbol dialog it opens for a user-defined prefix.
-#include "ProbeWindows.h"
+#include "ProbeCharts.h"
 
 #include "app/EntryPoints.h"
 #include "app/Main.h"
@@ -17,21 +17,8 @@ namespace {
 
 TGraphForm* OpenChart(TProbeContext& context) {
   TMainForm* main = context.mainForm;
-  if (!main || !ChartEntryPoints().CreateChartWindow || !main->Tree() || main->Tree()->individuals.Count() == 0)
-    return nullptr;
-  std::vector<TIndividual*> start{main->Tree()->individuals.GetItem(0)};
-  std::shared_ptr<TGraphOutput> output =
-      CreateGraphOutput(context.record.value_or(1), start, {}, {}, &main->LayoutContext());
-  if (!output) return nullptr;
-  output->LoadLayout("Standard");
-  IOpenedChartWindow* window = ChartEntryPoints().CreateChartWindow();
-  if (!window) return nullptr;
-  window->SetOutput(output, false);
-  window->InitChart();
-  main->AddChartWindow(window->Widget());
-  window->Widget()->show();
-  window->SetBusy(false);
-  return qobject_cast<TGraphForm*>(window->Widget());
+  if (!main || !main->Tree() || main->Tree()->individuals.Count() == 0) return nullptr;
+  return OpenProbeChart(context, main->Tree()->individuals.GetItem(0));
 }
 
 const TProbeWindowRegistration contentForm(

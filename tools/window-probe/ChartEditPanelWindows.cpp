@@ -1,6 +1,6 @@
 // The chart window with the persons' boxes selected, so that its edit panel shows (--record N
 // picks the chart type), and the frames block's style menu dropped down from its button.
-#include "ProbeWindows.h"
+#include "ProbeCharts.h"
 
 #include "app/EntryPoints.h"
 #include "app/Main.h"
@@ -16,40 +16,8 @@
 
 namespace {
 
-// The individual with the most fathers above him (up to 8), so that trees show a few
-// generations.
-TIndividual* StartPerson(TFamTree* tree) {
-  if (!tree || tree->individuals.Count() == 0) return nullptr;
-  TIndividual* best = tree->individuals.GetItem(0);
-  int bestDepth = 0;
-  for (int i = 0; i < tree->individuals.Count(); ++i) {
-    TIndividual* person = tree->individuals.GetItem(i);
-    int depth = 0;
-    for (TIndividual* father = person->GetFather(); father && depth < 8; father = father->GetFather()) ++depth;
-    if (depth > bestDepth) {
-      best = person;
-      bestDepth = depth;
-    }
-  }
-  return best;
-}
-
 TGraphForm* OpenWithPersonsSelected(TProbeContext& context) {
-  TMainForm* main = context.mainForm;
-  if (!main || !ChartEntryPoints().CreateChartWindow) return nullptr;
-  std::vector<TIndividual*> start;
-  if (TIndividual* person = StartPerson(main->Tree())) start.push_back(person);
-  std::shared_ptr<TGraphOutput> output = CreateGraphOutput(context.record.value_or(1), start, {}, {}, &main->LayoutContext());
-  if (!output) return nullptr;
-  output->LoadLayout("Standard");
-  IOpenedChartWindow* window = ChartEntryPoints().CreateChartWindow();
-  if (!window) return nullptr;
-  window->SetOutput(output, false);
-  window->InitChart();
-  main->AddChartWindow(window->Widget());
-  window->Widget()->show();
-  window->SetBusy(false);
-  auto* form = qobject_cast<TGraphForm*>(window->Widget());
+  TGraphForm* form = OpenProbeChart(context, ProbeStartPerson(context.mainForm ? context.mainForm->Tree() : nullptr));
   if (!form) return nullptr;
   // The persons' boxes, else the first kind the chart shows.
   form->SelectFramesByKind("indi", false);

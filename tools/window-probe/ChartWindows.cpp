@@ -1,6 +1,6 @@
 // The chart window: --record N picks the chart type (1 to 28), on the first individual of the
 // family file with the standard layout, opened as the main window's chart commands open it.
-#include "ProbeWindows.h"
+#include "ProbeCharts.h"
 
 #include "app/EntryPoints.h"
 #include "app/Main.h"
@@ -20,41 +20,8 @@
 
 namespace {
 
-// The individual with the longest line of fathers (up to 8), so that the trees show a few
-// generations; the first one of the file when none has a father.
-TIndividual* StartPerson(TFamTree* tree) {
-  if (!tree || tree->individuals.Count() == 0) return nullptr;
-  TIndividual* best = tree->individuals.GetItem(0);
-  int bestDepth = 0;
-  for (int i = 0; i < tree->individuals.Count(); ++i) {
-    TIndividual* person = tree->individuals.GetItem(i);
-    int depth = 0;
-    for (TIndividual* father = person->GetFather(); father && depth < 8; father = father->GetFather()) ++depth;
-    if (depth > bestDepth) {
-      best = person;
-      bestDepth = depth;
-    }
-  }
-  return best;
-}
-
 QWidget* OpenChartWindow(TProbeContext& context) {
-       TMainForm* main = context.mainForm;
-       if (!main || !ChartEntryPoints().CreateChartWindow) return nullptr;
-       std::vector<TIndividual*> start;
-       if (TIndividual* person = StartPerson(main->Tree())) start.push_back(person);
-       std::shared_ptr<TGraphOutput> output =
-           CreateGraphOutput(context.record.value_or(1), start, {}, {}, &main->LayoutContext());
-       if (!output) return nullptr;
-       output->LoadLayout("Standard");
-       IOpenedChartWindow* window = ChartEntryPoints().CreateChartWindow();
-       if (!window) return nullptr;
-       window->SetOutput(output, false);
-       window->InitChart();
-       main->AddChartWindow(window->Widget());
-       window->Widget()->show();
-       window->SetBusy(false);
-       return window->Widget();
+  return OpenProbeChart(context, ProbeStartPerson(context.mainForm ? context.mainForm->Tree() : nullptr));
 }
 
 TGraphForm* OpenGraphForm(TProbeContext& context) { return qobject_cast<TGraphForm*>(OpenChartWindow(context)); }
