@@ -7,6 +7,9 @@
 #include "model/TextRoutines.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 const TGedcomTagRow GedcomTagRows[GedcomTagCount] = {
     {"never-hit-this-code", nullptr},
@@ -249,7 +252,78 @@ const std::array<bool, 256>& EventTagSet() {
 
 }  // namespace
 
-int GedcomTagCode(AnsiView tag) { return static_cast<int>(GedcomTagTrie().Lookup(tag)); }
+namespace {
+
+// The tags of the tag table as they stand, up to eight characters, in an open hash table over
+// their bytes: nearly every line of a file carries one of them, and one probe finds it. Other
+// texts go to the tag trie.
+class TExactTagTable {
+ public:
+  TExactTagTable() {
+    for (int code = 1; code < GedcomTagCount; ++code) {
+      Insert(GedcomTagRows[code].tag);
+      if (GedcomTagRows[code].alias) Insert(GedcomTagRows[code].alias);
+    }
+  }
+
+  // -1 when the text is not one of the table's tags.
+  int Find(AnsiView tag) const {
+    if (tag.empty() || tag.size() > 8) return -1;
+    const std::uint64_t key = Key(tag);
+    for (std::size_t slot = Slot(key);; slot = (slot + 1) % Size) {
+      if (keys_[slot] == key && sizes_[slot] == tag.size()) return codes_[slot];
+      if (keys_[slot] == 0) return -1;
+    }
+  }
+
+ private:
+  static constexpr std::size_t Size = 1024;
+
+  static std::uint64_t Key(AnsiView tag) {
+    // The bytes in order from the lowest; from four bytes on, the first four and the last
+    // four (which overlap with equal bytes).
+    const char* bytes = tag.data();
+    const std::size_t size = tag.size();
+    if (size < 4) {
+      std::uint64_t key = AnsiByte(bytes[0]);
+      if (size > 1) key |= static_cast<std::uint64_t>(AnsiByte(bytes[1])) << 8;
+      if (size > 2) key |= static_cast<std::uint64_t>(AnsiByte(bytes[2])) << 16;
+      return key;
+    }
+    std::uint32_t low, high;
+    std::memcpy(&low, bytes, 4);
+    std::memcpy(&high, bytes + size - 4, 4);
+    return low | static_cast<std::uint64_t>(high) << (8 * (size - 4));
+  }
+  static std::size_t Slot(std::uint64_t key) { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 54); }
+
+  void Insert(AnsiView tag) {
+    if (tag.empty() || tag.size() > 8) return;
+    const std::uint64_t key = Key(tag);
+    std::size_t slot = Slot(key);
+    while (keys_[slot] != 0 && keys_[slot] != key) slot = (slot + 1) % Size;
+    keys_[slot] = key;
+    sizes_[slot] = static_cast<std::uint8_t>(tag.size());
+    // The trie's answer for the whole text, so that both ways give the same code.
+    codes_[slot] = static_cast<int>(GedcomTagTrie().Lookup(tag));
+  }
+
+  std::array<std::uint64_t, Size> keys_{};
+  std::array<int, Size> codes_{};
+  std::array<std::uint8_t, Size> sizes_{};
+};
+
+const TExactTagTable& ExactTagTable() {
+  static const TExactTagTable table;
+  return table;
+}
+
+}  // namespace
+
+int GedcomTagCode(AnsiView tag) {
+  const int code = ExactTagTable().Find(tag);
+  return code >= 0 ? code : static_cast<int>(GedcomTagTrie().Lookup(tag));
+}
 
 const char* GedcomTagText(int code) { return code >= 0 && code < GedcomTagCount ? GedcomTagRows[code].tag : ""; }
 

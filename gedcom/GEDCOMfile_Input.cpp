@@ -6,6 +6,7 @@
 #include "model/Windows1252.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
@@ -210,9 +211,17 @@ void ConvertHighHalf(AnsiString& line, const THighTable& table, const char* setN
   }
 }
 
+// Eight bytes at a time: most lines of most files are plain ASCII and need no conversion.
 bool HasHighByte(const AnsiString& line) {
-  for (char c : line)
-    if (AnsiByte(c) >= 0x80) return true;
+  const char* at = line.data();
+  std::size_t left = line.size();
+  for (; left >= 8; at += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    if (word & 0x8080808080808080ULL) return true;
+  }
+  for (; left > 0; ++at, --left)
+    if (AnsiByte(*at) >= 0x80) return true;
   return false;
 }
 
@@ -300,8 +309,7 @@ void Utf8ToAnsiLine(AnsiString& line, TCharacterLoss* loss) {
 // Line input
 
 TGedcomLineInput::TGedcomLineInput(IByteSource& source) : state_(source) {
-  buffer_.reserve(256);
-  ahead_.reserve(256);
+  for (AnsiString& buffer : buffers_) buffer.reserve(256);
   // The character set from the first bytes of the first block.
   if (!state_.EndOfFile) ReadLineBlock(state_);
   if (!state_.EndOfFile) {
@@ -313,47 +321,47 @@ TGedcomLineInput::TGedcomLineInput(IByteSource& source) : state_(source) {
 }
 
 void TGedcomLineInput::SetTrailer() {
-  buffer_ = "TRLR";
+  Buffer() = "TRLR";
   line_.level = 0;
   line_.code = TagTRLR;
-  line_.tag = AnsiView(buffer_);
-  line_.value = AnsiView(buffer_);
+  line_.tag = AnsiView(Buffer());
+  line_.value = AnsiView(Buffer());
   atEnd_ = true;
 }
 
-bool TGedcomLineInput::ReadRawLine() {
-  if (!ReadBufferedLine(state_, buffer_)) return false;
+bool TGedcomLineInput::ReadRawLine(AnsiString& into) {
+  if (!ReadBufferedLine(state_, into)) return false;
   switch (charset_) {
-    case CharsetANSEL: AnselToAnsi(buffer_, &loss_); break;
-    case CharsetMacintosh: MacRomanToAnsi(buffer_, &loss_); break;
-    case CharsetIBMPC: OemToAnsi(buffer_, &loss_); break;
-    case CharsetUTF8: Utf8ToAnsiLine(buffer_, &loss_); break;
+    case CharsetANSEL: AnselToAnsi(into, &loss_); break;
+    case CharsetMacintosh: MacRomanToAnsi(into, &loss_); break;
+    case CharsetIBMPC: OemToAnsi(into, &loss_); break;
+    case CharsetUTF8: Utf8ToAnsiLine(into, &loss_); break;
     default: break;
   }
   return true;
 }
 
-bool TGedcomLineInput::ReadUtf16Line() {
-  buffer_.clear();
+bool TGedcomLineInput::ReadUtf16Line(AnsiString& into) {
+  into.clear();
   const bool bigEndian = charset_ == CharsetUTF16BE;
   char16_t highSurrogate = 0;
   for (;;) {
     unsigned char first = 0, second = 0;
-    if (!ReadBufferedByte(state_, first)) return !buffer_.empty();
+    if (!ReadBufferedByte(state_, first)) return !into.empty();
     if (!ReadBufferedByte(state_, second)) {
       // An odd byte at the end is no character.
       loss_.Add(ByteExample("UTF-16", first));
-      return !buffer_.empty();
+      return !into.empty();
     }
     char16_t unit = bigEndian ? static_cast<char16_t>(first << 8 | second) : static_cast<char16_t>(second << 8 | first);
     if (highSurrogate) {
       char16_t high = highSurrogate;
       highSurrogate = 0;
       if (unit >= 0xDC00 && unit <= 0xDFFF) {
-        AppendCodePoint(buffer_, 0x10000 + ((char32_t(high) - 0xD800) << 10) + (unit - 0xDC00), &loss_);
+        AppendCodePoint(into, 0x10000 + ((char32_t(high) - 0xD800) << 10) + (unit - 0xDC00), &loss_);
         continue;
       }
-      buffer_ += '?';
+      into += '?';
       loss_.Add(CodePointExample(high));
     }
     if (unit >= 0xD800 && unit <= 0xDBFF) {
@@ -361,16 +369,16 @@ bool TGedcomLineInput::ReadUtf16Line() {
       continue;
     }
     if (unit == '\r' || unit == '\n') {
-      if (!buffer_.empty()) return true;
+      if (!into.empty()) return true;
       continue;
     }
     if (unit == 0) unit = ' ';
     if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      buffer_ += '?';
+      into += '?';
       loss_.Add(CodePointExample(unit));
       continue;
     }
-    AppendCodePoint(buffer_, unit, &loss_);
+    AppendCodePoint(into, unit, &loss_);
   }
 }
 
@@ -421,26 +429,11 @@ bool KeepsOwnLines(int code) {
 }  // namespace
 
 bool TGedcomLineInput::ReadLine(AnsiString& into, TGedcomLine& line) {
-  AnsiString& saved = buffer_;
-  if (&into != &buffer_) buffer_.swap(into);
-  bool got = false;
   for (;;) {
-    got = charset_ == CharsetUTF16BE || charset_ == CharsetUTF16LE ? ReadUtf16Line() : ReadRawLine();
-    if (!got) break;
-    if (SplitGedcomLine(buffer_, line.level, line.tag, line.value)) break;  // else an empty line
+    const bool got = charset_ == CharsetUTF16BE || charset_ == CharsetUTF16LE ? ReadUtf16Line(into) : ReadRawLine(into);
+    if (!got) return false;
+    if (SplitGedcomLine(into, line.level, line.tag, line.value)) break;  // else an empty line
   }
-  if (&into != &saved) {
-    // The views move with the characters, which a swap may copy (short strings).
-    const char* base = buffer_.data();
-    auto tagAt = static_cast<std::size_t>(line.tag.data() - base);
-    auto valueAt = static_cast<std::size_t>(line.value.data() - base);
-    buffer_.swap(into);
-    if (got) {
-      line.tag = AnsiView(into.data() + tagAt, line.tag.size());
-      line.value = AnsiView(into.data() + valueAt, line.value.size());
-    }
-  }
-  if (!got) return false;
   ++linesRead_;
   if (progress_ && linesRead_ % 8192 == 0) progress_(static_cast<int>(RoundHalfEvenToInt(state_.PercentRead * 0.9)));
   line.code = static_cast<std::uint8_t>(GedcomTagCode(line.tag));
@@ -458,16 +451,11 @@ void TGedcomLineInput::Next() {
     return;
   }
   if (aheadValid_) {
-    const char* base = ahead_.data();
-    auto tagAt = static_cast<std::size_t>(aheadLine_.tag.data() - base);
-    auto valueAt = static_cast<std::size_t>(aheadLine_.value.data() - base);
-    buffer_.swap(ahead_);
+    current_ = 1 - current_;
     aheadValid_ = false;
     line_ = aheadLine_;
-    line_.tag = AnsiView(buffer_.data() + tagAt, aheadLine_.tag.size());
-    line_.value = AnsiView(buffer_.data() + valueAt, aheadLine_.value.size());
     lineNumber_ = aheadNumber_;
-  } else if (aheadEnd_ || !ReadLine(buffer_, line_)) {
+  } else if (aheadEnd_ || !ReadLine(Buffer(), line_)) {
     SetTrailer();
     return;
   } else {
@@ -480,7 +468,7 @@ void TGedcomLineInput::JoinContinuations() {
   const bool joinCont = !KeepsOwnLines(line_.code) && !(eventsKeepCont_ && IsEventTagCode(line_.code));
   bool joined = false;
   for (;;) {
-    if (!ReadLine(ahead_, aheadLine_)) {
+    if (!ReadLine(Ahead(), aheadLine_)) {
       aheadEnd_ = true;
       break;
     }

@@ -276,8 +276,8 @@ class TGedcomLineInput {
   void SetProgress(TProgressCallback progress) { progress_ = std::move(progress); }
 
  private:
-  bool ReadRawLine();
-  bool ReadUtf16Line();
+  bool ReadRawLine(AnsiString& into);
+  bool ReadUtf16Line(AnsiString& into);
   void SetTrailer();
   // Reads the next line that is not empty into `into` and splits it into `line`.
   bool ReadLine(AnsiString& into, TGedcomLine& line);
@@ -286,7 +286,13 @@ class TGedcomLineInput {
   TLineReaderState state_;
   int charset_ = CharsetUndecided;
   int sniffed_ = CharsetUndecided;
-  AnsiString buffer_;
+  // The current line's characters and those of the line read ahead while looking for
+  // continuation lines: two buffers that change roles, so that the views of a line stay
+  // where its characters are.
+  std::array<AnsiString, 2> buffers_;
+  int current_ = 0;
+  AnsiString& Buffer() { return buffers_[static_cast<std::size_t>(current_)]; }
+  AnsiString& Ahead() { return buffers_[static_cast<std::size_t>(1 - current_)]; }
   TGedcomLine line_;
   bool pushedBack_ = false;
   bool atEnd_ = false;
@@ -294,8 +300,6 @@ class TGedcomLineInput {
   std::uint64_t lineNumber_ = 0;
   bool join_ = false;
   bool eventsKeepCont_ = false;
-  // The line read ahead while looking for continuation lines.
-  AnsiString ahead_;
   TGedcomLine aheadLine_;
   std::uint64_t aheadNumber_ = 0;
   bool aheadValid_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
@@ -106,6 +107,33 @@ std::uint8_t Percentage(std::uint64_t position, std::uint64_t size) {
 
 inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// The first line end of [at, end), or end; notes a NUL byte on the way. Eight bytes at a
+// time: a word without a byte below 14 holds neither a line end nor a NUL (the test may also
+// flag bytes behind the first low one, which the byte loop then passes over).
+const char* FindLineEnd(const char* at, const char* end, bool& hasNul) {
+  constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t Highs = 0x8080808080808080ULL;
+  while (end - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    if (((word - Ones * 14) & ~word & Highs) == 0) {
+      at += 8;
+      continue;
+    }
+    for (const char* stop = at + 8; at < stop; ++at) {
+      if (static_cast<unsigned char>(*at) > '\r') continue;
+      if (IsLineEnd(*at)) return at;
+      hasNul |= *at == '\0';
+    }
+  }
+  for (; at < end; ++at) {
+    if (static_cast<unsigned char>(*at) > '\r') continue;
+    if (IsLineEnd(*at)) return at;
+    hasNul |= *at == '\0';
+  }
+  return end;
+}
+
 // Makes a byte available at the read position; false at the end of the input.
 inline bool FillBlock(TLineReaderState& state) {
   if (state.ReadPosition < state.BlockBytes) return true;
@@ -148,11 +176,12 @@ bool ReadBufferedLine(TLineReaderState& state, AnsiString& line) {
     if (!FillBlock(state)) break;
     const char* begin = state.Block.get() + state.ReadPosition;
     const char* blockEnd = state.Block.get() + state.BlockBytes;
-    const char* stop = begin;
-    while (stop < blockEnd && !IsLineEnd(*stop)) ++stop;
+    // A NUL byte, which no text may hold, becomes a blank.
+    bool hasNul = false;
+    const char* stop = FindLineEnd(begin, blockEnd, hasNul);
     std::size_t start = line.size();
     line.append(begin, stop);
-    std::replace(line.begin() + static_cast<std::ptrdiff_t>(start), line.end(), '\0', ' ');
+    if (hasNul) std::replace(line.begin() + static_cast<std::ptrdiff_t>(start), line.end(), '\0', ' ');
     state.ReadPosition += static_cast<std::size_t>(stop - begin);
     if (stop < blockEnd) break;
   }

@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr std::array<const char*, 12> PlainMonthCodes = {
+constexpr std::array<AnsiView, 12> PlainMonthCodes = {
     "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-constexpr std::array<const char*, 13> HebrewMonthCodes = {
+constexpr std::array<AnsiView, 13> HebrewMonthCodes = {
     "TSH", "CSH", "KSL", "TVT", "SHV", "ADR", "ADS", "NSN", "IYR", "SVN", "TMZ", "AAV", "ELL"};
-constexpr std::array<const char*, 13> FrenchMonthCodes = {
+constexpr std::array<AnsiView, 13> FrenchMonthCodes = {
     "VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM",
     "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP"};
 
@@ -77,6 +77,7 @@ struct DatePart {
 
 std::vector<AnsiString> SplitWords(AnsiView text) {
   std::vector<AnsiString> words;
+  words.reserve(4);
   std::size_t at = 0;
   while (at < text.size()) {
     while (at < text.size() && text[at] == ' ') ++at;
@@ -327,18 +328,18 @@ namespace {
 // Month names that a month word may shorten: the word is a month when it is one of the month
 // table's keys or the start (three letters at least) of one of these names, so that words
 // such as DECD or MAYBE are no months.
-constexpr std::array<const char*, 20> MonthNames = {
+constexpr std::array<AnsiView, 20> MonthNames = {
     "JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY", "AUGUST", "SEPTEMBER",
     "OCTOBER", "NOVEMBER", "DECEMBER", "JANUAR", "FEBRUAR", "M\xC4RZ", "MAI", "JUNI",
     "JULI", "OKTOBER", "DEZEMBER"};
 
 bool IsMonthWord(AnsiView key) {
   if (key.size() < 3) return false;
-  for (const char* name : MonthNames)
-    if (AnsiView(name).starts_with(key)) return true;
-  for (const char* code : HebrewMonthCodes)
+  for (AnsiView name : MonthNames)
+    if (name.starts_with(key)) return true;
+  for (AnsiView code : HebrewMonthCodes)
     if (key == code) return true;
-  for (const char* code : FrenchMonthCodes)
+  for (AnsiView code : FrenchMonthCodes)
     if (key == code) return true;
   return key == "FEBR";
 }
@@ -369,10 +370,10 @@ void MonthFromGedcomWord(AnsiView word, int& month, int& calendar) {
 AnsiString GedcomMonthCode(int month, int calendar) {
   if (calendar == CalendarFrench || calendar == CalendarHebrew) {
     if (month < 1 || month > 13) return {};
-    return calendar == CalendarFrench ? FrenchMonthCodes[month - 1] : HebrewMonthCodes[month - 1];
+    return AnsiString(calendar == CalendarFrench ? FrenchMonthCodes[month - 1] : HebrewMonthCodes[month - 1]);
   }
   if (month < 1 || month > 12) return {};
-  return PlainMonthCodes[month - 1];
+  return AnsiString(PlainMonthCodes[month - 1]);
 }
 
 namespace {
@@ -397,8 +398,98 @@ bool ReadDateFromEnd(const std::vector<AnsiString>& words, DatePart& found) {
 
 }  // namespace
 
+namespace {
+
+// Stores what a date text was read as; a change of either date or of the phrase marks the
+// tree modified unless the date says otherwise.
+void StoreReadDate(TDate& date, int qualifier, int calendar, const DatePart& part1, const DatePart& part2,
+                   const AnsiString* phrase, bool interpreted) {
+  const bool changed = date.day != part1.day || date.month != part1.month || date.year != part1.year ||
+                       date.day2 != part2.day || date.month2 != part2.month || date.year2 != part2.year ||
+                       (phrase ? AnsiView(date.phrase) != AnsiView(*phrase) : !date.phrase.empty());
+  date.qualifier = static_cast<std::uint8_t>(qualifier);
+  date.calendar = static_cast<std::uint8_t>(calendar);
+  date.day = static_cast<std::uint16_t>(part1.day);
+  date.month = static_cast<std::uint16_t>(part1.month);
+  date.year = static_cast<std::uint16_t>(part1.year);
+  date.bc = part1.bc;
+  date.dualYear = part1.dualYear;
+  date.day2 = static_cast<std::uint16_t>(part2.day);
+  date.month2 = static_cast<std::uint16_t>(part2.month);
+  date.year2 = static_cast<std::uint16_t>(part2.year);
+  date.bc2 = part2.bc;
+  date.dualYear2 = part2.dualYear;
+  date.phrase = phrase ? *phrase : AnsiString();
+  date.interpreted = interpreted;
+  if (!date.noModify && changed) MarkTreeModified();
+}
+
+// A number of 1 to maxDigits decimal digits.
+bool ReadQuickNumber(AnsiView word, std::size_t maxDigits, int& value) {
+  if (word.empty() || word.size() > maxDigits) return false;
+  value = 0;
+  for (char c : word) {
+    if (!IsDigit(c)) return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+int QuickMonth(AnsiView word) {
+  if (word.size() != 3) return 0;
+  for (std::size_t i = 0; i < PlainMonthCodes.size(); ++i)
+    if (word == PlainMonthCodes[i]) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+// The forms that nearly every date of nearly every file takes, read without the copies of the
+// general reader: an optional ABT, BEF, AFT, EST or CAL, then "YEAR", "MON YEAR" or
+// "DAY MON YEAR", in capitals with single blanks, an English month code, a day of 1 to 31 and
+// a year of 1 to 9999. False for every other text, which the general reader then takes; it
+// reads these forms the same way.
+bool ReadQuickDate(AnsiView text, int& qualifier, DatePart& part) {
+  std::array<AnsiView, 4> words;
+  std::size_t count = 0;
+  for (std::size_t at = 0;;) {
+    const std::size_t blank = text.find(' ', at);
+    const AnsiView word = text.substr(at, blank == AnsiView::npos ? AnsiView::npos : blank - at);
+    if (word.empty() || count == words.size()) return false;
+    words[count++] = word;
+    if (blank == AnsiView::npos) break;
+    at = blank + 1;
+  }
+  static constexpr struct {
+    AnsiView word;
+    int qualifier;
+  } Qualifiers[] = {{"ABT", DateAbout}, {"BEF", DateBefore}, {"AFT", DateAfter}, {"EST", DateEstimated},
+                    {"CAL", DateCalculated}};
+  std::size_t first = 0;
+  qualifier = DateExact;
+  if (!IsDigit(words[0][0]) && QuickMonth(words[0]) == 0) {
+    for (const auto& entry : Qualifiers)
+      if (words[0] == entry.word) qualifier = entry.qualifier;
+    if (qualifier == DateExact) return false;
+    first = 1;
+  }
+  const std::size_t parts = count - first;
+  if (parts == 0) return false;
+  if (!ReadQuickNumber(words[count - 1], 4, part.year) || part.year == 0) return false;
+  if (parts >= 2 && (part.month = QuickMonth(words[count - 2])) == 0) return false;
+  if (parts == 3 && (!ReadQuickNumber(words[first], 2, part.day) || part.day < 1 || part.day > 31)) return false;
+  return true;
+}
+
+}  // namespace
+
 bool ParseGedcomDate(TDate& date, AnsiView input) {
-  const TDate old = date;
+  int qualifier = DateExact;
+  DatePart part;
+  if (!ReadQuickDate(input, qualifier, part)) return ParseGedcomDateGeneral(date, input);
+  StoreReadDate(date, qualifier, CalendarGregorian, part, DatePart{}, nullptr, false);
+  return true;
+}
+
+bool ParseGedcomDateGeneral(TDate& date, AnsiView input) {
   AnsiString text = TrimText(input);
   const AnsiString original = text;
 
@@ -530,28 +621,8 @@ bool ParseGedcomDate(TDate& date, AnsiView input) {
     hasPhrase = true;
   }
 
-  date.qualifier = static_cast<std::uint8_t>(qualifier);
-  date.calendar = static_cast<std::uint8_t>(
-      escapeCalendar > CalendarGregorian ? escapeCalendar : part1.calendar);
-  date.day = static_cast<std::uint16_t>(part1.day);
-  date.month = static_cast<std::uint16_t>(part1.month);
-  date.year = static_cast<std::uint16_t>(part1.year);
-  date.bc = part1.bc;
-  date.dualYear = part1.dualYear;
-  date.day2 = static_cast<std::uint16_t>(part2.day);
-  date.month2 = static_cast<std::uint16_t>(part2.month);
-  date.year2 = static_cast<std::uint16_t>(part2.year);
-  date.bc2 = part2.bc;
-  date.dualYear2 = part2.dualYear;
-  date.phrase = hasPhrase ? phrase : AnsiString();
-  date.interpreted = interpreted;
-
-  if (!date.noModify &&
-      (old.day != date.day || old.month != date.month || old.year != date.year ||
-       old.day2 != date.day2 || old.month2 != date.month2 || old.year2 != date.year2 ||
-       old.phrase != date.phrase)) {
-    MarkTreeModified();
-  }
+  StoreReadDate(date, qualifier, escapeCalendar > CalendarGregorian ? escapeCalendar : part1.calendar, part1, part2,
+                hasPhrase ? &phrase : nullptr, interpreted);
   return whole;
 }
 

@@ -90,6 +90,9 @@ class TDate {
 // set, a change of the day, month or year of either date or of the phrase marks the current
 // tree modified.
 bool ParseGedcomDate(TDate& date, AnsiView text);
+// The same by the general reader alone, without the quick reading of the common forms that
+// ParseGedcomDate tries first; both read those forms alike.
+bool ParseGedcomDateGeneral(TDate& date, AnsiView text);
 // The GEDCOM date value in the writer's form (upper case, "TO" with two blanks, the escape of
 // every calendar other than Gregorian before each date).
 AnsiString FormatGedcomDate(const TDate& date);

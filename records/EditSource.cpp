@@ -9,6 +9,7 @@
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/KorpSplitter.h"
 #include "model/DateFormat.h"
 #include "model/Language.h"
 #include "model/ShellServices.h"
@@ -37,7 +38,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -137,7 +137,7 @@ void TEditSourceForm::FormCreate() {
   const TImageLists* images = MainForm() ? &MainForm()->Images() : nullptr;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(6, 6, 6, 6);
-  Splitter1 = new QSplitter(Qt::Vertical, this);
+  Splitter1 = new TKorpSplitterPanes(Qt::Vertical, this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
   Splitter1->setChildrenCollapsible(false);
   outer->addWidget(Splitter1, 1);

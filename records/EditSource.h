@@ -21,7 +21,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QSplitter;
+class TKorpSplitterPanes;
 class QTabWidget;
 class QToolButton;
 class TKorpListBox;
@@ -130,7 +130,7 @@ class TEditSourceForm final : public QWidget, public IProgramWindow {
   QPlainTextEdit* Publication = nullptr;
   TKorpListBox* SourceNotes = nullptr;
   QListWidget* SourceMedia = nullptr;
-  QSplitter* Splitter1 = nullptr;
+  TKorpSplitterPanes* Splitter1 = nullptr;
   QLabel* LabelCit = nullptr;
   TKorpListBox* ListSourceCits = nullptr;
   QToolButton* AddSourceCits = nullptr;

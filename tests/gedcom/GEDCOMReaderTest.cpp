@@ -1,6 +1,7 @@
 // The record readers: the rules of the format, the dialects of other programs and the round
 // trip of every line that the writer writes.
 #include "ReaderTestSupport.h"
+#include "gedcom/GEDCOMfile_Internal.h"
 
 #include "model/DateFormat.h"
 #include "model/ShellServices.h"
@@ -249,6 +250,21 @@ TEST(GedcomReader, CoordinatesAndPointers) {
   EXPECT_EQ(TrimGedcomPointer(" @I1@ "), "I1");
   EXPECT_EQ(GedcomTagCode("NOTE Some text"), GedcomTagCode("NOTE"));
   EXPECT_STREQ(GedcomTagText(GedcomTagCode("BIRTH")), "BIRT");
+}
+
+TEST(GedcomReader, TagCodesOfEveryTagAndOfNearMisses) {
+  // Every tag of the table finds its own code (or, for a tag written twice, the same code as
+  // its first row); texts around them go by the longest known beginning.
+  for (int code = 1; code < GedcomTagCount; ++code) {
+    const AnsiView tag = GedcomTagText(code);
+    EXPECT_STREQ(GedcomTagText(GedcomTagCode(tag)), GedcomTagText(code)) << tag;
+    EXPECT_EQ(GedcomTagCode(AnsiString(tag) + "Q"), GedcomTagCode(AnsiString(tag) + "QQQQQQQQQQ")) << tag;
+    EXPECT_EQ(GedcomTagCode(AnsiString(tag) + AnsiString(1, '\0')), GedcomTagCode(tag)) << tag;
+  }
+  EXPECT_EQ(GedcomTagCode(""), 0);
+  EXPECT_EQ(GedcomTagCode("Q"), 0);
+  EXPECT_EQ(GedcomTagCode("birt"), 0);
+  EXPECT_EQ(GedcomTagCode(AnsiView("BI\0T", 4)), GedcomTagCode("BI"));
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
 namespace {
 
 TDate Parse(AnsiView text) {
@@ -293,4 +298,56 @@ TEST(Date, HeaderDatesAndStamps) {
   EXPECT_EQ(StampToTimeText(stamp), "9:5:3");
   EXPECT_EQ(StampToTimeText(day + 86399.9999 / 86400.0), "23:59:59");
   EXPECT_EQ(StampToTimeText(day + 0.5 + 1 / 86400.0), "12:0:1");
+}
+
+namespace {
+
+// Every field that a date text sets, and whether it read whole.
+std::string DateFields(const TDate& date, bool whole) {
+  return std::to_string(date.qualifier) + "/" + std::to_string(date.calendar) + "/" + std::to_string(date.day) + "." +
+         std::to_string(date.month) + "." + std::to_string(date.year) + (date.dualYear ? "d" : "") +
+         (date.bc ? "b" : "") + "-" + std::to_string(date.day2) + "." + std::to_string(date.month2) + "." +
+         std::to_string(date.year2) + (date.dualYear2 ? "d" : "") + (date.bc2 ? "b" : "") +
+         (date.interpreted ? " INT" : "") + " (" + date.phrase.str() + ")" + (whole ? "" : " not whole");
+}
+
+// The common forms take a quick way; it must read every text as the general reader does.
+void ExpectReadAsGeneral(AnsiView text) {
+  TDate quick = TDate::Temporary();
+  TDate general = TDate::Temporary();
+  const bool quickWhole = ParseGedcomDate(quick, text);
+  const bool generalWhole = ParseGedcomDateGeneral(general, text);
+  EXPECT_EQ(DateFields(quick, quickWhole), DateFields(general, generalWhole)) << "'" << text << "'";
+}
+
+}  // namespace
+
+TEST(Date, CommonFormsReadAsByTheGeneralReader) {
+  for (const char* text :
+       {"1850", "MAR 1850", "12 MAR 1850", "1 JAN 1", "31 DEC 9999", "ABT 1850", "BEF MAR 1850", "AFT 5 MAY 1850",
+        "EST 1850", "CAL 12 MAR 1850", "05 MAR 1850", "0850", "MAR 0850",
+        // Near misses that the general reader takes.
+        "0", "0 MAR 1850", "32 MAR 1850", "12 MAR 0", "12 MAR 10000", "12 mar 1850", "Mar 1850", "abt 1850",
+        " 1850", "1850 ", "12  MAR 1850", "12 MAR 1850 1851", "ABT", "ABT ABT 1850", "INT 1850", "ABT. 1850",
+        "12 MAR", "MAR", "12 1850", "MAR 12 1850", "1850/51", "1850 BC", "12 MAI 1850", "12 MARCH 1850",
+        "12-MAR-1850", "12.3.1850", "BET 1850 AND 1860", "FROM 1850 TO 1860", "ABT 1850 (guess)", "(in the war)",
+        "@#DJULIAN@ 12 MAR 1850", "12 TSH 5600", "UM 1850", "1850?", "12 MAR 1850\t", "", "123", "12345"})
+    ExpectReadAsGeneral(text);
+}
+
+TEST(Date, EveryCorpusDateReadsAsByTheGeneralReader) {
+  const std::filesystem::path folder = std::filesystem::path(ZELM_CORPUS_DIR) / "gedcom";
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus";
+  std::set<std::string> texts;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+      const auto at = line.find(" DATE ");
+      if (at != std::string::npos && at <= 3) texts.insert(line.substr(at + 6));
+    }
+  }
+  ASSERT_FALSE(texts.empty());
+  for (const std::string& text : texts) ExpectReadAsGeneral(text);
 }

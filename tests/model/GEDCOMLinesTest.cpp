@@ -115,6 +115,17 @@ TEST(GEDCOMLines, LineEnds) {
       {"  \n", {"  "}},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadAllLines(c.bytes), c.lines) << c.bytes;
+
+  // Line ends and zero bytes at every place of the eight-byte steps, among tabs, other
+  // control bytes and bytes above 127, which stay as they are.
+  const AnsiString filler = "1 NAME J\xF6rg\t\x0B\x0C\x0E\x1F\xFF /M\xFCller/ abc";
+  for (std::size_t at = 0; at <= filler.size(); ++at) {
+    const AnsiString head = filler.substr(0, at);
+    const AnsiString tail = filler.substr(at);
+    EXPECT_EQ(ReadAllLines(head + "\r\n" + tail), head.empty() ? Lines{tail} : tail.empty() ? Lines{head} : (Lines{head, tail})) << at;
+    AnsiString withZero = head + AnsiString(1, '\0') + tail;
+    EXPECT_EQ(ReadAllLines(withZero + "\n"), Lines{head + " " + tail}) << at;
+  }
 }
 
 TEST(GEDCOMLines, LongLinesAndBlockBoundaries) {
