@@ -274,8 +274,11 @@ void Utf8ToAnsiLine(AnsiString& line, TCharacterLoss* loss) {
   while (i < n) {
     unsigned char byte = AnsiByte(line[i]);
     if (byte < 0x80) {
-      out += static_cast<char>(byte);
-      ++i;
+      // A run of ASCII characters at once.
+      std::size_t end = i + 1;
+      while (end < n && AnsiByte(line[end]) < 0x80) ++end;
+      out.append(line, i, end - i);
+      i = end;
       continue;
     }
     int length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 && byte <= 0xDF ? 2 : 0;

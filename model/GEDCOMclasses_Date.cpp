@@ -435,20 +435,42 @@ bool ReadQuickNumber(AnsiView word, std::size_t maxDigits, int& value) {
   return true;
 }
 
+constexpr std::uint32_t QuickKey(AnsiView word) {
+  return static_cast<unsigned char>(word[0]) | static_cast<std::uint32_t>(static_cast<unsigned char>(word[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(word[2])) << 16;
+}
+
 int QuickMonth(AnsiView word) {
+  static constexpr std::array<std::uint32_t, 12> Codes = [] {
+    std::array<std::uint32_t, 12> codes{};
+    for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = QuickKey(PlainMonthCodes[i]);
+    return codes;
+  }();
   if (word.size() != 3) return 0;
-  for (std::size_t i = 0; i < PlainMonthCodes.size(); ++i)
-    if (word == PlainMonthCodes[i]) return static_cast<int>(i) + 1;
+  const std::uint32_t key = QuickKey(word);
+  for (std::size_t i = 0; i < Codes.size(); ++i)
+    if (key == Codes[i]) return static_cast<int>(i) + 1;
   return 0;
 }
 
+// "YEAR", "MON YEAR" or "DAY MON YEAR" in words [first, last).
+bool ReadQuickPart(const AnsiView* words, std::size_t first, std::size_t last, DatePart& part) {
+  const std::size_t count = last - first;
+  if (count == 0 || count > 3) return false;
+  if (!ReadQuickNumber(words[last - 1], 4, part.year) || part.year == 0) return false;
+  if (count >= 2 && (part.month = QuickMonth(words[last - 2])) == 0) return false;
+  if (count == 3 && (!ReadQuickNumber(words[first], 2, part.day) || part.day < 1 || part.day > 31)) return false;
+  return true;
+}
+
 // The forms that nearly every date of nearly every file takes, read without the copies of the
-// general reader: an optional ABT, BEF, AFT, EST or CAL, then "YEAR", "MON YEAR" or
-// "DAY MON YEAR", in capitals with single blanks, an English month code, a day of 1 to 31 and
-// a year of 1 to 9999. False for every other text, which the general reader then takes; it
-// reads these forms the same way.
-bool ReadQuickDate(AnsiView text, int& qualifier, DatePart& part) {
-  std::array<AnsiView, 4> words;
+// general reader: a date part ("YEAR", "MON YEAR" or "DAY MON YEAR") alone, after ABT, BEF,
+// AFT, EST, CAL, FROM or TO, or two of them as "BET part AND part" and "FROM part TO part";
+// in capitals with single blanks, English month codes, days of 1 to 31 and years of 1 to
+// 9999. False for every other text, which the general reader then takes; it reads these
+// forms the same way.
+bool ReadQuickDate(AnsiView text, int& qualifier, DatePart& part1, DatePart& part2) {
+  std::array<AnsiView, 8> words;
   std::size_t count = 0;
   for (std::size_t at = 0;;) {
     const std::size_t blank = text.find(' ', at);
@@ -461,8 +483,8 @@ bool ReadQuickDate(AnsiView text, int& qualifier, DatePart& part) {
   static constexpr struct {
     AnsiView word;
     int qualifier;
-  } Qualifiers[] = {{"ABT", DateAbout}, {"BEF", DateBefore}, {"AFT", DateAfter}, {"EST", DateEstimated},
-                    {"CAL", DateCalculated}};
+  } Qualifiers[] = {{"ABT", DateAbout},      {"BEF", DateBefore}, {"AFT", DateAfter}, {"EST", DateEstimated},
+                    {"CAL", DateCalculated}, {"FROM", DateFrom},  {"TO", DateTo},     {"BET", DateBetween}};
   std::size_t first = 0;
   qualifier = DateExact;
   if (!IsDigit(words[0][0]) && QuickMonth(words[0]) == 0) {
@@ -471,21 +493,29 @@ bool ReadQuickDate(AnsiView text, int& qualifier, DatePart& part) {
     if (qualifier == DateExact) return false;
     first = 1;
   }
-  const std::size_t parts = count - first;
-  if (parts == 0) return false;
-  if (!ReadQuickNumber(words[count - 1], 4, part.year) || part.year == 0) return false;
-  if (parts >= 2 && (part.month = QuickMonth(words[count - 2])) == 0) return false;
-  if (parts == 3 && (!ReadQuickNumber(words[first], 2, part.day) || part.day < 1 || part.day > 31)) return false;
-  return true;
+  if (qualifier == DateBetween || qualifier == DateFrom) {
+    // The second part follows AND after BET, TO after FROM; BET needs it.
+    const AnsiView joint = qualifier == DateBetween ? AnsiView("AND") : AnsiView("TO");
+    std::size_t at = first;
+    while (at < count && words[at] != joint) ++at;
+    if (at < count) {
+      if (!ReadQuickPart(words.data(), at + 1, count, part2)) return false;
+      if (qualifier == DateFrom) qualifier = DateFromTo;
+      count = at;
+    } else if (qualifier == DateBetween) {
+      return false;
+    }
+  }
+  return ReadQuickPart(words.data(), first, count, part1);
 }
 
 }  // namespace
 
 bool ParseGedcomDate(TDate& date, AnsiView input) {
   int qualifier = DateExact;
-  DatePart part;
-  if (!ReadQuickDate(input, qualifier, part)) return ParseGedcomDateGeneral(date, input);
-  StoreReadDate(date, qualifier, CalendarGregorian, part, DatePart{}, nullptr, false);
+  DatePart part1, part2;
+  if (!ReadQuickDate(input, qualifier, part1, part2)) return ParseGedcomDateGeneral(date, input);
+  StoreReadDate(date, qualifier, CalendarGregorian, part1, part2, nullptr, false);
   return true;
 }
 

@@ -331,7 +331,12 @@ TEST(Date, CommonFormsReadAsByTheGeneralReader) {
         " 1850", "1850 ", "12  MAR 1850", "12 MAR 1850 1851", "ABT", "ABT ABT 1850", "INT 1850", "ABT. 1850",
         "12 MAR", "MAR", "12 1850", "MAR 12 1850", "1850/51", "1850 BC", "12 MAI 1850", "12 MARCH 1850",
         "12-MAR-1850", "12.3.1850", "BET 1850 AND 1860", "FROM 1850 TO 1860", "ABT 1850 (guess)", "(in the war)",
-        "@#DJULIAN@ 12 MAR 1850", "12 TSH 5600", "UM 1850", "1850?", "12 MAR 1850\t", "", "123", "12345"})
+        "@#DJULIAN@ 12 MAR 1850", "12 TSH 5600", "UM 1850", "1850?", "12 MAR 1850\t", "", "123", "12345",
+        // Ranges.
+        "BET 12 MAR 1850 AND APR 1860", "FROM 1 JAN 1850 TO 31 DEC 1850", "FROM 1850", "TO 1850", "BET 1850",
+        "BET 1850 AND", "FROM 1850 TO", "FROM TO 1850", "BET AND 1850", "TO 1850 TO 1860", "BET 1860 AND 1850",
+        "BET 1850 AND 1860 AND 1870", "FROM 1850 AND 1860", "ABT 1850 AND 1860", "BET 1850 TO 1860",
+        "BET 0 AND 1860", "FROM MAR 1850 TO 32 MAR 1850", "BET 1850 - 1860", "1850 - 1860"})
     ExpectReadAsGeneral(text);
 }
 
