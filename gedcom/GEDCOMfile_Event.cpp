@@ -58,8 +58,8 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
   TEventXREF* xref = &collected;
   const int head = Line().level;
   {
-    AnsiString tag(Line().tag);
-    AnsiString value = TrimText(Line().value);
+    const AnsiView tag = Line().tag;
+    const AnsiView value = TrimView(Line().value);
     int kind = EventTypeOfTag(tag);
     if (kind == 0) {
       event->kind = EventOther;
@@ -114,7 +114,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         }
         break;
       case TagDATE: {
-        AnsiString value = TrimText(line.value);
+        const AnsiView value = TrimView(line.value);
         if (value == "NOT MARRIED")
           event->description = value;
         else if (!ParseGedcomDate(event->date, value))
@@ -140,7 +140,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         }
         break;
       case TagPLAC: {
-        AnsiString value = TrimText(line.value);
+        const AnsiView value = TrimView(line.value);
         if (kind >= 24 && kind <= 36 && dialect.ftw)
           event->description = value;
         else if (StartsWith(value, "@P"))

@@ -1,6 +1,7 @@
 #include "model/GEDCOMLines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -19,7 +20,15 @@ bool SplitGedcomLine(char* line, std::size_t length, int& level, AnsiView& tag, 
   char* p = line;
   while (p < end && *p == ' ') ++p;
   char* digits = p;
-  while (p < end && p - digits <= 2 && *p >= '0' && *p <= '9') ++p;
+  // Up to three digits are looked at: more than two make no level.
+  auto isDigit = [end](const char* at) { return at < end && *at >= '0' && *at <= '9'; };
+  if (isDigit(p)) {
+    ++p;
+    if (isDigit(p)) {
+      ++p;
+      if (isDigit(p)) ++p;
+    }
+  }
   std::size_t digitCount = static_cast<std::size_t>(p - digits);
   if (digitCount == 0 || digitCount > 2) {
     value = AnsiView(digits, static_cast<std::size_t>(end - digits));
@@ -108,23 +117,24 @@ std::uint8_t Percentage(std::uint64_t position, std::uint64_t size) {
 inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // The first line end of [at, end), or end; notes a NUL byte on the way. Eight bytes at a
-// time: a word without a byte below 14 holds neither a line end nor a NUL (the test may also
-// flag bytes behind the first low one, which the byte loop then passes over).
+// time: the test marks the bytes below 14 (line ends, NUL, tabs and other control bytes);
+// the lowest mark is always such a byte (marks above it may be false, and are not used).
 const char* FindLineEnd(const char* at, const char* end, bool& hasNul) {
   constexpr std::uint64_t Ones = 0x0101010101010101ULL;
   constexpr std::uint64_t Highs = 0x8080808080808080ULL;
+  static_assert(std::endian::native == std::endian::little);
   while (end - at >= 8) {
     std::uint64_t word;
     std::memcpy(&word, at, 8);
-    if (((word - Ones * 14) & ~word & Highs) == 0) {
+    const std::uint64_t low = (word - Ones * 14) & ~word & Highs;
+    if (low == 0) {
       at += 8;
       continue;
     }
-    for (const char* stop = at + 8; at < stop; ++at) {
-      if (static_cast<unsigned char>(*at) > '\r') continue;
-      if (IsLineEnd(*at)) return at;
-      hasNul |= *at == '\0';
-    }
+    at += std::countr_zero(low) / 8;
+    if (IsLineEnd(*at)) return at;
+    hasNul |= *at == '\0';
+    ++at;
   }
   for (; at < end; ++at) {
     if (static_cast<unsigned char>(*at) > '\r') continue;

@@ -38,12 +38,14 @@ AnsiString UpperCaseText(AnsiView text) {
   return out;
 }
 
-AnsiString TrimText(AnsiView text) {
+AnsiView TrimView(AnsiView text) {
   std::size_t begin = 0, end = text.size();
   while (begin < end && AnsiByte(text[begin]) <= ' ') ++begin;
   while (end > begin && AnsiByte(text[end - 1]) <= ' ') --end;
-  return AnsiString(text.substr(begin, end - begin));
+  return text.substr(begin, end - begin);
 }
+
+AnsiString TrimText(AnsiView text) { return AnsiString(TrimView(text)); }
 
 AnsiString LowerCaseText(AnsiView text) {
   AnsiString out(text);

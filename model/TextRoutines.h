@@ -14,6 +14,8 @@ AnsiString UpperCaseText(AnsiView text);
 
 // The text without the bytes up to the blank (control characters included) at both ends.
 AnsiString TrimText(AnsiView text);
+// The same as a view into the text.
+AnsiView TrimView(AnsiView text);
 AnsiString LowerCaseText(AnsiView text);
 
 // True for the bytes that end a word in title case: 0-64, 91-96, 123-137, 139, 141-153,
