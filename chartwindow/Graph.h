@@ -349,7 +349,7 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   std::array<QAction*, TRenderSettings::KindCount> FrameSelectActions{};
   std::array<QAction*, 6> FrameSelectSexActions{};
   QWidget* FrameBlock = nullptr;
-  QToolButton* FrameFillStyle = nullptr;
+  TKorpSpeedButton* FrameFillStyle = nullptr;
   TKorpHintMenu* FrameStyleMenu = nullptr;
   QAction* keinRahmen1 = nullptr;
   QAction* Vollfarbe1 = nullptr;
@@ -363,14 +363,14 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   TKorpColorPicker* FrameFillSolid = nullptr;
   TKorpColorPicker* FrameFillColor1 = nullptr;
   TKorpColorPicker* FrameFillColor2 = nullptr;
-  QToolButton* FrameFillAngleButton = nullptr;
+  TKorpSpeedButton* FrameFillAngleButton = nullptr;
   QFrame* Panel2 = nullptr;
   QSlider* FrameFillAngle = nullptr;
-  QToolButton* SpeedButton5 = nullptr;
-  QToolButton* FrameLineButton = nullptr;
+  TKorpSpeedButton* SpeedButton5 = nullptr;
+  TKorpSpeedButton* FrameLineButton = nullptr;
   TKorpHintMenu* LineWidthMenu1 = nullptr;
   TKorpColorPicker* FrameLineColor = nullptr;
-  QToolButton* FrameShadowButton = nullptr;
+  TKorpSpeedButton* FrameShadowButton = nullptr;
   TKorpHintMenu* ShadowMenu = nullptr;
   QAction* keinSchatten1 = nullptr;
   QAction* weitereEinstellungen1 = nullptr;

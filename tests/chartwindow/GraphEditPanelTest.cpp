@@ -27,6 +27,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -386,6 +387,24 @@ TEST_F(GraphEditPanelTest, ADecorativePreviewShowsItsColumnsColour) {
     EXPECT_GT(hits, 20) << item.toStdString();
     // Nothing of the picture's pure red, green or blue is left.
     EXPECT_NE(preview.pixel(30, 25) & 0xFFFFFF, 0x0000FFu);
+  }
+}
+
+TEST_F(GraphEditPanelTest, TheFrameBlocksButtonsDropTheirMenusDown) {
+  Open(1);
+  SelectPersons();
+  const std::pair<TKorpSpeedButton*, QMenu*> buttons[] = {{form->FrameFillStyle, form->FrameStyleMenu},
+                                                          {form->FrameLineButton, form->LineWidthMenu1},
+                                                          {form->FrameShadowButton, form->ShadowMenu}};
+  for (const auto& [button, menu] : buttons) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    EXPECT_TRUE(button->HasDropdownArrow());
+    ASSERT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(menu->isVisible());
+    // A button without a group does not stay down.
+    EXPECT_FALSE(button->Down());
+    menu->hide();
   }
 }
 

@@ -211,7 +211,11 @@ TEST_F(GraphSettingsTest, GenerationLimitsOfADescendantsTree) {
     EXPECT_EQ(limits.OkButton->y(), 52);
     limits.GenerationLimitDesc->setValue(4);
   };
-  form->EditGenerationLimitsExecute();
+  // The option's link opens the dialog.
+  form->resize(1000, 800);
+  form->show();
+  ASSERT_TRUE(form->EditGenerationLimits->isVisible());
+  QTest::mouseClick(form->EditGenerationLimits, Qt::LeftButton);
   EXPECT_EQ(form->Output()->Layout()->limitGenerationsDescendents, 4);
   EXPECT_TRUE(form->Output()->layoutModified);
   EXPECT_NE(SavedLayout().find("limit.generations.descendents=4"), std::string::npos);
