@@ -480,9 +480,9 @@ void TGraphForm::CreateSelectPanel() {
     return button;
   };
   // The handlers of the print options are the chart options' part. The links translate
-  // themselves from their tags, except the generation limits' one: the number after its
-  // caption's holds another text, which would become its description. Its caption is set
-  // anew in PostLanguageChange.
+  // themselves from their tags, except the generation limits' one: the hint number of its
+  // caption holds an unrelated text, which would become its description. PostLanguageChange
+  // sets its caption.
   EditLines = link("EditLines", 5630);
   SetTextTag(EditLines, 5630);
   EditDistances = link("EditDistances", 5640);

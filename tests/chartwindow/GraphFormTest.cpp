@@ -386,6 +386,11 @@ TEST_F(GraphFormTest, SelectionLinksAndTheContentList) {
   LoadLanguageFile(LanguageGerman, {});
   form->PostLanguageChange();
   EXPECT_EQ(persons->Caption(), "Personen");
+  EXPECT_EQ(form->EditLines->Caption(), "Linien");
+  EXPECT_EQ(form->EditDistances->Caption(), QString::fromUtf8("Abst\u00E4nde"));
+  EXPECT_TRUE(form->EditLines->Description().isEmpty());
+  EXPECT_EQ(form->EditGenerationLimits->Caption(), "Generation");
+  EXPECT_TRUE(form->EditGenerationLimits->Description().isEmpty());
   EXPECT_EQ(form->PreviewToolHand->text(), "Navigieren");
   EXPECT_EQ(form->windowTitle(), "Vorfahren von Anna Roth (Standard)");
   LoadLanguageFile(LanguageEnglish, {});
