@@ -2,6 +2,8 @@
 
 #include "app/Fonts.h"
 #include "app/controls/HintMenu.h"
+#include "app/controls/KorpSpeedButton.h"
+#include "app/controls/KorpWizardLink.h"
 #include "app/Guard.h"
 #include "app/Images.h"
 #include "app/Main.h"
@@ -26,7 +28,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCommandLinkButton>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -444,14 +446,11 @@ void TGraphForm::CreateSelectPanel() {
   linkLayout->setSpacing(0);
   const auto& links = KindLinks();
   for (std::size_t i = 0; i < links.size(); ++i) {
-    auto* link = new QCommandLinkButton(linkFrame);
+    auto* link = new TKorpWizardLink(linkFrame);
     link->setObjectName(QString::fromLatin1(links[i].name));
-    link->setFont(InterfaceFont());
-    link->setMinimumHeight(24);
-    link->setMaximumHeight(30);
     link->hide();
     const AnsiString key = links[i].key;
-    connect(link, &QCommandLinkButton::clicked, this, [this, key] {
+    connect(link, &TKorpWizardLink::clicked, this, [this, key] {
       RunGuarded([&] {
         SelectFramesByKind(key, (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0);
       });
@@ -469,19 +468,29 @@ void TGraphForm::CreateSelectPanel() {
   auto* options = new QVBoxLayout(OptionsFrame);
   options->setContentsMargins(0, 4, 0, 0);
   options->setSpacing(5);
-  auto link = [&](const char* name, const QString& caption) {
-    auto* button = new QCommandLinkButton(caption, OptionsFrame);
+  auto link = [&](const char* name, int tag) {
+    auto* button = new TKorpWizardLink(OptionsFrame);
     button->setObjectName(QString::fromLatin1(name));
-    button->setMaximumHeight(30);
+    button->SetCaption(Text(tag));
+    // An empty picture of the kinds' size lines the titles up with theirs.
+    QImage blank(16, 16, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    button->SetGlyph(blank);
     options->addWidget(button);
     return button;
   };
-  // The handlers of the print options are the chart options' part.
-  EditLines = link("EditLines", Text(5630));
-  EditDistances = link("EditDistances", Text(5640));
-  EditSortAndGroup = link("EditSortAndGroup", Text(5693));
-  connect(EditSortAndGroup, &QCommandLinkButton::clicked, this, [this] { EditSortAndGroupExecute(); });
-  EditGenerationLimits = link("EditGenerationLimits", Text(8211));
+  // The handlers of the print options are the chart options' part. The links translate
+  // themselves from their tags, except the generation limits' one: the hint number of its
+  // caption holds an unrelated text, which would become its description. PostLanguageChange
+  // sets its caption.
+  EditLines = link("EditLines", 5630);
+  SetTextTag(EditLines, 5630);
+  EditDistances = link("EditDistances", 5640);
+  SetTextTag(EditDistances, 5640);
+  EditSortAndGroup = link("EditSortAndGroup", 5693);
+  SetTextTag(EditSortAndGroup, 5693);
+  connect(EditSortAndGroup, &TKorpWizardLink::clicked, this, [this] { EditSortAndGroupExecute(); });
+  EditGenerationLimits = link("EditGenerationLimits", 8211);
   auto check = [&](const char* name, int tag) {
     auto* box = new QCheckBox(Text(tag), OptionsFrame);
     box->setObjectName(QString::fromLatin1(name));
@@ -666,6 +675,7 @@ void TGraphForm::PostLanguageChange() {
   RebuildChart();
   PanelPage->setToolTip(Text(5975));
   TranslateOwnedComponents(this);
+  EditGenerationLimits->SetCaption(Text(8211));
   FillContentList();
   ApplyIconCaptions();
   for (QToolButton* button : SpeedButtons) button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -952,8 +962,6 @@ void TGraphForm::wheelEvent(QWheelEvent* event) {
 
 void TGraphForm::SetHandTool(bool on) {
   handTool_ = on;
-  for (QCommandLinkButton* link : SelectLinks)
-    if (link) link->setChecked(false);
   PreviewToolHand->setChecked(on);
   PreviewToolArrow->setChecked(!on);
   RightPanel->setVisible(!on);
@@ -1010,17 +1018,19 @@ void TGraphForm::UpdatePanels() {
     BookSectionButton->setText(section.output ? AnsiToQString(section.output->Caption(0)) : QString());
   }
   for (std::size_t kind = 0; kind < SelectLinks.size(); ++kind) {
-    QCommandLinkButton* link = SelectLinks[kind];
+    TKorpWizardLink* link = SelectLinks[kind];
     TRenderContents* contents = layout ? &layout->Contents(kind) : nullptr;
     const bool visible = contents && IsUsed(used, contents);
     link->setVisible(visible);
     if (!contents) continue;
     QString name = AnsiToQString(contents->displayName);
     if (name.isEmpty()) name = QString::fromLatin1(KindLinks()[kind].key);
-    link->setText(name);
-    link->setCheckable(true);
-    const bool person = kind == TRenderSettings::KindIndi;
-    link->setChecked(!handTool_ && !person && selection_.IsSelected(contents->Frame(1)));
+    // The link's title has room for one line: a longer name (from the layout or the language)
+    // is cut short and shown whole in the hint.
+    const int room = RightPanel->width() - 8 - link->ImageRect().width() - 24;
+    const QString shown = QFontMetrics(link->TitleFont()).elidedText(name, Qt::ElideRight, room);
+    if (link->Caption() != shown) link->SetCaption(shown);
+    link->setToolTip(shown == name ? QString() : name);
   }
 
   const int chartType = output ? output->chartType : 0;
@@ -1083,8 +1093,7 @@ void TGraphForm::FillContentList() {
       FrameNameButton->setProperty("kindTag", first ? -1 : second ? -2 : 0);
       // The kind's picture, the one its selection link shows.
       for (int kind = 0; kind < TRenderSettings::KindCount; ++kind)
-        if (current == &layout->Contents(kind) && SelectLinks[std::size_t(kind)])
-          FrameNameButton->setIcon(SelectLinks[std::size_t(kind)]->icon());
+        if (current == &layout->Contents(kind)) FrameNameButton->setIcon(KindIcon(kind));
     }
     for (const TContentListRow& row : ContentListRows(*layout, selection_)) {
       auto* item = new QListWidgetItem(AnsiToQString(row.text), ContentList);

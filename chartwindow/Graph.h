@@ -32,7 +32,8 @@ class QIcon;
 class QSlider;
 class QVBoxLayout;
 class TKorpColorPicker;
-class QCommandLinkButton;
+class TKorpSpeedButton;
+class TKorpWizardLink;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -321,18 +322,18 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   QWidget* FontBlock = nullptr;
   QComboBox* FontName = nullptr;
   QComboBox* FontSize = nullptr;
-  QToolButton* FontBoldButton = nullptr;
-  QToolButton* FontItalicButton = nullptr;
-  QToolButton* FontUnderlineButton = nullptr;
-  QToolButton* FontUpperCaseButton = nullptr;
-  QToolButton* FontSuperscriptButton = nullptr;
-  QToolButton* FontSubscriptButton = nullptr;
+  TKorpSpeedButton* FontBoldButton = nullptr;
+  TKorpSpeedButton* FontItalicButton = nullptr;
+  TKorpSpeedButton* FontUnderlineButton = nullptr;
+  TKorpSpeedButton* FontUpperCaseButton = nullptr;
+  TKorpSpeedButton* FontSuperscriptButton = nullptr;
+  TKorpSpeedButton* FontSubscriptButton = nullptr;
   QAction* FontBold = nullptr;
   QAction* FontItalic = nullptr;
   QAction* FontUnderline = nullptr;
   QAction* FontUppercase = nullptr;
   TKorpColorPicker* FontColorButton = nullptr;
-  QToolButton* AlignmentButton = nullptr;
+  TKorpSpeedButton* AlignmentButton = nullptr;
   TKorpHintMenu* AlignmentMenu = nullptr;
   QAction* links1 = nullptr;
   QAction* zentriert1 = nullptr;
@@ -348,7 +349,7 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   std::array<QAction*, TRenderSettings::KindCount> FrameSelectActions{};
   std::array<QAction*, 6> FrameSelectSexActions{};
   QWidget* FrameBlock = nullptr;
-  QToolButton* FrameFillStyle = nullptr;
+  TKorpSpeedButton* FrameFillStyle = nullptr;
   TKorpHintMenu* FrameStyleMenu = nullptr;
   QAction* keinRahmen1 = nullptr;
   QAction* Vollfarbe1 = nullptr;
@@ -362,14 +363,14 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   TKorpColorPicker* FrameFillSolid = nullptr;
   TKorpColorPicker* FrameFillColor1 = nullptr;
   TKorpColorPicker* FrameFillColor2 = nullptr;
-  QToolButton* FrameFillAngleButton = nullptr;
+  TKorpSpeedButton* FrameFillAngleButton = nullptr;
   QFrame* Panel2 = nullptr;
   QSlider* FrameFillAngle = nullptr;
-  QToolButton* SpeedButton5 = nullptr;
-  QToolButton* FrameLineButton = nullptr;
+  TKorpSpeedButton* SpeedButton5 = nullptr;
+  TKorpSpeedButton* FrameLineButton = nullptr;
   TKorpHintMenu* LineWidthMenu1 = nullptr;
   TKorpColorPicker* FrameLineColor = nullptr;
-  QToolButton* FrameShadowButton = nullptr;
+  TKorpSpeedButton* FrameShadowButton = nullptr;
   TKorpHintMenu* ShadowMenu = nullptr;
   QAction* keinSchatten1 = nullptr;
   QAction* weitereEinstellungen1 = nullptr;
@@ -401,13 +402,13 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   TKorpHintMenu* LayoutMenu = nullptr;
   QRubberBand* RubberBand = nullptr;
   // One link per content kind (in TRenderSettings::Kind order).
-  std::array<QCommandLinkButton*, TRenderSettings::KindCount> SelectLinks{};
+  std::array<TKorpWizardLink*, TRenderSettings::KindCount> SelectLinks{};
   QWidget* OptionsHeader = nullptr;
   QWidget* OptionsFrame = nullptr;
-  QCommandLinkButton* EditLines = nullptr;
-  QCommandLinkButton* EditDistances = nullptr;
-  QCommandLinkButton* EditSortAndGroup = nullptr;
-  QCommandLinkButton* EditGenerationLimits = nullptr;
+  TKorpWizardLink* EditLines = nullptr;
+  TKorpWizardLink* EditDistances = nullptr;
+  TKorpWizardLink* EditSortAndGroup = nullptr;
+  TKorpWizardLink* EditGenerationLimits = nullptr;
   QCheckBox* CheckBox1 = nullptr;
   QCheckBox* CheckBox2 = nullptr;
   QCheckBox* CheckBox3 = nullptr;
@@ -440,6 +441,8 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   // The pictures of the tool bar.
   enum class ToolbarPicture { ChangeTool, NavigateTool, ZoomIn, ZoomOut, ZoomFit, Borders, Print, ToWord, ToPdf, ToDisk, Layouts };
   static QIcon ToolbarIcon(ToolbarPicture picture);
+  // The picture of a box kind (16 and 24 pixels), the one its selection link shows.
+  static QIcon KindIcon(int kind);
   // Whether the tool bar shows its captions beside the pictures (the preferences' icon captions).
   static bool ShowIconCaptions();
 

@@ -4,6 +4,7 @@
 #include "app/Images.h"
 #include "app/Main.h"
 #include "app/Questions.h"
+#include "app/controls/KorpSpeedButton.h"
 #include "chart/GraphOutput.h"
 #include "chart/RenderContent.h"
 #include "chartwindow/Graph.h"
@@ -198,10 +199,18 @@ TGraphContentForm::TGraphContentForm(QWidget* parent) : QDialog(parent) {
   ContentMoveDown = tool("ContentMoveDown", QString::fromUtf8("\u25BC"));
   SpeedButton2 = tool("SpeedButton2", QStringLiteral("X"));
   ContentEditButton = tool("ContentEditButton", QStringLiteral("..."));
-  PrefixButton = new QPushButton(QString::fromUtf8("\u00AB a"), this);
-  PrefixButton->setObjectName(QStringLiteral("PrefixButton"));
-  SuffixButton = new QPushButton(QString::fromUtf8("a \u00BB"), this);
-  SuffixButton->setObjectName(QStringLiteral("SuffixButton"));
+  // The two affix buttons drop their menus down.
+  auto affix = [&](const char* name, const QString& caption) {
+    auto* button = new TKorpSpeedButton(this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->SetHasDropdownArrow(true);
+    button->SetMargin(4);
+    button->setFixedSize(button->sizeHint());
+    return button;
+  };
+  PrefixButton = affix("PrefixButton", QString::fromUtf8("\u00AB a"));
+  SuffixButton = affix("SuffixButton", QString::fromUtf8("a \u00BB"));
   tools->addWidget(PrefixButton);
   tools->addWidget(SuffixButton);
   tools->addStretch(1);
@@ -269,9 +278,9 @@ TGraphContentForm::TGraphContentForm(QWidget* parent) : QDialog(parent) {
   connect(ContentMoveDown, &QToolButton::clicked, this, [this] { ContentMoveDownClick(); });
   connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
   connect(ContentEditButton, &QToolButton::clicked, this, [this] { ContentEditButtonClick(); });
-  connect(PrefixButton, &QPushButton::clicked, this,
+  connect(PrefixButton, &QAbstractButton::clicked, this,
           [this] { PrefixMenu->popup(PrefixButton->mapToGlobal(PrefixButton->rect().bottomLeft())); });
-  connect(SuffixButton, &QPushButton::clicked, this,
+  connect(SuffixButton, &QAbstractButton::clicked, this,
           [this] { SuffixMenu->popup(SuffixButton->mapToGlobal(SuffixButton->rect().bottomLeft())); });
   connect(WidthSetup, &QSpinBox::valueChanged, this, [this] { SizeChange(false); });
   connect(HeightSetup, &QSpinBox::valueChanged, this, [this] { SizeChange(true); });

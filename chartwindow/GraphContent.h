@@ -17,6 +17,7 @@ class QMenu;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
+class TKorpSpeedButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFamTree;
@@ -55,8 +56,8 @@ class TGraphContentForm final : public QDialog {
   QToolButton* ContentMoveDown = nullptr;
   QToolButton* SpeedButton2 = nullptr;
   QToolButton* ContentEditButton = nullptr;
-  QPushButton* PrefixButton = nullptr;
-  QPushButton* SuffixButton = nullptr;
+  TKorpSpeedButton* PrefixButton = nullptr;
+  TKorpSpeedButton* SuffixButton = nullptr;
   QMenu* PrefixMenu = nullptr;
   QMenu* SuffixMenu = nullptr;
   QLabel* SizeLabel = nullptr;

@@ -3,6 +3,7 @@
 #include "app/Fonts.h"
 #include "app/controls/KorpColorPicker.h"
 #include "app/controls/KorpHeader.h"
+#include "app/controls/KorpSpeedButton.h"
 #include "chartwindow/Graph.h"
 #include "chartwindow/LayoutColorQt.h"
 #include "chartwindow/LayoutSettings.h"
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QToolButton>
 
 #include <cmath>
 
@@ -51,8 +51,10 @@ TGraphLinesForm::TGraphLinesForm(TGraphForm& graph) : QDialog(&graph), graph_(gr
     return label;
   };
   header(0, 5630);
-  LineWidthButton = new QToolButton(this);
+  LineWidthButton = new TKorpSpeedButton(this);
   LineWidthButton->setObjectName(QStringLiteral("LineWidthButton"));
+  LineWidthButton->SetHasDropdownArrow(true);
+  LineWidthButton->SetMargin(4);
   LineWidthButton->setMinimumWidth(100);
   LinewidthMenu = new QMenu(this);
   LinewidthMenu->setObjectName(QStringLiteral("LinewidthMenu"));
@@ -62,7 +64,7 @@ TGraphLinesForm::TGraphLinesForm(TGraphForm& graph) : QDialog(&graph), graph_(gr
     action->setVisible(item.visible);
   }
   connect(LinewidthMenu, &QMenu::triggered, this, [this](QAction* item) { N01mm1Click(item); });
-  connect(LineWidthButton, &QToolButton::clicked, this, [this] { LineWidthButtonClick(); });
+  connect(LineWidthButton, &QAbstractButton::clicked, this, [this] { LineWidthButtonClick(); });
   labelled(5604, LineWidthButton);
   RadiusEdit = new QSpinBox(this);
   RadiusEdit->setObjectName(QStringLiteral("RadiusEdit"));

@@ -9,7 +9,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QSpinBox;
-class QToolButton;
+class TKorpSpeedButton;
 class TGraphForm;
 class TKorpColorPicker;
 class TKorpHeader;
@@ -28,7 +28,7 @@ class TGraphLinesForm final : public QDialog {
   void TreeLineColorChange(int line, const QColor& color);
 
   std::array<TKorpHeader*, 3> Headers{};
-  QToolButton* LineWidthButton = nullptr;
+  TKorpSpeedButton* LineWidthButton = nullptr;
   QMenu* LinewidthMenu = nullptr;
   QSpinBox* RadiusEdit = nullptr;
   TKorpColorPicker* TreeLineColorMarried = nullptr;

@@ -7,6 +7,7 @@
 #include "app/Guard.h"
 #include "app/controls/HintMenu.h"
 #include "app/controls/KorpColorPicker.h"
+#include "app/controls/KorpSpeedButton.h"
 #include "chart/RenderCanvas.h"
 #include "chartwindow/ChartFontNames.h"
 #include "chartwindow/Graph_EditPanelRules.h"
@@ -201,15 +202,23 @@ class TDeleteKeyFilter final : public QObject {
   std::function<void()> onDelete_;
 };
 
-// A push button look for the small style buttons.
-QToolButton* StyleButton(QWidget* parent, QAction* action, const QString& caption, const char* name) {
-  auto* button = new QToolButton(parent);
+// A small flat style button that stays down while its action is checked. Each has a group
+// of its own among the panel's buttons, with AllowAllUp, so that it goes up and down freely.
+TKorpSpeedButton* StyleButton(QWidget* parent, QAction* action, const QString& caption, const char* name,
+                              int groupIndex) {
+  auto* button = new TKorpSpeedButton(parent);
   button->setObjectName(QString::fromLatin1(name));
-  action->setText(caption);
-  button->setDefaultAction(action);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->SetFlat(true);
+  button->SetAlignment(baCenter);
+  button->SetGroupIndex(groupIndex);
+  button->SetAllowAllUp(true);
   button->setFixedSize(24, 22);
-  button->setAutoRaise(true);
+  if (action) {
+    action->setText(caption);
+    button->SetAction(action);
+  } else {
+    button->setText(caption);
+  }
   return button;
 }
 
@@ -264,10 +273,10 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
   FontItalic = CheckAction(this, "FontItalic", 0);
   FontUnderline = CheckAction(this, "FontUnderline", 0);
   FontUppercase = CheckAction(this, "FontUppercase", 1940);
-  FontBoldButton = StyleButton(FontBlock, FontBold, QStringLiteral("B"), "FontBoldButton");
-  FontItalicButton = StyleButton(FontBlock, FontItalic, QStringLiteral("I"), "FontItalicButton");
-  FontUnderlineButton = StyleButton(FontBlock, FontUnderline, QStringLiteral("U"), "FontUnderlineButton");
-  FontUpperCaseButton = StyleButton(FontBlock, FontUppercase, QStringLiteral("AB"), "FontUpperCaseButton");
+  FontBoldButton = StyleButton(FontBlock, FontBold, QStringLiteral("B"), "FontBoldButton", 1);
+  FontItalicButton = StyleButton(FontBlock, FontItalic, QStringLiteral("I"), "FontItalicButton", 2);
+  FontUnderlineButton = StyleButton(FontBlock, FontUnderline, QStringLiteral("U"), "FontUnderlineButton", 3);
+  FontUpperCaseButton = StyleButton(FontBlock, FontUppercase, QStringLiteral("AB"), "FontUpperCaseButton", 4);
   {
     QFont bold = FontBoldButton->font();
     bold.setBold(true);
@@ -279,22 +288,24 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
     underline.setUnderline(true);
     FontUnderlineButton->setFont(underline);
   }
-  for (QToolButton* button : {FontBoldButton, FontItalicButton, FontUnderlineButton, FontUpperCaseButton})
+  for (TKorpSpeedButton* button : {FontBoldButton, FontItalicButton, FontUnderlineButton, FontUpperCaseButton})
     row->addWidget(button);
-  // The position buttons stay hidden: the panel offers no superscript or subscript.
-  auto* superscript = CheckAction(this, "FontSuperscript", 0);
-  auto* subscript = CheckAction(this, "FontSubscript", 0);
-  FontSuperscriptButton = StyleButton(FontBlock, superscript, QString::fromUtf8("x\u00B2"), "FontSuperscriptButton");
-  FontSubscriptButton = StyleButton(FontBlock, subscript, QStringLiteral("O2"), "FontSubscriptButton");
+  // The position buttons stay hidden: the panel offers no superscript or subscript. They have
+  // no action, whose link would show them again; one group holds both, since a font is either.
+  FontSuperscriptButton = StyleButton(FontBlock, nullptr, QString::fromUtf8("x\u00B2"), "FontSuperscriptButton", 5);
+  FontSubscriptButton = StyleButton(FontBlock, nullptr, QStringLiteral("O2"), "FontSubscriptButton", 5);
   FontSuperscriptButton->hide();
   FontSubscriptButton->hide();
   FontColorButton = new TKorpColorPicker(FontBlock);
   FontColorButton->setObjectName(QStringLiteral("FontColorButton"));
   FontColorButton->setFixedHeight(22);
   row->addWidget(FontColorButton);
-  AlignmentButton = new QToolButton(FontBlock);
+  AlignmentButton = new TKorpSpeedButton(FontBlock);
   AlignmentButton->setObjectName(QStringLiteral("AlignmentButton"));
-  AlignmentButton->setFixedSize(30, 22);
+  AlignmentButton->SetFlat(true);
+  AlignmentButton->SetAlignment(baCenter);
+  AlignmentButton->SetHasDropdownArrow(true);
+  AlignmentButton->setFixedSize(34, 22);
   AlignmentButton->setText(QStringLiteral("\u2261"));
   row->addWidget(AlignmentButton);
   row->addStretch(1);
@@ -374,11 +385,11 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
   connect(FontItalic, &QAction::triggered, this, guarded([this] { FontItalicExecute(); }));
   connect(FontUnderline, &QAction::triggered, this, guarded([this] { FontUnderlineExecute(); }));
   connect(FontUppercase, &QAction::triggered, this, guarded([this] { FontUppercaseExecute(); }));
-  connect(superscript, &QAction::triggered, this, guarded([this] { FontSuperscriptExecute(); }));
-  connect(subscript, &QAction::triggered, this, guarded([this] { FontSubscriptExecute(); }));
+  connect(FontSuperscriptButton, &QAbstractButton::clicked, this, guarded([this] { FontSuperscriptExecute(); }));
+  connect(FontSubscriptButton, &QAbstractButton::clicked, this, guarded([this] { FontSubscriptExecute(); }));
   connect(FontColorButton, &TKorpColorPicker::OnChange, this,
           [this](const QColor& color) { RunGuarded([&] { FontColorButtonChange(color); }); });
-  connect(AlignmentButton, &QToolButton::clicked, this, guarded([this] { AlignmentButtonOldRightClick(); }));
+  connect(AlignmentButton, &QAbstractButton::clicked, this, guarded([this] { AlignmentButtonOldRightClick(); }));
   connect(FrameNameButton, &QPushButton::clicked, this, guarded([this] { FrameNameButtonClick(); }));
   FillFontNames();
 }
@@ -491,13 +502,13 @@ void TGraphForm::FontUppercaseExecute() {
 
 void TGraphForm::FontSuperscriptExecute() {
   if (busy_) return;
-  SetSelectedFontsPosition(selection_, FontSuperscriptButton->isChecked() ? 2 : 0);
+  SetSelectedFontsPosition(selection_, FontSuperscriptButton->Down() ? 2 : 0);
   RefreshAfterEdit();
 }
 
 void TGraphForm::FontSubscriptExecute() {
   if (busy_) return;
-  SetSelectedFontsPosition(selection_, FontSubscriptButton->isChecked() ? 1 : 0);
+  SetSelectedFontsPosition(selection_, FontSubscriptButton->Down() ? 1 : 0);
   RefreshAfterEdit();
 }
 
@@ -608,8 +619,8 @@ void TGraphForm::SyncContentPanel() {
   FontItalic->setChecked(any && fonts.italic);
   FontUnderline->setChecked(any && fonts.underline);
   FontUppercase->setChecked(any && fonts.upperCase);
-  FontSuperscriptButton->defaultAction()->setChecked(any && fonts.superscript);
-  FontSubscriptButton->defaultAction()->setChecked(any && fonts.subscript);
+  FontSuperscriptButton->SetDown(any && fonts.superscript);
+  FontSubscriptButton->SetDown(any && fonts.subscript);
   if (fonts.color) FontColorButton->SetSelectionColor(ToQColor(*fonts.color));
   else FontColorButton->SetMixed(true);
   PdfWarningLabel->setVisible(any && !fonts.face.empty() && GetFontEmbedding(fonts.face) == 2);

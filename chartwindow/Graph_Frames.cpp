@@ -10,6 +10,7 @@
 #include "app/Questions.h"
 #include "app/controls/HintMenu.h"
 #include "app/controls/KorpColorPicker.h"
+#include "app/controls/KorpSpeedButton.h"
 #include "chart/FramePictures.h"
 #include "chart/LayoutContext.h"
 #include "chartwindow/FrameAppearance.h"
@@ -47,12 +48,14 @@ QAction* MenuItem(QMenu* menu, const char* name, int tag) {
   return action;
 }
 
-QToolButton* BlockButton(QWidget* parent, const char* name, int tag) {
-  auto* button = new QToolButton(parent);
+// A raised button of the block that drops its menu down: its caption and the arrow.
+TKorpSpeedButton* BlockButton(QWidget* parent, const char* name, int tag) {
+  auto* button = new TKorpSpeedButton(parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setText(Text(tag));
   SetTextTag(button, tag);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->SetHasDropdownArrow(true);
+  button->SetMargin(4);
   button->setMinimumWidth(88);
   button->setFixedHeight(22);
   return button;
@@ -118,8 +121,9 @@ void TGraphForm::CreateFrameBlock(QVBoxLayout* panel) {
   FrameFillColor1->setToolTip(Text(3673));
   FrameFillColor2 = Picker(FrameBlock, "FrameFillColor2", 0);
   FrameFillColor2->setToolTip(Text(3674));
-  FrameFillAngleButton = new QToolButton(FrameBlock);
+  FrameFillAngleButton = new TKorpSpeedButton(FrameBlock);
   FrameFillAngleButton->setObjectName(QStringLiteral("FrameFillAngleButton"));
+  FrameFillAngleButton->SetAlignment(baCenter);
   FrameFillAngleButton->setText(QStringLiteral("\u2220"));
   FrameFillAngleButton->setToolTip(Text(5669));
   FrameFillAngleButton->setFixedSize(24, 22);
@@ -266,18 +270,19 @@ void TGraphForm::CreateFrameBlock(QVBoxLayout* panel) {
   FrameFillAngle->setTickPosition(QSlider::TicksBelow);
   FrameFillAngle->setMinimumWidth(150);
   angle->addWidget(FrameFillAngle);
-  SpeedButton5 = new QToolButton(Panel2);
+  SpeedButton5 = new TKorpSpeedButton(Panel2);
   SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
   SpeedButton5->setText(QStringLiteral("x"));
-  SpeedButton5->setAutoRaise(true);
+  SpeedButton5->SetFlat(true);
+  SpeedButton5->SetAlignment(baCenter);
   angle->addWidget(SpeedButton5);
   Panel2->hide();
 
-  connect(FrameFillStyle, &QToolButton::clicked, this, guarded([this] { FrameFillStyleClick(); }));
-  connect(FrameLineButton, &QToolButton::clicked, this, guarded([this] { FrameLineButtonClick(); }));
-  connect(FrameShadowButton, &QToolButton::clicked, this, guarded([this] { FrameShadowButtonClick(); }));
-  connect(FrameFillAngleButton, &QToolButton::clicked, this, guarded([this] { FrameFillAngleButtonLeftClick(); }));
-  connect(SpeedButton5, &QToolButton::clicked, this, guarded([this] { SpeedButton5Click(); }));
+  connect(FrameFillStyle, &QAbstractButton::clicked, this, guarded([this] { FrameFillStyleClick(); }));
+  connect(FrameLineButton, &QAbstractButton::clicked, this, guarded([this] { FrameLineButtonClick(); }));
+  connect(FrameShadowButton, &QAbstractButton::clicked, this, guarded([this] { FrameShadowButtonClick(); }));
+  connect(FrameFillAngleButton, &QAbstractButton::clicked, this, guarded([this] { FrameFillAngleButtonLeftClick(); }));
+  connect(SpeedButton5, &QAbstractButton::clicked, this, guarded([this] { SpeedButton5Click(); }));
   connect(FrameFillAngle, &QSlider::valueChanged, this, [this](int value) { RunGuarded([&] { TrackBar1Change(value); }); });
   connect(FrameFillSolid, &TKorpColorPicker::OnChange, this, colorSlot([this](const QColor& c) { FrameFillSolidChange(c); }));
   connect(FrameFillSolid, &TKorpColorPicker::OnDefaultSelect, this, guarded([this] { FrameFillSolidDefaultSelect(); }));

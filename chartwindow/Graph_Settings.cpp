@@ -3,6 +3,7 @@
 #include "chartwindow/Graph.h"
 
 #include "app/Guard.h"
+#include "app/controls/KorpWizardLink.h"
 #include "chart/GraphBook.h"
 #include "chartwindow/GraphBorders.h"
 #include "chartwindow/GraphDistances.h"
@@ -10,7 +11,6 @@
 #include "chartwindow/GraphLines.h"
 #include "chartwindow/GraphShadow.h"
 
-#include <QCommandLinkButton>
 
 namespace {
 
@@ -37,7 +37,7 @@ void TGraphForm::MarkLayoutModified() {
 }
 
 bool TGraphForm::HasPartnershipBoxes() const {
-  const QCommandLinkButton* link = SelectLinks[TRenderSettings::KindPartnership];
+  const TKorpWizardLink* link = SelectLinks[TRenderSettings::KindPartnership];
   return link && !link->isHidden();
 }
 
@@ -48,7 +48,9 @@ void TGraphForm::EditLinesExecute() { RunDialog<TGraphLinesForm>(*this); }
 void TGraphForm::EditGenerationLimitsExecute() { RunDialog<TGraphGenerationLimitsForm>(*this); }
 
 void TGraphForm::ConnectSettingsLinks() {
-  connect(EditLines, &QCommandLinkButton::clicked, this, [this] { RunGuarded([this] { EditLinesExecute(); }); });
-  connect(EditDistances, &QCommandLinkButton::clicked, this,
+  connect(EditLines, &TKorpWizardLink::clicked, this, [this] { RunGuarded([this] { EditLinesExecute(); }); });
+  connect(EditDistances, &TKorpWizardLink::clicked, this,
           [this] { RunGuarded([this] { EditDistancesExecute(); }); });
+  connect(EditGenerationLimits, &TKorpWizardLink::clicked, this,
+          [this] { RunGuarded([this] { EditGenerationLimitsExecute(); }); });
 }

@@ -4,6 +4,7 @@
 #include "chartwindow/Graph.h"
 
 #include "app/Images.h"
+#include "app/controls/KorpWizardLink.h"
 #include "app/Main.h"
 #include "app/Setup.h"
 #include "app/SetupForm.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
-#include <QCommandLinkButton>
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -208,6 +208,13 @@ QPixmap KindPicture(int kind, int size) {
 
 }  // namespace
 
+QIcon TGraphForm::KindIcon(int kind) {
+  QIcon icon;
+  icon.addPixmap(KindPicture(kind, 16));
+  icon.addPixmap(KindPicture(kind, 24));
+  return icon;
+}
+
 QIcon TGraphForm::ToolbarIcon(ToolbarPicture picture) {
   QIcon icon;
   for (const int size : {16, 24, 32}) {
@@ -245,14 +252,8 @@ void TGraphForm::SetToolbarPictures() {
   int size = 16;
   if (TMainForm* main = MainForm()) size = main->Images().buttonSize;
   ToolBar1->setIconSize(QSize(size, size));
-  for (std::size_t kind = 0; kind < SelectLinks.size(); ++kind) {
-    if (!SelectLinks[kind]) continue;
-    QIcon icon;
-    icon.addPixmap(KindPicture(int(kind), 16));
-    icon.addPixmap(KindPicture(int(kind), 24));
-    SelectLinks[kind]->setIcon(icon);
-    SelectLinks[kind]->setIconSize(QSize(16, 16));
-  }
+  for (std::size_t kind = 0; kind < SelectLinks.size(); ++kind)
+    if (SelectLinks[kind]) SelectLinks[kind]->SetGlyph(KindPicture(int(kind), 16).toImage());
 }
 
 void TGraphForm::ApplyIconCaptions() {

@@ -15,7 +15,6 @@
 #include "tests/chartwindow/ChartWindowTestSupport.h"
 
 #include <QApplication>
-#include <QCommandLinkButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>

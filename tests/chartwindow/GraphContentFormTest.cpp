@@ -3,6 +3,7 @@
 #include "chartwindow/GraphContent_Symbol.h"
 
 #include "app/Questions.h"
+#include "app/controls/KorpSpeedButton.h"
 #include "chart/GraphOutput.h"
 #include "chart/RenderSettings.h"
 #include "ChartWindowTestSupport.h"

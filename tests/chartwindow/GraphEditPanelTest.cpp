@@ -3,10 +3,12 @@
 // fill, outline, shadow and indent commands.
 #include "chartwindow/Graph.h"
 
+#include "app/controls/KorpWizardLink.h"
 #include "app/FileDialogs.h"
 #include "app/Questions.h"
 #include "app/controls/HintMenu.h"
 #include "app/controls/KorpColorPicker.h"
+#include "app/controls/KorpSpeedButton.h"
 #include "chart/GraphBook.h"
 #include "chartwindow/Graph_EditPanelRules.h"
 #include "output/FontFuncs.h"
@@ -20,12 +22,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QCommandLinkButton>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -64,7 +66,7 @@ class GraphEditPanelTest : public ::testing::Test {
   TRenderContents& Persons() { return form->Output()->Layout()->Contents(TRenderSettings::KindIndi); }
   // The persons' kind selected through its link.
   void SelectPersons() {
-    form->SelectLinks[TRenderSettings::KindIndi]->click();
+    form->SelectLinks[TRenderSettings::KindIndi]->Click();
     ASSERT_FALSE(form->Selection().SelectedFrames.empty());
   }
 
@@ -139,6 +141,60 @@ TEST_F(GraphEditPanelTest, TheWomensColourChangesNoMansFontAndMarksTheLayout) {
     if (line->Font(2)) {
       EXPECT_EQ(line->Font(2)->Font().size, 14);
     }
+  }
+}
+
+TEST_F(GraphEditPanelTest, TheStyleButtonsStayDownWithTheirActionsAndSetTheStyle) {
+  Open(1);
+  SelectPersons();
+  const auto allBold = [&](bool bold) {
+    for (const TRenderFont* font : form->Selection().SelectedFonts)
+      if (((font->Font().style & FontBold) != 0) != bold) return false;
+    return !form->Selection().SelectedFonts.empty();
+  };
+  TKorpSpeedButton* button = form->FontBoldButton;
+  ASSERT_TRUE(button->isVisible());
+  ASSERT_TRUE(button->isEnabled());
+  EXPECT_EQ(button->Down(), form->FontBold->isChecked());
+  // Up first, whatever the layout's fonts are: a down button goes up on a click.
+  if (button->Down()) QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_FALSE(button->Down());
+  EXPECT_TRUE(allBold(false));
+  const QImage up = button->grab().toImage();
+
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(button->Down());
+  EXPECT_TRUE(form->FontBold->isChecked());
+  EXPECT_TRUE(allBold(true));
+  EXPECT_TRUE(form->Output()->layoutModified);
+  // The pressed look differs from the raised one, also with the pointer gone.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(button, &leave);
+  EXPECT_NE(button->grab().toImage(), up);
+
+  // Selecting the kind again reads the fonts' style back into the button.
+  form->FrameSelectNoneExecute();
+  EXPECT_FALSE(form->FontBold->isChecked());
+  SelectPersons();
+  EXPECT_TRUE(button->Down());
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_FALSE(button->Down());
+  EXPECT_TRUE(allBold(false));
+
+  // The action checked or unchecked from code moves the button; no selected font changes.
+  const std::uint8_t italic = form->Selection().SelectedFonts.front()->Font().style & FontItalic;
+  form->FontItalic->setChecked(!form->FontItalic->isChecked());
+  EXPECT_EQ(form->FontItalicButton->Down(), form->FontItalic->isChecked());
+  form->FontItalic->setChecked(!form->FontItalic->isChecked());
+  EXPECT_EQ(form->FontItalicButton->Down(), form->FontItalic->isChecked());
+  EXPECT_EQ(form->Selection().SelectedFonts.front()->Font().style & FontItalic, italic);
+
+  // Without selected fonts the buttons are disabled and up.
+  form->FrameSelectNoneExecute();
+  for (TKorpSpeedButton* each : {form->FontBoldButton, form->FontItalicButton, form->FontUnderlineButton,
+                                 form->FontUpperCaseButton}) {
+    EXPECT_FALSE(each->isEnabled()) << each->objectName().toStdString();
+    EXPECT_FALSE(each->Down()) << each->objectName().toStdString();
   }
 }
 
@@ -331,6 +387,24 @@ TEST_F(GraphEditPanelTest, ADecorativePreviewShowsItsColumnsColour) {
     EXPECT_GT(hits, 20) << item.toStdString();
     // Nothing of the picture's pure red, green or blue is left.
     EXPECT_NE(preview.pixel(30, 25) & 0xFFFFFF, 0x0000FFu);
+  }
+}
+
+TEST_F(GraphEditPanelTest, TheFrameBlocksButtonsDropTheirMenusDown) {
+  Open(1);
+  SelectPersons();
+  const std::pair<TKorpSpeedButton*, QMenu*> buttons[] = {{form->FrameFillStyle, form->FrameStyleMenu},
+                                                          {form->FrameLineButton, form->LineWidthMenu1},
+                                                          {form->FrameShadowButton, form->ShadowMenu}};
+  for (const auto& [button, menu] : buttons) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    EXPECT_TRUE(button->HasDropdownArrow());
+    ASSERT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(menu->isVisible());
+    // A button without a group does not stay down.
+    EXPECT_FALSE(button->Down());
+    menu->hide();
   }
 }
 

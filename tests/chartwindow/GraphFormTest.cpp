@@ -2,6 +2,7 @@
 // page controls) and on real charts of the test family (zoom, wheel, mouse gestures, pixels).
 #include "chartwindow/Graph.h"
 
+#include "app/controls/KorpWizardLink.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/ExportWriters.h"
 #include "chart/GraphTree.h"
@@ -15,7 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QSpinBox>
-#include <QCommandLinkButton>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -355,9 +356,9 @@ TEST_F(GraphFormTest, ChangeToolClicksBandsAndPans) {
 TEST_F(GraphFormTest, SelectionLinksAndTheContentList) {
   TChartWindowFamily family;
   Open(family.Make(1, family.Person(1)), true);
-  QCommandLinkButton* persons = form->SelectLinks[TRenderSettings::KindIndi];
+  TKorpWizardLink* persons = form->SelectLinks[TRenderSettings::KindIndi];
   ASSERT_TRUE(persons->isVisible());
-  EXPECT_EQ(persons->text(), "Persons");
+  EXPECT_EQ(persons->Caption(), "Persons");
   QTest::mouseClick(persons, Qt::LeftButton);
   TRenderContents& indi = form->Output()->Layout()->Contents(TRenderSettings::KindIndi);
   EXPECT_TRUE(form->Selection().IsSelected(indi.Frame(1)));
@@ -368,11 +369,28 @@ TEST_F(GraphFormTest, SelectionLinksAndTheContentList) {
   EXPECT_TRUE(form->ContentList->item(0)->isSelected());
   // A kind the chart does not use is not offered.
   EXPECT_FALSE(form->SelectLinks[TRenderSettings::KindTask]->isVisible());
+  // A name too long for the link's one title line is cut short and shown whole in the hint.
+  form->ClearSelection();
+  const AnsiString shortName = indi.displayName;
+  indi.displayName = "Persons of the family with a rather long name";
+  form->UpdatePanels();
+  EXPECT_TRUE(persons->Caption().endsWith(QChar(0x2026))) << persons->Caption().toStdString();
+  EXPECT_LE(QFontMetrics(persons->TitleFont()).horizontalAdvance(persons->Caption()), persons->TitleRect().width());
+  EXPECT_EQ(persons->toolTip(), "Persons of the family with a rather long name");
+  indi.displayName = shortName;
+  form->UpdatePanels();
+  EXPECT_EQ(persons->Caption(), "Persons");
+  EXPECT_TRUE(persons->toolTip().isEmpty());
   // A language change names the kinds and the tools anew.
   form->ClearSelection();
   LoadLanguageFile(LanguageGerman, {});
   form->PostLanguageChange();
-  EXPECT_EQ(persons->text(), "Personen");
+  EXPECT_EQ(persons->Caption(), "Personen");
+  EXPECT_EQ(form->EditLines->Caption(), "Linien");
+  EXPECT_EQ(form->EditDistances->Caption(), QString::fromUtf8("Abst\u00E4nde"));
+  EXPECT_TRUE(form->EditLines->Description().isEmpty());
+  EXPECT_EQ(form->EditGenerationLimits->Caption(), "Generation");
+  EXPECT_TRUE(form->EditGenerationLimits->Description().isEmpty());
   EXPECT_EQ(form->PreviewToolHand->text(), "Navigieren");
   EXPECT_EQ(form->windowTitle(), "Vorfahren von Anna Roth (Standard)");
   LoadLanguageFile(LanguageEnglish, {});

@@ -2,6 +2,7 @@
 // the layout at once, marks it modified and is written when the layout is saved.
 #include "chartwindow/Graph.h"
 
+#include "app/controls/KorpWizardLink.h"
 #include "app/controls/KorpColorPicker.h"
 #include "chart/LayoutLibrary.h"
 #include "chartwindow/GraphBorders.h"
@@ -15,7 +16,6 @@
 #include "tests/model_qt/QtTestApplication.h"
 
 #include <QAction>
-#include <QCommandLinkButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -194,10 +194,10 @@ TEST_F(GraphSettingsTest, TheLinksOpenTheLinesAndDistancesDialogs) {
   Open(1);
   std::vector<QString> opened;
   onDialog = [&](QDialog& dialog) { opened.push_back(dialog.objectName()); };
-  form->EditLines->click();
-  form->EditDistances->click();
+  form->EditLines->Click();
+  form->EditDistances->Click();
   EXPECT_EQ(opened, (std::vector<QString>{"GraphLinesForm", "GraphDistancesForm"}));
-  EXPECT_EQ(form->EditLines->text(), QStringLiteral("Lines"));
+  EXPECT_EQ(form->EditLines->Caption(), QStringLiteral("Lines"));
 }
 
 TEST_F(GraphSettingsTest, GenerationLimitsOfADescendantsTree) {
@@ -211,7 +211,11 @@ TEST_F(GraphSettingsTest, GenerationLimitsOfADescendantsTree) {
     EXPECT_EQ(limits.OkButton->y(), 52);
     limits.GenerationLimitDesc->setValue(4);
   };
-  form->EditGenerationLimitsExecute();
+  // The option's link opens the dialog.
+  form->resize(1000, 800);
+  form->show();
+  ASSERT_TRUE(form->EditGenerationLimits->isVisible());
+  QTest::mouseClick(form->EditGenerationLimits, Qt::LeftButton);
   EXPECT_EQ(form->Output()->Layout()->limitGenerationsDescendents, 4);
   EXPECT_TRUE(form->Output()->layoutModified);
   EXPECT_NE(SavedLayout().find("limit.generations.descendents=4"), std::string::npos);

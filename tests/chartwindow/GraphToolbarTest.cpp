@@ -4,6 +4,7 @@
 
 #include "app/Setup.h"
 #include "app/SetupForm.h"
+#include "app/controls/KorpWizardLink.h"
 #include "chartwindow/ChartFontNames.h"
 #include "model/Language.h"
 #include "output/qt/KorpPrintPreview.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCommandLinkButton>
 #include <QImage>
 #include <QPushButton>
 #include <QToolBar>
@@ -85,14 +85,17 @@ TEST_F(GraphToolbarTest, EveryToolHasAPictureAndEveryKindLinkOne) {
     EXPECT_FALSE(action->toolTip().isEmpty());
   }
   EXPECT_TRUE(HasDrawing(form->ToolButton1->icon(), 16));
-  for (QCommandLinkButton* link : form->SelectLinks) {
+  for (TKorpWizardLink* link : form->SelectLinks) {
     ASSERT_TRUE(link);
-    EXPECT_TRUE(HasDrawing(link->icon(), 16)) << link->objectName().toStdString();
+    EXPECT_TRUE(HasDrawing(QIcon(QPixmap::fromImage(link->Glyph())), 16)) << link->objectName().toStdString();
+    EXPECT_EQ(link->Glyph().size(), QSize(16, 16));
   }
   // The frame-name button shows the picture of the selected kind's link.
   form->SelectFramesByKind("indi", false);
-  EXPECT_EQ(form->FrameNameButton->icon().pixmap(16, 16).toImage(),
-            form->SelectLinks[TRenderSettings::KindIndi]->icon().pixmap(16, 16).toImage());
+  const QImage shown = form->FrameNameButton->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(shown, TGraphForm::KindIcon(TRenderSettings::KindIndi).pixmap(16, 16).toImage().convertToFormat(
+                       QImage::Format_ARGB32));
+  EXPECT_EQ(shown, form->SelectLinks[TRenderSettings::KindIndi]->Glyph().convertToFormat(QImage::Format_ARGB32));
   // The pictures differ from one another.
   const QImage in = form->PreviewZoomIn->icon().pixmap(16, 16).toImage();
   const QImage out = form->PreviewZoomOut->icon().pixmap(16, 16).toImage();
