@@ -125,7 +125,7 @@ void TIndiForm::ConnectEventHandlers() {
       item(MenuMarrEvents, "MenuMarrSetPrimaryEvent", 1923, [this] { MenuMarrSetPrimaryEventClick(); });
   for (auto [list, menu] : {std::pair{IndiEvents, MenuIndiEvents}, std::pair{MarriageEvents, MenuMarrEvents}}) {
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QWidget::customContextMenuRequested, this, [this, list, menu](const QPoint& point) {
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list = list, menu = menu](const QPoint& point) {
       if (list == IndiEvents)
         IndiEventsMouseDown(point);
       else
