@@ -99,11 +99,11 @@ class TSaneScanner final : public IScanner {
     OnWorker([this] { RunScan(); });
   }
 
-  void Cancel() override {
-    cancel_ = true;
-    // SANE allows cancelling from any thread while a scan runs.
-    if (SANE_Handle handle = scanning_.load()) sane_cancel(handle);
-  }
+  // The worker looks at the mark before each read and ends the scan with sane_cancel on its
+  // own thread. Cancelling from this thread while the worker reads is what the standard
+  // allows, but a backend that reads through a pipe can close that pipe under the blocked
+  // read, which then never returns (the test backend did so now and then).
+  void Cancel() override { cancel_ = true; }
 
   void Close() override {
     OnWorker([this] { CloseDevice(); });
@@ -326,7 +326,6 @@ class TSaneScanner final : public IScanner {
       return;
     }
     const bool feeder = IsFeederSource(source_);
-    scanning_ = handle_;
     TScanEnd end = TScanEnd::Done;
     QString message;
     for (int pages = 0;; ++pages) {
@@ -353,7 +352,6 @@ class TSaneScanner final : public IScanner {
       Back([this, page, feeder] { Q_EMIT PageScanned(page, !feeder); });
       if (!feeder) break;
     }
-    scanning_ = nullptr;
     sane_cancel(handle_);  // ends the batch in every case
     Back([this, end, message] { Q_EMIT ScanEnded(end, message); });
   }
@@ -361,7 +359,6 @@ class TSaneScanner final : public IScanner {
   QThread thread_;
   QObject* context_ = nullptr;
   std::atomic<bool> cancel_{false};
-  std::atomic<SANE_Handle> scanning_{nullptr};
   // Worker thread only:
   bool initialized_ = false;
   SANE_Handle handle_ = nullptr;
