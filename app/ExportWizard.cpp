@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "app/Questions.h"
 #include "app/controls/KorpWizardLink.h"
+#include "app/WaitCursor.h"
 #include "gedcom/GEDCOMwrite.h"
 #include "gedcom/UserFolders.h"
 #include "model/DialogFilters.h"
@@ -42,14 +43,6 @@
 #include <system_error>
 
 namespace {
-
-class TWaitCursor {
- public:
-  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 double PixelsPerInch() {
   const QScreen* screen = QGuiApplication::primaryScreen();

@@ -10,6 +10,7 @@
 #include "app/Setup_Rules.h"
 #include "app/controls/GlyphButton.h"
 #include "app/controls/KorpWizardLink.h"
+#include "app/WaitCursor.h"
 #include "gedcom/UserFolders.h"
 #include "model/FileIO.h"
 #include "model/Language.h"
@@ -37,14 +38,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class TWaitCursor {
- public:
-  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 QString PathText(const fs::path& path) { return QString::fromStdString(path.string()); }
 

@@ -10,6 +10,7 @@
 #include "app/Main.h"
 #include "app/SetupForm.h"
 #include "app/ShellOpen.h"
+#include "app/WaitCursor.h"
 #include "app/WindowRegistry.h"
 #include "chart/GraphFactory.h"
 #include "model/GEDCOMclasses.h"
@@ -28,15 +29,6 @@ namespace {
 
 // The caption colour of the person selection of the main window's commands.
 const QColor SelectionCaptionColour(0, 128, 128);
-
-// The hourglass on the screen while an object lives.
-class TWaitCursor {
- public:
-  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 TPersonSelectRequest PersonRequest(int mode) {
   TPersonSelectRequest request;

@@ -8,6 +8,7 @@
 #include "app/Questions.h"
 #include "app/Setup.h"
 #include "app/SetupForm.h"
+#include "app/WaitCursor.h"
 #include "app/WindowRegistry.h"
 #include "gedcom/GEDCOM6file.h"
 #include "gedcom/GEDCOMfile.h"
@@ -60,15 +61,6 @@ QString InitialFolder() {
   if (TSetupForm* setup = SetupForm()) return PathText(setup->Settings.PersonalDir);
   return PathText(DefaultPersonalDir());
 }
-
-// The hourglass on the screen while an object lives.
-class TWaitCursor {
- public:
-  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 // The shell's list of recent documents: the desktop keeps none that a program adds to.
 void AddToRecentDocuments(const std::filesystem::path&) {}

@@ -20,6 +20,7 @@
 #include "model/GEDCOMclasses.h"
 #include "model/qt/TranslateForm.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ProgramTest.h"
 
 #include <QAction>
 #include <QMenu>
@@ -63,7 +64,7 @@ class TPlainWindow final : public QWidget, public IProgramWindow {
   }
 };
 
-class MainCommandsTest : public ::testing::Test {
+class MainCommandsTest : public TProgramTest {
  protected:
   void SetUp() override {
     TestApplication();
@@ -93,14 +94,7 @@ class MainCommandsTest : public ::testing::Test {
     CommandLine() = TCommandLineValues();
   }
 
-  void Start(const std::filesystem::path& file) {
-    CommandLine().commandLineFile = file;
-    setup_ = std::make_unique<TSetupForm>();
-    main_ = std::make_unique<TMainForm>();
-    main_->show();
-    ASSERT_TRUE(main_->StartUp());
-  }
-  void Start() { Start(fixture_); }
+  void Start() { TProgramTest::Start(fixture_); }
   TIndividual* Person(int index) const { return main_->Tree()->individuals.GetItem(index); }
   // Chart opening records its outputs and refuses the layouts named in `failingLayouts_`.
   void RecordCharts() {
@@ -143,8 +137,6 @@ class MainCommandsTest : public ::testing::Test {
   TScriptedQuestions questions_;
   TScriptedFileDialogs dialogs_;
   std::filesystem::path fixture_;
-  std::unique_ptr<TSetupForm> setup_;
-  std::unique_ptr<TMainForm> main_;
 
   std::vector<TPersonSelectRequest> requests_;
   std::vector<TIndividual*> answers_;

@@ -14,6 +14,7 @@
 #include "model/GEDCOMclasses.h"
 #include "model/qt/TranslateForm.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ProgramTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +30,7 @@
 namespace {
 
 // The program started in process on a family file named on the command line.
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public TProgramTest {
  protected:
   void SetUp() override {
     TestApplication();
@@ -52,14 +53,6 @@ class MainFormTest : public ::testing::Test {
     CommandLine() = TCommandLineValues();
   }
 
-  void Start(const std::filesystem::path& file) {
-    CommandLine().commandLineFile = file;
-    setup_ = std::make_unique<TSetupForm>();
-    main_ = std::make_unique<TMainForm>();
-    main_->show();
-    ASSERT_TRUE(main_->StartUp());
-  }
-
   std::vector<QAction*> ActionsOfCategory(const char* category) const {
     std::vector<QAction*> actions;
     for (QAction* action : main_->ActionList) {
@@ -80,8 +73,6 @@ class MainFormTest : public ::testing::Test {
   std::filesystem::path fixture_;
   // What the fake chart windows did; it outlives the windows freed after the test.
   std::vector<std::string> log_;
-  std::unique_ptr<TSetupForm> setup_;
-  std::unique_ptr<TMainForm> main_;
 };
 
 // A window of the registry that counts what it was asked to do.

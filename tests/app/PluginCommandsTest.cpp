@@ -16,6 +16,7 @@
 #include "model/RegistryFuncs.h"
 #include "model/qt/AnsiQString.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ProgramTest.h"
 
 #include <QAction>
 #include <QMenu>
@@ -41,7 +42,7 @@ QAction* Item(const QList<QAction*>& items, const QString& caption) {
   return nullptr;
 }
 
-class PluginCommandsTest : public ::testing::Test {
+class PluginCommandsTest : public TProgramTest {
  protected:
   void SetUp() override {
     TestApplication();
@@ -73,20 +74,7 @@ class PluginCommandsTest : public ::testing::Test {
     for (const char* name : landed) fs::copy_file(LandedPlugins / name, folder / name, fs::copy_options::overwrite_existing);
     if (host) fs::copy_file(HostPlugin, folder / HostPlugin.filename(), fs::copy_options::overwrite_existing);
   }
-  void Start(bool withFile = true) {
-    CommandLine().commandLineFile = withFile ? family_ : fs::path();
-    setup_ = std::make_unique<TSetupForm>();
-    main_ = std::make_unique<TMainForm>();
-    main_->show();
-    ASSERT_TRUE(main_->StartUp());
-  }
-  void Stop() {
-    if (main_) main_->close();
-    main_.reset();
-    setup_.reset();
-    Windows().Clear();
-    Settle();
-  }
+  void Start(bool withFile = true) { TProgramTest::Start(withFile ? family_ : fs::path()); }
   static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
   QList<QAction*> Top() const { return main_->menuBar()->actions(); }
   QMenu* Menu(const QList<QAction*>& items, const QString& caption) const {
@@ -113,8 +101,6 @@ class PluginCommandsTest : public ::testing::Test {
   TTemporarySettings settings_;
   TScriptedQuestions questions_;
   TScriptedFileDialogs dialogs_;
-  std::unique_ptr<TSetupForm> setup_;
-  std::unique_ptr<TMainForm> main_;
   fs::path log_, visibleFile_, family_;
 };
 

@@ -15,6 +15,7 @@
 #include "model/Language.h"
 #include "model/qt/TranslateForm.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ProgramTest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,7 +37,7 @@ const char* const WarningFile =
 const char* const CleanFile =
     "0 HEAD\r\n1 SOUR ZELM\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME John /Smith/\r\n0 TRLR\r\n";
 
-class ShellSmallWindowsTest : public ::testing::Test {
+class ShellSmallWindowsTest : public TProgramTest {
  protected:
   void SetUp() override {
     TestApplication();
@@ -63,22 +64,6 @@ class ShellSmallWindowsTest : public ::testing::Test {
     }
   }
 
-  // Starts the program, on a family file named on the command line or on none.
-  void Start(const std::filesystem::path& file = {}) {
-    CommandLine().commandLineFile = file;
-    setup_ = std::make_unique<TSetupForm>();
-    main_ = std::make_unique<TMainForm>();
-    main_->show();
-    ASSERT_TRUE(main_->StartUp());
-  }
-  // Ends it as the user does (the settings are stored).
-  void Stop() {
-    if (main_) main_->close();
-    main_.reset();
-    setup_.reset();
-    Windows().Clear();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
   std::filesystem::path Fixture(const std::string& name, const char* text) {
     const std::filesystem::path path = folder_ / name;
     TTemporarySettings::Write(path, text);
@@ -99,8 +84,6 @@ class ShellSmallWindowsTest : public ::testing::Test {
   TScriptedFileDialogs dialogs_;
   std::filesystem::path folder_, dataHome_;
   std::string oldDataHome_;
-  std::unique_ptr<TSetupForm> setup_;
-  std::unique_ptr<TMainForm> main_;
 };
 
 // ---- The welcome window

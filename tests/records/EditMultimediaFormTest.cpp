@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
+
 namespace {
 
 class EditMultimediaFormTest : public RecordsTest {
@@ -32,7 +35,10 @@ class EditMultimediaFormTest : public RecordsTest {
     TestApplication();
     RegisterViewerMediaPlayer(&player_);
   }
-  ~EditMultimediaFormTest() override { RegisterViewerMediaPlayer(nullptr); }
+  ~EditMultimediaFormTest() override {
+    opener_.reset();
+    RegisterViewerMediaPlayer(nullptr);
+  }
 
   TMultimedia* Picture(const char* name, int width, int height, AnsiView title = {}) {
     const QString file = folder_.filePath(QString::fromLatin1(name));
@@ -54,7 +60,19 @@ class EditMultimediaFormTest : public RecordsTest {
     return Medium(file, "WAV", "sound");
   }
 
+  // A viewer of the first medium, opened from a list of the media as the media window opens
+  // one; the list's window is opener_.
+  TEditMultimediaForm* OpenFromList(std::initializer_list<TMultimedia*> media) {
+    opener_ = std::make_unique<QWidget>();
+    auto* list = new QListWidget(opener_.get());
+    for (TMultimedia* medium : media)
+      SetItemMedium(new QListWidgetItem(AnsiToQString(medium->title), list), medium);
+    opener_->show();
+    return TEditMultimediaForm::CreateViewer(opener_.get(), list, *media.begin(), nullptr, {});
+  }
+
   QTemporaryDir folder_;
+  std::unique_ptr<QWidget> opener_;
   TScriptedMediaPlayer player_;
   TScriptedQuestions questions_;
   ScopedQuestions questionsScope_{questions_};
@@ -112,13 +130,7 @@ TEST_F(EditMultimediaFormTest, TheSlideShowWaitsForASoundAndTheNextPictureBrings
   TMultimedia* sound = Sound("b.wav");
   TMultimedia* other = Sound("c.wav");
   TMultimedia* address = Medium(QStringLiteral("https://example.org/"), "URL", "web");
-  QWidget openerForm;
-  auto* list = new QListWidget(&openerForm);
-  for (TMultimedia* medium : {first, sound, other, address})
-    SetItemMedium(new QListWidgetItem(AnsiToQString(medium->title), list), medium);
-  openerForm.show();
-
-  TEditMultimediaForm* viewer = TEditMultimediaForm::CreateViewer(&openerForm, list, first, nullptr, {});
+  TEditMultimediaForm* viewer = OpenFromList({first, sound, other, address});
   EXPECT_TRUE(viewer->SlideshowNext->isVisible());
   EXPECT_TRUE(viewer->SlideshowNext->isEnabled());
   const QSize pictureSize = viewer->size();
@@ -150,7 +162,7 @@ TEST_F(EditMultimediaFormTest, TheSlideShowWaitsForASoundAndTheNextPictureBrings
   EXPECT_EQ(viewer->Medium(), sound);
 
   // A closed opener stops the show.
-  openerForm.hide();
+  opener_->hide();
   viewer->SlideshowTimer();
   EXPECT_EQ(viewer->Medium(), sound);
   EXPECT_FALSE(viewer->Slideshow->isActive());
@@ -195,13 +207,7 @@ TEST_F(EditMultimediaFormTest, TheDoneCallbackRunsOnceAndGetsTheRecordUnlessItWa
 TEST_F(EditMultimediaFormTest, TheFullScreenBannerShowsTheTitleHoldsTheShowAndFades) {
   TMultimedia* first = Picture("a.png", 200, 150, "Anna");
   TMultimedia* second = Picture("b.png", 120, 80, "Berta");
-  QWidget openerForm;
-  auto* list = new QListWidget(&openerForm);
-  for (TMultimedia* medium : {first, second})
-    SetItemMedium(new QListWidgetItem(AnsiToQString(medium->title), list), medium);
-  openerForm.show();
-
-  TEditMultimediaForm* viewer = TEditMultimediaForm::CreateViewer(&openerForm, list, first, nullptr, {});
+  TEditMultimediaForm* viewer = OpenFromList({first, second});
   EXPECT_EQ(viewer->Banner(), nullptr);
   viewer->FullScreenExecute();
   TMediaOverlayForm* banner = viewer->Banner();
@@ -251,13 +257,7 @@ TEST_F(EditMultimediaFormTest, WithATextDelayOfNoSecondsNoBannerShowsAndTheShowG
   setup.Settings.SlideshowTextDelay = 0;
   TMultimedia* first = Picture("a.png", 200, 150, "Anna");
   TMultimedia* second = Picture("b.png", 120, 80, "Berta");
-  QWidget openerForm;
-  auto* list = new QListWidget(&openerForm);
-  for (TMultimedia* medium : {first, second})
-    SetItemMedium(new QListWidgetItem(AnsiToQString(medium->title), list), medium);
-  openerForm.show();
-
-  TEditMultimediaForm* viewer = TEditMultimediaForm::CreateViewer(&openerForm, list, first, nullptr, {});
+  TEditMultimediaForm* viewer = OpenFromList({first, second});
   viewer->FullScreenExecute();
   EXPECT_EQ(viewer->Banner(), nullptr);
   EXPECT_EQ(MediaOverlayForm(), nullptr);
