@@ -650,8 +650,12 @@ void TGedcomReadSession::MainLoop() {
       SkipGEDCOMBlock(nullptr, nullptr);
       return;
     }
-    // Continuation lines are joined into values once the header has said how lines read.
-    if (line.code != TagHEAD) input_->SetJoinContinuations(true, dialect.ahnenwin40);
+    // Continuation lines are joined into values once the header has said how lines read;
+    // from then on the lines of a large file are read ahead on a second thread.
+    if (line.code != TagHEAD) {
+      input_->SetJoinContinuations(true, dialect.ahnenwin40);
+      input_->StartReadingAhead();
+    }
     try {
       switch (line.code) {
         case TagFAM: ReadFamily(); break;

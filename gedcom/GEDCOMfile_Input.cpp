@@ -7,7 +7,13 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -274,17 +280,18 @@ void OemToAnsi(AnsiString& line, TCharacterLoss* loss) {
 
 void Utf8ToAnsiLine(AnsiString& line, TCharacterLoss* loss) {
   if (!HasHighByte(line)) return;
-  AnsiString out;
-  out.reserve(line.size());
+  // In place: every character read takes at least one byte and gives at most one.
+  char* const text = line.data();
   const std::size_t n = line.size();
-  std::size_t i = 0;
+  std::size_t i = 0, out = 0;
   while (i < n) {
-    unsigned char byte = AnsiByte(line[i]);
+    unsigned char byte = AnsiByte(text[i]);
     if (byte < 0x80) {
       // A run of ASCII characters at once.
       std::size_t end = i + 1;
-      while (end < n && AnsiByte(line[end]) < 0x80) ++end;
-      out.append(line, i, end - i);
+      while (end < n && AnsiByte(text[end]) < 0x80) ++end;
+      if (out != i) std::memmove(text + out, text + i, end - i);
+      out += end - i;
       i = end;
       continue;
     }
@@ -294,8 +301,8 @@ void Utf8ToAnsiLine(AnsiString& line, TCharacterLoss* loss) {
     // The continuation bytes that follow; a cut or broken sequence counts as one bad character.
     int continuation = 0;
     while (continuation + 1 < length && i + static_cast<std::size_t>(continuation) + 1 < n &&
-           (AnsiByte(line[i + static_cast<std::size_t>(continuation) + 1]) & 0xC0) == 0x80) {
-      codePoint = (codePoint << 6) | (AnsiByte(line[i + static_cast<std::size_t>(continuation) + 1]) & 0x3F);
+           (AnsiByte(text[i + static_cast<std::size_t>(continuation) + 1]) & 0xC0) == 0x80) {
+      codePoint = (codePoint << 6) | (AnsiByte(text[i + static_cast<std::size_t>(continuation) + 1]) & 0x3F);
       ++continuation;
     }
     bool valid = length > 0 && continuation + 1 == length;
@@ -304,21 +311,42 @@ void Utf8ToAnsiLine(AnsiString& line, TCharacterLoss* loss) {
                   (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF))
       valid = false;
     if (!valid) {
-      out += '?';
+      text[out++] = '?';
       if (loss) loss->Add(ByteExample("UTF-8", byte));
       i += 1 + static_cast<std::size_t>(continuation);
       continue;
     }
-    AppendCodePoint(out, codePoint, loss);
     i += static_cast<std::size_t>(length);
+    if (codePoint == 0xFEFF) continue;  // a byte-order mark inside the text carries nothing
+    unsigned char converted = 0;
+    if (Windows1252::FromUnicode(codePoint, converted)) {
+      text[out++] = static_cast<char>(converted);
+    } else {
+      text[out++] = '?';
+      if (loss) loss->Add(CodePointExample(codePoint));
+    }
   }
-  line.swap(out);
+  line.resize(out);
 }
 
 // ---------------------------------------------------------------------------------------
 // Line input
 
-TGedcomLineInput::TGedcomLineInput(IByteSource& source) : state_(source) {
+namespace {
+TReadAheadLimits& CurrentReadAheadLimits() {
+  static TReadAheadLimits limits;
+  return limits;
+}
+}  // namespace
+
+TReadAheadLimits SetReadAheadLimits(TReadAheadLimits limits) {
+  TReadAheadLimits old = CurrentReadAheadLimits();
+  CurrentReadAheadLimits() = limits;
+  return old;
+}
+
+TGedcomLineInput::TGedcomLineInput(IByteSource& source) : state_(source), limits_(CurrentReadAheadLimits()) {
+  if (limits_.linesPerBatch == 0) limits_.linesPerBatch = 1;
   for (AnsiString& buffer : buffers_) buffer.reserve(256);
   // The character set from the first bytes of the first block.
   if (!state_.EndOfFile) ReadLineBlock(state_);
@@ -330,6 +358,14 @@ TGedcomLineInput::TGedcomLineInput(IByteSource& source) : state_(source) {
   charset_ = sniffed_;
 }
 
+TGedcomLineInput::~TGedcomLineInput() { StopReadingAhead(); }
+
+void TGedcomLineInput::SetCharset(int charset) {
+  if (readingAhead_ && charset != charset_)
+    throw std::logic_error("the character set cannot change while lines are read ahead");
+  charset_ = charset;
+}
+
 void TGedcomLineInput::SetTrailer() {
   Buffer() = "TRLR";
   line_.level = 0;
@@ -339,28 +375,28 @@ void TGedcomLineInput::SetTrailer() {
   atEnd_ = true;
 }
 
-bool TGedcomLineInput::ReadRawLine(AnsiString& into) {
-  if (!ReadBufferedLine(state_, into)) return false;
-  switch (charset_) {
-    case CharsetANSEL: AnselToAnsi(into, &loss_); break;
-    case CharsetMacintosh: MacRomanToAnsi(into, &loss_); break;
-    case CharsetIBMPC: OemToAnsi(into, &loss_); break;
-    case CharsetUTF8: Utf8ToAnsiLine(into, &loss_); break;
+bool TGedcomLineInput::ReadRawLine(TLineReaderState& state, AnsiString& into, int charset, TCharacterLoss& loss) {
+  if (!ReadBufferedLine(state, into)) return false;
+  switch (charset) {
+    case CharsetANSEL: AnselToAnsi(into, &loss); break;
+    case CharsetMacintosh: MacRomanToAnsi(into, &loss); break;
+    case CharsetIBMPC: OemToAnsi(into, &loss); break;
+    case CharsetUTF8: Utf8ToAnsiLine(into, &loss); break;
     default: break;
   }
   return true;
 }
 
-bool TGedcomLineInput::ReadUtf16Line(AnsiString& into) {
+bool TGedcomLineInput::ReadUtf16Line(TLineReaderState& state, AnsiString& into, int charset, TCharacterLoss& loss) {
   into.clear();
-  const bool bigEndian = charset_ == CharsetUTF16BE;
+  const bool bigEndian = charset == CharsetUTF16BE;
   char16_t highSurrogate = 0;
   for (;;) {
     unsigned char first = 0, second = 0;
-    if (!ReadBufferedByte(state_, first)) return !into.empty();
-    if (!ReadBufferedByte(state_, second)) {
+    if (!ReadBufferedByte(state, first)) return !into.empty();
+    if (!ReadBufferedByte(state, second)) {
       // An odd byte at the end is no character.
-      loss_.Add(ByteExample("UTF-16", first));
+      loss.Add(ByteExample("UTF-16", first));
       return !into.empty();
     }
     char16_t unit = bigEndian ? static_cast<char16_t>(first << 8 | second) : static_cast<char16_t>(second << 8 | first);
@@ -368,11 +404,11 @@ bool TGedcomLineInput::ReadUtf16Line(AnsiString& into) {
       char16_t high = highSurrogate;
       highSurrogate = 0;
       if (unit >= 0xDC00 && unit <= 0xDFFF) {
-        AppendCodePoint(into, 0x10000 + ((char32_t(high) - 0xD800) << 10) + (unit - 0xDC00), &loss_);
+        AppendCodePoint(into, 0x10000 + ((char32_t(high) - 0xD800) << 10) + (unit - 0xDC00), &loss);
         continue;
       }
       into += '?';
-      loss_.Add(CodePointExample(high));
+      loss.Add(CodePointExample(high));
     }
     if (unit >= 0xD800 && unit <= 0xDBFF) {
       highSurrogate = unit;
@@ -385,10 +421,10 @@ bool TGedcomLineInput::ReadUtf16Line(AnsiString& into) {
     if (unit == 0) unit = ' ';
     if (unit >= 0xDC00 && unit <= 0xDFFF) {
       into += '?';
-      loss_.Add(CodePointExample(unit));
+      loss.Add(CodePointExample(unit));
       continue;
     }
-    AppendCodePoint(into, unit, &loss_);
+    AppendCodePoint(into, unit, &loss);
   }
 }
 
@@ -436,18 +472,42 @@ bool KeepsOwnLines(int code) {
   return code == TagTITL || code == TagAUTH || code == TagPUBL || code == TagTEXT || code == TagX_ORI;
 }
 
+
+// True for a line whose value takes in the continuation lines below it.
+bool JoinsContinuations(const TGedcomLine& line) {
+  return line.level > 0 && line.level < NoGedcomLevel && !KeepsOwnContinuations(line.code);
+}
+
+// True for a line of the level below `line` that continues its value.
+bool ContinuesValue(const TGedcomLine& line, const TGedcomLine& next, bool eventsKeepCont) {
+  if (next.level != line.level + 1) return false;
+  if (next.code == TagCONC) return true;
+  return next.code == TagCONT && !KeepsOwnLines(line.code) && !(eventsKeepCont && IsEventTagCode(line.code));
+}
+
 }  // namespace
 
-bool TGedcomLineInput::ReadLine(AnsiString& into, TGedcomLine& line) {
+bool TGedcomLineInput::ReadSplitLine(TLineReaderState& state, AnsiString& into, TGedcomLine& line, int charset,
+                                     TCharacterLoss& loss) {
   for (;;) {
-    const bool got = charset_ == CharsetUTF16BE || charset_ == CharsetUTF16LE ? ReadUtf16Line(into) : ReadRawLine(into);
+    const bool got = charset == CharsetUTF16BE || charset == CharsetUTF16LE ? ReadUtf16Line(state, into, charset, loss)
+                                                                            : ReadRawLine(state, into, charset, loss);
     if (!got) return false;
     if (SplitGedcomLine(into, line.level, line.tag, line.value)) break;  // else an empty line
   }
-  ++linesRead_;
-  if (progress_ && linesRead_ % 8192 == 0) progress_(static_cast<int>(RoundHalfEvenToInt(state_.PercentRead * 0.9)));
   line.code = static_cast<std::uint8_t>(GedcomTagCode(line.tag));
   UndoubleAtSigns(into, line);
+  return true;
+}
+
+void TGedcomLineInput::CountLine(int percent) {
+  if (++linesRead_ % 8192 == 0 && progress_) progress_(static_cast<int>(RoundHalfEvenToInt(percent * 0.9)));
+}
+
+bool TGedcomLineInput::ReadLine(AnsiString& into, TGedcomLine& line) {
+  if (readingAhead_ && TakeAheadLine(line)) return true;
+  if (!ReadSplitLine(state_, into, line, charset_, loss_)) return false;
+  CountLine(state_.PercentRead);
   return true;
 }
 
@@ -471,11 +531,10 @@ void TGedcomLineInput::Next() {
   } else {
     lineNumber_ = linesRead_;
   }
-  if (join_ && line_.level > 0 && line_.level < NoGedcomLevel && !KeepsOwnContinuations(line_.code)) JoinContinuations();
+  if (join_ && JoinsContinuations(line_)) JoinContinuations();
 }
 
 void TGedcomLineInput::JoinContinuations() {
-  const bool joinCont = !KeepsOwnLines(line_.code) && !(eventsKeepCont_ && IsEventTagCode(line_.code));
   bool joined = false;
   for (;;) {
     if (!ReadLine(Ahead(), aheadLine_)) {
@@ -483,9 +542,7 @@ void TGedcomLineInput::JoinContinuations() {
       break;
     }
     aheadNumber_ = linesRead_;
-    bool continuation = aheadLine_.level == line_.level + 1 &&
-                        (aheadLine_.code == TagCONC || (joinCont && aheadLine_.code == TagCONT));
-    if (!continuation) {
+    if (!ContinuesValue(line_, aheadLine_, eventsKeepCont_)) {
       aheadValid_ = true;
       break;
     }
@@ -501,6 +558,265 @@ void TGedcomLineInput::JoinContinuations() {
     line_.tag = joinedTag_;
     line_.value = joinedValue_;
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Read-ahead
+//
+// The reading thread fills batches in a fixed circle; the caller takes them in the same
+// order. The caller keeps the last two batches it took lines from (its current line and the
+// line it read ahead for continuations lie in them) and gives older ones back. A line's
+// entry is small, since the caller's core reads every entry that the reading core wrote;
+// what seldom changes (characters lost) is noted only where it changes.
+
+namespace {
+
+// A line read ahead: where its tag and value lie in its batch's text.
+struct TAheadLine {
+  std::uint32_t tagOffset;
+  std::uint32_t tagSize;
+  std::uint32_t valueOffset;
+  std::uint32_t valueSize;
+  std::uint8_t level;
+  std::uint8_t code;
+  std::uint8_t percent;
+};
+
+// The characters lost by the read-ahead up to the line of that index, where they grew.
+struct TAheadLoss {
+  std::uint32_t line;
+  std::uint64_t count;
+};
+
+enum class TBatchEnd : std::uint8_t {
+  More,    // further batches follow
+  Header,  // the last line is a HEAD line: the read-ahead stops after it
+  Input,   // no line is left
+  Error,   // reading failed after the last line
+};
+
+// Batches lie on cache lines of their own, so that the thread filling one and the thread
+// reading its neighbour do not share one.
+struct alignas(64) TAheadBatch {
+  std::vector<TAheadLine> lines;
+  std::vector<TAheadLoss> losses;
+  AnsiString text;  // each line's characters with their terminating zero byte
+  TBatchEnd end = TBatchEnd::More;
+  std::exception_ptr error;
+  std::uint64_t lossAtEnd = 0;
+  std::uint8_t percentAtEnd = 0;
+};
+
+constexpr std::uint32_t AheadBatchCount = 8;
+constexpr std::uint32_t HeldBatches = 2;
+// A reading thread that found every batch in use waits until this many are free again.
+constexpr std::uint32_t ResumeWhenFree = 3;
+
+}  // namespace
+
+// The reading thread's part, the shared part and the caller's part each lie on cache lines
+// of their own: each thread writes its part for every line.
+struct TReadAhead {
+  explicit TReadAhead(TLineReaderState&& from) : state(std::move(from)) {}
+
+  // Owned by the reading thread while it runs: the input's reader state, handed over at the
+  // start and back at the end.
+  alignas(64) TLineReaderState state;
+  int charset = CharsetUndecided;
+  TCharacterLoss loss;
+  AnsiString line;
+
+  alignas(64) std::mutex mutex;
+  std::condition_variable filledOne;  // the caller waits for a batch
+  std::condition_variable freedOne;   // the reading thread waits for a free batch
+  // Batches filled, taken by the caller, and given back by it; they only grow.
+  std::uint32_t filled = 0;
+  std::uint32_t taken = 0;
+  std::uint32_t released = 0;
+  bool callerWaits = false;
+  bool readerWaits = false;
+  bool stop = false;
+  std::thread thread;
+
+  // The caller's batch, its next line and its next loss change.
+  alignas(64) TAheadBatch* batch = nullptr;
+  std::size_t next = 0;
+  std::size_t nextLoss = 0;
+
+  std::array<TAheadBatch, AheadBatchCount> batches;
+
+  void Run(std::size_t linesPerBatch);
+  void Fill(TAheadBatch& target, std::size_t linesPerBatch);
+};
+
+void TReadAhead::Run(std::size_t linesPerBatch) {
+  for (;;) {
+    TAheadBatch* target = nullptr;
+    {
+      std::unique_lock lock(mutex);
+      if (filled - released == AheadBatchCount) {
+        readerWaits = true;
+        freedOne.wait(lock, [this] { return stop || AheadBatchCount - (filled - released) >= ResumeWhenFree; });
+        readerWaits = false;
+      }
+      if (stop) return;
+      target = &batches[filled % AheadBatchCount];
+    }
+    Fill(*target, linesPerBatch);
+    bool wake = false;
+    {
+      std::lock_guard lock(mutex);
+      ++filled;
+      wake = callerWaits;
+    }
+    if (wake) filledOne.notify_one();
+    if (target->end != TBatchEnd::More) return;
+  }
+}
+
+void TReadAhead::Fill(TAheadBatch& target, std::size_t linesPerBatch) {
+  target.lines.clear();
+  target.losses.clear();
+  target.text.clear();
+  target.end = TBatchEnd::More;
+  target.error = nullptr;
+  TGedcomLine split;
+  try {
+    while (target.lines.size() < linesPerBatch) {
+      const std::uint64_t lostBefore = loss.count;
+      if (!TGedcomLineInput::ReadSplitLine(state, line, split, charset, loss)) {
+        target.end = TBatchEnd::Input;
+        break;
+      }
+      const auto base = static_cast<std::uint32_t>(target.text.size());
+      target.text.append(line.c_str(), line.size() + 1);
+      if (loss.count != lostBefore) target.losses.push_back({static_cast<std::uint32_t>(target.lines.size()), loss.count});
+      target.lines.push_back({base + static_cast<std::uint32_t>(split.tag.data() - line.data()),
+                              static_cast<std::uint32_t>(split.tag.size()),
+                              base + static_cast<std::uint32_t>(split.value.data() - line.data()),
+                              static_cast<std::uint32_t>(split.value.size()), static_cast<std::uint8_t>(split.level),
+                              split.code, state.PercentRead});
+      if (split.level == 0 && split.code == TagHEAD) {
+        target.end = TBatchEnd::Header;
+        break;
+      }
+    }
+  } catch (...) {
+    target.end = TBatchEnd::Error;
+    target.error = std::current_exception();
+  }
+  target.lossAtEnd = loss.count;
+  target.percentAtEnd = state.PercentRead;
+}
+
+void TGedcomLineInput::StartReadingAhead() {
+  if (readingAhead_ || atEnd_ || aheadEnd_) return;
+  const std::uint64_t left = state_.Source->Size() - std::min(state_.Source->Size(), state_.Source->Position()) +
+                             (state_.BlockBytes - std::min<std::size_t>(state_.BlockBytes, state_.ReadPosition));
+  if (left < limits_.minimumBytes || (state_.EndOfFile && state_.ReadPosition >= state_.BlockBytes)) return;
+  if (!readAhead_) {
+    readAhead_ = std::make_unique<TReadAhead>(std::move(state_));
+    for (TAheadBatch& batch : readAhead_->batches) {
+      batch.lines.reserve(limits_.linesPerBatch);
+      batch.text.reserve(limits_.linesPerBatch * 32);
+    }
+  } else {
+    readAhead_->state = std::move(state_);
+  }
+  TReadAhead& ahead = *readAhead_;
+  ahead.stop = false;
+  ahead.charset = charset_;
+  ahead.loss = {};
+  ahead.batch = nullptr;
+  ahead.next = 0;
+  ahead.nextLoss = 0;
+  lossBase_ = loss_.count;
+  percent_ = ahead.state.PercentRead;
+  readingAhead_ = true;
+  try {
+    ahead.thread = std::thread([&ahead, lines = limits_.linesPerBatch] { ahead.Run(lines); });
+  } catch (...) {
+    // No thread: lines are read one by one.
+    state_ = std::move(ahead.state);
+    readingAhead_ = false;
+  }
+}
+
+bool TGedcomLineInput::TakeAheadLine(TGedcomLine& line) {
+  TReadAhead& ahead = *readAhead_;
+  for (;;) {
+    if (ahead.batch && ahead.next < ahead.batch->lines.size()) {
+      const TAheadBatch& batch = *ahead.batch;
+      const std::size_t index = ahead.next++;
+      const TAheadLine& taken = batch.lines[index];
+      const char* text = batch.text.data();
+      line.level = taken.level;
+      line.code = taken.code;
+      line.tag = AnsiView(text + taken.tagOffset, taken.tagSize);
+      line.value = AnsiView(text + taken.valueOffset, taken.valueSize);
+      if (ahead.nextLoss < batch.losses.size() && batch.losses[ahead.nextLoss].line == index) {
+        if (loss_.count == 0) loss_.firstExample = ahead.loss.firstExample;
+        loss_.count = lossBase_ + batch.losses[ahead.nextLoss++].count;
+      }
+      percent_ = taken.percent;
+      CountLine(taken.percent);
+      return true;
+    }
+    if (ahead.batch && ahead.batch->end != TBatchEnd::More) {
+      FinishReadingAhead();
+      return false;
+    }
+    // The next batch; the oldest held one goes back.
+    bool wake = false;
+    {
+      std::unique_lock lock(ahead.mutex);
+      if (ahead.filled == ahead.taken) {
+        ahead.callerWaits = true;
+        ahead.filledOne.wait(lock, [&ahead] { return ahead.filled != ahead.taken; });
+        ahead.callerWaits = false;
+      }
+      ahead.batch = &ahead.batches[ahead.taken % AheadBatchCount];
+      ++ahead.taken;
+      ahead.next = 0;
+      ahead.nextLoss = 0;
+      if (ahead.taken - ahead.released > HeldBatches) {
+        ++ahead.released;
+        wake = ahead.readerWaits && AheadBatchCount - (ahead.filled - ahead.released) >= ResumeWhenFree;
+      }
+    }
+    if (wake) ahead.freedOne.notify_one();
+  }
+}
+
+void TGedcomLineInput::FinishReadingAhead() {
+  TReadAhead& ahead = *readAhead_;
+  TAheadBatch& last = *ahead.batch;
+  ahead.thread.join();
+  state_ = std::move(ahead.state);
+  readingAhead_ = false;
+  ahead.batch = nullptr;
+  if (last.lossAtEnd != loss_.count - lossBase_) {
+    if (loss_.count == 0) loss_.firstExample = ahead.loss.firstExample;
+    loss_.count = lossBase_ + last.lossAtEnd;
+  }
+  percent_ = last.percentAtEnd;
+  if (last.end == TBatchEnd::Error) {
+    std::exception_ptr error = last.error;
+    last.error = nullptr;
+    std::rethrow_exception(error);
+  }
+}
+
+void TGedcomLineInput::StopReadingAhead() {
+  if (!readAhead_ || !readAhead_->thread.joinable()) return;
+  {
+    std::lock_guard lock(readAhead_->mutex);
+    readAhead_->stop = true;
+  }
+  readAhead_->freedOne.notify_one();
+  readAhead_->thread.join();
+  state_ = std::move(readAhead_->state);
+  readingAhead_ = false;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -242,11 +242,31 @@ struct TGedcomLine {
   AnsiView value;
 };
 
+// How much of a file the line input reads ahead on a second thread (below).
+struct TReadAheadLimits {
+  std::uint64_t minimumBytes = 1u << 20;  // not for less than this left to read
+  std::size_t linesPerBatch = 2048;
+};
+// Sets the limits of the line inputs made from now on; answers the old ones. For tests, which
+// make read-ahead run on small files and with small batches.
+TReadAheadLimits SetReadAheadLimits(TReadAheadLimits limits);
+
+struct TReadAhead;
+
 // The lines of one file in Windows-1252, with one line of push-back. After the last line of
 // the file it answers a trailer line (level 0, TRLR) as often as asked.
+//
+// Read-ahead: once the header has been read (StartReadingAhead), a second thread reads,
+// converts and splits the lines of a large file in batches while the caller builds records
+// from them. It stops after the next HEAD line, since a header may change how the lines after
+// it read; the caller reads that header line by line and starts the read-ahead again. The
+// caller sees the same lines, line numbers, losses, progress and read errors either way.
 class TGedcomLineInput {
  public:
   explicit TGedcomLineInput(IByteSource& source);
+  ~TGedcomLineInput();
+  TGedcomLineInput(const TGedcomLineInput&) = delete;
+  TGedcomLineInput& operator=(const TGedcomLineInput&) = delete;
 
   // Reads the next line (the pushed-back one first). Read errors throw EInOutError.
   void Next();
@@ -256,7 +276,8 @@ class TGedcomLineInput {
   bool AtEnd() const { return atEnd_; }
 
   int Charset() const { return charset_; }
-  void SetCharset(int charset) { charset_ = charset; }
+  // Not while lines are read ahead (which stops at every header): throws std::logic_error.
+  void SetCharset(int charset);
   // From now on a line's value takes in the CONC (and CONT, as a line break) lines one level
   // below it, except for the tags whose readers keep those lines themselves (notes, places,
   // addresses, inline sources); with `eventsKeepCont` CONT lines below an event stay lines.
@@ -265,23 +286,39 @@ class TGedcomLineInput {
     join_ = join;
     eventsKeepCont_ = eventsKeepCont;
   }
+  // Starts reading ahead when enough of the input is left and it is not already running.
+  // Only between records, after the header.
+  void StartReadingAhead();
   // The number of the current line in the file (counted from 1; for a joined value its
   // first line).
   std::uint64_t LineNumber() const { return lineNumber_; }
   // The character set the first bytes showed (before any CHAR line).
   int SniffedCharset() const { return sniffed_; }
   std::uint64_t LinesRead() const { return linesRead_; }
-  int PercentRead() const { return state_.PercentRead; }
+  int PercentRead() const { return readingAhead_ ? percent_ : state_.PercentRead; }
   const TCharacterLoss& Loss() const { return loss_; }
   void SetProgress(TProgressCallback progress) { progress_ = std::move(progress); }
 
  private:
-  bool ReadRawLine(AnsiString& into);
-  bool ReadUtf16Line(AnsiString& into);
+  friend struct TReadAhead;
+
+  // Read, convert and split the next line that is not empty from the reader state given:
+  // the input's own, or the one that the read-ahead holds while it runs.
+  static bool ReadSplitLine(TLineReaderState& state, AnsiString& into, TGedcomLine& line, int charset,
+                            TCharacterLoss& loss);
+  static bool ReadRawLine(TLineReaderState& state, AnsiString& into, int charset, TCharacterLoss& loss);
+  static bool ReadUtf16Line(TLineReaderState& state, AnsiString& into, int charset, TCharacterLoss& loss);
   void SetTrailer();
-  // Reads the next line that is not empty into `into` and splits it into `line`.
+  // Reads the next line that is not empty into `into` and splits it into `line`; a line read
+  // ahead is taken from its batch instead.
   bool ReadLine(AnsiString& into, TGedcomLine& line);
+  // The next line read ahead; false once the read-ahead has ended (a read error it met is
+  // thrown here, where reading line by line would have met it).
+  bool TakeAheadLine(TGedcomLine& line);
+  void FinishReadingAhead();
+  void StopReadingAhead();
   void JoinContinuations();
+  void CountLine(int percent);
 
   TLineReaderState state_;
   int charset_ = CharsetUndecided;
@@ -308,9 +345,15 @@ class TGedcomLineInput {
   AnsiString joinedValue_;
   TCharacterLoss loss_;
   TProgressCallback progress_;
+
+  // Read-ahead, on the caller's side.
+  TReadAheadLimits limits_;
+  std::unique_ptr<TReadAhead> readAhead_;
+  bool readingAhead_ = false;
+  std::uint8_t percent_ = 0;      // of the last line taken
+  std::uint64_t lossBase_ = 0;    // characters lost before this read-ahead began
 };
 
-// The code of the last line on each level, to know a line's parent.
 class TLevelCodes {
  public:
   void Set(int level, std::uint8_t code) { codes_[Clamp(level)] = code; }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -274,6 +276,128 @@ TEST(GedcomLines, ADirectoryIsNoFile) {
   TGedcomReader reader(tree);
   EXPECT_FALSE(reader.ReadFile(std::filesystem::temp_directory_path()));
   EXPECT_FALSE(reader.Summary().error.empty());
+}
+
+// ---- Reading ahead on a second thread: the same read as line by line
+
+// Sets the read-ahead limits for one scope.
+class TScopedReadAhead {
+ public:
+  explicit TScopedReadAhead(TReadAheadLimits limits) : old_(SetReadAheadLimits(limits)) {}
+  ~TScopedReadAhead() { SetReadAheadLimits(old_); }
+
+ private:
+  TReadAheadLimits old_;
+};
+
+constexpr TReadAheadLimits LineByLine{UINT64_MAX, 2048};
+
+// What a read gives that the caller can see: the tree, the log, the summary, the progress.
+struct TReadTrace {
+  std::string dump;
+  std::string log;
+  std::string summary;
+  std::vector<int> progress;
+};
+
+TReadTrace TraceRead(std::string_view bytes, TReadAheadLimits limits) {
+  TScopedReadAhead scope(limits);
+  TReadTrace trace;
+  TGedcomReadOptions options;
+  options.progress = [&trace](int percent) { trace.progress.push_back(percent); };
+  TReadResult result = ReadGedcomText(bytes, options);
+  const TGedcomReadSummary& summary = result.reader->Summary();
+  trace.dump = result.Dump();
+  trace.log = result.LogText();
+  trace.summary = std::to_string(summary.ok) + " " + summary.error + " charset " + std::to_string(summary.charset) +
+                  " lines " + std::to_string(summary.linesRead) + " lost " + std::to_string(summary.loss.count) +
+                  " first " + summary.loss.firstExample;
+  return trace;
+}
+
+void ExpectSameRead(const TReadTrace& lineByLine, const TReadTrace& ahead, const std::string& what) {
+  EXPECT_EQ(ahead.summary, lineByLine.summary) << what;
+  EXPECT_EQ(ahead.log, lineByLine.log) << what;
+  EXPECT_TRUE(ahead.dump == lineByLine.dump) << what;
+  EXPECT_EQ(ahead.progress, lineByLine.progress) << what;
+}
+
+// Batches of one line, of a few lines and of the usual size.
+const TReadAheadLimits AheadLimits[] = {{0, 1}, {0, 2}, {0, 5}, {0, 2048}};
+
+TEST(GedcomReadAhead, ASecondHeaderContinuationsLossesAndLineEndsReadAsLineByLine) {
+  // A Windows-1252 part, then a second header that switches to UTF-8 (with a character that
+  // Windows-1252 lacks), values continued over batch ends, "@@", empty lines and CR line ends.
+  std::string body = "0 @I1@ INDI\n1 NAME J\xF6rg /Ahn/\n1 NOTE first\n2 CONC  part\n2 CONT second\n\n\n"
+                     "1 OCCU Miller\n2 CONC  and baker\n0 @N1@ NOTE a@@b\r1 CONT c\r\n"
+                     "0 HEAD\n1 SOUR OTHER\n1 CHAR UTF-8\n"
+                     "0 @I2@ INDI\n1 NAME J\xC3\xB6rg /\xC5\x81" "aski/\n1 BIRT\n2 DATE 1 JAN 1900\n2 PLAC Stadt\n"
+                     "3 CONC teil\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n";
+  for (int i = 3; i <= 40; ++i)
+    body += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME N" + std::to_string(i) + " /X/\n1 DEAT Y\n";
+  const std::string file = GedcomFile("TEST", body);
+  const TReadTrace lineByLine = TraceRead(file, LineByLine);
+  EXPECT_NE(lineByLine.summary.find("lost 1 first U+0141"), std::string::npos) << lineByLine.summary;
+  for (TReadAheadLimits limits : AheadLimits)
+    ExpectSameRead(lineByLine, TraceRead(file, limits), "batches of " + std::to_string(limits.linesPerBatch));
+}
+
+TEST(GedcomReadAhead, AReadErrorComesAfterTheLinesBeforeIt) {
+  std::string bytes = GedcomFile("TEST", "0 @I1@ INDI\n1 NAME A /B/\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n");
+  bytes.resize(bytes.size() - 8);
+  auto read = [&bytes](TReadAheadLimits limits) {
+    TScopedReadAhead scope(limits);
+    TFamTree tree;
+    TGedcomReadSession session(tree, TGedcomReadOptions{});
+    TFailingSource source(bytes);
+    const bool ok = session.Read(source, nullptr);
+    return std::to_string(ok) + session.summary.error + " " + std::to_string(session.summary.linesRead) + "\n" +
+           Windows1252::ToUtf8(session.log.Text()) + DumpFamTree(tree);
+  };
+  const std::string lineByLine = read(LineByLine);
+  EXPECT_NE(lineByLine.find("Input/output"), std::string::npos);
+  for (TReadAheadLimits limits : AheadLimits) EXPECT_EQ(read(limits), lineByLine) << limits.linesPerBatch;
+}
+
+TEST(GedcomReadAhead, CountsAgreeLineByLineAndAnInputLeftInTheMiddleStopsItsThread) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME A /B/\n2 CONC C\n";
+  // Each line's number, the lines read so far (the one read ahead for continuations
+  // included) and the line itself.
+  auto trace = [&bytes](TReadAheadLimits limits) {
+    TScopedReadAhead scope(limits);
+    TMemoryByteSource source(bytes);
+    auto input = std::make_unique<TGedcomLineInput>(source);
+    input->Next();
+    input->SetJoinContinuations(true, false);
+    input->StartReadingAhead();
+    std::string text;
+    for (int i = 0; i < 11; ++i) {
+      input->Next();
+      text += std::to_string(input->LineNumber()) + "/" + std::to_string(input->LinesRead()) + " " +
+              std::string(input->Line().tag) + " " + std::string(input->Line().value) + "\n";
+    }
+    if (limits.minimumBytes == 0) {
+      EXPECT_THROW(input->SetCharset(CharsetUTF8), std::logic_error);
+    }
+    input.reset();  // joins the reading thread, which waits for free batches
+    return text;
+  };
+  const std::string lineByLine = trace(LineByLine);
+  EXPECT_NE(lineByLine.find("14/16 NAME A /B/C\n"), std::string::npos) << lineByLine;
+  EXPECT_EQ(trace({0, 3}), lineByLine);
+}
+
+TEST(GedcomReadAhead, EveryCorpusFileReadsAsLineByLine) {
+  const std::filesystem::path folder = std::filesystem::path(ZELM_CORPUS_DIR) / "gedcom";
+  if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no corpus";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const TReadTrace lineByLine = TraceRead(bytes, LineByLine);
+    ExpectSameRead(lineByLine, TraceRead(bytes, {0, 7}), entry.path().string());
+    ExpectSameRead(lineByLine, TraceRead(bytes, {0, 2048}), entry.path().string());
+  }
 }
 
 }  // namespace
