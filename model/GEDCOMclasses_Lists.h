@@ -22,95 +22,144 @@ class EListIndexError : public std::out_of_range {
   std::int64_t index_;
 };
 
+// The references sit in one block, as those of TOwnList: a count, a capacity and the
+// pointers, so that reaching an item from its list costs one step.
 template <class T>
 class TRefList {
  public:
-  using Items = std::vector<T*>;
-
   TRefList() = default;
-  TRefList(const TRefList& other) : items_(other.items_ && !other.items_->empty() ? std::make_unique<Items>(*other.items_) : nullptr) {}
+  TRefList(const TRefList& other) { CopyFrom(other); }
   TRefList& operator=(const TRefList& other) {
-    if (this != &other) items_ = other.items_ && !other.items_->empty() ? std::make_unique<Items>(*other.items_) : nullptr;
+    if (this != &other) {
+      Release();
+      CopyFrom(other);
+    }
     return *this;
   }
-  TRefList(TRefList&&) noexcept = default;
-  TRefList& operator=(TRefList&&) noexcept = default;
+  TRefList(TRefList&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  TRefList& operator=(TRefList&& other) noexcept {
+    if (this != &other) {
+      Release();
+      block_ = std::exchange(other.block_, nullptr);
+    }
+    return *this;
+  }
+  ~TRefList() { Release(); }
 
-  int Count() const { return items_ ? static_cast<int>(items_->size()) : 0; }
-  bool Empty() const { return !items_ || items_->empty(); }
+  int Count() const { return block_ ? static_cast<int>(block_->count) : 0; }
+  bool Empty() const { return Count() == 0; }
   T* GetItem(int index) const {
     if (index < 0 || index >= Count()) throw EListIndexError(index);
-    return (*items_)[static_cast<std::size_t>(index)];
+    return Slots()[index];
   }
   // Null for an index at or past the count; a negative index raises.
   T* GetItemOrNull(int index) const {
     if (index < 0) throw EListIndexError(index);
-    return index < Count() ? (*items_)[static_cast<std::size_t>(index)] : nullptr;
+    return index < Count() ? Slots()[index] : nullptr;
   }
   int IndexOf(const T* item) const {
-    if (!items_) return -1;
-    auto it = std::find(items_->begin(), items_->end(), item);
-    return it == items_->end() ? -1 : static_cast<int>(it - items_->begin());
+    T* const* first = begin();
+    T* const* last = end();
+    T* const* found = std::find(first, last, item);
+    return found == last ? -1 : static_cast<int>(found - first);
   }
   bool Contains(const T* item) const { return IndexOf(item) >= 0; }
-  void Add(T* item) { Made().push_back(item); }
+  void Add(T* item) {
+    Reserve(Count() + 1);
+    Slots()[block_->count++] = item;
+  }
   // Appends unless present; true when appended.
   bool AddUnique(T* item) {
     if (Contains(item)) return false;
-    Made().push_back(item);
+    Add(item);
     return true;
   }
   void Insert(int index, T* item) {
     if (index < 0 || index > Count()) throw EListIndexError(index);
-    Items& items = Made();
-    items.insert(items.begin() + index, item);
+    Reserve(Count() + 1);
+    T** cells = Slots();
+    std::move_backward(cells + index, cells + block_->count, cells + block_->count + 1);
+    cells[index] = item;
+    ++block_->count;
   }
   // Removes the first occurrence; true when there was one.
   bool Remove(const T* item) {
     int index = IndexOf(item);
     if (index < 0) return false;
-    items_->erase(items_->begin() + index);
+    Erase(index);
     return true;
   }
   // Removes every occurrence; answers how many.
   int RemoveAll(const T* item) {
-    if (!items_) return 0;
-    auto old = items_->size();
-    items_->erase(std::remove(items_->begin(), items_->end(), item), items_->end());
-    return static_cast<int>(old - items_->size());
+    if (!block_) return 0;
+    T** cells = Slots();
+    T** kept = std::remove(cells, cells + block_->count, item);
+    const auto removed = static_cast<int>(cells + block_->count - kept);
+    block_->count = static_cast<std::uint32_t>(kept - cells);
+    return removed;
   }
   void Delete(int index) {
     GetItem(index);
-    items_->erase(items_->begin() + index);
+    Erase(index);
   }
   void Exchange(int i, int j) {
     GetItem(i);
     GetItem(j);
-    std::swap((*items_)[static_cast<std::size_t>(i)], (*items_)[static_cast<std::size_t>(j)]);
+    std::swap(Slots()[i], Slots()[j]);
   }
   void Clear() {
-    if (items_) items_->clear();
+    if (block_) block_->count = 0;
   }
   template <class Compare>
   void Sort(Compare compare) {
-    if (items_) StableMergeSort(*items_, compare);
+    if (Count() < 2) return;
+    std::vector<T*> items(begin(), end());
+    StableMergeSort(items, compare);
+    std::copy(items.begin(), items.end(), Slots());
   }
 
-  typename Items::const_iterator begin() const { return Raw().begin(); }
-  typename Items::const_iterator end() const { return Raw().end(); }
-  const Items& Raw() const { return items_ ? *items_ : NoItems(); }
+  T* const* begin() const { return block_ ? Slots() : nullptr; }
+  T* const* end() const { return block_ ? Slots() + block_->count : nullptr; }
+  // A copy of the items.
+  std::vector<T*> Raw() const { return std::vector<T*>(begin(), end()); }
 
  private:
-  static const Items& NoItems() {
-    static const Items none;
-    return none;
+  struct Block {
+    std::uint32_t count;
+    std::uint32_t capacity;
+  };
+  static_assert(sizeof(Block) % alignof(T*) == 0);
+
+  T** Slots() const { return reinterpret_cast<T**>(block_ + 1); }
+  void Erase(int index) {
+    T** cells = Slots();
+    std::move(cells + index + 1, cells + block_->count, cells + index);
+    --block_->count;
   }
-  Items& Made() {
-    if (!items_) items_ = std::make_unique<Items>();
-    return *items_;
+  void Reserve(int wanted) {
+    const auto needed = static_cast<std::uint32_t>(wanted);
+    if (block_ && block_->capacity >= needed) return;
+    std::uint32_t capacity = block_ ? block_->capacity * 2 : 1;
+    if (capacity < needed) capacity = needed;
+    auto* grown = static_cast<Block*>(::operator new(sizeof(Block) + capacity * sizeof(T*)));
+    grown->count = block_ ? block_->count : 0;
+    grown->capacity = capacity;
+    if (block_) std::copy(Slots(), Slots() + block_->count, reinterpret_cast<T**>(grown + 1));
+    Release();
+    block_ = grown;
+  }
+  void CopyFrom(const TRefList& other) {
+    if (other.Empty()) return;
+    Reserve(other.Count());
+    std::copy(other.begin(), other.end(), Slots());
+    block_->count = other.block_->count;
+  }
+  void Release() {
+    ::operator delete(block_);
+    block_ = nullptr;
   }
 
-  std::unique_ptr<Items> items_;
+  Block* block_ = nullptr;
 };
 
 // The owned records sit in one block: a count, a capacity and the record pointers.
