@@ -263,13 +263,11 @@ static AnsiString IndexKey(const TMultimedia* medium) { return medium->identifie
 
 template <class T>
 void TIndexedList<T>::BuildIndex() {
-  index_ = std::make_unique<TStringHashTable>();
-  if constexpr (std::is_same_v<T, TIndividual> || std::is_same_v<T, TFamily>)
-    index_->AllocPool(2 * this->Count());
+  index_ = std::make_unique<TIdentifierIndex>(static_cast<std::size_t>(this->Count()));
   for (T* record : *this) {
     AnsiString key = IndexKey(record);
     if (key.empty()) continue;
-    index_->AddObject(key, record);
+    index_->Add(key, record);
     // Notes lose their file identifiers at every load; the writer gives new ones.
     if constexpr (std::is_same_v<T, TNote>) record->identifier.clear();
   }

@@ -8,6 +8,7 @@
 #include "model/GEDCOMclasses_Event.h"
 #include "model/GEDCOMclasses_Individual.h"
 #include "model/GEDCOMclasses_Source.h"
+#include "model/IdentifierIndex.h"
 
 #include <cstdint>
 #include <memory>
@@ -124,16 +125,14 @@ class TIndexedList : public TOwnList<T> {
   void DropIndex() { index_.reset(); }
   bool HasIndex() const { return index_ != nullptr; }
   // The record of exactly that identifier by the index; null without index or match.
-  T* FindByID(AnsiView identifier) const {
-    return index_ ? index_->template LookupObjectExact<T>(identifier) : nullptr;
-  }
+  T* FindByID(AnsiView identifier) const { return index_ ? index_->template FindObject<T>(identifier) : nullptr; }
   // Makes the identifier name the record in the index (nothing without index or identifier).
   void AddToIndex(AnsiView identifier, T* record) {
-    if (index_ && !identifier.empty()) index_->AddObject(identifier, record);
+    if (index_) index_->Add(identifier, record);
   }
 
  protected:
-  std::unique_ptr<TStringHashTable> index_;
+  std::unique_ptr<TIdentifierIndex> index_;
 };
 
 class TIndividuals : public TIndexedList<TIndividual> {

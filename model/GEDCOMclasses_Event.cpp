@@ -1,6 +1,8 @@
 #include "model/GEDCOMclasses.h"
 #include "model/GEDCOMclasses_Internal.h"
 
+#include <algorithm>
+
 using namespace gedcom_classes;
 
 const std::array<TEventTag, EventKindCount> EventTags = {{
@@ -196,6 +198,8 @@ TEvent* TEvents::FindNthOfType(int kind, int n) const {
 }
 
 void TEvents::NormalizePreferred() {
+  // Without a preferred event there is nothing to change.
+  if (std::none_of(begin(), end(), [](const TEvent* event) { return event->preferred; })) return;
   std::array<int, 256> counts{};
   std::array<bool, 256> havePreferred{};
   for (TEvent* event : *this) {

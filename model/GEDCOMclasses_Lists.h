@@ -276,6 +276,10 @@ class TOwnList {
   template <class Compare>
   void Sort(Compare compare) {
     if (Count() < 2) return;
+    // A list in order stays as it is (as StableMergeSort leaves it), without a copy.
+    bool inOrder = true;
+    for (int i = 1; i < Count() && inOrder; ++i) inOrder = compare(Slots()[i], Slots()[i - 1]) >= 0;
+    if (inOrder) return;
     std::vector<T*> items(Slots(), Slots() + Count());
     StableMergeSort(items, [&](T* a, T* b) { return compare(a, b); });
     std::copy(items.begin(), items.end(), Slots());

@@ -6,6 +6,8 @@
 #include "model/TextRoutines.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 
 using namespace gedcom_classes;
@@ -49,10 +51,11 @@ TLocation* FindOrAddPlace(TLocations& places, AnsiView name) {
 
 template <class Xref>
 const Xref& XrefOf(const std::unique_ptr<TXrefRecord>& record) {
-  // A load record of the base kind (as the writer may leave) holds no identifiers.
+  // A load record of the base kind (as the writer may leave) holds no identifiers. The kinds
+  // are final, so comparing the type is the cast without its search.
+  static_assert(std::is_final_v<Xref>);
   static const Xref none;
-  auto* typed = dynamic_cast<const Xref*>(record.get());
-  return typed ? *typed : none;
+  return record && typeid(*record) == typeid(Xref) ? static_cast<const Xref&>(*record) : none;
 }
 
 template <class Xref>

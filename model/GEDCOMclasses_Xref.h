@@ -69,7 +69,7 @@ class TIdentifierList {
 // Coordinates of a load record that the file did not give.
 constexpr double NoLoadCoordinate = -1000.0;
 
-class TIndividualXREF : public TXrefRecord {
+class TIndividualXREF final : public TXrefRecord {
  public:
   AnsiString firstParentFamily;         // the first FAMC
   TIdentifierList parentFamilies;       // further FAMC
@@ -89,7 +89,7 @@ struct TChildLoadLink {
   TRareText note;  // one note text for the child, possibly empty
 };
 
-class TFamilyXREF : public TXrefRecord {
+class TFamilyXREF final : public TXrefRecord {
  public:
   // The children with their codes and note texts. The family's position in the tree's family
   // list is the base's listPosition, stored at the end of the load.
@@ -103,7 +103,7 @@ class TFamilyXREF : public TXrefRecord {
   void AddChild(AnsiView child, int fatherRelation = 0, int motherRelation = 0, AnsiView note = {});
 };
 
-class TEventXREF : public TXrefRecord {
+class TEventXREF final : public TXrefRecord {
  public:
   TIdentifierList notes;
   TIdentifierList media;
@@ -119,7 +119,7 @@ class TEventXREF : public TXrefRecord {
   bool HoldsNothing() const;
 };
 
-class TSourceXREF : public TXrefRecord {
+class TSourceXREF final : public TXrefRecord {
  public:
   TIdentifierList notes;
   TIdentifierList media;
@@ -127,27 +127,27 @@ class TSourceXREF : public TXrefRecord {
 };
 
 // A citation has no identifier of its own; `identifier` stays empty.
-class TSourceCitXREF : public TXrefRecord {
+class TSourceCitXREF final : public TXrefRecord {
  public:
   TIdentifierList notes;
   TIdentifierList media;
   AnsiString source;
 };
 
-class TRepositoryXREF : public TXrefRecord {
+class TRepositoryXREF final : public TXrefRecord {
  public:
   TIdentifierList notes;
 };
 
 // A task has no identifier of its own; `identifier` stays empty.
-class TTaskXREF : public TXrefRecord {
+class TTaskXREF final : public TXrefRecord {
  public:
   TIdentifierList notes;
   AnsiString repository;
   AnsiString subject;  // a person or a family
 };
 
-class TLocationXREF : public TXrefRecord {
+class TLocationXREF final : public TXrefRecord {
  public:
   TIdentifierList notes;
   TIdentifierList media;
