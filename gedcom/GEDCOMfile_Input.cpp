@@ -432,7 +432,7 @@ namespace {
 
 // "@@" in a value stands for one "@".
 void UndoubleAtSigns(AnsiString& buffer, TGedcomLine& line) {
-  if (line.level == 0 || line.value.find("@@") == AnsiView::npos) return;
+  if (line.level == 0 || !HasDoubledAt(line.value)) return;
   auto offset = static_cast<std::size_t>(line.value.data() - buffer.data());
   std::size_t write = offset;
   for (std::size_t read = offset; read < buffer.size(); ++read) {

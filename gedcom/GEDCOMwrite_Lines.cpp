@@ -2,6 +2,7 @@
 #include "gedcom/GEDCOMwrite_Internal.h"
 
 #include "model/Numbers.h"
+#include "model/TextRoutines.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,7 +15,12 @@ constexpr std::size_t BlockSize = 1 << 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool HasLineBreak(AnsiView text) { return text.find_first_of("\r\n") != AnsiView::npos; }
+bool HasLineBreak(AnsiView text) {
+  // A loop of its own: find_first_of looks up each byte of the text in the set.
+  for (char c : text)
+    if (c == '\r' || c == '\n') return true;
+  return false;
+}
 
 // Line breaks become blanks (CR LF counts as one).
 void AppendWithoutLineBreaks(AnsiString& out, AnsiView value) {
@@ -114,7 +120,7 @@ namespace {
 // "@" of the line is doubled.
 AnsiView EscapedValue(AnsiView value, AnsiString& store) {
   bool pointerLike = !value.empty() && value.front() == '@' && !value.starts_with("@#");
-  if (!pointerLike && value.find("@@") == AnsiView::npos) return value;
+  if (!pointerLike && !HasDoubledAt(value)) return value;
   store.clear();
   store.reserve(value.size() + 8);
   for (char c : value) {

@@ -70,11 +70,10 @@ void HexToBytes(AnsiView hex, std::uint8_t* buffer, int maxBytes) {
 
 AnsiString BytesToHex(const std::uint8_t* bytes, int count) {
   static const char digits[] = "0123456789ABCDEF";
-  AnsiString result;
-  result.reserve(static_cast<std::size_t>(count) * 2);
+  AnsiString result(static_cast<std::size_t>(std::max(count, 0)) * 2, '0');
   for (int i = 0; i < count; ++i) {
-    result += digits[bytes[i] >> 4];
-    result += digits[bytes[i] & 15];
+    result[static_cast<std::size_t>(2 * i)] = digits[bytes[i] >> 4];
+    result[static_cast<std::size_t>(2 * i + 1)] = digits[bytes[i] & 15];
   }
   return result;
 }

@@ -3,6 +3,7 @@
 #include "model/AnsiString.h"
 
 #include <array>
+#include <cstddef>
 
 extern const std::array<unsigned char, 256> UpperCaseTable;
 extern const std::array<unsigned char, 256> LowerCaseTable;
@@ -17,6 +18,14 @@ AnsiString TrimText(AnsiView text);
 // The same as a view into the text.
 AnsiView TrimView(AnsiView text);
 AnsiString LowerCaseText(AnsiView text);
+
+// True when the text holds "@@" (the reader and the writer of GEDCOM lines ask for every
+// line, so a plain loop over the few bytes of a value, not a search for a text).
+inline bool HasDoubledAt(AnsiView text) {
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (text[i] == '@' && text[i - 1] == '@') return true;
+  return false;
+}
 
 // True for the bytes that end a word in title case: 0-64, 91-96, 123-137, 139, 141-153,
 // 155 and 157-191.
