@@ -22,119 +22,41 @@ class EListIndexError : public std::out_of_range {
   std::int64_t index_;
 };
 
-// The references sit in one block, as those of TOwnList: a count, a capacity and the
-// pointers, so that reaching an item from its list costs one step.
+// The storage of both list kinds: one block that holds a count, a capacity and the pointers,
+// made on the first insertion. It owns the block, not what the pointers point to.
 template <class T>
-class TRefList {
+class TPointerBlock {
  public:
-  TRefList() = default;
-  TRefList(const TRefList& other) { CopyFrom(other); }
-  TRefList& operator=(const TRefList& other) {
-    if (this != &other) {
-      Release();
-      CopyFrom(other);
-    }
-    return *this;
-  }
-  TRefList(TRefList&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
-  TRefList& operator=(TRefList&& other) noexcept {
-    if (this != &other) {
-      Release();
-      block_ = std::exchange(other.block_, nullptr);
-    }
-    return *this;
-  }
-  ~TRefList() { Release(); }
+  TPointerBlock() = default;
+  TPointerBlock(const TPointerBlock&) = delete;
+  TPointerBlock& operator=(const TPointerBlock&) = delete;
+  TPointerBlock(TPointerBlock&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  ~TPointerBlock() { Release(); }
 
   int Count() const { return block_ ? static_cast<int>(block_->count) : 0; }
-  bool Empty() const { return Count() == 0; }
-  T* GetItem(int index) const {
-    if (index < 0 || index >= Count()) throw EListIndexError(index);
-    return Slots()[index];
-  }
-  // Null for an index at or past the count; a negative index raises.
-  T* GetItemOrNull(int index) const {
-    if (index < 0) throw EListIndexError(index);
-    return index < Count() ? Slots()[index] : nullptr;
-  }
-  int IndexOf(const T* item) const {
-    T* const* first = begin();
-    T* const* last = end();
-    T* const* found = std::find(first, last, item);
-    return found == last ? -1 : static_cast<int>(found - first);
-  }
-  bool Contains(const T* item) const { return IndexOf(item) >= 0; }
-  void Add(T* item) {
+  T** begin() const { return block_ ? Slots() : nullptr; }
+  T** end() const { return block_ ? Slots() + block_->count : nullptr; }
+  T*& operator[](int index) const { return Slots()[index]; }
+
+  void Append(T* item) {
     Reserve(Count() + 1);
     Slots()[block_->count++] = item;
   }
-  // Appends unless present; true when appended.
-  bool AddUnique(T* item) {
-    if (Contains(item)) return false;
-    Add(item);
-    return true;
-  }
-  void Insert(int index, T* item) {
-    if (index < 0 || index > Count()) throw EListIndexError(index);
+  void InsertAt(int index, T* item) {
     Reserve(Count() + 1);
     T** cells = Slots();
     std::move_backward(cells + index, cells + block_->count, cells + block_->count + 1);
     cells[index] = item;
     ++block_->count;
   }
-  // Removes the first occurrence; true when there was one.
-  bool Remove(const T* item) {
-    int index = IndexOf(item);
-    if (index < 0) return false;
-    Erase(index);
-    return true;
-  }
-  // Removes every occurrence; answers how many.
-  int RemoveAll(const T* item) {
-    if (!block_) return 0;
-    T** cells = Slots();
-    T** kept = std::remove(cells, cells + block_->count, item);
-    const auto removed = static_cast<int>(cells + block_->count - kept);
-    block_->count = static_cast<std::uint32_t>(kept - cells);
-    return removed;
-  }
-  void Delete(int index) {
-    GetItem(index);
-    Erase(index);
-  }
-  void Exchange(int i, int j) {
-    GetItem(i);
-    GetItem(j);
-    std::swap(Slots()[i], Slots()[j]);
-  }
-  void Clear() {
-    if (block_) block_->count = 0;
-  }
-  template <class Compare>
-  void Sort(Compare compare) {
-    if (Count() < 2) return;
-    std::vector<T*> items(begin(), end());
-    StableMergeSort(items, compare);
-    std::copy(items.begin(), items.end(), Slots());
-  }
-
-  T* const* begin() const { return block_ ? Slots() : nullptr; }
-  T* const* end() const { return block_ ? Slots() + block_->count : nullptr; }
-  // A copy of the items.
-  std::vector<T*> Raw() const { return std::vector<T*>(begin(), end()); }
-
- private:
-  struct Block {
-    std::uint32_t count;
-    std::uint32_t capacity;
-  };
-  static_assert(sizeof(Block) % alignof(T*) == 0);
-
-  T** Slots() const { return reinterpret_cast<T**>(block_ + 1); }
-  void Erase(int index) {
+  void EraseAt(int index) {
     T** cells = Slots();
     std::move(cells + index + 1, cells + block_->count, cells + index);
     --block_->count;
+  }
+  // Keeps the first `count` pointers (count at most Count()).
+  void Shorten(int count) {
+    if (block_) block_->count = static_cast<std::uint32_t>(count);
   }
   void Reserve(int wanted) {
     const auto needed = static_cast<std::uint32_t>(wanted);
@@ -148,21 +70,122 @@ class TRefList {
     Release();
     block_ = grown;
   }
-  void CopyFrom(const TRefList& other) {
-    if (other.Empty()) return;
-    Reserve(other.Count());
-    std::copy(other.begin(), other.end(), Slots());
-    block_->count = other.block_->count;
+  // Frees this block and takes over the other's.
+  void TakeFrom(TPointerBlock& other) {
+    Release();
+    block_ = std::exchange(other.block_, nullptr);
   }
   void Release() {
     ::operator delete(block_);
     block_ = nullptr;
   }
 
+ private:
+  struct Block {
+    std::uint32_t count;
+    std::uint32_t capacity;
+  };
+  static_assert(sizeof(Block) % alignof(T*) == 0);
+
+  T** Slots() const { return reinterpret_cast<T**>(block_ + 1); }
+
   Block* block_ = nullptr;
 };
 
-// The owned records sit in one block: a count, a capacity and the record pointers.
+// References to records, in one block (TPointerBlock), so that reaching an item from its list
+// costs one step.
+template <class T>
+class TRefList {
+ public:
+  TRefList() = default;
+  TRefList(const TRefList& other) { CopyFrom(other); }
+  TRefList& operator=(const TRefList& other) {
+    if (this != &other) {
+      items_.Release();
+      CopyFrom(other);
+    }
+    return *this;
+  }
+  TRefList(TRefList&& other) noexcept = default;
+  TRefList& operator=(TRefList&& other) noexcept {
+    if (this != &other) items_.TakeFrom(other.items_);
+    return *this;
+  }
+
+  int Count() const { return items_.Count(); }
+  bool Empty() const { return Count() == 0; }
+  T* GetItem(int index) const {
+    if (index < 0 || index >= Count()) throw EListIndexError(index);
+    return items_[index];
+  }
+  // Null for an index at or past the count; a negative index raises.
+  T* GetItemOrNull(int index) const {
+    if (index < 0) throw EListIndexError(index);
+    return index < Count() ? items_[index] : nullptr;
+  }
+  int IndexOf(const T* item) const {
+    T* const* found = std::find(begin(), end(), item);
+    return found == end() ? -1 : static_cast<int>(found - begin());
+  }
+  bool Contains(const T* item) const { return IndexOf(item) >= 0; }
+  void Add(T* item) { items_.Append(item); }
+  // Appends unless present; true when appended.
+  bool AddUnique(T* item) {
+    if (Contains(item)) return false;
+    Add(item);
+    return true;
+  }
+  void Insert(int index, T* item) {
+    if (index < 0 || index > Count()) throw EListIndexError(index);
+    items_.InsertAt(index, item);
+  }
+  // Removes the first occurrence; true when there was one.
+  bool Remove(const T* item) {
+    int index = IndexOf(item);
+    if (index < 0) return false;
+    items_.EraseAt(index);
+    return true;
+  }
+  // Removes every occurrence; answers how many.
+  int RemoveAll(const T* item) {
+    T** kept = std::remove(items_.begin(), items_.end(), item);
+    const auto removed = static_cast<int>(items_.end() - kept);
+    items_.Shorten(Count() - removed);
+    return removed;
+  }
+  void Delete(int index) {
+    GetItem(index);
+    items_.EraseAt(index);
+  }
+  void Exchange(int i, int j) {
+    GetItem(i);
+    GetItem(j);
+    std::swap(items_[i], items_[j]);
+  }
+  void Clear() { items_.Shorten(0); }
+  template <class Compare>
+  void Sort(Compare compare) {
+    if (Count() < 2) return;
+    std::vector<T*> items(begin(), end());
+    StableMergeSort(items, compare);
+    std::copy(items.begin(), items.end(), items_.begin());
+  }
+
+  T* const* begin() const { return items_.begin(); }
+  T* const* end() const { return items_.end(); }
+  // A copy of the items.
+  std::vector<T*> Raw() const { return std::vector<T*>(begin(), end()); }
+
+ private:
+  void CopyFrom(const TRefList& other) {
+    items_.Reserve(other.Count());
+    for (T* item : other) items_.Append(item);
+  }
+
+  TPointerBlock<T> items_;
+};
+
+// The owned records, in one block (TPointerBlock) of their pointers.
 template <class T>
 class TOwnList {
  public:
@@ -191,37 +214,36 @@ class TOwnList {
   TOwnList() = default;
   TOwnList(const TOwnList&) = delete;
   TOwnList& operator=(const TOwnList&) = delete;
-  TOwnList(TOwnList&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  TOwnList(TOwnList&& other) noexcept = default;
   TOwnList& operator=(TOwnList&& other) noexcept {
     if (this != &other) {
       Clear();
-      Release();
-      block_ = std::exchange(other.block_, nullptr);
+      items_.TakeFrom(other.items_);
     }
     return *this;
   }
 
-  int Count() const { return block_ ? static_cast<int>(block_->count) : 0; }
+  int Count() const { return items_.Count(); }
   bool Empty() const { return Count() == 0; }
   T* GetItem(int index) const {
     if (index < 0 || index >= Count()) throw EListIndexError(index);
-    return Slots()[index];
+    return items_[index];
   }
   T* GetItemOrNull(int index) const {
     if (index < 0) throw EListIndexError(index);
-    return index < Count() ? Slots()[index] : nullptr;
+    return index < Count() ? items_[index] : nullptr;
   }
   int IndexOf(const T* item) const {
     for (int i = 0; i < Count(); ++i)
-      if (Slots()[i] == item) return i;
+      if (items_[i] == item) return i;
     return -1;
   }
   bool Contains(const T* item) const { return IndexOf(item) >= 0; }
   T* Add(std::unique_ptr<T> item) {
     T* raw = item.get();
     if (raw) {
-      Reserve(Count() + 1);
-      Slots()[block_->count++] = item.release();
+      items_.Reserve(Count() + 1);
+      items_.Append(item.release());
     }
     return raw;
   }
@@ -229,11 +251,8 @@ class TOwnList {
     if (index < 0 || index > Count()) throw EListIndexError(index);
     T* raw = item.get();
     if (raw) {
-      Reserve(Count() + 1);
-      T** cells = Slots();
-      std::move_backward(cells + index, cells + block_->count, cells + block_->count + 1);
-      cells[index] = item.release();
-      ++block_->count;
+      items_.Reserve(Count() + 1);
+      items_.InsertAt(index, item.release());
     }
     return raw;
   }
@@ -245,17 +264,15 @@ class TOwnList {
   }
   std::unique_ptr<T> ExtractAt(int index) {
     std::unique_ptr<T> result(GetItem(index));
-    T** cells = Slots();
-    std::move(cells + index + 1, cells + block_->count, cells + index);
-    --block_->count;
+    items_.EraseAt(index);
     return result;
   }
   // Takes every record out, in list order, leaving the list empty.
   Items ExtractAll() {
     Items result;
     result.reserve(static_cast<std::size_t>(Count()));
-    for (int i = 0; i < Count(); ++i) result.emplace_back(Slots()[i]);
-    if (block_) block_->count = 0;
+    for (int i = 0; i < Count(); ++i) result.emplace_back(items_[i]);
+    items_.Shorten(0);
     return result;
   }
   // Frees the record at that place.
@@ -263,13 +280,13 @@ class TOwnList {
   void Exchange(int i, int j) {
     GetItem(i);
     GetItem(j);
-    std::swap(Slots()[i], Slots()[j]);
+    std::swap(items_[i], items_[j]);
   }
   // Frees the records from the last to the first; each is out of the list when it is freed.
   void Clear() {
     while (Count() > 0) {
-      T* last = Slots()[block_->count - 1];
-      --block_->count;
+      T* last = items_[Count() - 1];
+      items_.Shorten(Count() - 1);
       delete last;
     }
   }
@@ -278,45 +295,18 @@ class TOwnList {
     if (Count() < 2) return;
     // A list in order stays as it is (as StableMergeSort leaves it), without a copy.
     bool inOrder = true;
-    for (int i = 1; i < Count() && inOrder; ++i) inOrder = compare(Slots()[i], Slots()[i - 1]) >= 0;
+    for (int i = 1; i < Count() && inOrder; ++i) inOrder = compare(items_[i], items_[i - 1]) >= 0;
     if (inOrder) return;
-    std::vector<T*> items(Slots(), Slots() + Count());
+    std::vector<T*> items(items_.begin(), items_.end());
     StableMergeSort(items, [&](T* a, T* b) { return compare(a, b); });
-    std::copy(items.begin(), items.end(), Slots());
+    std::copy(items.begin(), items.end(), items_.begin());
   }
 
-  Iterator begin() const { return Iterator(block_ ? Slots() : nullptr); }
-  Iterator end() const { return Iterator(block_ ? Slots() + block_->count : nullptr); }
+  Iterator begin() const { return Iterator(items_.begin()); }
+  Iterator end() const { return Iterator(items_.end()); }
 
-  ~TOwnList() {
-    Clear();
-    Release();
-  }
+  ~TOwnList() { Clear(); }
 
  private:
-  struct Block {
-    std::uint32_t count;
-    std::uint32_t capacity;
-  };
-  static_assert(sizeof(Block) % alignof(T*) == 0);
-
-  T** Slots() const { return reinterpret_cast<T**>(block_ + 1); }
-  void Reserve(int wanted) {
-    const auto needed = static_cast<std::uint32_t>(wanted);
-    if (block_ && block_->capacity >= needed) return;
-    std::uint32_t capacity = block_ ? block_->capacity * 2 : 1;
-    if (capacity < needed) capacity = needed;
-    auto* grown = static_cast<Block*>(::operator new(sizeof(Block) + capacity * sizeof(T*)));
-    grown->count = block_ ? block_->count : 0;
-    grown->capacity = capacity;
-    if (block_) std::copy(Slots(), Slots() + block_->count, reinterpret_cast<T**>(grown + 1));
-    Release();
-    block_ = grown;
-  }
-  void Release() {
-    ::operator delete(block_);
-    block_ = nullptr;
-  }
-
-  Block* block_ = nullptr;
+  TPointerBlock<T> items_;
 };
