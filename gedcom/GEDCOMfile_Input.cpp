@@ -59,20 +59,28 @@ AnsiString CodePointExample(char32_t codePoint) {
   return "U+" + hex;
 }
 
-// Appends the Windows-1252 byte of a code point, or "?" (counted).
-inline void AppendCodePoint(AnsiString& out, char32_t codePoint, TCharacterLoss* loss) {
+// The Windows-1252 byte of a code point, or "?" (counted); false for a byte-order mark inside
+// the text, which carries nothing.
+inline bool CodePointByte(char32_t codePoint, TCharacterLoss* loss, char& out) {
   if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-    return;
+    out = static_cast<char>(codePoint);
+    return true;
   }
-  if (codePoint == 0xFEFF) return;  // a byte-order mark inside the text carries nothing
+  if (codePoint == 0xFEFF) return false;
   unsigned char byte = 0;
   if (Windows1252::FromUnicode(codePoint, byte)) {
-    out += static_cast<char>(byte);
-    return;
+    out = static_cast<char>(byte);
+    return true;
   }
-  out += '?';
+  out = '?';
   if (loss) loss->Add(CodePointExample(codePoint));
+  return true;
+}
+
+// Appends the Windows-1252 byte of a code point, or "?" (counted).
+inline void AppendCodePoint(AnsiString& out, char32_t codePoint, TCharacterLoss* loss) {
+  char byte = 0;
+  if (CodePointByte(codePoint, loss, byte)) out += byte;
 }
 
 // ---- ANSEL
@@ -317,14 +325,7 @@ void Utf8ToAnsiLine(AnsiString& line, TCharacterLoss* loss) {
       continue;
     }
     i += static_cast<std::size_t>(length);
-    if (codePoint == 0xFEFF) continue;  // a byte-order mark inside the text carries nothing
-    unsigned char converted = 0;
-    if (Windows1252::FromUnicode(codePoint, converted)) {
-      text[out++] = static_cast<char>(converted);
-    } else {
-      text[out++] = '?';
-      if (loss) loss->Add(CodePointExample(codePoint));
-    }
+    if (CodePointByte(codePoint, loss, text[out])) ++out;
   }
   line.resize(out);
 }

@@ -354,6 +354,7 @@ class TGedcomLineInput {
   std::uint64_t lossBase_ = 0;    // characters lost before this read-ahead began
 };
 
+// The code of the last line on each level, to know a line's parent.
 class TLevelCodes {
  public:
   void Set(int level, std::uint8_t code) { codes_[Clamp(level)] = code; }

@@ -3,6 +3,7 @@
 #include "model/GEDCOMclasses_Internal.h"
 #include "model/ResearchTasks.h"
 
+#include <algorithm>
 #include <cassert>
 #include <random>
 #include <stdexcept>
