@@ -609,6 +609,7 @@ struct alignas(64) TAheadBatch {
 };
 
 constexpr std::uint32_t AheadBatchCount = 8;
+constexpr std::size_t AheadBatchText = 1 << 20;
 constexpr std::uint32_t HeldBatches = 2;
 // A reading thread that found every batch in use waits until this many are free again.
 constexpr std::uint32_t ResumeWhenFree = 3;
@@ -701,6 +702,8 @@ void TReadAhead::Fill(TAheadBatch& target, std::size_t linesPerBatch) {
         target.end = TBatchEnd::Header;
         break;
       }
+      // Long lines end a batch early, so that the batches in flight hold a few megabytes.
+      if (target.text.size() >= AheadBatchText) break;
     }
   } catch (...) {
     target.end = TBatchEnd::Error;

@@ -342,6 +342,14 @@ TEST(GedcomReadAhead, ASecondHeaderContinuationsLossesAndLineEndsReadAsLineByLin
     ExpectSameRead(lineByLine, TraceRead(file, limits), "batches of " + std::to_string(limits.linesPerBatch));
 }
 
+TEST(GedcomReadAhead, LinesLongerThanABatchsTextReadAsLineByLine) {
+  std::string body;
+  for (int i = 1; i <= 3; ++i)
+    body += "0 @N" + std::to_string(i) + "@ NOTE " + std::string(1500000, static_cast<char>('a' + i)) + "\n1 CONC end\n";
+  const std::string file = GedcomFile("TEST", body);
+  ExpectSameRead(TraceRead(file, LineByLine), TraceRead(file, {0, 2048}), "long lines");
+}
+
 TEST(GedcomReadAhead, AReadErrorComesAfterTheLinesBeforeIt) {
   std::string bytes = GedcomFile("TEST", "0 @I1@ INDI\n1 NAME A /B/\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n");
   bytes.resize(bytes.size() - 8);
