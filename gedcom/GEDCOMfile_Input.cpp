@@ -473,7 +473,6 @@ bool KeepsOwnLines(int code) {
   return code == TagTITL || code == TagAUTH || code == TagPUBL || code == TagTEXT || code == TagX_ORI;
 }
 
-
 // True for a line whose value takes in the continuation lines below it.
 bool JoinsContinuations(const TGedcomLine& line) {
   return line.level > 0 && line.level < NoGedcomLevel && !KeepsOwnContinuations(line.code);
@@ -605,7 +604,6 @@ struct alignas(64) TAheadBatch {
   TBatchEnd end = TBatchEnd::More;
   std::exception_ptr error;
   std::uint64_t lossAtEnd = 0;
-  std::uint8_t percentAtEnd = 0;
 };
 
 constexpr std::uint32_t AheadBatchCount = 8;
@@ -710,7 +708,6 @@ void TReadAhead::Fill(TAheadBatch& target, std::size_t linesPerBatch) {
     target.error = std::current_exception();
   }
   target.lossAtEnd = loss.count;
-  target.percentAtEnd = state.PercentRead;
 }
 
 void TGedcomLineInput::StartReadingAhead() {
@@ -735,7 +732,6 @@ void TGedcomLineInput::StartReadingAhead() {
   ahead.next = 0;
   ahead.nextLoss = 0;
   lossBase_ = loss_.count;
-  percent_ = ahead.state.PercentRead;
   readingAhead_ = true;
   try {
     ahead.thread = std::thread([&ahead, lines = limits_.linesPerBatch] { ahead.Run(lines); });
@@ -758,11 +754,8 @@ bool TGedcomLineInput::TakeAheadLine(TGedcomLine& line) {
       line.code = taken.code;
       line.tag = AnsiView(text + taken.tagOffset, taken.tagSize);
       line.value = AnsiView(text + taken.valueOffset, taken.valueSize);
-      if (ahead.nextLoss < batch.losses.size() && batch.losses[ahead.nextLoss].line == index) {
-        if (loss_.count == 0) loss_.firstExample = ahead.loss.firstExample;
-        loss_.count = lossBase_ + batch.losses[ahead.nextLoss++].count;
-      }
-      percent_ = taken.percent;
+      if (ahead.nextLoss < batch.losses.size() && batch.losses[ahead.nextLoss].line == index)
+        TakeAheadLoss(batch.losses[ahead.nextLoss++].count);
       CountLine(taken.percent);
       return true;
     }
@@ -792,6 +785,14 @@ bool TGedcomLineInput::TakeAheadLine(TGedcomLine& line) {
   }
 }
 
+void TGedcomLineInput::TakeAheadLoss(std::uint64_t count) {
+  if (count == loss_.count - lossBase_) return;
+  // The read-ahead's first example is set once, before the line that first lost a character
+  // was handed over.
+  if (loss_.count == 0) loss_.firstExample = readAhead_->loss.firstExample;
+  loss_.count = lossBase_ + count;
+}
+
 void TGedcomLineInput::FinishReadingAhead() {
   TReadAhead& ahead = *readAhead_;
   TAheadBatch& last = *ahead.batch;
@@ -799,11 +800,7 @@ void TGedcomLineInput::FinishReadingAhead() {
   state_ = std::move(ahead.state);
   readingAhead_ = false;
   ahead.batch = nullptr;
-  if (last.lossAtEnd != loss_.count - lossBase_) {
-    if (loss_.count == 0) loss_.firstExample = ahead.loss.firstExample;
-    loss_.count = lossBase_ + last.lossAtEnd;
-  }
-  percent_ = last.percentAtEnd;
+  TakeAheadLoss(last.lossAtEnd);
   if (last.end == TBatchEnd::Error) {
     std::exception_ptr error = last.error;
     last.error = nullptr;

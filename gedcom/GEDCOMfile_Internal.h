@@ -295,7 +295,6 @@ class TGedcomLineInput {
   // The character set the first bytes showed (before any CHAR line).
   int SniffedCharset() const { return sniffed_; }
   std::uint64_t LinesRead() const { return linesRead_; }
-  int PercentRead() const { return readingAhead_ ? percent_ : state_.PercentRead; }
   const TCharacterLoss& Loss() const { return loss_; }
   void SetProgress(TProgressCallback progress) { progress_ = std::move(progress); }
 
@@ -319,6 +318,8 @@ class TGedcomLineInput {
   void StopReadingAhead();
   void JoinContinuations();
   void CountLine(int percent);
+  // Takes the read-ahead's count of characters lost so far.
+  void TakeAheadLoss(std::uint64_t count);
 
   TLineReaderState state_;
   int charset_ = CharsetUndecided;
@@ -350,7 +351,6 @@ class TGedcomLineInput {
   TReadAheadLimits limits_;
   std::unique_ptr<TReadAhead> readAhead_;
   bool readingAhead_ = false;
-  std::uint8_t percent_ = 0;      // of the last line taken
   std::uint64_t lossBase_ = 0;    // characters lost before this read-ahead began
 };
 
