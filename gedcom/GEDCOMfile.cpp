@@ -2,6 +2,7 @@
 // the producer identification, the schema and submitter records, and the helpers that every
 // record reader uses.
 #include "gedcom/GEDCOMfile_Internal.h"
+#include "gedcom/GEDCOMwrite.h"
 
 #include "model/Numbers.h"
 #include "model/TextRoutines.h"
@@ -436,6 +437,8 @@ TGedcomReader::~TGedcomReader() = default;
 
 bool TGedcomReader::ReadFile(const std::filesystem::path& path) {
   session_->log.Clear();
+  // Temporary files that a killed save of this file left behind.
+  RemoveStaleSaveTemporaries(FollowSymbolicLinks(path));
   std::unique_ptr<TGedcomFileLock> lock;
   std::unique_ptr<TFileByteSource> source;
   try {

@@ -824,11 +824,20 @@ void TGedcomLineInput::StopReadingAhead() {
 // The file lock
 
 std::unique_ptr<TGedcomFileLock> TGedcomFileLock::TryLock(const std::filesystem::path& path, std::string* error) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // Only a regular file is locked; a pipe or device is read without a lock, as the tools read
+  // it (the non-blocking open never waits for a writer).
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (error) *error = DescribeFileError("Cannot open for writing", path, errno);
     return nullptr;
   }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    if (error) *error = "The file " + path.string() + " is no regular file.";
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int code = errno;
     ::close(fd);
