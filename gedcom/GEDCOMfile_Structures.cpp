@@ -156,7 +156,7 @@ std::unique_ptr<TSourceCit> TGedcomReadSession::ReadCitation() {
         citation->page += ' ';
         citation->page += line.value;
         break;
-      case TagQUAY: citation->quality = IntegerOr(line.value, 0); break;
+      case TagQUAY: citation->quality = IntegerOr(line.value, NoQuality); break;
       case TagDATE:
         if (!ParseGedcomDate(citation->recordedDate, line.value)) LogNotice(1, "date kept as phrase:");
         CheckDateFitsItsLine(citation->recordedDate);
