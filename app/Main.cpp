@@ -526,6 +526,7 @@ void TMainForm::LoadStartUpFile() {
     return;
   }
   errorReportAvailable_ = ImportLog().HasWarnings();
+  NoteReadLoss();
   if (TSplashForm* splash = SplashForm()) splash->repaint();
   // A file whose mode bits forbid writing is not held for saving, even where the user may open
   // it for writing anyway (root): it is saved under another name only.
@@ -544,6 +545,31 @@ void TMainForm::SetTree(std::unique_ptr<TFamTree> tree) {
   if (FamTree == tree_.get()) FamTree = nullptr;
   tree_ = std::move(tree);
   FamTree = tree_.get();
+  lostCharacters_ = 0;
+  firstLostCharacter_.clear();
+  lossAccepted_ = false;
+}
+
+void TMainForm::NoteReadLoss() {
+  const TCharacterLoss& loss = LastReadCharacterLoss();
+  if (loss.count == 0) return;
+  if (lostCharacters_ == 0) firstLostCharacter_ = loss.firstExample;
+  lostCharacters_ += loss.count;
+}
+
+TMainForm::TLossAnswer TMainForm::AskBeforeSavingLoss() {
+  if (lostCharacters_ == 0 || lossAccepted_) return TLossAnswer::Save;
+  QString text = AnsiToQString(LangText(31000));
+  text.replace(text.indexOf(QStringLiteral("%s")), 2, QString::number(lostCharacters_));
+  const int example = text.indexOf(QStringLiteral("%s"));
+  if (example >= 0) text.replace(example, 2, AnsiToQString(firstLostCharacter_));
+  const TMessageAnswer answer = ShowMessageBox(text, QStringLiteral("Korp Zelm!"), TMessageButtons::SaveSaveAsCancel,
+                                               TMessageIcon::Warning);
+  if (answer == TMessageAnswer::Save) {
+    lossAccepted_ = true;
+    return TLossAnswer::Save;
+  }
+  return answer == TMessageAnswer::SaveAs ? TLossAnswer::SaveAs : TLossAnswer::Cancel;
 }
 
 void TMainForm::FreeTree() {
@@ -668,7 +694,13 @@ bool TMainForm::QuerySave() {
   }
   if (answer == TMessageAnswer::Yes && fileOpen && tree_->Modified()) {
     std::filesystem::path target = CurrentFileName;
-    if (CurrentFileName == UnnamedFileName || !IsGEDCOMFileLocked()) {
+    bool chooseName = CurrentFileName == UnnamedFileName || !IsGEDCOMFileLocked();
+    if (!chooseName) {
+      const TLossAnswer loss = AskBeforeSavingLoss();
+      if (loss == TLossAnswer::Cancel) answer = TMessageAnswer::Cancel;
+      chooseName = loss == TLossAnswer::SaveAs;
+    }
+    if (answer != TMessageAnswer::Cancel && chooseName) {
       TFileDialogRequest request;
       request.filters = GedcomOrAllFilter();
       request.defaultSuffix = QStringLiteral("ged");

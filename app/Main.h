@@ -105,6 +105,14 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   bool SaveFamilyFile(const std::filesystem::path& fileName);
   // The writer's file system (tests fail writes through it); nullptr: the system's.
   IGedcomFileSystem* saveFileSystem = nullptr;
+  // Characters that the reads into this tree could not keep are "?" in it. The first save over
+  // the opened file asks before it replaces the original (a second save would rotate its
+  // backup away): Save, Save As (another name), or Cancel. Once answered Save, or once saved
+  // under another name, the question does not come again for this tree.
+  enum class TLossAnswer { Save, SaveAs, Cancel };
+  TLossAnswer AskBeforeSavingLoss();
+  // Adds what the last read could not keep (after an open or a merge).
+  void NoteReadLoss();
 
   // ---- The File commands
   void FileNewExecute();
@@ -314,6 +322,9 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   bool shutDown_ = false;
   bool treeKeptAtExit_ = false;
   bool errorReportAvailable_ = false;
+  std::uint64_t lostCharacters_ = 0;
+  AnsiString firstLostCharacter_;
+  bool lossAccepted_ = false;
   // The length of the image lists before the plug-in pictures (-1: not known yet).
   int pluginImageBase_ = -1;
 };

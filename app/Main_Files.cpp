@@ -175,6 +175,7 @@ bool TMainForm::OpenFamilyFile(const std::filesystem::path& fileName, int filter
   if (ok) {
     CurrentFileName = fileName;
     errorReportAvailable_ = ImportLog().HasWarnings();
+    NoteReadLoss();
     if (IsBackupName(fileName)) CurrentFileName = UnnamedFileName;
     // A file whose mode bits forbid writing is not held for saving, even where the user may
     // open it for writing anyway (root): it is saved under another name only.
@@ -221,6 +222,11 @@ void TMainForm::FileSaveExecute() {
     FileSaveAsExecute();
     return;
   }
+  switch (AskBeforeSavingLoss()) {
+    case TLossAnswer::Save: break;
+    case TLossAnswer::SaveAs: FileSaveAsExecute(); return;
+    case TLossAnswer::Cancel: return;
+  }
   std::filesystem::path target = CurrentFileName;
   if (target.is_relative()) target = ProgramFolder() / target;
   SaveFamilyFile(target);
@@ -264,6 +270,9 @@ void TMainForm::FileSaveAsExecute() {
   if (!SaveFamilyFile(target)) {
     if (wasLocked && (!IsGEDCOMFileLocked() || LockedGEDCOMFileName() != oldLock)) LockGEDCOMFile(oldLock);
     if (!wasLocked) UnlockGEDCOMFile();
+  } else {
+    // The opened file stays as it was; later saves go to the new one.
+    lossAccepted_ = true;
   }
   UpdateCaption();
 }
@@ -310,6 +319,7 @@ void TMainForm::FileMergeExecute() {
   }
   if (ok) {
     errorReportAvailable_ = ImportLog().HasWarnings();
+    NoteReadLoss();
   } else {
     errorReportAvailable_ = false;
     ShowMessageBox(QStringLiteral("File open error."), QStringLiteral("Error"), TMessageButtons::Ok, TMessageIcon::Error);

@@ -2,8 +2,11 @@
 
 #include "app/ConfirmForm.h"
 #include "app/SplashForm.h"
+#include "model/Language.h"
+#include "model/qt/AnsiQString.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <cstdio>
 
@@ -14,7 +17,8 @@ TMessageAnswer LastButton(TMessageButtons buttons) {
     case TMessageButtons::Ok: return TMessageAnswer::Ok;
     case TMessageButtons::YesNo: return TMessageAnswer::No;
     case TMessageButtons::OkCancel:
-    case TMessageButtons::YesNoCancel: return TMessageAnswer::Cancel;
+    case TMessageButtons::YesNoCancel:
+    case TMessageButtons::SaveSaveAsCancel: return TMessageAnswer::Cancel;
   }
   return TMessageAnswer::Cancel;
 }
@@ -24,7 +28,10 @@ bool HasButton(TMessageButtons buttons, TMessageAnswer answer) {
     case TMessageButtons::Ok: return answer == TMessageAnswer::Ok;
     case TMessageButtons::OkCancel: return answer == TMessageAnswer::Ok || answer == TMessageAnswer::Cancel;
     case TMessageButtons::YesNo: return answer == TMessageAnswer::Yes || answer == TMessageAnswer::No;
-    case TMessageButtons::YesNoCancel: return answer != TMessageAnswer::Ok;
+    case TMessageButtons::YesNoCancel:
+      return answer == TMessageAnswer::Yes || answer == TMessageAnswer::No || answer == TMessageAnswer::Cancel;
+    case TMessageButtons::SaveSaveAsCancel:
+      return answer == TMessageAnswer::Save || answer == TMessageAnswer::SaveAs || answer == TMessageAnswer::Cancel;
   }
   return false;
 }
@@ -70,12 +77,24 @@ TMessageAnswer TQtQuestions::MessageBox(const QString& text, const QString& capt
     case TMessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
     case TMessageIcon::Question: box.setIcon(QMessageBox::Question); break;
   }
+  if (buttons == TMessageButtons::SaveSaveAsCancel) {
+    QPushButton* save = box.addButton(AnsiToQString(LangText(31001)), QMessageBox::AcceptRole);
+    QPushButton* saveAs = box.addButton(AnsiToQString(LangText(31002)), QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(AnsiToQString(LangText(3001)), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return TMessageAnswer::Save;
+    if (box.clickedButton() == saveAs) return TMessageAnswer::SaveAs;
+    return TMessageAnswer::Cancel;
+  }
   QMessageBox::StandardButtons standard;
   switch (buttons) {
     case TMessageButtons::Ok: standard = QMessageBox::Ok; break;
     case TMessageButtons::OkCancel: standard = QMessageBox::Ok | QMessageBox::Cancel; break;
     case TMessageButtons::YesNo: standard = QMessageBox::Yes | QMessageBox::No; break;
     case TMessageButtons::YesNoCancel: standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case TMessageButtons::SaveSaveAsCancel: break;
   }
   box.setStandardButtons(standard);
   box.setEscapeButton(buttons == TMessageButtons::YesNo ? QMessageBox::No

@@ -11,9 +11,10 @@
 #include <optional>
 #include <vector>
 
-enum class TMessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// SaveSaveAsCancel: "Save", "Save As..." and "Cancel" (texts 31001, 31002 and 3001).
+enum class TMessageButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveSaveAsCancel };
 enum class TMessageIcon { None, Information, Warning, Error, Question };
-enum class TMessageAnswer { Ok, Cancel, Yes, No };
+enum class TMessageAnswer { Ok, Cancel, Yes, No, Save, SaveAs };
 
 class IShellQuestions : public IQuestionService {
  public:

@@ -470,9 +470,14 @@ TImportLog& LastImportLog() {
   static TImportLog log;
   return log;
 }
+TCharacterLoss& LastLoss() {
+  static TCharacterLoss loss;
+  return loss;
+}
 }  // namespace
 
 const TImportLog& ImportLog() { return LastImportLog(); }
+const TCharacterLoss& LastReadCharacterLoss() { return LastLoss(); }
 int ImportLogLevel() { return LastImportLog().HighestLevel(); }
 
 bool ReadGEDCOM(const std::filesystem::path& fileName, const TProgressCallback& progress, bool keepLocked,
@@ -485,6 +490,7 @@ bool ReadGEDCOM(const std::filesystem::path& fileName, const TProgressCallback& 
   TGedcomReader reader(*FamTree, options);
   bool ok = reader.ReadFile(fileName);
   LastImportLog() = reader.Log();
+  LastLoss() = reader.Summary().loss;
   return ok;
 }
 

@@ -96,6 +96,8 @@ class TImportLog {
 // The log of the last ReadGEDCOM; it stays until the next read.
 const TImportLog& ImportLog();
 int ImportLogLevel();
+// The characters that the last ReadGEDCOM could not carry into the tree; until the next read.
+const TCharacterLoss& LastReadCharacterLoss();
 
 // ---------------------------------------------------------------------------------------
 // The reader

@@ -233,6 +233,60 @@ TEST_F(FileCommandsTest, SaveAsTakesTheNewNameOnlyAfterTheWrite) {
   EXPECT_TRUE(dialogs_.requestWasSave.back());
 }
 
+TEST_F(FileCommandsTest, TheFirstSaveOverAFileThatLostCharactersAsksOnce) {
+  // "Łukasz Wałęsa": three characters outside Windows-1252 become "?" when read.
+  const auto polish = Fixture("polish.ged",
+                              "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME \xC5\x81ukasz /Wa\xC5\x82\xC4\x99sa/\r\n0 TRLR\r\n");
+  const std::string original = TTemporarySettings::Read(polish);
+  Open(polish);
+  const auto countAsked = [this] {
+    int n = 0;
+    for (const auto& asked : questions_.asked) n += asked.buttons == TMessageButtons::SaveSaveAsCancel;
+    return n;
+  };
+
+  // Cancel: nothing is written, and the next Save asks again.
+  MarkTreeModified();
+  questions_.messageAnswers.push_back(TMessageAnswer::Cancel);
+  main_->Action("FileSave")->trigger();
+  ASSERT_EQ(countAsked(), 1);
+  EXPECT_TRUE(questions_.asked.back().text.contains("3"));
+  EXPECT_TRUE(questions_.asked.back().text.contains("U+0141"));
+  EXPECT_EQ(TTemporarySettings::Read(polish), original);
+  EXPECT_FALSE(std::filesystem::exists(polish.string() + ".backup"));
+  EXPECT_TRUE(main_->Tree()->Modified());
+
+  // Save: written over the file, the original kept as the backup; no question after that.
+  questions_.messageAnswers.push_back(TMessageAnswer::Save);
+  main_->Action("FileSave")->trigger();
+  EXPECT_EQ(countAsked(), 2);
+  EXPECT_FALSE(main_->Tree()->Modified());
+  EXPECT_EQ(TTemporarySettings::Read(polish.string() + ".backup"), original);
+  MarkTreeModified();
+  main_->Action("FileSave")->trigger();
+  EXPECT_EQ(countAsked(), 2);
+  EXPECT_FALSE(main_->Tree()->Modified());
+
+  // Opened again (the file now holds "?"): it lost nothing this time, so nothing is asked.
+  Open(polish);
+  MarkTreeModified();
+  main_->Action("FileSave")->trigger();
+  EXPECT_EQ(countAsked(), 2);
+
+  // Save As from the question: the file dialog comes, and the opened file stays as it was.
+  const auto again = Fixture("again.ged", original.c_str());
+  Open(again);
+  MarkTreeModified();
+  questions_.messageAnswers.push_back(TMessageAnswer::SaveAs);
+  const auto copy = folder_ / "copy.ged";
+  Answer(copy);
+  main_->Action("FileSave")->trigger();
+  EXPECT_EQ(countAsked(), 3);
+  EXPECT_EQ(main_->CurrentFileName, copy);
+  EXPECT_EQ(TTemporarySettings::Read(again), original);
+  EXPECT_TRUE(std::filesystem::exists(copy));
+}
+
 TEST_F(FileCommandsTest, TheSaveQuestionBeforeOpen) {
   const auto clean = Fixture("clean.ged", CleanFile);
   const auto other = Fixture("other.ged", OtherFile);
