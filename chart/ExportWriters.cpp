@@ -84,7 +84,8 @@ std::shared_ptr<const Bitmap> ShadowMaskBitmap(TRenderContents& contents, const 
                                                std::uint64_t* sharedId = nullptr) {
   const double q = zoom * p;
   const double width = Round(rep->width * q), height = Round(rep->height * q);
-  const double v = std::trunc(frame.shadowBlurRadius * q);
+  const double blur = std::isfinite(frame.shadowBlurRadius) ? std::max(0.0, static_cast<double>(frame.shadowBlurRadius)) : 0.0;
+  const double v = std::trunc(blur * q);
   marginMm = v / q * 2;
   const double margin = Round(q * marginMm);
   if (!BitmapSizeFits(width + 2 * margin, height + 2 * margin)) return nullptr;
@@ -95,7 +96,7 @@ std::shared_ptr<const Bitmap> ShadowMaskBitmap(TRenderContents& contents, const 
   placement.yOffset = Round(-rep->top * q);
   return BoxShadowMask(contents, frame, rep, placement, static_cast<int>(width), static_cast<int>(height), 0, 0,
                        static_cast<int>(width), static_cast<int>(height), static_cast<int>(margin),
-                       q * frame.shadowBlurRadius, p * 25.4, false, collapseBreaks, sharedId);
+                       q * blur, p * 25.4, false, collapseBreaks, sharedId);
 }
 
 // The 8-bit mask of 255 minus the shadow's alpha byte, read straight from the shadow.
