@@ -165,6 +165,36 @@ void TGraphTree::ArrangeRows() {
     for (TRep* rep : ConnectorRow(k))
       if (static_cast<TConnectorRep*>(rep)->jump) jumps.push_back(static_cast<TConnectorRep*>(rep));
 
+  // A jump to a person of the top row (a person who is his own descendant) has no band of
+  // lanes above that row: such jumps get a band of their own between the header and the row.
+  {
+    TLineRouter top(1);
+    for (TConnectorRep* connector : jumps) {
+      if (connector->connectorType == ConnectorHusband || connector->connectorType == ConnectorWife) continue;
+      auto* endPerson = dynamic_cast<TIndiRep*>(connector->endRep);
+      if (connector->startRep && endPerson && endPerson->generation == highestGeneration_)
+        top.AddConnector(connector, endPerson, nullptr);
+    }
+    if (top.Count() > 0) {
+      top.AssignLanes(1);
+      int first = top.Block(0).lane, last = first;
+      for (std::size_t b = 0; b < top.Count(); ++b) {
+        first = std::min(first, top.Block(b).lane);
+        last = std::max(last, top.Block(b).lane);
+      }
+      // The lanes lie below the header, the first one the lines' top spacing below it.
+      const double o = y + layout->spacingLinesTop;
+      for (std::size_t b = 0; b < top.Count(); ++b) {
+        TRouterblock& block = top.Block(b);
+        for (TConnectorRep* connector : block.connectors) {
+          connector->endLaneY = o + (block.lane - first) * LanePitch;
+          connector->routerBlock = nullptr;
+        }
+      }
+      y = o + (last - first) * LanePitch + layout->spacingLinesBottom;
+    }
+  }
+
   for (std::int32_t i = highestGeneration_; i >= lowestGeneration_; --i) {
     double c = y;
     for (TRep* rep : PersonRow(i)) {

@@ -266,6 +266,33 @@ TEST_F(TreeTest, JumpConnectorsAreNumberedInRowOrder) {
   EXPECT_EQ(numbers, (std::vector<AnsiString>{"1"}));
 }
 
+TEST_F(TreeTest, APersonWhoIsHisOwnDescendantHasHisJumpMarkInsideTheFrame) {
+  // Ten men, each the father of the one before, the first the father of the last.
+  Read(FixturePath("cycle10.ged"));
+  auto tree = Tree(2, Person(1));
+  const TRep* header = tree->HeaderRep();
+  ASSERT_TRUE(header);
+  int marks = 0;
+  for (std::int32_t g = tree->LowestGeneration(); g <= tree->HighestGeneration(); ++g)
+    for (TRep* rep : tree->ConnectorRow(g)) {
+      auto* connector = static_cast<TConnectorRep*>(rep);
+      if (!connector->jump) continue;
+      for (const TConnectorPoint& point : connector->points) {
+        // Every point of the line, its marks included, lies below the header and on the page.
+        EXPECT_GT(point.y, header->top + header->height) << connector->jumpNumber;
+        EXPECT_LT(point.y, tree->chartHeight) << connector->jumpNumber;
+        marks += point.firstMark + point.secondMark;
+      }
+      // The mark at the end stands above the person it jumps to.
+      const TConnectorPoint& mark = connector->points[connector->points.size() - 2];
+      EXPECT_TRUE(mark.secondMark);
+      EXPECT_LT(mark.y, connector->endRep->top);
+    }
+  EXPECT_EQ(marks, 2);
+  // The top row moved down to make room for the jump's lane.
+  ExpectSoundLayout(*tree, "cycle10 type 2");
+}
+
 TEST_F(TreeTest, ARowWithoutPartnershipsLeavesThePartnerBandEmpty) {
   Read(FixturePath("lines.ged"));
   auto tree = Tree(1, Person(1));
