@@ -66,7 +66,9 @@ void ExpectSoundLayout(const TGraphTree& tree, const std::string& what) {
       auto* connector = static_cast<TConnectorRep*>(rep);
       if (connector->jump) continue;
       ASSERT_GE(connector->points.size(), 2u) << what;
-      const TConnectorPoint start = AttachmentPoint(*connector->startRep, AttachBottomCentre);
+      TConnectorPoint start = AttachmentPoint(*connector->startRep, AttachBottomCentre);
+      // A partnership box that draws nothing is crossed from its top.
+      if (PartnershipDrawsNothing(*connector->startRep)) start.y = connector->startRep->top;
       const TConnectorPoint end = AttachmentPoint(*connector->endRep, AttachTopCentre);
       EXPECT_NEAR(connector->points.front().x, start.x, tolerance) << what;
       EXPECT_NEAR(connector->points.front().y, start.y, tolerance) << what;
@@ -291,6 +293,33 @@ TEST_F(TreeTest, APersonWhoIsHisOwnDescendantHasHisJumpMarkInsideTheFrame) {
   EXPECT_EQ(marks, 2);
   // The top row moved down to make room for the jump's lane.
   ExpectSoundLayout(*tree, "cycle10 type 2");
+}
+
+TEST_F(TreeTest, AnEmptyPartnershipBoxIsCrossedByTheCouplesLine) {
+  // A couple without a marriage and one child: the partnership box shows nothing.
+  Read(FixturePath("unmarried.ged"));
+  for (const char* layoutName : {"Standard", "Color"}) {
+    auto tree = Tree(1, Person(3), layoutName);
+    ASSERT_EQ(tree->PartnershipRow(1).size(), 1u);
+    TRep* box = tree->PartnershipRow(1)[0];
+    ASSERT_TRUE(PartnershipDrawsNothing(*box)) << layoutName;
+    std::vector<const TConnectorRep*> partners, children;
+    for (std::int32_t g = tree->LowestGeneration(); g <= tree->HighestGeneration(); ++g)
+      for (TRep* rep : tree->ConnectorRow(g)) {
+        auto* connector = static_cast<TConnectorRep*>(rep);
+        if (connector->endRep == box) partners.push_back(connector);
+        if (connector->startRep == box) children.push_back(connector);
+      }
+    ASSERT_EQ(partners.size(), 2u);
+    ASSERT_EQ(children.size(), 1u);
+    // The line to the child starts where the partners' lines end: no gap at the box.
+    const TConnectorPoint& from = children[0]->points.front();
+    for (const TConnectorRep* partner : partners) {
+      EXPECT_NEAR(partner->points.back().x, from.x, 1e-9) << layoutName;
+      EXPECT_NEAR(partner->points.back().y, from.y, 1e-9) << layoutName;
+    }
+    EXPECT_NEAR(from.y, box->top, 1e-9);
+  }
 }
 
 TEST_F(TreeTest, ARowWithoutPartnershipsLeavesThePartnerBandEmpty) {
