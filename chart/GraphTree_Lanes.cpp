@@ -263,10 +263,51 @@ void TGraphTree::ArrangeRows() {
   ComputeExtents();
 }
 
+namespace {
+
+// Where a line from a single parent to a child leaves the parent's box: the point of its
+// bottom edge nearest the centre that lies clear of the partnership boxes below it (with
+// 1 mm to spare), so that the line does not read as part of another couple's line; the centre
+// when no box is below it or no point is clear.
+double SingleParentExit(const TRep& parent, const TRepList& partnerships) {
+  constexpr double clearance = 1.0;
+  const double from = parent.left, to = parent.left + parent.width, centre = parent.left + parent.width / 2;
+  std::vector<std::pair<double, double>> blocked;
+  for (const TRep* box : partnerships)
+    if (box->left - clearance < to && box->left + box->width + clearance > from)
+      blocked.emplace_back(box->left - clearance, box->left + box->width + clearance);
+  auto clear = [&](double x) {
+    for (const auto& [low, high] : blocked)
+      if (x > low && x < high) return false;
+    return x >= from && x <= to;
+  };
+  if (clear(centre)) return centre;
+  double best = centre, bestDistance = std::numeric_limits<double>::infinity();
+  for (const auto& [low, high] : blocked)
+    for (double x : {low, high})
+      if (clear(x) && std::abs(x - centre) < bestDistance) {
+        best = x;
+        bestDistance = std::abs(x - centre);
+      }
+  return best;
+}
+
+}  // namespace
+
 void TGraphTree::ComputeConnectorPoints() {
   if (!Layout()) return;
   for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g)
-    for (TRep* rep : ConnectorRow(g)) ::ComputeConnectorPoints(Layout()->connector, *static_cast<TConnectorRep*>(rep));
+    for (TRep* rep : ConnectorRow(g)) {
+      auto* connector = static_cast<TConnectorRep*>(rep);
+      const bool singleParent = connector->connectorType == ConnectorFather || connector->connectorType == ConnectorMother;
+      if (singleParent && !connector->jump && connector->startRep &&
+          connector->startAttachment == AttachBottomCentre) {
+        const TRep& parent = *connector->startRep;
+        connector->startOffsetX =
+            SingleParentExit(parent, PartnershipRow(RepGeneration(&parent))) - (parent.left + parent.width / 2);
+      }
+      ::ComputeConnectorPoints(Layout()->connector, *connector);
+    }
 }
 
 void TGraphTree::ComputeExtents() {

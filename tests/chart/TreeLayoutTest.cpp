@@ -70,7 +70,7 @@ void ExpectSoundLayout(const TGraphTree& tree, const std::string& what) {
       // A partnership box that draws nothing is crossed from its top.
       if (PartnershipDrawsNothing(*connector->startRep)) start.y = connector->startRep->top;
       const TConnectorPoint end = AttachmentPoint(*connector->endRep, AttachTopCentre);
-      EXPECT_NEAR(connector->points.front().x, start.x, tolerance) << what;
+      EXPECT_NEAR(connector->points.front().x, start.x + connector->startOffsetX, tolerance) << what;
       EXPECT_NEAR(connector->points.front().y, start.y, tolerance) << what;
       EXPECT_NEAR(connector->points.back().x, end.x, tolerance) << what;
       EXPECT_NEAR(connector->points.back().y, end.y, tolerance) << what;
@@ -320,6 +320,52 @@ TEST_F(TreeTest, AnEmptyPartnershipBoxIsCrossedByTheCouplesLine) {
     }
     EXPECT_NEAR(from.y, box->top, 1e-9);
   }
+}
+
+// The single-parent lines (father or mother to child) that run through a partnership box of
+// another family, as texts for a failure message.
+std::vector<std::string> SingleParentLinesThroughPartnershipBoxes(const TGraphTree& tree) {
+  std::vector<std::string> found;
+  for (std::int32_t g = tree.LowestGeneration(); g <= tree.HighestGeneration(); ++g)
+    for (TRep* rep : tree.ConnectorRow(g)) {
+      auto* connector = static_cast<TConnectorRep*>(rep);
+      if (connector->jump || (connector->connectorType != ConnectorFather && connector->connectorType != ConnectorMother))
+        continue;
+      for (std::int32_t h = tree.LowestGeneration(); h <= tree.HighestGeneration(); ++h)
+        for (const TRep* box : tree.PartnershipRow(h))
+          for (std::size_t i = 0; i + 1 < connector->points.size(); ++i) {
+            const TConnectorPoint& a = connector->points[i];
+            const TConnectorPoint& b = connector->points[i + 1];
+            // The segments are horizontal or vertical: they cross the box when both spans meet
+            // its inside.
+            const bool across = std::max(a.x, b.x) > box->left + 0.01 && std::min(a.x, b.x) < box->left + box->width - 0.01;
+            const bool down = std::max(a.y, b.y) > box->top + 0.01 && std::min(a.y, b.y) < box->top + box->height - 0.01;
+            if (across && down)
+              found.push_back(std::to_string(a.x) + "," + std::to_string(a.y) + " " + std::to_string(b.x) + "," +
+                              std::to_string(b.y) + " through " + DumpRep(*box));
+          }
+    }
+  return found;
+}
+
+TEST_F(TreeTest, ASingleParentsLineLeavesHisBoxClearOfHisCouplesPartnershipBox) {
+  // Paul is the child of Otto and Ida, married at a long place name, and of Otto alone.
+  Read(FixturePath("oneparent.ged"));
+  int moved = 0;
+  for (std::string_view layoutName : BuiltInLayoutNames) {
+    auto tree = Tree(1, Person(3), std::string(layoutName).c_str());
+    EXPECT_EQ(SingleParentLinesThroughPartnershipBoxes(*tree), std::vector<std::string>()) << layoutName;
+    for (TRep* rep : tree->ConnectorRow(1))
+      if (static_cast<TConnectorRep*>(rep)->connectorType == ConnectorFather)
+        moved += static_cast<TConnectorRep*>(rep)->startOffsetX != 0;
+  }
+  // Otto's wide box reaches beyond the couple's box: his line leaves it there.
+  EXPECT_GT(moved, 0);
+  const std::string sample = std::string(ZELM_CORPUS_DIR) + "/gedcom/555SAMPLE.GED";
+  if (!std::filesystem::exists(sample)) return;
+  Read(sample);
+  auto sampleTree = Tree(1, Person(3));
+  EXPECT_EQ(SingleParentLinesThroughPartnershipBoxes(*sampleTree), std::vector<std::string>());
 }
 
 TEST_F(TreeTest, ARowWithoutPartnershipsLeavesThePartnerBandEmpty) {
