@@ -23,10 +23,10 @@ void Cover(TRouterblock& block, float from, float to) {
 // ---------------------------------------------------------------------------------------
 // TLineRouter
 
-void TLineRouter::AddConnector(TConnectorRep* connector, TRep* keyRep, TRep* otherRep) {
+void TLineRouter::AddConnector(TConnectorRep* connector, TRep* keyRep, TRep* otherRep, bool ownLane) {
   const float keyFrom = static_cast<float>(keyRep->left);
   const float keyTo = static_cast<float>(keyRep->left + keyRep->width);
-  auto found = byKey_.find(keyRep);
+  auto found = ownLane ? byKey_.end() : byKey_.find(keyRep);
   TRouterblock* block = nullptr;
   if (found != byKey_.end()) {
     block = found->second;
@@ -53,7 +53,7 @@ void TLineRouter::AddConnector(TConnectorRep* connector, TRep* keyRep, TRep* oth
       block->to = centre + StubHalfWidth;
     }
     blocks_.push_back(std::move(made));
-    byKey_[keyRep] = block;
+    if (!ownLane) byKey_[keyRep] = block;
   }
   block->connectors.push_back(connector);
   connector->routerBlock = block;
@@ -216,12 +216,13 @@ void TGraphTree::ArrangeRows() {
       TRep* start = connector->startRep;
       TRep* end = connector->endRep;
       if (!start || !end) continue;
+      // Each jump has a lane of its own: its mark stays clear of the other lines of the band.
       if (connector->connectorType == ConnectorHusband || connector->connectorType == ConnectorWife) {
-        if (RepGeneration(start) == i) upper.AddConnector(connector, start, nullptr);
-        else if (RepGeneration(end) == i) upper.AddConnector(connector, end, nullptr);
+        if (RepGeneration(start) == i) upper.AddConnector(connector, start, nullptr, true);
+        else if (RepGeneration(end) == i) upper.AddConnector(connector, end, nullptr, true);
       } else {
-        if (RepGeneration(start) == i) lower.AddConnector(connector, start, nullptr);
-        else if (RepGeneration(end) + 1 == i) lower.AddConnector(connector, end, nullptr);
+        if (RepGeneration(start) == i) lower.AddConnector(connector, start, nullptr, true);
+        else if (RepGeneration(end) + 1 == i) lower.AddConnector(connector, end, nullptr, true);
       }
     }
     upper.MergeBlocks();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -366,6 +367,45 @@ TEST_F(TreeTest, ASingleParentsLineLeavesHisBoxClearOfHisCouplesPartnershipBox) 
   Read(sample);
   auto sampleTree = Tree(1, Person(3));
   EXPECT_EQ(SingleParentLinesThroughPartnershipBoxes(*sampleTree), std::vector<std::string>());
+}
+
+TEST_F(TreeTest, NoConnectorRunsAlongALaneThroughAnotherConnectorsJumpMark) {
+  const std::string royal = std::string(ZELM_CORPUS_DIR) + "/gedcom/royal92.ged";
+  if (!std::filesystem::exists(royal)) GTEST_SKIP() << "no corpus";
+  Read(royal);
+  auto distance = [](const TConnectorPoint& p, const TConnectorPoint& a, const TConnectorPoint& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length = dx * dx + dy * dy;
+    const double t = length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+  };
+  for (int position : {1, 5, 52, 1341})
+    for (int type = 1; type <= 5; ++type) {
+      auto tree = Tree(type, Person(position));
+      std::vector<const TConnectorRep*> connectors;
+      for (std::int32_t g = tree->LowestGeneration(); g <= tree->HighestGeneration(); ++g)
+        for (TRep* rep : tree->ConnectorRow(g)) connectors.push_back(static_cast<TConnectorRep*>(rep));
+      EXPECT_EQ(SingleParentLinesThroughPartnershipBoxes(*tree), std::vector<std::string>())
+          << "person " << position << " type " << type;
+      int close = 0;
+      for (const TConnectorRep* jump : connectors) {
+        if (!jump->jump) continue;
+        for (const TConnectorPoint& mark : jump->points) {
+          if (!mark.firstMark && !mark.secondMark) continue;
+          for (const TConnectorRep* other : connectors) {
+            if (other == jump) continue;
+            // The lines along the lanes of the band; the vertical and slanted ones are not
+            // placed around the marks yet.
+            for (std::size_t i = 0; i + 1 < other->points.size(); ++i)
+              if (other->points[i].y == other->points[i + 1].y &&
+                  distance(mark, other->points[i], other->points[i + 1]) < 2.0 && ++close <= 5)
+                ADD_FAILURE() << "person " << position << " type " << type << ": mark " << jump->jumpNumber << " at "
+                              << mark.x << "," << mark.y << " next to a line from " << other->points[i].x << ","
+                              << other->points[i].y << " to " << other->points[i + 1].x << "," << other->points[i + 1].y;
+          }
+        }
+      }
+    }
 }
 
 TEST_F(TreeTest, ARowWithoutPartnershipsLeavesThePartnerBandEmpty) {
