@@ -84,7 +84,8 @@ std::shared_ptr<const Bitmap> ShadowMaskBitmap(TRenderContents& contents, const 
                                                std::uint64_t* sharedId = nullptr) {
   const double q = zoom * p;
   const double width = Round(rep->width * q), height = Round(rep->height * q);
-  const double v = std::trunc(frame.shadowBlurRadius * q);
+  const double blur = std::isfinite(frame.shadowBlurRadius) ? std::max(0.0, static_cast<double>(frame.shadowBlurRadius)) : 0.0;
+  const double v = std::trunc(blur * q);
   marginMm = v / q * 2;
   const double margin = Round(q * marginMm);
   if (!BitmapSizeFits(width + 2 * margin, height + 2 * margin)) return nullptr;
@@ -95,7 +96,7 @@ std::shared_ptr<const Bitmap> ShadowMaskBitmap(TRenderContents& contents, const 
   placement.yOffset = Round(-rep->top * q);
   return BoxShadowMask(contents, frame, rep, placement, static_cast<int>(width), static_cast<int>(height), 0, 0,
                        static_cast<int>(width), static_cast<int>(height), static_cast<int>(margin),
-                       q * frame.shadowBlurRadius, p * 25.4, false, collapseBreaks, sharedId);
+                       q * blur, p * 25.4, false, collapseBreaks, sharedId);
 }
 
 // The 8-bit mask of 255 minus the shadow's alpha byte, read straight from the shadow.
@@ -251,8 +252,9 @@ void WriteFramePDF(const TRenderFrame& frame, TPrintPDF& pdf, TRep* rep, double 
   if (!fills) {
     lineRect(left, top, width, height);
   } else if (frame.gradient) {
+    // As on the screen: the fill colour at both edges, the gradient colour in the middle.
     pdf.FillGradientRect(PdfColor(frame.fillColor), PdfColor(frame.gradientColor), float(left * s), float(top * s),
-                         float((left + width) * s), float((top + height) * s), frame.gradientAngle);
+                         float((left + width) * s), float((top + height) * s), frame.gradientAngle, true);
     if (frame.line) lineRect(left, top, width, height);
   } else if (frame.hasPicture) {
     const TPicture& picture = frame.Picture();
@@ -473,9 +475,18 @@ void WriteFrameSVG(const TRenderFrame& frame, std::ostream& out, TRep* rep, doub
   if (!fills) {
     tags = rect(left, top, width, height) + lineOnly;
   } else if (frame.gradient) {
+    // As on the screen: the fill colour at both edges, the gradient colour in the middle, the
+    // lines of one colour at the frame's angle (0: rows, 90: columns).
     const std::string id = "gradient" + StreamPositionId(out);
-    tags = "<linearGradient x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\" id=\"" + id + "\"><stop offset=\"0\" stop-color=\"#" + F +
-           "\" /><stop offset=\"1\" stop-color=\"#" + Hex(frame.gradientColor) + "\" /></linearGradient>" +
+    const double angle = frame.gradientAngle * std::numbers::pi / 180.0;
+    // Rounded, so that the right angles give exact axes.
+    const double nx = std::round(std::sin(angle) * 1e9) / 1e9, ny = -std::round(std::cos(angle) * 1e9) / 1e9;
+    const double reach = (std::abs(width * nx) + std::abs(height * ny)) / 2;
+    const double cx = left + width / 2, cy = top + height / 2;
+    tags = "<linearGradient gradientUnits=\"userSpaceOnUse\" x1=\"" + SvgLength(cx - nx * reach) + "\" y1=\"" +
+           SvgLength(cy - ny * reach) + "\" x2=\"" + SvgLength(cx + nx * reach) + "\" y2=\"" + SvgLength(cy + ny * reach) +
+           "\" id=\"" + id + "\"><stop offset=\"0\" stop-color=\"#" + F + "\" /><stop offset=\"0.5\" stop-color=\"#" +
+           Hex(frame.gradientColor) + "\" /><stop offset=\"1\" stop-color=\"#" + F + "\" /></linearGradient>" +
            rect(left, top, width, height) + "\" fill=\"url(#" + id + ")\" " +
            (frame.line ? "stroke=\"#" + L + "\" stroke-width=\"" + S + "\"/>" : std::string("stroke=\"none\"/>"));
   } else if (frame.hasPicture) {

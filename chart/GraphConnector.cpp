@@ -1,5 +1,8 @@
 #include "chart/GraphConnector.h"
 
+#include "chart/RenderCanvas.h"
+#include "chart/RenderContent.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -157,10 +160,27 @@ TConnectorPoint AttachmentPoint(const TRep& rep, std::uint8_t code) {
   return point;
 }
 
+bool PartnershipDrawsNothing(TRep& rep) {
+  if (!dynamic_cast<TFamRep*>(&rep) || !rep.contents) return false;
+  const TRenderList* runs = rep.RenderList();
+  if (!runs) return false;  // not measured: it may show text
+  for (std::size_t i = 0; i < runs->Count(); ++i) {
+    const TRenderListEntry& run = *runs->GetItem(i);
+    if (IsPictureRef(run) || (run.width > 0 && (!run.text.empty() || run.prefixWidth > 0 || run.suffixWidth > 0)))
+      return false;
+  }
+  const TRenderFrame* frame = rep.contents->FrameForRep(&rep);
+  return !frame || (!frame->line && !frame->hasPicture && !frame->shadow && !FrameFills(*frame, &rep));
+}
+
 void ComputeConnectorPoints(const TRenderConnector& settings, TConnectorRep& connector) {
   if (!connector.startRep || !connector.endRep) return;
   connector.points.clear();
   TConnectorPoint start = AttachmentPoint(*connector.startRep, connector.startAttachment);
+  // The line to the children crosses a partnership box that draws nothing from the top, where
+  // the partners' lines end, so that a couple's line is unbroken.
+  if (connector.startAttachment <= AttachBottomRight && PartnershipDrawsNothing(*connector.startRep))
+    start.y = connector.startRep->top;
   start.x += connector.startOffsetX;
   start.y += connector.startOffsetY;
   TConnectorPoint end = AttachmentPoint(*connector.endRep, connector.endAttachment);

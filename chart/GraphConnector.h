@@ -94,6 +94,10 @@ bool HasSeveralChildConnectors(const TIndiRep& rep);
 // More than one connector of types 1 and 2 is in the person's list.
 bool HasSeveralPartnerConnectors(const TIndiRep& rep);
 
+// A partnership rep whose box draws nothing: no text or picture run (once measured), no
+// fill, line, picture or shadow.
+bool PartnershipDrawsNothing(TRep& rep);
+
 // The generation of a person or partnership rep; 0 for any other.
 std::int32_t RepGeneration(const TRep* rep);
 

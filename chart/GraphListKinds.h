@@ -108,11 +108,20 @@ class TAncList : public TIndiList {
 
   // The descendant list stops at this many reps.
   static constexpr std::size_t MaximumDescendantReps = 1000000;
+  // The cap of this list (tests set a smaller one).
+  std::size_t descendantCap = MaximumDescendantReps;
+  // The count of entries after which the last build stopped at the cap; 0 when it listed all.
+  std::size_t StoppedAfter() const { return stoppedAfter_; }
 
  protected:
   void DoBuild() override;
   std::uint8_t mode_;
+  std::size_t stoppedAfter_ = 0;
 };
+
+// "The list stopped after N entries.": the line at the end of a list cut at its cap and the
+// chart window's warning.
+AnsiString StoppedListText(std::size_t entries);
 
 class TTopOfLineList : public TAncList {
  public:

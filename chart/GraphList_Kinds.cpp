@@ -102,6 +102,13 @@ AnsiString PlainFullName(const TIndividual* individual) {
   return individual ? TrimBoth(StripUnderlineMarks(individual->GetFullName())) : AnsiString();
 }
 
+AnsiString StoppedListText(std::size_t entries) {
+  AnsiString text = LangText(30300);
+  const std::size_t at = text.find("%s");
+  if (at != AnsiString::npos) text.replace(at, 2, std::to_string(entries));
+  return text;
+}
+
 AnsiString NameCaption(std::int32_t before, const TIndividual* individual, std::int32_t after) {
   return TrimBoth(LangText(before) + " " + PlainFullName(individual) + " " + LangText(after));
 }
@@ -196,10 +203,12 @@ struct TLineWalk {
   std::int32_t limit = 0;
   std::uint8_t mode = 0;
   bool stopped = false;
+  std::size_t cap = TAncList::MaximumDescendantReps;
 
   TIndiRep* Make(TIndividual* individual) {
     reps.push_back(CreateRep(individual, kind, &list, &list.Reps(), 0));
-    position[reps.back().get()] = reps.size() - 1;
+    // Only the ancestor walks replace reps; the descendant walk keeps no index of them.
+    if (mode != AncListDescendants) position[reps.back().get()] = reps.size() - 1;
     return reps.back().get();
   }
 
@@ -252,11 +261,10 @@ struct TLineWalk {
   void Descendant(TIndividual* individual, std::int32_t generation, const AnsiString& numbering,
                   std::unordered_set<const TIndividual*>& line) {
     if (!individual || generation < -limit || stopped) return;
-    if (reps.size() >= TAncList::MaximumDescendantReps) {
+    if (reps.size() >= cap) {
       stopped = true;
       const std::string line = "descendant list: stopped at " + std::to_string(reps.size()) + " persons";
       if (const TLayoutContext* context = list.Layout() ? list.Layout()->Context() : nullptr) context->Log(line);
-      else std::cerr << line << "\n";
       return;
     }
     TIndiRep* rep = Make(individual);
@@ -282,6 +290,8 @@ void TAncList::DoBuild() {
   if (!layout) return;
   layout->sortList.ResetGroupValues();
   TLineWalk walk{*this, Kind(Kinds::KindIndi), {}, {}, {}, {}, 0, mode_, false};
+  stoppedAfter_ = 0;
+  walk.cap = descendantCap;
   if (mode_ == AncListDescendants) {
     walk.limit = DescendantGenerationLimit(*layout);
     std::unordered_set<const TIndividual*> line;
@@ -299,6 +309,11 @@ void TAncList::DoBuild() {
     sorter.Add(std::move(walk.reps[i]), static_cast<std::int64_t>(i), kekule, start);
   }
   sorter.Run(TWalkForm::Person);
+  // A list cut at its cap says so in a line at its end.
+  if (walk.stopped) {
+    stoppedAfter_ = walk.reps.size();
+    Append(NewSubHeader(Kinds::KindSubheader, StoppedListText(stoppedAfter_), {}));
+  }
   // Links to dropped reps were freed with them.
   std::unordered_set<const TRep*> listed(reps_.begin(), reps_.end());
   for (TRep* rep : reps_)

@@ -423,14 +423,13 @@ AnsiString TEventRep::GetFieldText(AnsiView path) {
     if (n >= 1 && static_cast<std::size_t>(n) <= reps.size()) return reps[static_cast<std::size_t>(n - 1)]->GetFieldText(rest);
     return AnsiString();
   }
-  // The kind as a group heading: the description of a described event or of an attribute,
-  // the role of a witness, the name of the kind for every other event and when the
-  // description is empty.
+  // The kind as a group heading: the role of a witness, the description of a generic event,
+  // the name of the kind for every other event and attribute (an attribute's value, a title
+  // or an occupation, is no kind) and when the description is empty.
   if (tag == "KIND") {
     const int kind = event_->kind;
     if (kind == EventWitnessLink) return WitnessHeading(*event_);
-    const bool described = kind == EventOther || (kind >= 24 && kind <= 36);
-    AnsiString text = described ? TrimText(event_->description) : AnsiString();
+    AnsiString text = kind == EventOther ? TrimText(event_->description) : AnsiString();
     return text.empty() ? EventKindName(kind) : text;
   }
   return event_->GetFieldText(path, nullptr);

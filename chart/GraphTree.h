@@ -198,7 +198,9 @@ class TLineRouter {
 
   // Adds the connector to the block of its key rep (a new block when there is none), widened
   // to the other rep's box, or without one to 15 mm on each side of the key rep's centre.
-  void AddConnector(TConnectorRep* connector, TRep* keyRep, TRep* otherRep);
+  // With ownLane the connector gets a block of its own that no other joins (a jump connector,
+  // whose mark must not lie on another connector's lane).
+  void AddConnector(TConnectorRep* connector, TRep* keyRep, TRep* otherRep, bool ownLane = false);
   // Joins blocks that share an other rep.
   void MergeBlocks();
   // Gives every block a lane: blocks whose extents overlap get different lanes; the one with

@@ -23,10 +23,10 @@ void Cover(TRouterblock& block, float from, float to) {
 // ---------------------------------------------------------------------------------------
 // TLineRouter
 
-void TLineRouter::AddConnector(TConnectorRep* connector, TRep* keyRep, TRep* otherRep) {
+void TLineRouter::AddConnector(TConnectorRep* connector, TRep* keyRep, TRep* otherRep, bool ownLane) {
   const float keyFrom = static_cast<float>(keyRep->left);
   const float keyTo = static_cast<float>(keyRep->left + keyRep->width);
-  auto found = byKey_.find(keyRep);
+  auto found = ownLane ? byKey_.end() : byKey_.find(keyRep);
   TRouterblock* block = nullptr;
   if (found != byKey_.end()) {
     block = found->second;
@@ -53,7 +53,7 @@ void TLineRouter::AddConnector(TConnectorRep* connector, TRep* keyRep, TRep* oth
       block->to = centre + StubHalfWidth;
     }
     blocks_.push_back(std::move(made));
-    byKey_[keyRep] = block;
+    if (!ownLane) byKey_[keyRep] = block;
   }
   block->connectors.push_back(connector);
   connector->routerBlock = block;
@@ -165,6 +165,36 @@ void TGraphTree::ArrangeRows() {
     for (TRep* rep : ConnectorRow(k))
       if (static_cast<TConnectorRep*>(rep)->jump) jumps.push_back(static_cast<TConnectorRep*>(rep));
 
+  // A jump to a person of the top row (a person who is his own descendant) has no band of
+  // lanes above that row: such jumps get a band of their own between the header and the row.
+  {
+    TLineRouter top(1);
+    for (TConnectorRep* connector : jumps) {
+      if (connector->connectorType == ConnectorHusband || connector->connectorType == ConnectorWife) continue;
+      auto* endPerson = dynamic_cast<TIndiRep*>(connector->endRep);
+      if (connector->startRep && endPerson && endPerson->generation == highestGeneration_)
+        top.AddConnector(connector, endPerson, nullptr);
+    }
+    if (top.Count() > 0) {
+      top.AssignLanes(1);
+      int first = top.Block(0).lane, last = first;
+      for (std::size_t b = 0; b < top.Count(); ++b) {
+        first = std::min(first, top.Block(b).lane);
+        last = std::max(last, top.Block(b).lane);
+      }
+      // The lanes lie below the header, the first one the lines' top spacing below it.
+      const double o = y + layout->spacingLinesTop;
+      for (std::size_t b = 0; b < top.Count(); ++b) {
+        TRouterblock& block = top.Block(b);
+        for (TConnectorRep* connector : block.connectors) {
+          connector->endLaneY = o + (block.lane - first) * LanePitch;
+          connector->routerBlock = nullptr;
+        }
+      }
+      y = o + (last - first) * LanePitch + layout->spacingLinesBottom;
+    }
+  }
+
   for (std::int32_t i = highestGeneration_; i >= lowestGeneration_; --i) {
     double c = y;
     for (TRep* rep : PersonRow(i)) {
@@ -186,12 +216,13 @@ void TGraphTree::ArrangeRows() {
       TRep* start = connector->startRep;
       TRep* end = connector->endRep;
       if (!start || !end) continue;
+      // Each jump has a lane of its own: its mark stays clear of the other lines of the band.
       if (connector->connectorType == ConnectorHusband || connector->connectorType == ConnectorWife) {
-        if (RepGeneration(start) == i) upper.AddConnector(connector, start, nullptr);
-        else if (RepGeneration(end) == i) upper.AddConnector(connector, end, nullptr);
+        if (RepGeneration(start) == i) upper.AddConnector(connector, start, nullptr, true);
+        else if (RepGeneration(end) == i) upper.AddConnector(connector, end, nullptr, true);
       } else {
-        if (RepGeneration(start) == i) lower.AddConnector(connector, start, nullptr);
-        else if (RepGeneration(end) + 1 == i) lower.AddConnector(connector, end, nullptr);
+        if (RepGeneration(start) == i) lower.AddConnector(connector, start, nullptr, true);
+        else if (RepGeneration(end) + 1 == i) lower.AddConnector(connector, end, nullptr, true);
       }
     }
     upper.MergeBlocks();
@@ -233,10 +264,51 @@ void TGraphTree::ArrangeRows() {
   ComputeExtents();
 }
 
+namespace {
+
+// Where a line from a single parent to a child leaves the parent's box: the point of its
+// bottom edge nearest the centre that lies clear of the partnership boxes below it (with
+// 1 mm to spare), so that the line does not read as part of another couple's line; the centre
+// when no box is below it or no point is clear.
+double SingleParentExit(const TRep& parent, const TRepList& partnerships) {
+  constexpr double clearance = 1.0;
+  const double from = parent.left, to = parent.left + parent.width, centre = parent.left + parent.width / 2;
+  std::vector<std::pair<double, double>> blocked;
+  for (const TRep* box : partnerships)
+    if (box->left - clearance < to && box->left + box->width + clearance > from)
+      blocked.emplace_back(box->left - clearance, box->left + box->width + clearance);
+  auto clear = [&](double x) {
+    for (const auto& [low, high] : blocked)
+      if (x > low && x < high) return false;
+    return x >= from && x <= to;
+  };
+  if (clear(centre)) return centre;
+  double best = centre, bestDistance = std::numeric_limits<double>::infinity();
+  for (const auto& [low, high] : blocked)
+    for (double x : {low, high})
+      if (clear(x) && std::abs(x - centre) < bestDistance) {
+        best = x;
+        bestDistance = std::abs(x - centre);
+      }
+  return best;
+}
+
+}  // namespace
+
 void TGraphTree::ComputeConnectorPoints() {
   if (!Layout()) return;
   for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g)
-    for (TRep* rep : ConnectorRow(g)) ::ComputeConnectorPoints(Layout()->connector, *static_cast<TConnectorRep*>(rep));
+    for (TRep* rep : ConnectorRow(g)) {
+      auto* connector = static_cast<TConnectorRep*>(rep);
+      const bool singleParent = connector->connectorType == ConnectorFather || connector->connectorType == ConnectorMother;
+      if (singleParent && !connector->jump && connector->startRep &&
+          connector->startAttachment == AttachBottomCentre) {
+        const TRep& parent = *connector->startRep;
+        connector->startOffsetX =
+            SingleParentExit(parent, PartnershipRow(RepGeneration(&parent))) - (parent.left + parent.width / 2);
+      }
+      ::ComputeConnectorPoints(Layout()->connector, *connector);
+    }
 }
 
 void TGraphTree::ComputeExtents() {

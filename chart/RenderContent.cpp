@@ -28,8 +28,10 @@ AnsiString TableText(std::int32_t number) {
 // The margin of a frame for a rep: the expression's value when there is one.
 int MarginFor(const TFrameMargin& margin, TRep* rep) {
   if (margin.expression.empty() || !rep) return margin.mm;
-  // A value that is no 32-bit integer (1E30, 2.5, text) counts as 0.
-  return ParseInt32(EvaluateForRep(rep, margin.expression)).value_or(0);
+  // A value that is no 32-bit integer (1E30, 2.5, text) counts as 0; others are held to the
+  // margins' safe range, as the numbers of a layout file are.
+  const int value = ParseInt32(EvaluateForRep(rep, margin.expression)).value_or(0);
+  return std::clamp(value, -LayoutRange::MarginMax, LayoutRange::MarginMax);
 }
 
 char SexLetterOf(const TRep* rep) {

@@ -122,6 +122,30 @@ class TLayoutIniWriter {
   std::vector<AnsiString> written_;  // upper-case keys written since the outermost BeginReplace
 };
 
+// ---- Safe ranges of layout values
+
+// A layout file is outside input: each number read from one is held to these ranges, without
+// a message. They hold every value the layout dialogs set, keep the layout's integer
+// arithmetic far from overflow and keep a chart from costing more than one under the
+// dialogs' largest values.
+namespace LayoutRange {
+constexpr int MarginMax = 100;              // mm, a frame's margins (a margin formula's value: +-)
+constexpr int FrameSizeMax = 100;           // mm, a frame's fixed width and height
+constexpr double IndentMax = 100;           // mm, a frame's hanging indent (+-)
+constexpr int LineWidthMax = 16;            // tenths of a mm, frames and connectors
+constexpr int GradientAngleMax = 360;       // degrees
+constexpr float ShadowBlurMax = 5.0f;       // mm
+constexpr float ShadowOffsetMax = 100.0f;   // mm (+-)
+constexpr int FontSizeMax = 500;            // points
+constexpr float TabMax = 1000.0f;           // mm
+constexpr int SpacingMin = -10;             // mm, the partnership box's top distance
+constexpr int SpacingMax = 100;             // mm
+constexpr int CornerRadiusMax = 20;         // mm
+constexpr int GenerationsMax = 100;         // ancestor and descendant limits
+constexpr int GenerationsPerPageMin = 2;    // generations on a page of the ancestor pages
+constexpr int GenerationsPerPageMax = 10;
+}  // namespace LayoutRange
+
 // ---- Fonts
 
 // The font of a content line: face, size in points, colour and style bits (FontBold,

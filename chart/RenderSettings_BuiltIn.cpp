@@ -385,6 +385,8 @@ void PartnershipLines(TDefaultLines& add, AnsiView chart) {
 void EventLines(TDefaultLines& add) {
   add.Line(true, "INDI.LASTNAME", 5011);
   add.Line(true, "INDI.FIRSTNAMES", 5012);
+  // The description of a generic event, the value of an attribute: the heading is the kind.
+  add.Line(true, "TYPE", 9131);
   add.Line(true, "DATE", 5410);
   add.Line(true, "LOCATION", 5101);
   // The page reference's prefix: "p." in English, "S." in German.

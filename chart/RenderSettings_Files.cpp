@@ -7,9 +7,11 @@
 #include "model/Numbers.h"
 #include "model/TextRoutines.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <type_traits>
 
 namespace {
 
@@ -48,6 +50,21 @@ AnsiString AttributePrefix(AnsiView linePrefix, AnsiView keyInfo) {
 bool NotEmpty(const TLayoutIniReader& ini, AnsiView section, AnsiView key) {
   auto value = ini.Find(section, key);
   return value && !value->empty();
+}
+
+// A number of a layout file held to its safe range; a value that is no finite number gives
+// the fallback.
+template <typename T>
+T Held(T value, T low, T high) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(value)) return std::clamp(T(0), low, high);
+  }
+  return std::clamp(value, low, high);
+}
+
+float HeldFloat(double value, float low, float high, float fallback) {
+  if (!std::isfinite(value)) return fallback;
+  return static_cast<float>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
 }
 
 // The count of a section's lines or keys, limited to the keys the section holds.
@@ -106,7 +123,8 @@ void TLayoutIniWriter::EndReplace() {
 void ReadRenderFont(const TLayoutIniReader& ini, TRenderFont& font, AnsiView section, AnsiView prefix) {
   TLayoutFont& data = font.EditFont();
   data.face = ini.ReadString(section, Cat(prefix, "face"), "Arial");
-  data.size = ini.ReadInteger(section, Cat(prefix, "size"), 9);
+  const std::int32_t size = ini.ReadInteger(section, Cat(prefix, "size"), 9);
+  data.size = size < 1 ? 9 : std::min(size, LayoutRange::FontSizeMax);
   data.color = HexToColor(ini.ReadString(section, Cat(prefix, "color"), "000000"));
   data.style = 0;
   if (ini.ReadInteger(section, Cat(prefix, "bold"), 0) > 0) data.style |= FontBold;
@@ -139,7 +157,7 @@ void TRenderFrame::LoadFromIni(const TLayoutIniReader* ini, AnsiView section, An
     AnsiString text = ini->ReadString(section, Cat(prefix, key), "0");
     std::optional<std::int32_t> number = ParseInt32(text);
     if (number && *number >= 0) {
-      margin.mm = *number;
+      margin.mm = std::min(*number, LayoutRange::MarginMax);
       margin.expression.clear();
     } else {
       margin.mm = 0;
@@ -150,14 +168,15 @@ void TRenderFrame::LoadFromIni(const TLayoutIniReader* ini, AnsiView section, An
   readMargin(marginBottom, "margin.bottom");
   readMargin(marginLeft, "margin.left");
   readMargin(marginRight, "margin.right");
-  indent = ini->ReadInteger(section, Cat(prefix, "indent"), 0);
-  width = ini->ReadInteger(section, Cat(prefix, "width"), 0);
-  height = ini->ReadInteger(section, Cat(prefix, "height"), 0);
+  indent = Held<double>(ini->ReadInteger(section, Cat(prefix, "indent"), 0), -LayoutRange::IndentMax,
+                        LayoutRange::IndentMax);
+  width = Held(ini->ReadInteger(section, Cat(prefix, "width"), 0), 0, LayoutRange::FrameSizeMax);
+  height = Held(ini->ReadInteger(section, Cat(prefix, "height"), 0), 0, LayoutRange::FrameSizeMax);
 
   line = NotEmpty(*ini, section, Cat(prefix, "line.color"));
   if (line) {
     lineColor = HexToColor(ini->ReadString(section, Cat(prefix, "line.color"), ""));
-    lineWidth = ini->ReadInteger(section, Cat(prefix, "line.width"), 2);
+    lineWidth = Held(ini->ReadInteger(section, Cat(prefix, "line.width"), 2), 0, LayoutRange::LineWidthMax);
   } else {
     lineColor = TLayoutColor::Black();
     lineWidth = 2;
@@ -170,7 +189,9 @@ void TRenderFrame::LoadFromIni(const TLayoutIniReader* ini, AnsiView section, An
   gradient = NotEmpty(*ini, section, Cat(prefix, "fill.gradientcolor"));
   gradientColor = gradient ? HexToColor(ini->ReadString(section, Cat(prefix, "fill.gradientcolor"), ""))
                            : TLayoutColor::FromRRGGBB(0x0000FF);
-  gradientAngle = ini->ReadInteger(section, Cat(prefix, "fill.gradientangle"), 0);
+  // An angle outside 0..360 is the same direction within it.
+  const std::int32_t angle = ini->ReadInteger(section, Cat(prefix, "fill.gradientangle"), 0);
+  gradientAngle = angle >= 0 && angle <= LayoutRange::GradientAngleMax ? angle : (angle % 360 + 360) % 360;
 
   AnsiString pictureName = ini->ReadString(section, Cat(prefix, "picture.filename"), "");
   hasPicture = !pictureName.empty();
@@ -186,10 +207,12 @@ void TRenderFrame::LoadFromIni(const TLayoutIniReader* ini, AnsiView section, An
   shadow = NotEmpty(*ini, section, Cat(prefix, "shadow.color"));
   if (shadow) {
     shadowColor = HexToColor(ini->ReadString(section, Cat(prefix, "shadow.color"), ""));
-    shadowXOffset = static_cast<float>(ini->ReadFloat(section, Cat(prefix, "shadow.xoffset"), 1.0));
-    shadowYOffset = static_cast<float>(ini->ReadFloat(section, Cat(prefix, "shadow.yoffset"), 1.0));
-    shadowBlurRadius = static_cast<float>(ini->ReadFloat(section, Cat(prefix, "shadow.blurradius"), 0.5));
-    shadowAlpha = static_cast<float>(ini->ReadFloat(section, Cat(prefix, "shadow.alpha"), 0.5));
+    constexpr float offset = LayoutRange::ShadowOffsetMax;
+    shadowXOffset = HeldFloat(ini->ReadFloat(section, Cat(prefix, "shadow.xoffset"), 1.0), -offset, offset, 1.0f);
+    shadowYOffset = HeldFloat(ini->ReadFloat(section, Cat(prefix, "shadow.yoffset"), 1.0), -offset, offset, 1.0f);
+    shadowBlurRadius = HeldFloat(ini->ReadFloat(section, Cat(prefix, "shadow.blurradius"), 0.5), 0.0f,
+                                 LayoutRange::ShadowBlurMax, 0.5f);
+    shadowAlpha = HeldFloat(ini->ReadFloat(section, Cat(prefix, "shadow.alpha"), 0.5), 0.0f, 1.0f, 0.5f);
   } else {
     shadowColor = TLayoutColor::Black();
     shadowXOffset = shadowYOffset = 1.0f;
@@ -255,13 +278,14 @@ std::unique_ptr<TRenderContent> TRenderContent::CreateFromIni(const TLayoutIniRe
     line = CreateNewLine();
   } else {
     line = Create(false, "", AlignLeft);
-    line->alignment = static_cast<std::uint8_t>(ini.ReadInteger(chartSection, Cat(linePrefix, "alignment"), 0));
+    const std::int32_t alignment = ini.ReadInteger(chartSection, Cat(linePrefix, "alignment"), 0);
+    line->alignment = static_cast<std::uint8_t>(alignment >= AlignLeft && alignment <= AlignRightTab ? alignment : AlignLeft);
   }
   const AnsiString escapedInfo = ini.ReadString(chartSection, Cat(linePrefix, "info"), "");
   line->info = escapedInfo;
   line->format = ini.ReadString(chartSection, Cat(linePrefix, "format"), "");
   const double tab = ini.ReadFloat(chartSection, Cat(linePrefix, "tab"), 12.0);
-  line->tabPosition = std::isfinite(tab) && std::fabs(tab) < 1e6 ? static_cast<float>(tab) : 12.0f;
+  line->tabPosition = HeldFloat(tab, 0.0f, LayoutRange::TabMax, 12.0f);
   line->LoadFromIni(&ini, layoutName, linePrefix, familySection, escapedInfo, context);
   line->info = UnescapeLayoutValue(escapedInfo);
   return line;
@@ -402,7 +426,8 @@ void TSortList::LoadFromIni(const TLayoutIniReader* ini, AnsiView prefix, AnsiVi
     if (info.empty()) continue;
     // Grouped keys get their levels as AddEntry gives them, so that the second grouped key
     // keeps its own sub-header kind after a save and a load.
-    TSortEntry& entry = AddEntry(info, static_cast<std::uint8_t>(ini->ReadInteger(chartSection, Cat(key, "nullhandling"), 0)),
+    const std::int32_t nulls = ini->ReadInteger(chartSection, Cat(key, "nullhandling"), 0);
+    TSortEntry& entry = AddEntry(info, static_cast<std::uint8_t>(nulls >= NullsFirst && nulls <= NullsNextKey ? nulls : NullsFirst),
                                  ini->ReadInteger(chartSection, Cat(key, "subheader"), 0) != 0,
                                  ini->ReadString(chartSection, Cat(key, "subheaderformat"), ""),
                                  ini->ReadInteger(chartSection, Cat(key, "lng.1"), 0),
@@ -535,19 +560,22 @@ void TRenderSettings::ReadFrom(const TLayoutIniReader* ini, AnsiView layoutName,
   connector.shape = chartSection == "AncestorsPage" ? 2 : 4;
 
   if (ini && ini->SectionExists(familySection)) {
-    auto readInt = [&](AnsiView key, std::int32_t fallback) { return ini->ReadInteger(familySection, key, fallback); };
-    limitGenerationsPerPage = readInt("limit.generations.perpage", 5);
-    limitGenerationsAncestors = readInt("limit.generations.ancestors", 99);
-    limitGenerationsDescendents = readInt("limit.generations.descendents", 99);
-    spacingPartnershipTop = readInt("spacing.partnership.top", 0);
-    spacingPartnershipBottom = readInt("spacing.partnership.bottom", 0);
-    spacingPartnershipLeft = readInt("spacing.partnership.left", 0);
-    spacingPartnershipRight = readInt("spacing.partnership.right", 0);
-    spacingIndiHorizontal = readInt("spacing.indi.horizontal", 3);
-    spacingLinesTop = readInt("spacing.lines.top", 3);
-    spacingLinesBottom = readInt("spacing.lines.bottom", 3);
-    connector.lineWidth = readInt("lines.width", 2);
-    connector.cornerRadius = static_cast<float>(readInt("lines.radius", 1));
+    auto readInt = [&](AnsiView key, std::int32_t fallback, std::int32_t low, std::int32_t high) {
+      return Held(ini->ReadInteger(familySection, key, fallback), low, high);
+    };
+    using namespace LayoutRange;
+    limitGenerationsPerPage = readInt("limit.generations.perpage", 5, GenerationsPerPageMin, GenerationsPerPageMax);
+    limitGenerationsAncestors = readInt("limit.generations.ancestors", 99, 0, GenerationsMax);
+    limitGenerationsDescendents = readInt("limit.generations.descendents", 99, 0, GenerationsMax);
+    spacingPartnershipTop = readInt("spacing.partnership.top", 0, SpacingMin, SpacingMax);
+    spacingPartnershipBottom = readInt("spacing.partnership.bottom", 0, 0, SpacingMax);
+    spacingPartnershipLeft = readInt("spacing.partnership.left", 0, 0, SpacingMax);
+    spacingPartnershipRight = readInt("spacing.partnership.right", 0, 0, SpacingMax);
+    spacingIndiHorizontal = readInt("spacing.indi.horizontal", 3, 0, SpacingMax);
+    spacingLinesTop = readInt("spacing.lines.top", 3, 0, SpacingMax);
+    spacingLinesBottom = readInt("spacing.lines.bottom", 3, 0, SpacingMax);
+    connector.lineWidth = readInt("lines.width", 2, 0, LineWidthMax);
+    connector.cornerRadius = static_cast<float>(readInt("lines.radius", 1, 0, CornerRadiusMax));
     for (int n = 1; n <= 8; ++n) {
       const bool unsecured = n == LineChildUnsecured || n == LineMarriageUnsecured;
       connector.LineColor(n) = HexToColor(

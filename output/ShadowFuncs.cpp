@@ -101,6 +101,10 @@ void BlurAlphaChannel(Bitmap& bitmap, double radius) {
 }
 
 Bitmap MakeShadowMask(int width, int height, int margin, const Bitmap* graphic, double radius) {
+  // A negative margin would place the box outside its own mask.
+  margin = std::max(margin, 0);
+  width = std::max(width, 0);
+  height = std::max(height, 0);
   Bitmap mask(width + 2 * margin, height + 2 * margin, PixelFormat::Argb32);
   mask.Fill(MakeColor(255, 255, 255));
   if (graphic && !graphic->IsEmpty()) {

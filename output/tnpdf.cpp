@@ -537,7 +537,7 @@ void TPrintPDF::WriteFont(std::size_t index) {
 }
 
 void TPrintPDF::WriteShadings() {
-  for (const auto& [first, second] : shadingPairs_) {
+  for (const auto& [first, second, mirrored] : shadingPairs_) {
     std::uint32_t function;
     {
       TPDFobject dictionary(*this, 0);
@@ -547,6 +547,16 @@ void TPrintPDF::WriteShadings() {
       dictionary.WriteLine("/C1 [ " + second + "]");
       dictionary.WriteLine("/N 1.0");
       function = dictionary.Close();
+    }
+    if (mirrored) {
+      // The same blend forth to the middle and back: a stitching function of two halves.
+      TPDFobject stitching(*this, 0);
+      stitching.WriteLine("/FunctionType 3");
+      stitching.WriteLine("/Domain [0.0 1.0]");
+      stitching.WriteLine("/Functions [" + Reference(function) + " " + Reference(function) + "]");
+      stitching.WriteLine("/Bounds [0.5]");
+      stitching.WriteLine("/Encode [0.0 1.0 1.0 0.0]");
+      function = stitching.Close();
     }
     TPDFobject shading(*this, 0);
     shading.WriteLine("/Extend[false false]");

@@ -159,9 +159,10 @@ class TPrintPDF {
   void DrawRectangle(TPDFColor lineColor, TPDFColor fillColor, float x1, float y1, float x2,
                      float y2);
   // A linear gradient from the first colour to the second; angle 0 runs from the top to the
-  // bottom, 90 from the right to the left, 270 from the left to the right.
+  // bottom, 90 from the right to the left, 270 from the left to the right. Mirrored, it runs
+  // from the first colour at both ends to the second in the middle.
   void FillGradientRect(TPDFColor firstColor, TPDFColor secondColor, float x1, float y1,
-                        float x2, float y2, double angle);
+                        float x2, float y2, double angle, bool mirrored = false);
   // Windows-1252 text in the current Font; (x, y) is the left end of the baseline.
   void TextOut(AnsiView text, TPDFColor color, float x, float y);
 
@@ -252,7 +253,12 @@ class TPrintPDF {
   std::string content_;
   std::vector<std::uint32_t> contentObjects_;
   std::vector<std::uint32_t> fontObjects_;
-  std::vector<std::pair<AnsiString, AnsiString>> shadingPairs_;
+  struct TShadingKey {
+    AnsiString first, second;
+    bool mirrored = false;
+    friend bool operator==(const TShadingKey&, const TShadingKey&) = default;
+  };
+  std::vector<TShadingKey> shadingPairs_;
   std::vector<std::uint32_t> shadingObjects_;
   std::vector<TPDFImage> images_;
   std::uint32_t resourcesObject_ = 0;

@@ -62,8 +62,8 @@ void TPrintPDF::DrawRectangle(TPDFColor lineColor, TPDFColor fillColor, float x1
 }
 
 void TPrintPDF::FillGradientRect(TPDFColor firstColor, TPDFColor secondColor, float x1,
-                                 float y1, float x2, float y2, double angle) {
-  std::pair<AnsiString, AnsiString> pair{FormatPDFColor(firstColor), FormatPDFColor(secondColor)};
+                                 float y1, float x2, float y2, double angle, bool mirrored) {
+  const TShadingKey pair{FormatPDFColor(firstColor), FormatPDFColor(secondColor), mirrored};
   std::size_t k = 0;
   while (k < shadingPairs_.size() && shadingPairs_[k] != pair) ++k;
   if (k == shadingPairs_.size()) shadingPairs_.push_back(pair);

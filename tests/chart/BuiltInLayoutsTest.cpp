@@ -121,14 +121,17 @@ TEST_F(LayoutTest, StandardPersonBoxesOfListsAndTrees) {
 TEST_F(LayoutTest, EventBoxAndPageParts) {
   auto events = Load("Standard", EventsList);
   const std::vector<std::string> infos = Infos(events->Contents(TRenderSettings::KindEvent));
-  ASSERT_GE(infos.size(), 4u);
-  EXPECT_EQ(infos[2], "DATE");
-  EXPECT_EQ(infos[3], "LOCATION");
-  const TRenderContent& page = *events->Contents(TRenderSettings::KindEvent).GetItem(4);
+  ASSERT_GE(infos.size(), 5u);
+  // After the names the type: a generic event's description, an attribute's value.
+  EXPECT_EQ(infos[2], "TYPE");
+  EXPECT_EQ(events->Contents(TRenderSettings::KindEvent).GetItem(2)->lng1, 9131);
+  EXPECT_EQ(infos[3], "DATE");
+  EXPECT_EQ(infos[4], "LOCATION");
+  const TRenderContent& page = *events->Contents(TRenderSettings::KindEvent).GetItem(5);
   // The page reference's prefix from the language table.
   EXPECT_EQ(page.prefix, (TRenderPrefix{true, "p.", ""}));
   LoadLanguageFile(LanguageGerman, {});
-  EXPECT_EQ(Load("Standard", EventsList)->Contents(TRenderSettings::KindEvent).GetItem(4)->prefix,
+  EXPECT_EQ(Load("Standard", EventsList)->Contents(TRenderSettings::KindEvent).GetItem(5)->prefix,
             (TRenderPrefix{true, "S.", ""}));
   LoadLanguageFile(LanguageEnglish, {});
   const TRenderContent& title = *events->Contents(TRenderSettings::KindHeader).GetItem(0);
@@ -140,11 +143,11 @@ TEST_F(LayoutTest, EventBoxAndPageParts) {
   EXPECT_EQ(Load("Standard", AncestorsTree)->Contents(TRenderSettings::KindFooter).Count(), 0u);
   // Sources in Times New Roman, texts italic 8.
   const TRenderContents& sources = events->Contents(TRenderSettings::KindEvent);
-  EXPECT_EQ(sources.GetItem(14)->info, "SOURCES[ALL].<NEWLINE>");
-  EXPECT_EQ(sources.GetItem(14)->font1.Font().face, "Times New Roman");
-  EXPECT_EQ(sources.GetItem(17)->info, "SOURCES[ALL].TEXT");
-  EXPECT_EQ(sources.GetItem(17)->font1.Font().style, FontItalic);
-  EXPECT_EQ(sources.GetItem(17)->font1.Font().size, 8);
+  EXPECT_EQ(sources.GetItem(15)->info, "SOURCES[ALL].<NEWLINE>");
+  EXPECT_EQ(sources.GetItem(15)->font1.Font().face, "Times New Roman");
+  EXPECT_EQ(sources.GetItem(18)->info, "SOURCES[ALL].TEXT");
+  EXPECT_EQ(sources.GetItem(18)->font1.Font().style, FontItalic);
+  EXPECT_EQ(sources.GetItem(18)->font1.Font().size, 8);
 }
 
 TEST(BuiltInFontRules, ShortInfosKeepTheirFont) {

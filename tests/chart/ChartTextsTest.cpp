@@ -111,8 +111,9 @@ TEST_F(ChartTextsTest, TheEventsListGroupsByKindUnderHeadingsThatNameIt) {
     std::shared_ptr<TGraphOutput> output = Laid(15, {Person(1), Person(2)});
     ASSERT_TRUE(output);
     const auto groups = EventGroups(*output);
-    // Each group holds events of one kind; a described event stands under its description,
-    // one without a description under the name of the kind, a witness's part under its role.
+    // Each group holds events of one kind; a generic event stands under its description, one
+    // without a description and every other event and attribute (an occupation "Smith") under
+    // the name of the kind, a witness's part under its role.
     std::vector<AnsiString> headings;
     for (const auto& [heading, kinds] : groups) {
       EXPECT_FALSE(heading.empty());
@@ -122,7 +123,7 @@ TEST_F(ChartTextsTest, TheEventsListGroupsByKindUnderHeadingsThatNameIt) {
     }
     const auto name = [](int kind) { return EventKindName(kind); };
     std::vector<AnsiString> expected = {name(EventBirth), name(EventBurial), name(EventDeath), "Godmother",
-                                        "Jubilee", name(EventOther), "Smith"};
+                                        "Jubilee", name(EventOther), name(EventOccupation)};
     std::sort(expected.begin(), expected.end(), [](const AnsiString& a, const AnsiString& b) {
       return UpperCaseText(a) < UpperCaseText(b);
     });

@@ -146,7 +146,7 @@ TEST_F(FrameWriterTest, ALineOnlyFrameIsOneRectInPixelUnits) {
   EXPECT_EQ(CountOf(out.str(), "<rect"), 1u);
 }
 
-TEST_F(FrameWriterTest, GradientsRunTopToBottomWithIdsOfTheirStreamPosition) {
+TEST_F(FrameWriterTest, GradientsRunAsOnTheScreenWithIdsOfTheirStreamPosition) {
   TRenderFrame frame = Frame();
   frame.gradient = true;
   frame.gradientAngle = 90;
@@ -158,10 +158,22 @@ TEST_F(FrameWriterTest, GradientsRunTopToBottomWithIdsOfTheirStreamPosition) {
   frame.line = false;
   WriteFrameSVG(frame, out, nullptr, 10, 20, 5, 5);
   const std::string svg = out.str();
-  EXPECT_EQ(CountOf(svg, "<linearGradient x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\" id=\"gradient0\">"), 1u);
+  // At 90 degrees the lines of one colour are columns: the axis runs across the box's middle.
+  EXPECT_EQ(CountOf(svg, "<linearGradient gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"" + SvgLength(5) +
+                             "\" x2=\"" + SvgLength(20) + "\" y2=\"" + SvgLength(5) + "\" id=\"gradient0\">"),
+            1u);
   EXPECT_EQ(CountOf(svg, "id=\"gradient" + std::to_string(second) + "\""), 1u);
-  EXPECT_EQ(CountOf(svg, "<stop offset=\"0\" stop-color=\"#FF0000\" /><stop offset=\"1\" stop-color=\"#0000FF\" />"),
+  // The fill colour at both edges, the gradient colour in the middle.
+  EXPECT_EQ(CountOf(svg, "<stop offset=\"0\" stop-color=\"#FF0000\" /><stop offset=\"0.5\" stop-color=\"#0000FF\" />"
+                         "<stop offset=\"1\" stop-color=\"#FF0000\" />"),
             2u);
+  // At 0 degrees they are rows: the axis runs down the middle.
+  frame.gradientAngle = 0;
+  std::ostringstream rows;
+  WriteFrameSVG(frame, rows, nullptr, 10, 20, 0, 0);
+  EXPECT_EQ(CountOf(rows.str(), "x1=\"" + SvgLength(10) + "\" y1=\"" + SvgLength(10) + "\" x2=\"" + SvgLength(10) +
+                                    "\" y2=\"0\""),
+            1u);
   EXPECT_EQ(CountOf(svg, "fill=\"url(#gradient0)\" stroke=\"#000000\""), 1u);
   EXPECT_EQ(CountOf(svg, "fill=\"url(#gradient" + std::to_string(second) + ")\" stroke=\"none\""), 1u);
 }
@@ -351,7 +363,7 @@ std::optional<std::array<int, 3>> RenderedPixel(const std::filesystem::path& pdf
 
 }  // namespace
 
-TEST_F(FrameWriterTest, APdfGradientAtNinetyDegreesRunsFromRightToLeft) {
+TEST_F(FrameWriterTest, APdfGradientAtNinetyDegreesRunsAsOnTheScreen) {
   TRenderFrame frame = Frame();
   frame.line = false;
   frame.gradient = true;
@@ -362,10 +374,14 @@ TEST_F(FrameWriterTest, APdfGradientAtNinetyDegreesRunsFromRightToLeft) {
   WriteFramePDF(frame, file.pdf, nullptr, PdfPointsPerMm, 20, 100, 0, 0);  // 283 x 57 points
   file.Finish();
   const std::filesystem::path path = file.pdf.FileName;
-  const std::optional<std::array<int, 3>> left = RenderedPixel(path, 8, 28), right = RenderedPixel(path, 275, 28);
-  if (!left || !right) GTEST_SKIP() << "pdftoppm is not there";
-  EXPECT_GT((*left)[2], 200);   // blue at the left
-  EXPECT_LT((*left)[0], 60);
-  EXPECT_GT((*right)[0], 200);  // red at the right
+  const std::optional<std::array<int, 3>> left = RenderedPixel(path, 8, 28), right = RenderedPixel(path, 275, 28),
+                                          middle = RenderedPixel(path, 141, 28);
+  if (!left || !right || !middle) GTEST_SKIP() << "pdftoppm is not there";
+  // The fill colour at both edges, the gradient colour in the middle, as the screen draws it.
+  EXPECT_GT((*left)[0], 200);
+  EXPECT_LT((*left)[2], 60);
+  EXPECT_GT((*right)[0], 200);
   EXPECT_LT((*right)[2], 60);
+  EXPECT_GT((*middle)[2], 200);
+  EXPECT_LT((*middle)[0], 60);
 }

@@ -215,14 +215,14 @@ TEST_F(LayoutTest, TabPositionsSurviveASave) {
   EXPECT_EQ(back->Contents(TRenderSettings::KindToc).GetItem(1)->alignment, AlignRightTab);
 }
 
-TEST_F(LayoutTest, ValuesAreKeptAsRead) {
-  TIniFile ini = Ini("[Trees]\nlimit.generations.perpage=12\nlimit.generations.ancestors=150\n"
+TEST_F(LayoutTest, ValuesAreKeptAsReadWithinTheirRanges) {
+  TIniFile ini = Ini("[Trees]\nlimit.generations.perpage=8\nlimit.generations.ancestors=60\n"
                      "limit.generations.descendents=-4\nlines.radius=7\nlines.5.color=00ff00\n"
                      "[AncestorsTree]\noptions.generationheaders=1\noptions.familyframes=2\n");
   auto s = Load("Mine", AncestorsTree, &ini);
-  EXPECT_EQ(s->limitGenerationsPerPage, 12);
-  EXPECT_EQ(s->limitGenerationsAncestors, 150);
-  EXPECT_EQ(s->limitGenerationsDescendents, -4);
+  EXPECT_EQ(s->limitGenerationsPerPage, 8);
+  EXPECT_EQ(s->limitGenerationsAncestors, 60);
+  EXPECT_EQ(s->limitGenerationsDescendents, 0);  // held to the range
   EXPECT_EQ(s->connector.cornerRadius, 7.0f);
   EXPECT_EQ(s->connector.LineColor(5), TLayoutColor::FromRRGGBB(0x00FF00));
   EXPECT_EQ(s->connector.LineColor(6), TLayoutColor::FromRRGGBB(0xFF0000));
@@ -232,8 +232,8 @@ TEST_F(LayoutTest, ValuesAreKeptAsRead) {
   EXPECT_EQ(Load("Mine", AncestorsPage, &ini)->connector.shape, 2);
   TIniFile out;
   s->WriteLayout(out, "Trees", "AncestorsTree");
-  EXPECT_EQ(out.Find("Trees", "limit.generations.perpage"), "12");
-  EXPECT_EQ(out.Find("Trees", "limit.generations.ancestors"), "150");
+  EXPECT_EQ(out.Find("Trees", "limit.generations.perpage"), "8");
+  EXPECT_EQ(out.Find("Trees", "limit.generations.ancestors"), "60");
 }
 
 TEST_F(LayoutTest, ReadLayoutReplacesTheLayoutButKeepsPageValues) {

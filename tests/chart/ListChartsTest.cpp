@@ -591,6 +591,47 @@ TEST_F(ListChartsTest, DamagedDataWithAPersonWhoIsTheirOwnDescendantEnds) {
   EXPECT_EQ(Names(*outline), (std::vector<AnsiString>{"A", "B", "A"}));
 }
 
+TEST_F(ListChartsTest, ADescendantListCutAtItsCapSaysSoInALineAtItsEnd) {
+  // Thirty couples, each couple's two children the next couple, the last couple the children
+  // of the first: every line of descent doubles, generation after generation.
+  std::vector<std::pair<TIndividual*, TIndividual*>> couples;
+  for (int g = 1; g <= 30; ++g)
+    couples.emplace_back(Person("H" + std::to_string(g), "Gen"), Person("W" + std::to_string(g), "Gen", SexFemale));
+  for (std::size_t g = 0; g < couples.size(); ++g) {
+    TFamily* family = Couple(couples[g].first, couples[g].second);
+    const auto& children = couples[(g + couples.size() - 1) % couples.size()];
+    AddChild(family, children.first);
+    AddChild(family, children.second);
+  }
+  auto output = Make(9, {couples[0].first});
+  auto* list = dynamic_cast<TAncList*>(output.get());
+  ASSERT_TRUE(list);
+  list->descendantCap = 500;
+  Lay(*output);
+  EXPECT_EQ(list->StoppedAfter(), 500u);
+  // The last entry, after it only the page parts.
+  auto lastEntry = [&]() -> TRep* {
+    const TRepList* reps = output->ListReps();
+    for (auto it = reps->rbegin(); it != reps->rend(); ++it)
+      if (!dynamic_cast<TOutputRep*>(*it)) return *it;
+    return nullptr;
+  };
+  ASSERT_TRUE(output->ListReps());
+  auto* last = dynamic_cast<TSubHeaderRep*>(lastEntry());
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->GetFieldText("TITLE"), "The list stopped after 500 entries.");
+  EXPECT_EQ(Persons(*output).size(), 500u);
+
+  // A list below its cap is whole and says nothing.
+  list->descendantCap = 100000;
+  output->Layout()->limitGenerationsDescendents = 5;
+  output->Throw();
+  Lay(*output);
+  EXPECT_EQ(list->StoppedAfter(), 0u);
+  EXPECT_FALSE(dynamic_cast<TSubHeaderRep*>(lastEntry()));
+  EXPECT_EQ(Persons(*output).size(), 63u);  // 1 + 2 + 4 + ... + 32
+}
+
 TEST_F(ListChartsTest, TheOutlineExpandsADescendantFirstListedAsAPartner) {
   // Dirk, a grandson, marries his cousin Clara, whose line comes first: he is listed as her
   // partner before he is reached as Bert's son, and his second marriage must still show.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -66,9 +67,11 @@ void ExpectSoundLayout(const TGraphTree& tree, const std::string& what) {
       auto* connector = static_cast<TConnectorRep*>(rep);
       if (connector->jump) continue;
       ASSERT_GE(connector->points.size(), 2u) << what;
-      const TConnectorPoint start = AttachmentPoint(*connector->startRep, AttachBottomCentre);
+      TConnectorPoint start = AttachmentPoint(*connector->startRep, AttachBottomCentre);
+      // A partnership box that draws nothing is crossed from its top.
+      if (PartnershipDrawsNothing(*connector->startRep)) start.y = connector->startRep->top;
       const TConnectorPoint end = AttachmentPoint(*connector->endRep, AttachTopCentre);
-      EXPECT_NEAR(connector->points.front().x, start.x, tolerance) << what;
+      EXPECT_NEAR(connector->points.front().x, start.x + connector->startOffsetX, tolerance) << what;
       EXPECT_NEAR(connector->points.front().y, start.y, tolerance) << what;
       EXPECT_NEAR(connector->points.back().x, end.x, tolerance) << what;
       EXPECT_NEAR(connector->points.back().y, end.y, tolerance) << what;
@@ -264,6 +267,145 @@ TEST_F(TreeTest, JumpConnectorsAreNumberedInRowOrder) {
     for (TRep* rep : tree->ConnectorRow(g))
       if (static_cast<TConnectorRep*>(rep)->jump) numbers.push_back(static_cast<TConnectorRep*>(rep)->jumpNumber);
   EXPECT_EQ(numbers, (std::vector<AnsiString>{"1"}));
+}
+
+TEST_F(TreeTest, APersonWhoIsHisOwnDescendantHasHisJumpMarkInsideTheFrame) {
+  // Ten men, each the father of the one before, the first the father of the last.
+  Read(FixturePath("cycle10.ged"));
+  auto tree = Tree(2, Person(1));
+  const TRep* header = tree->HeaderRep();
+  ASSERT_TRUE(header);
+  int marks = 0;
+  for (std::int32_t g = tree->LowestGeneration(); g <= tree->HighestGeneration(); ++g)
+    for (TRep* rep : tree->ConnectorRow(g)) {
+      auto* connector = static_cast<TConnectorRep*>(rep);
+      if (!connector->jump) continue;
+      for (const TConnectorPoint& point : connector->points) {
+        // Every point of the line, its marks included, lies below the header and on the page.
+        EXPECT_GT(point.y, header->top + header->height) << connector->jumpNumber;
+        EXPECT_LT(point.y, tree->chartHeight) << connector->jumpNumber;
+        marks += point.firstMark + point.secondMark;
+      }
+      // The mark at the end stands above the person it jumps to.
+      const TConnectorPoint& mark = connector->points[connector->points.size() - 2];
+      EXPECT_TRUE(mark.secondMark);
+      EXPECT_LT(mark.y, connector->endRep->top);
+    }
+  EXPECT_EQ(marks, 2);
+  // The top row moved down to make room for the jump's lane.
+  ExpectSoundLayout(*tree, "cycle10 type 2");
+}
+
+TEST_F(TreeTest, AnEmptyPartnershipBoxIsCrossedByTheCouplesLine) {
+  // A couple without a marriage and one child: the partnership box shows nothing.
+  Read(FixturePath("unmarried.ged"));
+  for (const char* layoutName : {"Standard", "Color"}) {
+    auto tree = Tree(1, Person(3), layoutName);
+    ASSERT_EQ(tree->PartnershipRow(1).size(), 1u);
+    TRep* box = tree->PartnershipRow(1)[0];
+    ASSERT_TRUE(PartnershipDrawsNothing(*box)) << layoutName;
+    std::vector<const TConnectorRep*> partners, children;
+    for (std::int32_t g = tree->LowestGeneration(); g <= tree->HighestGeneration(); ++g)
+      for (TRep* rep : tree->ConnectorRow(g)) {
+        auto* connector = static_cast<TConnectorRep*>(rep);
+        if (connector->endRep == box) partners.push_back(connector);
+        if (connector->startRep == box) children.push_back(connector);
+      }
+    ASSERT_EQ(partners.size(), 2u);
+    ASSERT_EQ(children.size(), 1u);
+    // The line to the child starts where the partners' lines end: no gap at the box.
+    const TConnectorPoint& from = children[0]->points.front();
+    for (const TConnectorRep* partner : partners) {
+      EXPECT_NEAR(partner->points.back().x, from.x, 1e-9) << layoutName;
+      EXPECT_NEAR(partner->points.back().y, from.y, 1e-9) << layoutName;
+    }
+    EXPECT_NEAR(from.y, box->top, 1e-9);
+  }
+}
+
+// The single-parent lines (father or mother to child) that run through a partnership box of
+// another family, as texts for a failure message.
+std::vector<std::string> SingleParentLinesThroughPartnershipBoxes(const TGraphTree& tree) {
+  std::vector<std::string> found;
+  for (std::int32_t g = tree.LowestGeneration(); g <= tree.HighestGeneration(); ++g)
+    for (TRep* rep : tree.ConnectorRow(g)) {
+      auto* connector = static_cast<TConnectorRep*>(rep);
+      if (connector->jump || (connector->connectorType != ConnectorFather && connector->connectorType != ConnectorMother))
+        continue;
+      for (std::int32_t h = tree.LowestGeneration(); h <= tree.HighestGeneration(); ++h)
+        for (const TRep* box : tree.PartnershipRow(h))
+          for (std::size_t i = 0; i + 1 < connector->points.size(); ++i) {
+            const TConnectorPoint& a = connector->points[i];
+            const TConnectorPoint& b = connector->points[i + 1];
+            // The segments are horizontal or vertical: they cross the box when both spans meet
+            // its inside.
+            const bool across = std::max(a.x, b.x) > box->left + 0.01 && std::min(a.x, b.x) < box->left + box->width - 0.01;
+            const bool down = std::max(a.y, b.y) > box->top + 0.01 && std::min(a.y, b.y) < box->top + box->height - 0.01;
+            if (across && down)
+              found.push_back(std::to_string(a.x) + "," + std::to_string(a.y) + " " + std::to_string(b.x) + "," +
+                              std::to_string(b.y) + " through " + DumpRep(*box));
+          }
+    }
+  return found;
+}
+
+TEST_F(TreeTest, ASingleParentsLineLeavesHisBoxClearOfHisCouplesPartnershipBox) {
+  // Paul is the child of Otto and Ida, married at a long place name, and of Otto alone.
+  Read(FixturePath("oneparent.ged"));
+  int moved = 0;
+  for (std::string_view layoutName : BuiltInLayoutNames) {
+    auto tree = Tree(1, Person(3), std::string(layoutName).c_str());
+    EXPECT_EQ(SingleParentLinesThroughPartnershipBoxes(*tree), std::vector<std::string>()) << layoutName;
+    for (TRep* rep : tree->ConnectorRow(1))
+      if (static_cast<TConnectorRep*>(rep)->connectorType == ConnectorFather)
+        moved += static_cast<TConnectorRep*>(rep)->startOffsetX != 0;
+  }
+  // Otto's wide box reaches beyond the couple's box: his line leaves it there.
+  EXPECT_GT(moved, 0);
+  const std::string sample = std::string(ZELM_CORPUS_DIR) + "/gedcom/555SAMPLE.GED";
+  if (!std::filesystem::exists(sample)) return;
+  Read(sample);
+  auto sampleTree = Tree(1, Person(3));
+  EXPECT_EQ(SingleParentLinesThroughPartnershipBoxes(*sampleTree), std::vector<std::string>());
+}
+
+TEST_F(TreeTest, NoConnectorRunsAlongALaneThroughAnotherConnectorsJumpMark) {
+  const std::string royal = std::string(ZELM_CORPUS_DIR) + "/gedcom/royal92.ged";
+  if (!std::filesystem::exists(royal)) GTEST_SKIP() << "no corpus";
+  Read(royal);
+  auto distance = [](const TConnectorPoint& p, const TConnectorPoint& a, const TConnectorPoint& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length = dx * dx + dy * dy;
+    const double t = length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+  };
+  for (int position : {1, 5, 52, 1341})
+    for (int type = 1; type <= 5; ++type) {
+      auto tree = Tree(type, Person(position));
+      std::vector<const TConnectorRep*> connectors;
+      for (std::int32_t g = tree->LowestGeneration(); g <= tree->HighestGeneration(); ++g)
+        for (TRep* rep : tree->ConnectorRow(g)) connectors.push_back(static_cast<TConnectorRep*>(rep));
+      EXPECT_EQ(SingleParentLinesThroughPartnershipBoxes(*tree), std::vector<std::string>())
+          << "person " << position << " type " << type;
+      int close = 0;
+      for (const TConnectorRep* jump : connectors) {
+        if (!jump->jump) continue;
+        for (const TConnectorPoint& mark : jump->points) {
+          if (!mark.firstMark && !mark.secondMark) continue;
+          for (const TConnectorRep* other : connectors) {
+            if (other == jump) continue;
+            // The lines along the lanes of the band; the vertical and slanted ones are not
+            // placed around the marks yet.
+            for (std::size_t i = 0; i + 1 < other->points.size(); ++i)
+              if (other->points[i].y == other->points[i + 1].y &&
+                  distance(mark, other->points[i], other->points[i + 1]) < 2.0 && ++close <= 5)
+                ADD_FAILURE() << "person " << position << " type " << type << ": mark " << jump->jumpNumber << " at "
+                              << mark.x << "," << mark.y << " next to a line from " << other->points[i].x << ","
+                              << other->points[i].y << " to " << other->points[i + 1].x << "," << other->points[i + 1].y;
+          }
+        }
+      }
+    }
 }
 
 TEST_F(TreeTest, ARowWithoutPartnershipsLeavesThePartnerBandEmpty) {

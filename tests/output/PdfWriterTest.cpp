@@ -220,6 +220,21 @@ TEST_F(PdfWriter, EqualGradientPairsShareOneShading) {
       << page;
 }
 
+TEST_F(PdfWriter, MirroredGradientsRunForthAndBackInAShadingOfTheirOwn) {
+  pdf.BeginDoc();
+  pdf.FillGradientRect(red, blue, 0, 0, 100, 50, 0);
+  pdf.FillGradientRect(red, blue, 0, 0, 100, 50, 0, true);
+  pdf.FillGradientRect(red, blue, 0, 60, 100, 80, 90, true);
+  std::string written = Finish();
+  std::string page = StreamData(written, 0);
+  EXPECT_EQ(Count(page, "/Sh1 sh"), 1u);
+  EXPECT_EQ(Count(page, "/Sh2 sh"), 2u);
+  EXPECT_EQ(Count(written, "/ShadingType 2"), 2u);
+  // The mirrored one stitches its blend twice: first colour, second in the middle, first.
+  EXPECT_EQ(Count(written, "/FunctionType 3"), 1u);
+  EXPECT_NE(written.find("/Bounds [0.5]\r\n/Encode [0.0 1.0 1.0 0.0]"), std::string::npos) << written;
+}
+
 TEST_F(PdfWriter, TextIsEscapedAndUnlistedFontsAreRegistered) {
   pdf.FontsList = {"Arial"};
   std::string written;
