@@ -1,3 +1,17 @@
+# The headers that nearly every source of a target includes are compiled once for the target.
+# ZELM_PRECOMPILED_HEADERS=OFF compiles them with every source again.
+option(ZELM_PRECOMPILED_HEADERS "Precompile the common headers of each target" ON)
+function(zelm_precompiled_headers name qt)
+  if(ZELM_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} PRIVATE
+      <algorithm> <cstdint> <functional> <map> <memory> <string> <string_view> <vector>
+      "${CMAKE_SOURCE_DIR}/model/GEDCOMclasses.h")
+    if(qt)
+      target_precompile_headers(${name} PRIVATE <QtWidgets>)
+    endif()
+  endif()
+endfunction()
+
 # zelm_library(NAME FOLDER DEPENDS...): a library of every .cpp in the folder (not its subfolders).
 function(zelm_library name)
   cmake_parse_arguments(ARG "QT" "" "DEPENDS" ${ARGN})
@@ -9,6 +23,7 @@ function(zelm_library name)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
+  zelm_precompiled_headers(${name} ${ARG_QT})
   # The fuzz targets link every library there is.
   set_property(GLOBAL APPEND PROPERTY ZELM_LIBRARIES ${name})
 endfunction()
@@ -29,6 +44,10 @@ function(zelm_test name)
     ZELM_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus")
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  zelm_precompiled_headers(${name} ${ARG_QT})
+  if(ZELM_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
   # One CTest test per program runs all its cases in one process: a process per case would
   # start the toolkit some two thousand times, which costs most of a test run on a small
