@@ -411,6 +411,8 @@ bool TMainForm::StartUp() {
   QFont labelFont = LabelCurrentFile->font();
   labelFont.setPointSize(16);
   LabelCurrentFile->setFont(labelFont);
+  // The windows shown so far are painted before the steps begin, which may take seconds.
+  PaintShownWindows({this, SplashForm()});
 
   ShowLoadStatus(QStringLiteral("Loading Settings"));
   if (SetupForm()) SetupForm()->LoadSettings();
@@ -462,6 +464,7 @@ bool TMainForm::StartUp() {
   ShowLoadStatus(QStringLiteral("Loading File"));
   LoadLDSTemples();
 
+  PaintShownWindows({this, SplashForm()});
   LoadStartUpFile();
 
   UpdateCaption();
@@ -507,8 +510,8 @@ void TMainForm::LoadStartUpFile() {
   std::string reason;
   try {
     ok = ReadGEDCOM(file, [this](int percent) {
-      ShowLoadProgress(percent);
       ProgressBar->setValue(percent);
+      ShowLoadProgress(percent);
     }, true);
   } catch (const std::exception& error) {
     reason = error.what();
