@@ -11,6 +11,7 @@
 #include "app/FileDialogs.h"
 #include "app/SetupForm.h"
 #include "app/SplashForm.h"
+#include "app/WindowPlacement.h"
 #include "app/WindowRegistry.h"
 #include "gedcom/GEDCOMfile.h"
 #include "gedcom/GEDCOMwrite.h"
@@ -184,6 +185,7 @@ void TMainForm::FormCreate() {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Zelm! "));
   setAttribute(Qt::WA_QuitOnClose, true);
+  InstallWindowPlacer();
   CurrentFileName.clear();
   ChartWindowList.clear();
 
