@@ -505,3 +505,42 @@ TEST(EventEditorRulesTest, AddressesOfTheButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// A note entry is cut to the width its list has once its page is shown, and made again when the
+// window is widened.
+TEST_F(EditEventTest, NoteEntriesAreFittedToTheListsRealWidthAndRefittedOnResize) {
+  TEvent* birth = Event(Anna()->events, EventBirth);
+  const QString line = QStringLiteral("A death event in the church book of the parish of St. Marien");
+  ASSERT_EQ(line.size(), 60);
+  TNote* note = NewNote();
+  note->text = {QStringToAnsi(line)};
+  birth->AddNote(note);
+  TEditEventForm* editor = Open(birth, Anna());
+  editor->resize(520, editor->height());
+  editor->PageControl->setCurrentIndex(4);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(editor->Notes->count(), 1);
+  const auto entryFits = [editor] {
+    const QString text = editor->Notes->item(0)->text();
+    return editor->Notes->fontMetrics().horizontalAdvance(text) <= editor->Notes->viewport()->width();
+  };
+  const QString narrow = editor->Notes->item(0)->text();
+  EXPECT_TRUE(entryFits()) << narrow.toStdString();
+  EXPECT_TRUE(narrow.endsWith(QStringLiteral(" ..."))) << narrow.toStdString();
+  // Cut no earlier than the width demands: one more character would not fit.
+  const QString head = narrow.chopped(4);
+  ASSERT_LT(head.size(), line.size());
+  EXPECT_GT(editor->Notes->fontMetrics().horizontalAdvance(line.left(head.size() + 1) + QStringLiteral(" ...")),
+            editor->Notes->viewport()->width());
+
+  editor->resize(1400, editor->height());
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(editor->Notes->item(0)->text(), line);
+  EXPECT_EQ(editor->Notes->currentRow(), 0);
+  Close(editor);
+}
+
+}  // namespace
