@@ -387,6 +387,7 @@ void TEditEventForm::Open(TEventEditorRequest request) {
   FillSourceCits();
   FillNotes();
   FillMedia();
+  ShowFieldStarts(this);
   show();
 }
 

@@ -666,6 +666,7 @@ void TEditSourceForm::ShowCitation() {
   }
   filling_ = wasFilling;
   UpdateCitationButtons();
+  ShowFieldStarts(this);
 }
 
 void TEditSourceForm::FillNotesOf(TRecordWithNotes* record, TKorpListBox* list, QTabWidget* tabs, int page) {
