@@ -84,6 +84,8 @@ TEST_F(MediaCheckFormTest, MissingMediaAreRelinkedByHandOneAfterTheOther) {
   Check(form);
   ASSERT_EQ(form.Pages->currentWidget(), form.PanelMultiFaults);
   EXPECT_EQ(form.LabelMultipleFaults->text(), QStringLiteral("2 media files could not be found."));
+  // The automatic search is offered first.
+  EXPECT_EQ(form.focusWidget(), form.KorpWizardLink2);
   form.KorpWizardLink3Click();
   ASSERT_EQ(form.ListBox1->count(), 2);
   form.LocateFileButtonClick();
