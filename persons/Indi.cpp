@@ -1,6 +1,5 @@
 // The person window's creation, layout, language messages and life cycle.
 #include "persons/Indi.h"
-#include "model/DateFormat.h"
 
 #include "app/controls/SizeGrip.h"
 #include "persons/CoSelect_Chooser.h"
@@ -722,30 +721,6 @@ void TIndiForm::ArrangePanels() {
   arranging_ = false;
 }
 
-int QualifiedDateFieldWidth(const QFontMetrics& metrics) {
-  // The longest of the qualified dates of one day in the user's date format and language; the
-  // field's frame and text margins come on top.
-  int widest = 0;
-  for (const char* sample : {"ABT 30 DEC 1997", "EST 30 DEC 1997", "CAL 30 DEC 1997", "BEF 30 DEC 1997", "AFT 30 DEC 1997"}) {
-    TDate date;
-    if (ParseGedcomDate(date, sample)) widest = std::max(widest, metrics.horizontalAdvance(AnsiToQString(FormatDisplayDate(date))));
-  }
-  return widest + 10;
-}
-
-void TIndiForm::WidenForQualifiedDates() {
-  // The window of its default size grows until the date fields hold a qualified date; the date
-  // column keeps its share of the row.
-  QLineEdit* field = EventRows[0].date;
-  if (!field) return;
-  const int missing = QualifiedDateFieldWidth(field->fontMetrics()) - field->width();
-  if (missing <= 0) return;
-  const int wider = width() + (missing * 203 + 79) / 80 + 1;
-  const QRect available = screen() ? screen()->availableGeometry() : QRect();
-  resize(available.isEmpty() ? wider : std::min(wider, available.width()), height());
-  ArrangePanels();
-}
-
 void TIndiForm::PlaceEventRowColumns() {
   for (int group = 0; group < 2; ++group) {
     QWidget* page = group == 0 ? SheetDates : SheetMDates;
@@ -831,12 +806,11 @@ void TIndiForm::showEvent(QShowEvent* event) {
         if (place->paneSizes[i] > 0) panelHeights_[i] = place->paneSizes[i];
       }
     }
-    placeRestored_ = RestoreWindowDimension(WindowPlaceName, this);
+    RestoreWindowDimension(WindowPlaceName, this);
   }
   ApplyInterfaceFont(this);
   TranslateForm(this);
   ArrangePanels();
-  if (!placeRestored_) WidenForQualifiedDates();
   // The splitter lays out its panes once shown: set the heights again then.
   const std::array<int, 3> heights = panelHeights_;
   QMetaObject::invokeMethod(this, [this, heights] {

@@ -44,12 +44,6 @@ class TKorpListBox;
 class TRichEditLine;
 
 // The controls of one event row, in the row's order.
-class QFontMetrics;
-
-// The width a date field needs to show a qualified date ("about 30 Dec 1997") of the user's date
-// format and language in the font of the metrics.
-int QualifiedDateFieldWidth(const QFontMetrics& metrics);
-
 struct EventRow {
   QLabel* label = nullptr;
   QLineEdit* date = nullptr;
@@ -495,7 +489,6 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   QWidget* BuildListPage(QWidget* list, QToolButton*& add, QToolButton*& edit, QToolButton*& remove, std::array<int, 3> tags);
   void LayoutEventRows(int firstRow, int rowCount, QWidget* page);
   void PlaceEventRowColumns();
-  void WidenForQualifiedDates();
   // A drag of splitter 1 to 3 proposes the height of the panel above it: clamped, and the
   // three panel heights it leads to noted in SplitterTargets.
   bool SplitterCanResize(int index, int& newSize);
@@ -529,7 +522,6 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   bool Busy = false;
   bool arranging_ = false;
   bool shownOnce_ = false;
-  bool placeRestored_ = false;
   bool splitterTargetsPending_ = false;  // a drag proposed heights not taken yet
   bool hasFocus_ = false;
   bool rowKindsOverridden_ = false;

@@ -7,7 +7,6 @@
 #include "app/controls/KorpListBox.h"
 #include "app/controls/KorpSplitter.h"
 #include "app/controls/RichEditLine.h"
-#include "model/DateFormat.h"
 #include "model/Language.h"
 #include "model/WindowDimensions.h"
 #include "model/qt/AnsiQString.h"
@@ -519,40 +518,6 @@ TEST_F(IndiFormTest, SplitterDragsLayOutThePanelsLiveAboveTheirMinimums) {
   EXPECT_EQ(reopened[0], grown[0]);
   EXPECT_EQ(reopened[1], grown[1]);
   EXPECT_EQ(reopened[2], grown[2]);
-}
-
-}  // namespace
-
-namespace {
-
-// At its default size the window's date fields hold a qualified date of the user's format whole.
-TEST(IndiFormDefaultSize, AQualifiedDateShowsWholeInTheDateField) {
-  TestApplication();
-  LoadLanguageFile(LanguageGerman, {});
-  const TDateFormatSettings savedFormat = DateFormatSettings();
-  SetDateFormat("d MMM yyyy");
-  WindowDimensions().Clear();
-  {
-    auto setup = std::make_unique<TSetupForm>();
-    TFamTree tree;
-    TCurrentTreeScope scope(&tree);
-    TIndividual* person = NewIndividual();
-    person->SetFirstNames("Anna");
-    ASSERT_TRUE(ParseGedcomDate(person->events.AddNew(EventBirth)->date, "EST 30 DEC 1997"));
-    TIndiForm form;
-    form.show();
-    form.ShowIndividual(person);
-    QCoreApplication::processEvents();
-    QLineEdit* date = form.EventRows[0].date;
-    ASSERT_EQ(date->text(), QString::fromUtf8("geschätzt 30 Dez 1997"));
-    EXPECT_GE(date->width(), QualifiedDateFieldWidth(date->fontMetrics()));
-    EXPECT_LT(date->fontMetrics().horizontalAdvance(date->text()) + 6, date->width());
-    form.close();
-  }
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  WindowDimensions().Clear();
-  DateFormatSettings() = savedFormat;
-  LoadLanguageFile(LanguageEnglish, {});
 }
 
 }  // namespace
