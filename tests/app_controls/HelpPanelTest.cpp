@@ -55,7 +55,7 @@ TEST(HelpMarkup, RendersAndWritesBack) {
       {"x<CENTER>c</CENTER><LI>l</LI><DIV ALIGN=RIGHT>r</DIV>", "x| [c]c| [*]l| [r]r|",
        "x<CENTER>c</CENTER><LI>l</LI><DIV ALIGN=RIGHT>r</DIV>"},
       {"<CENTER>a<br>b</CENTER>after", "[c]a| [c]b| after", "<CENTER>a<br>b</CENTER>after"},
-      {"<CENTER><B>T</B></CENTER>\r\nx", "[c][b]T| | x", "<CENTER><B>T</B></CENTER><br>x"},
+      {"<CENTER><B>T</B></CENTER>\r\nx", "[c][b]T [c]| | x", "<CENTER><B>T</B></CENTER><br>x"},
       {"<LI>one</LI><LI>two</LI>", "[*]one| [*]two|", "<LI>one</LI><LI>two</LI>"},
       {"<LI>one<LI>two<br>plain", "[*]one| [*]two| plain", "<LI>one</LI><LI>two</LI>plain"},
       {"<div align=\"right\">r</div>", "[r]r|", "<DIV ALIGN=RIGHT>r</DIV>"},

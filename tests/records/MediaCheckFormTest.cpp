@@ -85,7 +85,7 @@ TEST_F(MediaCheckFormTest, MissingMediaAreRelinkedByHandOneAfterTheOther) {
   ASSERT_EQ(form.Pages->currentWidget(), form.PanelMultiFaults);
   EXPECT_EQ(form.LabelMultipleFaults->text(), QStringLiteral("2 media files could not be found."));
   // The automatic search is offered first.
-  EXPECT_EQ(form.focusWidget(), form.KorpWizardLink2);
+  EXPECT_EQ(form.focusWidget(), static_cast<QWidget*>(form.KorpWizardLink2));
   form.KorpWizardLink3Click();
   ASSERT_EQ(form.ListBox1->count(), 2);
   form.LocateFileButtonClick();
