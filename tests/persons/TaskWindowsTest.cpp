@@ -80,7 +80,7 @@ TEST_F(TaskWindowsTest, ListHidesDoneTasksAndDrawsTheProgressBar) {
 // A row is as high as its wrapped title and text need, at least four lines, and grows when the
 // list narrows.
 TEST_F(TaskWindowsTest, RowsAreAsHighAsTheirWrappedTexts) {
-  Task("Short", 1, 0, {"One line"});
+  TTask* shortTask = Task("Short", 1, 0, {"One line"});
   Task("A title long enough to wrap in a narrow list of tasks", 2, 0,
        {"Earliest recorded event lies before the birth of the person, which cannot be right: "
         "the birth date or the date of the event is wrong and should be checked in the sources."});
@@ -92,14 +92,15 @@ TEST_F(TaskWindowsTest, RowsAreAsHighAsTheirWrappedTexts) {
   ASSERT_EQ(form.Rows().size(), 2u);
   const int line = QFontMetrics(form.List()->font()).height();
   const auto height = [&form](int row) { return form.List()->visualRect(form.List()->model()->index(row, 0)).height(); };
-  EXPECT_EQ(height(0), 4 * line);
-  const int wide = height(1);
+  const int shortRow = form.Rows()[0].task == shortTask ? 0 : 1, longRow = 1 - shortRow;
+  EXPECT_EQ(height(shortRow), 4 * line);
+  const int wide = height(longRow);
   EXPECT_GT(wide, 4 * line);
-  EXPECT_EQ(wide, form.RowHeight(1, form.List()->viewport()->width()));
+  EXPECT_EQ(wide, form.RowHeight(longRow, form.List()->viewport()->width()));
   form.resize(300, 460);
   QCoreApplication::processEvents();
-  EXPECT_GE(height(1), wide);
-  EXPECT_EQ(height(1), form.RowHeight(1, form.List()->viewport()->width()));
+  EXPECT_GE(height(longRow), wide);
+  EXPECT_EQ(height(longRow), form.RowHeight(longRow, form.List()->viewport()->width()));
 }
 
 TEST_F(TaskWindowsTest, SearchFiltersAfterTheTimer) {
