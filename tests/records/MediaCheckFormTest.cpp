@@ -3,6 +3,7 @@
 #include "RecordsTestSupport.h"
 #include "records/MediaCheck.h"
 
+#include "app/controls/KorpWizardLink.h"
 #include "app/FileDialogs.h"
 #include "app/Questions.h"
 #include "model/FileIO.h"
