@@ -2,6 +2,7 @@
 
 #include "app/Fonts.h"
 #include "app/Main.h"
+#include "app/WindowPlacement.h"
 #include "app/WindowRegistry.h"
 #include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
@@ -99,7 +100,7 @@ void TCharacterSetForm::showEvent(QShowEvent* event) {
     return;
   }
   shownOnce_ = true;
-  RestoreWindowDimension(WindowPlaceName, this);
+  if (!RestoreWindowDimension(WindowPlaceName, this)) PlaceAtClientAreaRightEdge(this);
   ApplyInterfaceFont(this);
   TranslateForm(this);
   FitCells();

@@ -11,6 +11,7 @@
 #include "app/FileDialogs.h"
 #include "app/SetupForm.h"
 #include "app/SplashForm.h"
+#include "app/WindowPlacement.h"
 #include "app/WindowRegistry.h"
 #include "gedcom/GEDCOMfile.h"
 #include "gedcom/GEDCOMwrite.h"
@@ -184,6 +185,7 @@ void TMainForm::FormCreate() {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Zelm! "));
   setAttribute(Qt::WA_QuitOnClose, true);
+  InstallWindowPlacer();
   CurrentFileName.clear();
   ChartWindowList.clear();
 
@@ -411,6 +413,8 @@ bool TMainForm::StartUp() {
   QFont labelFont = LabelCurrentFile->font();
   labelFont.setPointSize(16);
   LabelCurrentFile->setFont(labelFont);
+  // The windows shown so far are painted before the steps begin, which may take seconds.
+  PaintShownWindows({this, SplashForm()});
 
   ShowLoadStatus(QStringLiteral("Loading Settings"));
   if (SetupForm()) SetupForm()->LoadSettings();
@@ -462,6 +466,7 @@ bool TMainForm::StartUp() {
   ShowLoadStatus(QStringLiteral("Loading File"));
   LoadLDSTemples();
 
+  PaintShownWindows({this, SplashForm()});
   LoadStartUpFile();
 
   UpdateCaption();
@@ -507,8 +512,8 @@ void TMainForm::LoadStartUpFile() {
   std::string reason;
   try {
     ok = ReadGEDCOM(file, [this](int percent) {
-      ShowLoadProgress(percent);
       ProgressBar->setValue(percent);
+      ShowLoadProgress(percent);
     }, true);
   } catch (const std::exception& error) {
     reason = error.what();

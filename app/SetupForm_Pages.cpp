@@ -534,7 +534,8 @@ void TSetupForm::FormShow() {
   ForceWinPanels->setChecked(Settings.ForceWinColorFrame);
   ForceWinFonts->setChecked(Settings.ForceWinColorFont);
   ForceWinBackgrounds->setChecked(Settings.ForceWinColorBackground);
-  ShowIconCaptions->setChecked(Settings.ShowIconCaptions);
+  // What the toolbar does: the setting, unless the screen is too low for captions.
+  ShowIconCaptions->setChecked(UseIconCaptions());
   const QScreen* primary = QGuiApplication::primaryScreen();
   ShowIconCaptions->setEnabled(!primary || primary->geometry().height() > 500);
   DontShowWelcomeForm->setChecked(Settings.DontShowWelcomeForm);

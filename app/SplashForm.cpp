@@ -2,16 +2,21 @@
 
 #include "app/Fonts.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 QPointer<TSplashForm> currentSplash;
+constexpr const char* WaitedForProperty = "zelmWaitedForExpose";
 }
 
 TSplashForm::TSplashForm(QWidget* parent)
@@ -75,7 +80,7 @@ void ShowLoadStatus(const QString& text) {
   if (TSplashForm* splash = SplashForm()) {
     splash->LabelLoadStatus->setText(text);
     splash->LabelLoadStatus->show();
-    splash->repaint();
+    PaintShownWindows({splash});
   }
 }
 
@@ -83,8 +88,37 @@ void ShowLoadProgress(int percent) {
   if (TSplashForm* splash = SplashForm()) {
     splash->ProgressBar->show();
     splash->ProgressBar->setValue(percent);
-    splash->ProgressBar->repaint();
+    PaintShownWindows({splash});
   }
+}
+
+void PaintShownWindows(std::initializer_list<QWidget*> windows, int limitMs) {
+  const auto exposed = [](QWidget* window) {
+    return window->windowHandle() && window->windowHandle()->isExposed();
+  };
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Each window is waited for once: one that is not shown on the screen later (minimised,
+    // covered) costs no further time.
+    bool waiting = false;
+    for (QWidget* window : windows) {
+      if (window && window->isVisible() && !exposed(window) && !window->property(WaitedForProperty).toBool()) {
+        waiting = true;
+      }
+    }
+    if (!waiting || clock.elapsed() >= limitMs) break;
+    QThread::msleep(5);
+  }
+  for (QWidget* window : windows) {
+    if (window && window->isVisible()) window->setProperty(WaitedForProperty, true);
+  }
+  // Layouts posted by the steps before are done by now; the paint goes straight to the screen.
+  for (QWidget* window : windows) {
+    if (window && window->isVisible() && exposed(window)) window->repaint();
+  }
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 TSplashHider::TSplashHider() {

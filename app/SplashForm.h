@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <initializer_list>
 #include <vector>
 
 class QLabel;
@@ -28,12 +29,19 @@ class TSplashForm final : public QWidget {
 // The splash window while it exists.
 TSplashForm* SplashForm();
 
-// Sets the splash window's status label to the text, shows it and repaints at once. Every text
-// is also kept in LoadStatusLog() (the start-up's record of its steps).
+// Sets the splash window's status label to the text, shows it and repaints the splash window at
+// once (paint events of the other windows run too; input waits). Every text is also kept in
+// LoadStatusLog() (the start-up's record of its steps).
 void ShowLoadStatus(const QString& text);
 std::vector<QString>& LoadStatusLog();
-// Moves the splash window's bar (shown from then on); nothing when there is no splash window.
+// Moves the splash window's bar (shown from then on) and repaints as ShowLoadStatus does;
+// nothing when there is no splash window.
 void ShowLoadProgress(int percent);
+
+// Runs the window system's expose and paint events (not input) until each of the shown windows
+// is on the screen, at most `limitMs` milliseconds, then paints them: a window shown just before
+// a long step would otherwise stay black until the step ends.
+void PaintShownWindows(std::initializer_list<QWidget*> windows, int limitMs = 2000);
 
 // Hides the splash window while it lives when the window is visible, and shows it again after.
 class TSplashHider {

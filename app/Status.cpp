@@ -2,6 +2,7 @@
 
 #include "app/Fonts.h"
 #include "app/Main.h"
+#include "app/WindowPlacement.h"
 #include "app/WindowRegistry.h"
 #include "model/GEDCOMclasses.h"
 #include "model/qt/TranslateForm.h"
@@ -86,6 +87,12 @@ void TStatusForm::showEvent(QShowEvent* event) {
   ApplyInterfaceFont(this);
   TranslateForm(this);
   DataUpdate();
+  if (!placed_) {
+    // Beside the windows the user works in, clear of the menus and the toolbar.
+    placed_ = true;
+    adjustSize();
+    PlaceAtClientAreaRightEdge(this);
+  }
 }
 
 void TStatusForm::changeEvent(QEvent* event) {

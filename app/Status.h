@@ -37,4 +37,7 @@ class TStatusForm final : public QWidget, public IProgramWindow {
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  bool placed_ = false;
 };

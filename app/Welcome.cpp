@@ -159,14 +159,22 @@ void TWelcomeForm::FormShow() {
     adjustSize();
     setFixedSize(size());
     PlaceOverMainWindow();
-    // The main window is still finding its size while the program starts (it shows maximised
-    // after the welcome window was made): the window stays centred while the client area resizes.
-    if (TMainForm* main = MainForm(); main && main->centralWidget()) main->centralWidget()->installEventFilter(this);
+    // The main window is still finding its size and place while the program starts (it shows
+    // maximised after the welcome window was made, and a window manager may report the new place
+    // after the new size): the window stays centred while the client area resizes or moves.
+    if (TMainForm* main = MainForm(); main && main->centralWidget()) {
+      main->centralWidget()->installEventFilter(this);
+      main->installEventFilter(this);
+    }
   }
 }
 
 bool TWelcomeForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Resize && MainForm() && watched == MainForm()->centralWidget()) PlaceOverMainWindow();
+  TMainForm* main = MainForm();
+  if (main && ((event->type() == QEvent::Resize && watched == main->centralWidget()) ||
+               (event->type() == QEvent::Move && watched == main))) {
+    PlaceOverMainWindow();
+  }
   return QWidget::eventFilter(watched, event);
 }
 
@@ -177,8 +185,7 @@ void TWelcomeForm::PlaceOverMainWindow() {
   QWidget* client = main->centralWidget();
   const int top = std::max(0, (client->height() - frameGeometry().height()) / 2);
   const int left = std::max(0, (client->width() - frameGeometry().width()) / 2);
-  // The main window's geometry is where its client area begins on the screen.
-  move(main->geometry().topLeft() + client->mapTo(main, QPoint(left, top)));
+  move(client->mapToGlobal(QPoint(left, top)));
 }
 
 void TWelcomeForm::CheckBox1Click(bool ticked) {

@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
+#include "app/controls/FittedText.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/RichEditLine.h"
 #include "model/qt/AnsiQString.h"
@@ -99,6 +100,7 @@ TEditNameForm::TEditNameForm(QWidget* parent) : QWidget(parent) {
   LabelFirstnames->setBuddy(Firstname);
 
   NameSources = new TKorpListBox(SheetSources);
+  RefillOnWidthChange(NameSources, [this] { UpdateSources(); });
   NameSources->setObjectName(QStringLiteral("NameSources"));
   NameSources->setGeometry(4, 4, 348, 90);
   NameAddSource = NewButton(SheetSources, "NameAddSource", 0);

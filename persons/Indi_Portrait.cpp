@@ -3,6 +3,7 @@
 
 #include "app/Main.h"
 #include "persons/Indi.h"
+#include "output/qt/TargaFormat.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -32,6 +33,7 @@ std::optional<TPortraitPicture> ReadPortraitPicture(const QString& file, const s
   const QString suffix = QFileInfo(file).suffix().toLower();
   if (suffix == QLatin1String("wmf") || suffix == QLatin1String("emf")) return std::nullopt;
   QImageReader reader(file);
+  PreferOwnPictureReader(reader);
   TPortraitPicture picture;
   const QSize own = reader.size();
   if (own.isValid() && std::max(own.width(), own.height()) > MaximumSide)

@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr int PopupWidth = 211;
-constexpr int PopupHeight = 150;
+constexpr int PopupWidth = 203;
+constexpr int PopupHeight = 222;
 constexpr int FadeMilliseconds = 50;
 constexpr int RecheckMilliseconds = 1000;
 

@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char WindowPlaceName[] = "Tasks";
@@ -56,8 +58,9 @@ class TTaskRowDelegate final : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     form_->DrawRow(*painter, index.row(), option.rect, option.state & QStyle::State_Selected);
   }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return {option.rect.width(), 4 * QFontMetrics(option.font).height()};
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const int width = form_->List()->viewport()->width();
+    return {width, form_->RowHeight(index.row(), width)};
   }
 
  private:
@@ -148,7 +151,8 @@ TTaskForm::TTaskForm(QWidget* parent)
 
   ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListBox1->setItemDelegate(new TTaskRowDelegate(this, ListBox1));
-  ListBox1->setUniformItemSizes(true);
+  // Rows are as high as their wrapped texts, which a change of width changes.
+  ListBox1->setResizeMode(QListView::Adjust);
   ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ListBox1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -272,6 +276,17 @@ void TTaskForm::DrawRow(QPainter& painter, int row, const QRect& rect, bool sele
   painter.setFont(ListBox1->font());
   DrawLinkText(painter, ref.links, selected, lines, 0, QRect(rect.left() + TextLeft, rect.top() + 2, rect.width() - TextLeft - 2, rect.height() - 2));
   painter.restore();
+}
+
+int TTaskForm::RowHeight(int row, int width) const {
+  const int least = 4 * QFontMetrics(ListBox1->font()).height();
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return least;
+  QStringList lines;
+  for (const AnsiString& line : TaskRowLines(*rows_[static_cast<std::size_t>(row)].task, TaskDateText(*rows_[static_cast<std::size_t>(row)].task)))
+    lines << Q(line);
+  // The text's rectangle of DrawRow, 2 pixels from the top.
+  const int textWidth = std::max(1, width - TextLeft - 2);
+  return std::max(least, MeasureLinkText(ListBox1->font(), QRect(0, 0, textWidth, 1), 0, lines) + 4);
 }
 
 bool TTaskForm::eventFilter(QObject* watched, QEvent* event) {

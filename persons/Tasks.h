@@ -56,6 +56,9 @@ class TTaskForm final : public QWidget, public IProgramWindow {
   void Timer1Timer();
   // Draws a row into an image of the list's width (tests and the delegate).
   void DrawRow(QPainter& painter, int row, const QRect& rect, bool selected);
+  // The height of a row in a list of that width: as high as its wrapped title and text need,
+  // at least four lines.
+  int RowHeight(int row, int width) const;
 
  protected:
   void showEvent(QShowEvent* event) override;

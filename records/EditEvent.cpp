@@ -1,5 +1,6 @@
 #include "records/EditEvent.h"
 
+#include "app/controls/FittedText.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/SizeGrip.h"
 #include "records/Media.h"
@@ -233,6 +234,8 @@ TEditEventForm::TEditEventForm(QWidget* parent) : QWidget(parent) {
   SetTextTag(SheetWitnesses, TextAttendants);
   SheetSources = MakeListPage(SourceCits, "SheetSources", 5159, SourceButtons);
   SheetNotes = MakeListPage(Notes, "SheetNotes", 5209, NoteButtons);
+  RefillOnWidthChange(SourceCits, [this] { FillSourceCits(); });
+  RefillOnWidthChange(Notes, [this] { FillNotes(); });
   SheetMedia = MakeListPage(Documents, "SheetMedia", 0, MediumButtons);
   PageControl->addTab(SheetDates, QStringLiteral("Data"));
   PageControl->addTab(PhoneAndWeb, QStringLiteral("Fon + Web"));
@@ -384,6 +387,7 @@ void TEditEventForm::Open(TEventEditorRequest request) {
   FillSourceCits();
   FillNotes();
   FillMedia();
+  ShowFieldStarts(this);
   show();
 }
 

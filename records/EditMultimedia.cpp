@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -46,6 +47,22 @@
 #include <algorithm>
 
 namespace {
+
+// The file a message about a medium names: the one the viewer looked for, else the stored name.
+QString PictureFileName(const AnsiString& stored, const std::filesystem::path& file) {
+  return file.empty() ? AnsiToQString(stored) : QFile::decodeName(file.c_str());
+}
+
+// The text number that says why an existing picture file gave no picture.
+int UnreadablePictureReason(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error) || !QFileInfo(QFile::decodeName(file.c_str())).isReadable()) {
+    return 30602;
+  }
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (!error && size > QtPictureService::MaxFileBytes) return 30603;
+  return 30604;
+}
 
 constexpr int TitleRowHeight = 41;
 constexpr int MinimumScrollBoxHeight = 70;
@@ -339,7 +356,7 @@ void TEditMultimediaForm::ShowMedium() {
   const std::filesystem::path file = CurrentFile();
   std::error_code error;
   if (file.empty() || !std::filesystem::exists(file, error)) {
-    ShowMessageBox(QStringLiteral("File not found"), QStringLiteral("Error"), TMessageButtons::Ok);
+    ShowWarning(TranslatedText(30600).replace(QStringLiteral("%s"), PictureFileName(medium_->fileName, file)));
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -436,6 +453,8 @@ void TEditMultimediaForm::LoadPicture(const std::filesystem::path& file) {
   }
   if (image.isNull()) {
     Image1->setPixmap(QPixmap());
+    ShowWarning(TranslatedText(30601).replace(QStringLiteral("%s"), PictureFileName(medium_->fileName, file)) +
+                QLatin1Char('\n') + TranslatedText(UnreadablePictureReason(file)));
     return;
   }
   Image1->setPixmap(QPixmap::fromImage(image));

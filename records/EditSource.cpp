@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
+#include "app/controls/FittedText.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/KorpSplitter.h"
 #include "model/DateFormat.h"
@@ -235,6 +236,7 @@ void TEditSourceForm::FormCreate() {
   SourcePageControl->addTab(publicationPage, QString());
   QToolButton* sourceNoteButtons[3];
   SourceNotes = new TKorpListBox(this);
+  RefillOnWidthChange(SourceNotes, [this] { FillSourceNotes(); });
   SourceNotes->setObjectName(QStringLiteral("SourceNotes"));
   SourcePageControl->addTab(ListPage(SourcePageControl, "SheetNotes", SourceNotes, sourceNoteButtons), QString());
   QToolButton* sourceMediaButtons[3];
@@ -337,6 +339,7 @@ void TEditSourceForm::FormCreate() {
   CitPageControl->addTab(quality, QString());
   QToolButton* citNoteButtons[3];
   CitNotes = new TKorpListBox(this);
+  RefillOnWidthChange(CitNotes, [this] { FillCitNotes(); });
   CitNotes->setObjectName(QStringLiteral("CitNotes"));
   CitPageControl->addTab(ListPage(CitPageControl, "SheetCitNotes", CitNotes, citNoteButtons), QString());
   QToolButton* citMediaButtons[3];
@@ -663,6 +666,7 @@ void TEditSourceForm::ShowCitation() {
   }
   filling_ = wasFilling;
   UpdateCitationButtons();
+  ShowFieldStarts(this);
 }
 
 void TEditSourceForm::FillNotesOf(TRecordWithNotes* record, TKorpListBox* list, QTabWidget* tabs, int page) {

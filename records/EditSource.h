@@ -211,6 +211,7 @@ class TEditRepositoryForm final : public QWidget, public IProgramWindow {
 
   TRepository* Repository() const { return repository_; }
   void ShowRepository();
+  void FillNotes();
   void StoreRepository();
   void ButtonAddNoteClick();
   void ButtonEditNoteClick();

@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
+#include "app/controls/FittedText.h"
 #include "app/controls/KorpListBox.h"
 #include "model/Language.h"
 #include "model/ShellServices.h"
@@ -86,6 +87,7 @@ TEditRepositoryForm::TEditRepositoryForm(TRepository* repository, QWidget* paren
   notesPage->setObjectName(QStringLiteral("SheetNotes"));
   auto* notesRow = new QHBoxLayout(notesPage);
   Notes = new TKorpListBox(notesPage);
+  RefillOnWidthChange(Notes, [this] { FillNotes(); });
   Notes->setObjectName(QStringLiteral("Notes"));
   notesRow->addWidget(Notes, 1);
   auto* buttons = new QVBoxLayout;
@@ -139,7 +141,7 @@ void TEditRepositoryForm::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) ShowRepository();
 }
 
-void TEditRepositoryForm::ShowRepository() {
+void TEditRepositoryForm::FillNotes() {
   Notes->clear();
   if (!repository_ || closed_) return;
   const QFontMetrics metrics(Notes->font());
@@ -150,6 +152,12 @@ void TEditRepositoryForm::ShowRepository() {
   }
   if (Notes->count()) Notes->setCurrentRow(0);
   SetPageMark(PageControl, PageNotes, Notes->count() > 0, MenuImage(Notes->count() > 0 ? 49 : 3));
+  UpdateNoteButtons();
+}
+
+void TEditRepositoryForm::ShowRepository() {
+  FillNotes();
+  if (!repository_ || closed_) return;
   if (!Address->hasFocus()) Address->setPlainText(repository_->address ? JoinLines(repository_->address->lines) : QString());
   UpdateNoteButtons();
 }

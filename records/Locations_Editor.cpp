@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
+#include "app/controls/FittedText.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/SizeGrip.h"
 #include "model/Numbers.h"
@@ -201,12 +202,14 @@ void TEditLocationForm::FormCreate() {
   SheetSources = new QWidget;
   SheetSources->setObjectName(QStringLiteral("SheetSources"));
   SourceCits = new TKorpListBox(SheetSources);
+  RefillOnWidthChange(SourceCits, [this] { FillSourceCits(); });
   SourceCits->setObjectName(QStringLiteral("SourceCits"));
   PageControl->addTab(MakeListPage(SheetSources, SourceCits, AddSource, EditSource, DeleteSource), QString());
 
   SheetNotes = new QWidget;
   SheetNotes->setObjectName(QStringLiteral("SheetNotes"));
   Notes = new TKorpListBox(SheetNotes);
+  RefillOnWidthChange(Notes, [this] { FillNotes(); });
   Notes->setObjectName(QStringLiteral("Notes"));
   PageControl->addTab(MakeListPage(SheetNotes, Notes, ButtonAddNote, ButtonEditNote, ButtonDeleteNote), QString());
 

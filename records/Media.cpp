@@ -249,6 +249,13 @@ void TMediaForm::FormCreate() {
   People = new TKorpListBox(panel2);
   People->setObjectName(QStringLiteral("People"));
   peopleRow->addWidget(People, 1);
+  // Hidden while it has nothing to show (or is being filled), the list keeps its place, so the
+  // buttons beside it stay at the window's right edge.
+  for (QWidget* list : {static_cast<QWidget*>(MediaList), static_cast<QWidget*>(People)}) {
+    QSizePolicy policy = list->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    list->setSizePolicy(policy);
+  }
   auto* peopleButtons = new QVBoxLayout;
   ButtonGotoPerson = makeButton("ButtonGotoPerson", images ? images->DummyGotoPerson : QIcon());
   ButtonAddPeople = makeButton("ButtonAddPeople", images ? images->AddDummy : QIcon());

@@ -272,7 +272,8 @@ void TMediaCheckForm::ShowMissing() {
   if (ListBox1->count() > 0) {
     LabelMultipleFaults->setText(TranslatedText(20230).replace(QStringLiteral("%s"), QString::number(ListBox1->count())));
     Pages->setCurrentWidget(PanelMultiFaults);
-    KorpWizardLink3->setFocus();
+    // The automatic search is the step most users take.
+    KorpWizardLink2->setFocus();
     return;
   }
   LabelTotalSize->setText(AnsiToQString(FormatByteSize(static_cast<std::int64_t>(totalSize_))));

@@ -4,6 +4,7 @@
 #include "model/TextRoutines.h"
 #include "output/qt/BitmapQImage.h"
 #include "output/qt/QtPictureService.h"
+#include "output/qt/TargaFormat.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -98,6 +99,7 @@ bool NeedsMainThreadReader(const fs::path& file) {
 QImage ThumbnailOfRasterFile(const fs::path& file, int width, int height) {
   if (width <= 0 || height <= 0 || !IsReadableRegularFile(file)) return {};
   QImageReader reader(PathToQString(file));
+  PreferOwnPictureReader(reader);
   reader.setAutoTransform(true);
   QSize size = reader.size();
   if (size.isValid() && !size.isEmpty()) {

@@ -26,6 +26,7 @@ namespace {
 
 constexpr char WindowPlaceName[] = "EditNote";
 constexpr int TextOf = 8201;
+constexpr int TextNote = 5201;
 constexpr int TextConfidential = 5450;
 constexpr int TextOK = 3000;
 constexpr int TextCancel = 3001;
@@ -117,7 +118,8 @@ void TEditNoteForm::ShowNote(TNote* note, const QString& ownerText, bool isNew, 
   setPalette(looks);
   setAutoFillBackground(true);
   Memo->clear();
-  setWindowTitle(TranslatedText(TextOf) + QLatin1Char(' ') + ownerText);
+  // "Note of" names the owner; a note opened without one (from the notes window) is "Note".
+  setWindowTitle(ownerText.isEmpty() ? TranslatedText(TextNote) : TranslatedText(TextOf) + QLatin1Char(' ') + ownerText);
   note_ = note;
   new_ = isNew;
   owner_ = owner;

@@ -3,6 +3,7 @@
 #include "records/Notes.h"
 
 #include "app/Fonts.h"
+#include "app/controls/FittedText.h"
 #include "app/Main.h"
 #include "app/Questions.h"
 #include "model/Language.h"
@@ -118,6 +119,7 @@ void TEditSubmitterForm::ShowSubmitter(TSubmitter* submitter) {
     const bool has = submitter && static_cast<std::size_t>(i) < submitter->address.phones.size();
     Phone[i]->setText(has ? AnsiToQString(submitter->address.phones[static_cast<std::size_t>(i)]) : QString());
   }
+  ShowFieldStarts(this);
 }
 
 void TEditSubmitterForm::StoreSubmitter(TSubmitter* submitter) {

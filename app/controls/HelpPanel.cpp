@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextList>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,6 +27,24 @@ namespace {
 std::function<bool(const QString&)>& AddressOpener() {
   static std::function<bool(const QString&)> opener;
   return opener;
+}
+
+// The cursor's paragraph takes the style: its alignment, or a bullet of a list of its own.
+void SetParagraphStyle(QTextCursor& cursor, THelpParagraph style) {
+  QTextBlockFormat format;
+  format.setAlignment(style == THelpParagraph::Centred ? Qt::AlignHCenter
+                      : style == THelpParagraph::Right  ? Qt::AlignRight
+                                                        : Qt::AlignLeft);
+  cursor.setBlockFormat(format);
+  if (style == THelpParagraph::Bullet) cursor.createList(QTextListFormat::ListDisc);
+}
+
+THelpParagraph ParagraphStyleOf(const QTextBlock& block) {
+  if (block.textList()) return THelpParagraph::Bullet;
+  const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+  if (alignment & Qt::AlignHCenter) return THelpParagraph::Centred;
+  if (alignment & Qt::AlignRight) return THelpParagraph::Right;
+  return THelpParagraph::Plain;
 }
 
 QTextCharFormat RunFormat(const THelpRun& run, double basePoints = 0) {
@@ -134,9 +153,17 @@ void THelpPanel::RenderBody(const QString& markup) {
     };
   }
   const double basePoints = body_->font().pointSizeF();
+  bool paragraphStart = true;
   for (const THelpRun& run : RenderHelpMarkup(markup, topicTitle)) {
+    if (paragraphStart) {
+      SetParagraphStyle(cursor, run.paragraph);
+      paragraphStart = false;
+    }
     if (!run.text.isEmpty()) cursor.insertText(run.text, RunFormat(run, basePoints));
-    if (run.paragraphEnd) cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    if (run.paragraphEnd) {
+      cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+      paragraphStart = true;
+    }
   }
   document->setModified(false);
   body_->moveCursor(QTextCursor::Start);
@@ -186,11 +213,13 @@ QString THelpPanel::Text() const {
       run.bold = format.fontWeight() >= QFont::Bold;
       run.italic = format.fontItalic();
       if (format.isAnchor()) run.link = format.anchorHref();
+      run.paragraph = ParagraphStyleOf(block);
       runs.push_back(std::move(run));
     }
     if (block.next().isValid()) {
       THelpRun end;
       end.paragraphEnd = true;
+      end.paragraph = ParagraphStyleOf(block);
       runs.push_back(std::move(end));
     }
   }

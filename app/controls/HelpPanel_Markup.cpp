@@ -13,6 +13,7 @@ struct TRenderState {
   int small = 0;
   int heading = 0;
   QString link;
+  THelpParagraph paragraph = THelpParagraph::Plain;
 
   int SizeStep() const { return (heading > 0 ? 2 : 0) - (small > 0 ? 1 : 0); }
   bool Bold() const { return bold > 0 || heading > 0; }
@@ -23,7 +24,8 @@ struct TRenderState {
     if (pending.isEmpty() && !paragraphEnd) return;
     // Text in the same style as the run before joins it.
     if (!runs.empty() && !runs.back().paragraphEnd && runs.back().bold == Bold() &&
-        runs.back().italic == (italic > 0) && runs.back().link == link && runs.back().sizeStep == SizeStep()) {
+        runs.back().italic == (italic > 0) && runs.back().link == link && runs.back().sizeStep == SizeStep() &&
+        runs.back().paragraph == paragraph) {
       runs.back().text += pending;
       runs.back().paragraphEnd = paragraphEnd;
       pending.clear();
@@ -36,8 +38,16 @@ struct TRenderState {
     run.link = link;
     run.sizeStep = SizeStep();
     run.paragraphEnd = paragraphEnd;
+    run.paragraph = paragraph;
     runs.push_back(std::move(run));
     pending.clear();
+    // A bulleted paragraph lasts to its end.
+    if (paragraphEnd && paragraph == THelpParagraph::Bullet) paragraph = THelpParagraph::Plain;
+  }
+  // Ends the paragraph before a paragraph tag (or at its end tag) and takes the new style.
+  void StartParagraph(THelpParagraph style) {
+    if (!AtParagraphStart()) Flush(true);
+    paragraph = style;
   }
 };
 
@@ -117,8 +127,16 @@ std::vector<THelpRun> RenderHelpMarkup(const QString& markup, const THelpTopicTi
       } else if (starts("SMALL")) {
         state.Flush(false);
         count(state.small);
-      } else if (starts("CENTER") || starts("LI") || starts("DIV")) {
-        if (!state.AtParagraphStart()) state.Flush(true);
+      } else if (starts("CENTER")) {
+        state.StartParagraph(ending ? THelpParagraph::Plain : THelpParagraph::Centred);
+      } else if (starts("LI")) {
+        state.StartParagraph(ending ? THelpParagraph::Plain : THelpParagraph::Bullet);
+      } else if (starts("DIV")) {
+        QString attributes = name.toString().toUpper();
+        attributes.remove(u'"');
+        attributes.remove(u' ');
+        const bool right = !ending && attributes.contains(QLatin1String("ALIGN=RIGHT"));
+        state.StartParagraph(right ? THelpParagraph::Right : THelpParagraph::Plain);
       } else if (starts("H1")) {
         if (!ending) {
           if (!state.AtParagraphStart()) state.Flush(true);
@@ -160,9 +178,12 @@ std::vector<THelpRun> RenderHelpMarkup(const QString& markup, const THelpTopicTi
   return state.runs;
 }
 
-QString WriteHelpMarkup(const std::vector<THelpRun>& runs) {
+namespace {
+
+QString WriteRuns(const std::vector<THelpRun>& runs, std::size_t first, std::size_t last) {
   QString out;
-  for (const THelpRun& run : runs) {
+  for (std::size_t index = first; index < last; ++index) {
+    const THelpRun& run = runs[index];
     QString text = run.text;
     // Links to topics and links that show their own web or mail address are written as their
     // text (link texts stay raw, as the renderer reads them).
@@ -179,7 +200,66 @@ QString WriteHelpMarkup(const std::vector<THelpRun>& runs) {
       if (!run.link.isEmpty() && !plainLink) text = QStringLiteral("<A HREF=\"") + run.link + QStringLiteral("\">") + text + QStringLiteral("</A>");
       out += text;
     }
-    if (run.paragraphEnd) out += QStringLiteral("<br>");
+  }
+  return out;
+}
+
+struct TParagraph {
+  std::size_t first = 0, last = 0;  // its runs
+  bool ended = false;
+  THelpParagraph style = THelpParagraph::Plain;
+};
+
+}  // namespace
+
+QString WriteHelpMarkup(const std::vector<THelpRun>& runs) {
+  std::vector<TParagraph> paragraphs;
+  for (std::size_t index = 0; index < runs.size();) {
+    TParagraph paragraph;
+    paragraph.first = index;
+    paragraph.style = runs[index].paragraph;
+    while (index < runs.size() && !runs[index].paragraphEnd) ++index;
+    paragraph.ended = index < runs.size();
+    if (paragraph.ended) ++index;
+    paragraph.last = index;
+    paragraphs.push_back(paragraph);
+  }
+  QString out;
+  for (std::size_t k = 0; k < paragraphs.size(); ++k) {
+    const TParagraph& paragraph = paragraphs[k];
+    const QString content = WriteRuns(runs, paragraph.first, paragraph.last);
+    const bool hasNext = k + 1 < paragraphs.size();
+    const THelpParagraph next = hasNext ? paragraphs[k + 1].style : THelpParagraph::Plain;
+    switch (paragraph.style) {
+      case THelpParagraph::Plain:
+        out += content;
+        // The tag of a styled paragraph that follows ends this one itself (not an empty one,
+        // which it would not keep).
+        if (paragraph.ended && !(hasNext && next != THelpParagraph::Plain && !content.isEmpty())) {
+          out += QStringLiteral("<br>");
+        }
+        break;
+      case THelpParagraph::Bullet:
+        out += QStringLiteral("<LI>") + content + (content.isEmpty() ? QStringLiteral("<br>") : QString()) +
+               QStringLiteral("</LI>");
+        break;
+      case THelpParagraph::Centred:
+      case THelpParagraph::Right: {
+        // Paragraphs of the same alignment share one block, parted by line breaks.
+        const bool centred = paragraph.style == THelpParagraph::Centred;
+        if (k == 0 || paragraphs[k - 1].style != paragraph.style) {
+          out += centred ? QStringLiteral("<CENTER>") : QStringLiteral("<DIV ALIGN=RIGHT>");
+        }
+        out += content;
+        if (hasNext && next == paragraph.style) {
+          out += QStringLiteral("<br>");
+        } else {
+          if (content.isEmpty()) out += QStringLiteral("<br>");
+          out += centred ? QStringLiteral("</CENTER>") : QStringLiteral("</DIV>");
+        }
+        break;
+      }
+    }
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include "output/qt/BitmapQImage.h"
 #include "output/qt/MetafileToSvg.h"
 #include "output/qt/PICTformat.h"
+#include "output/qt/TargaFormat.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -45,6 +46,7 @@ TPicture QtPictureService::ReadPicture(const std::filesystem::path& file) {
   if (size > MaxFileBytes) throw EPictureError("the file is too large");
   QImageReader reader(QFile::decodeName(file.c_str()));
   reader.setDecideFormatFromContent(true);
+  PreferOwnPictureReader(reader);
   QImage image = reader.read();
   if (image.isNull()) throw EPictureError(reader.errorString().toStdString());
   return TPicture::FromBitmap(QImageToBitmap(image));

@@ -9,16 +9,23 @@
 #include <QMimeData>
 #include <QToolButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
 
-// A run as text: [b][i]{target}text and "|" for a paragraph end.
+// A run as text: [c], [r] or [*] for a centred, right-aligned or bulleted paragraph, then
+// [b][i]{target}text and "|" for a paragraph end.
 QString Described(const std::vector<THelpRun>& runs) {
   QString out;
   for (const THelpRun& run : runs) {
+    if (run.paragraph == THelpParagraph::Centred) out += QStringLiteral("[c]");
+    if (run.paragraph == THelpParagraph::Right) out += QStringLiteral("[r]");
+    if (run.paragraph == THelpParagraph::Bullet) out += QStringLiteral("[*]");
     if (run.bold) out += QStringLiteral("[b]");
     if (run.italic) out += QStringLiteral("[i]");
     if (run.sizeStep != 0) out += QStringLiteral("[%1]").arg(run.sizeStep);
@@ -45,7 +52,15 @@ TEST(HelpMarkup, RendersAndWritesBack) {
       {"a<H1>Head</H1>b", "a| [b][2]Head | b", "a<br><B>Head</B><br>b"},
       {"<H1>Head</H1>\r\nb", "[b][2]Head | b", "<B>Head</B><br>b"},
       {"x<SMALL>s</SMALL>", "x [-1]s", "xs"},
-      {"x<CENTER>c</CENTER><LI>l</LI><DIV ALIGN=RIGHT>r</DIV>", "x| c| l| r|", "x<br>c<br>l<br>r<br>"},
+      {"x<CENTER>c</CENTER><LI>l</LI><DIV ALIGN=RIGHT>r</DIV>", "x| [c]c| [*]l| [r]r|",
+       "x<CENTER>c</CENTER><LI>l</LI><DIV ALIGN=RIGHT>r</DIV>"},
+      {"<CENTER>a<br>b</CENTER>after", "[c]a| [c]b| after", "<CENTER>a<br>b</CENTER>after"},
+      {"<CENTER><B>T</B></CENTER>\r\nx", "[c][b]T [c]| | x", "<CENTER><B>T</B></CENTER><br>x"},
+      {"<LI>one</LI><LI>two</LI>", "[*]one| [*]two|", "<LI>one</LI><LI>two</LI>"},
+      {"<LI>one<LI>two<br>plain", "[*]one| [*]two| plain", "<LI>one</LI><LI>two</LI>plain"},
+      {"<div align=\"right\">r</div>", "[r]r|", "<DIV ALIGN=RIGHT>r</DIV>"},
+      {"a<DIV>d</DIV>b", "a| d| b", "a<br>d<br>b"},
+      {"<CENTER>a<br><br></CENTER>", "[c]a| [c]|", "<CENTER>a<br><br></CENTER>"},
       {"see <12> and <99999999999>", "see 12 and <99999999999>", "see 12 and &lt;99999999999>"},
       {"<FOCUS>", "{1}<FOCUS>", "<FOCUS>"},
       {"<A HREF=\"http://x.org\">http://x.org</A>", "{http://x.org}http://x.org", "http://x.org"},
@@ -112,6 +127,31 @@ TEST_F(HelpPanelFixture, LinksMoveWithTheTextAndDoNotGrowBehindTheirEnd) {
   TypeAt(9, QStringLiteral("z"));
   EXPECT_EQ(panel.Text(), QStringLiteral("xab <A HREF=\"UID1\">Annna</A>z"));
   EXPECT_TRUE(panel.Modified());
+}
+
+TEST_F(HelpPanelFixture, CentredRightAlignedAndBulletedParagraphsShowAndWriteBackUnchanged) {
+  const QString markup = QStringLiteral("x<CENTER>c</CENTER><LI>l</LI><DIV ALIGN=RIGHT>r</DIV>");
+  panel.SetContent(QStringLiteral("T"), markup);
+  const QTextDocument* document = panel.Body()->document();
+  const struct {
+    const char* text;
+    Qt::Alignment alignment;
+    bool bullet;
+  } blocks[] = {{"x", Qt::AlignLeft, false}, {"c", Qt::AlignHCenter, false}, {"l", Qt::AlignLeft, true},
+                {"r", Qt::AlignRight, false}};
+  QTextBlock block = document->begin();
+  for (const auto& expected : blocks) {
+    SCOPED_TRACE(expected.text);
+    ASSERT_TRUE(block.isValid());
+    EXPECT_EQ(block.text(), QString::fromLatin1(expected.text));
+    EXPECT_EQ(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, expected.alignment);
+    EXPECT_EQ(block.textList() != nullptr, expected.bullet);
+    block = block.next();
+  }
+  EXPECT_EQ(panel.Text(), markup);
+  // Typing in the centred paragraph keeps it centred.
+  TypeAt(3, QStringLiteral("e"));
+  EXPECT_EQ(panel.Text(), QStringLiteral("x<CENTER>ce</CENTER><LI>l</LI><DIV ALIGN=RIGHT>r</DIV>"));
 }
 
 TEST_F(HelpPanelFixture, ControlBAndIFormatWhatIsTyped) {

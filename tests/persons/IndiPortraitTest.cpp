@@ -197,6 +197,17 @@ TEST_F(PortraitTest, ReaderRefusesWhatIsNoRegularPicture) {
   std::atomic<bool> cancelled{true};
   EXPECT_FALSE(ReadPortraitPicture(Picture("ok.png", 10, 10), cancelled));
   EXPECT_TRUE(ReadPortraitPicture(Picture("ok2.png", 10, 10), running));
+  // A run-length coded Targa picture, which Qt's own reader refuses.
+  const QString tga = dir_.filePath(QStringLiteral("red.TGA"));
+  {
+    const unsigned char bytes[] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0x20, 0x83, 0, 0, 255};
+    QFile file(tga);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  }
+  const auto portrait = ReadPortraitPicture(tga, running);
+  ASSERT_TRUE(portrait);
+  EXPECT_EQ(portrait->image.size(), QSize(2, 2));
   EXPECT_LT(timer.elapsed(), 5000);
 
   // A FIFO as the first medium: the loading picture stays, and nothing waits on it.

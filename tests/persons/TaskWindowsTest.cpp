@@ -77,6 +77,32 @@ TEST_F(TaskWindowsTest, ListHidesDoneTasksAndDrawsTheProgressBar) {
   EXPECT_EQ(green, 12);
 }
 
+// A row is as high as its wrapped title and text need, at least four lines, and grows when the
+// list narrows.
+TEST_F(TaskWindowsTest, RowsAreAsHighAsTheirWrappedTexts) {
+  TTask* shortTask = Task("Short", 1, 0, {"One line"});
+  Task("A title long enough to wrap in a narrow list of tasks", 2, 0,
+       {"Earliest recorded event lies before the birth of the person, which cannot be right: "
+        "the birth date or the date of the event is wrong and should be checked in the sources."});
+  TTaskForm form;
+  form.resize(340, 460);
+  form.show();
+  form.FillTaskList();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form.Rows().size(), 2u);
+  const int line = QFontMetrics(form.List()->font()).height();
+  const auto height = [&form](int row) { return form.List()->visualRect(form.List()->model()->index(row, 0)).height(); };
+  const int shortRow = form.Rows()[0].task == shortTask ? 0 : 1, longRow = 1 - shortRow;
+  EXPECT_EQ(height(shortRow), 4 * line);
+  const int wide = height(longRow);
+  EXPECT_GT(wide, 4 * line);
+  EXPECT_EQ(wide, form.RowHeight(longRow, form.List()->viewport()->width()));
+  form.resize(300, 460);
+  QCoreApplication::processEvents();
+  EXPECT_GE(height(longRow), wide);
+  EXPECT_EQ(height(longRow), form.RowHeight(longRow, form.List()->viewport()->width()));
+}
+
 TEST_F(TaskWindowsTest, SearchFiltersAfterTheTimer) {
   Task("A", 1, 0, {"visit Meier"});
   Task("B", 1, 0, {"call Maier"});
@@ -190,6 +216,7 @@ TEST_F(TaskWindowsTest, AdvisorFadesInThenClosesWhenTheDateIsCorrected) {
   ASSERT_NE(task, nullptr);
   TTaskAdvisorForm* form = ShowTaskAdvisor(*task, 0, 0);
   EXPECT_TRUE(IsTaskAdvisorOpen());
+  EXPECT_EQ(form->size(), QSize(203, 222));
   while (form->Blending()) form->Timer1Timer();
   EXPECT_EQ(form->Timer()->interval(), 1000);
   form->Timer1Timer();

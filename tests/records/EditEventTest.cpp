@@ -505,3 +505,53 @@ TEST(EventEditorRulesTest, AddressesOfTheButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// A note entry is cut to the width its list has once its page is shown, and made again when the
+// window is widened.
+TEST_F(EditEventTest, NoteEntriesAreFittedToTheListsRealWidthAndRefittedOnResize) {
+  TEvent* birth = Event(Anna()->events, EventBirth);
+  const QString line = QStringLiteral("A death event in the church book of the parish of St. Marien");
+  ASSERT_EQ(line.size(), 60);
+  const QString longLine = QString(line + QLatin1Char(' ')).repeated(4).trimmed();
+  for (const QString& text : {line, longLine}) {
+    TNote* note = NewNote();
+    note->text = {QStringToAnsi(text)};
+    birth->AddNote(note);
+  }
+  TEditEventForm* editor = Open(birth, Anna());
+  editor->PageControl->setCurrentIndex(4);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(editor->Notes->count(), 2);
+  const auto entry = [editor](const QString& start) {
+    for (int i = 0; i < editor->Notes->count(); ++i) {
+      if (editor->Notes->item(i)->text().startsWith(start.left(10)) &&
+          (start.size() == 60) == !editor->Notes->item(i)->text().endsWith(QStringLiteral(" ...")))
+        return editor->Notes->item(i)->text();
+    }
+    return QString();
+  };
+  const auto width = [editor](const QString& text) { return editor->Notes->fontMetrics().horizontalAdvance(text); };
+  // The 60 characters fit the list at the default size: they show whole.
+  EXPECT_EQ(entry(line), line);
+  // The long note is cut where the list ends, not before.
+  const QString cut = entry(longLine);
+  ASSERT_TRUE(cut.endsWith(QStringLiteral(" ..."))) << cut.toStdString();
+  const int viewport = editor->Notes->viewport()->width();
+  EXPECT_LE(width(cut), viewport);
+  // The list keeps a margin of 15 pixels at its right.
+  EXPECT_GT(width(longLine.left(cut.size() - 3) + QStringLiteral(" ...")), viewport - 15);
+
+  editor->resize(editor->width() + 300, editor->height());
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(entry(line), line);
+  const QString wider = entry(longLine);
+  EXPECT_GT(wider.size(), cut.size());
+  EXPECT_LE(width(wider), editor->Notes->viewport()->width());
+  Close(editor);
+}
+
+}  // namespace

@@ -108,8 +108,7 @@ TEST_F(EditMultimediaFormTest, MissingAndUnreadableFiles) {
   TMultimedia* missing = Medium(folder_.filePath("gone.jpg"), "JPEG");
   TEditMultimediaForm* viewer = TEditMultimediaForm::CreateViewer(nullptr, nullptr, missing, nullptr, {});
   ASSERT_EQ(questions_.asked.size(), 1u);
-  EXPECT_EQ(questions_.asked[0].text, QStringLiteral("File not found"));
-  EXPECT_EQ(questions_.asked[0].caption, QStringLiteral("Error"));
+  EXPECT_EQ(questions_.asked[0].text, QStringLiteral("The file %1 cannot be found.").arg(folder_.filePath("gone.jpg")));
   EXPECT_FALSE(viewer->Image1->isVisible());
   viewer->close();
 
@@ -122,6 +121,31 @@ TEST_F(EditMultimediaFormTest, MissingAndUnreadableFiles) {
   viewer = TEditMultimediaForm::CreateViewer(nullptr, nullptr, Medium(damaged, "PNG"), nullptr, {});
   EXPECT_EQ(viewer->NaturalSize(), (TViewerSize{100, 100}));
   EXPECT_EQ(viewer->Image1->size(), QSize(100, 100));
+  ASSERT_EQ(questions_.asked.size(), 2u);
+  EXPECT_EQ(questions_.asked[1].text, QStringLiteral("The picture %1 cannot be shown.\n"
+                                                     "The program does not read its format, or the file is damaged.")
+                                          .arg(damaged));
+  viewer->close();
+}
+
+// A run-length coded Targa picture, which Qt's own reader refuses, shows.
+TEST_F(EditMultimediaFormTest, ShowsARunLengthCodedTargaPicture) {
+  const QString file = folder_.filePath("rle.TGA");
+  {
+    // 3 by 2 pixels, rows from the top: a run of four red pixels, then two blue ones.
+    const unsigned char bytes[] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 24, 0x20,
+                                   0x83, 0, 0, 255, 0x81, 255, 0, 0};
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  }
+  TEditMultimediaForm* viewer = TEditMultimediaForm::CreateViewer(nullptr, nullptr, Medium(file, "TGA"), nullptr, {});
+  EXPECT_TRUE(questions_.asked.empty());
+  EXPECT_EQ(viewer->NaturalSize(), (TViewerSize{3, 2}));
+  const QImage shown = viewer->Image1->pixmap().toImage();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(QColor(shown.pixel(0, 0)), QColor(Qt::red));
+  EXPECT_EQ(QColor(shown.pixel(2, 1)), QColor(Qt::blue));
   viewer->close();
 }
 

@@ -3,6 +3,7 @@
 #include "RecordsTestSupport.h"
 #include "records/MediaCheck.h"
 
+#include "app/controls/KorpWizardLink.h"
 #include "app/FileDialogs.h"
 #include "app/Questions.h"
 #include "model/FileIO.h"
@@ -84,6 +85,8 @@ TEST_F(MediaCheckFormTest, MissingMediaAreRelinkedByHandOneAfterTheOther) {
   Check(form);
   ASSERT_EQ(form.Pages->currentWidget(), form.PanelMultiFaults);
   EXPECT_EQ(form.LabelMultipleFaults->text(), QStringLiteral("2 media files could not be found."));
+  // The automatic search is offered first.
+  EXPECT_EQ(form.focusWidget(), static_cast<QWidget*>(form.KorpWizardLink2));
   form.KorpWizardLink3Click();
   ASSERT_EQ(form.ListBox1->count(), 2);
   form.LocateFileButtonClick();

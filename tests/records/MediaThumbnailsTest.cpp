@@ -123,6 +123,15 @@ TEST_F(MediaThumbnailsTest, WithoutAPictureThereIsNoThumbnailAndNoCache) {
   }
 }
 
+// A run-length coded Targa picture (which Qt's own reader refuses) gets its thumbnail.
+TEST_F(MediaThumbnailsTest, RunLengthCodedTargaPicturesGetThumbnails) {
+  const unsigned char bytes[] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0x20, 0x83, 0, 0, 255};
+  fs::path tga = WriteFile("red.tga", std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+  QImage thumbnail = MakeThumbnail(*Medium("TGA", tga.string()), 48, 48, family_);
+  ASSERT_FALSE(thumbnail.isNull());
+  EXPECT_EQ(QColor(thumbnail.pixel(24, 24)), QColor(Qt::red));
+}
+
 TEST_F(MediaThumbnailsTest, PictFilesAndMetafilesGetThumbnails) {
   fs::path wmf = WriteFile("box.WMF", SmallWmf());
   TMultimedia* metafile = Medium("EMF", wmf.string());
@@ -130,7 +139,7 @@ TEST_F(MediaThumbnailsTest, PictFilesAndMetafilesGetThumbnails) {
   ASSERT_FALSE(picture.isNull());
   EXPECT_NE(metafile->thumbnail, nullptr);
   if (!fs::exists(MediaFolder)) GTEST_SKIP() << "no corpus";
-  for (const char* name : {"ImgFile.PIC", "ImgFile.JPG", "ImgFile.GIF", "ImgFile.BMP", "ImgFile.PNG"}) {
+  for (const char* name : {"ImgFile.PIC", "ImgFile.JPG", "ImgFile.GIF", "ImgFile.BMP", "ImgFile.PNG", "ImgFile.TGA"}) {
     TMultimedia* medium = Medium("PICT", (MediaFolder / name).string());
     QImage thumbnail = MakeThumbnail(*medium, 48, 48, family_);
     ASSERT_FALSE(thumbnail.isNull()) << name;

@@ -302,3 +302,40 @@ TEST_F(NotesFormTest, TheEventTypeDialogOffersAnOldLdsCodeOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NotesFormTest, TheNoteEditorOpenedFromTheNotesWindowIsTitledNote) {
+  Note("a note");
+  TNotesForm* form = OpenNotes();
+  ASSERT_EQ(form->Listbox->count(), 1);
+  form->Listbox->setCurrentRow(0);
+  form->ButtonEditNote->click();
+  ASSERT_FALSE(NoteEditors().empty());
+  EXPECT_EQ(NoteEditors().back()->windowTitle(), QStringLiteral("Note"));
+}
+
+// With nothing to list below, the buttons beside the users list stay at the right edge.
+TEST_F(NotesFormTest, TheButtonsStayAtTheRightEdgeWhileTheUsersListIsHidden) {
+  TNotesForm* form = OpenNotes();
+  form->resize(500, 400);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(form->People->isVisible());
+  const auto right = [form](QWidget* button) { return button->mapTo(form, QPoint(button->width(), 0)).x(); };
+  EXPECT_EQ(right(form->ButtonGotoPerson), right(form->ButtonAddNote));
+  EXPECT_GT(right(form->ButtonGotoPerson), form->width() - 40);
+}
+
+TEST_F(NotesFormTest, TheSubmittersFieldsShowTheStartOfTheirTexts) {
+  TEditSubmitterForm form;
+  form.show();
+  auto submitter = std::make_unique<TSubmitter>();
+  submitter->name = "A submitter whose name is far longer than the field that shows it";
+  submitter->address.phones = {"Submitter phone number 1 with a long extension text"};
+  form.ShowSubmitter(submitter.get());
+  EXPECT_EQ(form.Name->cursorPosition(), 0);
+  EXPECT_EQ(form.Phone[0]->cursorPosition(), 0);
+  form.close();
+}
+
+}  // namespace

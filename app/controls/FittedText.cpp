@@ -1,0 +1,62 @@
+#include "app/controls/FittedText.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+class TWidthWatcher final : public QObject {
+ public:
+  TWidthWatcher(QAbstractItemView* list, std::function<void()> refill)
+      : QObject(list), list_(list), refill_(std::move(refill)) {
+    list->viewport()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && list_ && watched == list_->viewport() && !pending_ &&
+        list_->viewport()->width() != fittedWidth_) {
+      pending_ = true;
+      QTimer::singleShot(0, this, [this] { Refill(); });
+    }
+    return false;
+  }
+
+ private:
+  void Refill() {
+    pending_ = false;
+    if (!list_) return;
+    const int width = list_->viewport()->width();
+    if (width == fittedWidth_) return;
+    fittedWidth_ = width;
+    const QModelIndex current = list_->currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    refill_();
+    if (row >= 0 && list_->model() && row < list_->model()->rowCount()) {
+      list_->setCurrentIndex(list_->model()->index(row, 0));
+    }
+  }
+
+  QPointer<QAbstractItemView> list_;
+  std::function<void()> refill_;
+  int fittedWidth_ = -1;  // none yet: the first resize refills
+  bool pending_ = false;
+};
+
+}  // namespace
+
+void RefillOnWidthChange(QAbstractItemView* list, std::function<void()> refill) {
+  if (list && refill) new TWidthWatcher(list, std::move(refill));
+}
+
+void ShowFieldStart(QLineEdit* field) {
+  if (field && !field->hasFocus()) field->setCursorPosition(0);
+}
+
+void ShowFieldStarts(QWidget* window) {
+  if (!window) return;
+  for (QLineEdit* field : window->findChildren<QLineEdit*>()) ShowFieldStart(field);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Texts the program puts into controls narrower than the text.
+//
+// Lists whose entries are cut to the list's width: the entries are made again whenever the
+// width of the list's viewport changes. A list filled before its window is laid out (a page of a
+// window not shown yet) has no real width then; it gets it at the first layout, and again when
+// the user resizes the window.
+#include <functional>
+
+class QAbstractItemView;
+class QLineEdit;
+class QWidget;
+
+// Calls `refill` (after the resize has been handled, once for a burst of resizes) when the
+// list's viewport width differs from the one of the last call; the current row stays where it
+// was when the list still has it. The list owns what this sets up.
+void RefillOnWidthChange(QAbstractItemView* list, std::function<void()> refill);
+
+// Fields the program fills show the start of their text, as a user reads it: a field given a
+// longer text than it shows would otherwise show its end. Every one-line field of the window
+// without the keyboard focus has its cursor put at its start.
+void ShowFieldStarts(QWidget* window);
+// The same for one field.
+void ShowFieldStart(QLineEdit* field);

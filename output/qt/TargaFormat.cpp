@@ -1,0 +1,25 @@
+#include "output/qt/TargaFormat.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtPlugin>
+
+// Registers the plug-in compiled into this library with Qt's plug-in loader; linked, and so
+// made, by every program that calls a function of this file.
+Q_IMPORT_PLUGIN(TargaImagePlugin)
+
+void RegisterTargaFormat() {
+  // The registration itself happens when the program starts (Q_IMPORT_PLUGIN above).
+}
+
+bool IsTargaFileName(const QString& fileName) {
+  const QString suffix = QFileInfo(fileName).suffix().toLower();
+  return suffix == QLatin1String("tga") || suffix == QLatin1String("targa") || suffix == QLatin1String("icb") ||
+         suffix == QLatin1String("vda") || suffix == QLatin1String("vst");
+}
+
+void PreferOwnPictureReader(QImageReader& reader) {
+  if (!IsTargaFileName(reader.fileName())) return;
+  reader.setDecideFormatFromContent(false);
+  reader.setFormat("targa");
+}
