@@ -352,7 +352,7 @@ void TComponentDownloadForm::StartNext() {
     TDownload& entry = entries_[queue_[queueAt_]];
     const int row = RowOfEntry(queue_[queueAt_]);
     CheckListBox1->setCurrentRow(row);
-    if (QListWidgetItem* item = CheckListBox1->item(row)) item->setText(QStringLiteral("downloading ") + AnsiToQString(entry.title));
+    if (QListWidgetItem* item = CheckListBox1->item(row)) item->setText(TranslatedText(30432) + QLatin1Char(' ') + AnsiToQString(entry.title));
     currentBytes_ = 0;
     failedCurrent_ = false;
     const fs::path folder = TargetFolder(entry);
@@ -433,7 +433,7 @@ void TComponentDownloadForm::EndEntry(bool ok) {
   ++filesDone_;
   entry.ticked = false;
   if (QListWidgetItem* item = CheckListBox1->item(row)) {
-    item->setText(AnsiToQString(entry.title) + (ok ? QStringLiteral(" OK") : QStringLiteral(" failed")));
+    item->setText(AnsiToQString(entry.title) + QLatin1Char(' ') + TranslatedText(ok ? 30433 : 30434));
     const QSignalBlocker block(CheckListBox1);
     CheckListBox1->SetChecked(row, false);
   }

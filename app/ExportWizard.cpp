@@ -4,6 +4,7 @@
 #include "app/FileDialogs.h"
 #include "app/Main.h"
 #include "app/Questions.h"
+#include "app/controls/GlyphButton.h"
 #include "app/controls/KorpWizardLink.h"
 #include "app/WaitCursor.h"
 #include "gedcom/GEDCOMwrite.h"
@@ -119,8 +120,7 @@ bool SendFileByMail(const std::filesystem::path& file, const TMailStarter& start
     status = starter ? starter(tool, arguments) : RunMailProgram(tool, arguments);
   }
   if (status && *status == 0) return true;
-  ShowWarning(QStringLiteral("The mail program could not be started. Please attach the exported file yourself:\n") +
-              PathText(file));
+  ShowWarning(TranslatedText(30452) + QLatin1Char('\n') + PathText(file));
   return false;
 }
 
@@ -137,11 +137,10 @@ TExportWizardForm::TExportWizardForm(QWidget* parent, TFamTree& tree, std::files
 
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  LinkBack = new QToolButton(this);
+  LinkBack = new TGlyphButton(this);
   LinkBack->setObjectName(QStringLiteral("LinkBack"));
-  LinkBack->setArrowType(Qt::LeftArrow);
-  LinkBack->setAutoRaise(true);
-  LinkBack->setEnabled(false);
+  SetBackArrowPictures(LinkBack);
+  SetBackEnabled(false);
   top->addWidget(LinkBack);
   Label2 = new QLabel(TranslatedText(20101), this);
   Label2->setObjectName(QStringLiteral("Label2"));
@@ -342,7 +341,7 @@ TExportWizardForm::TExportWizardForm(QWidget* parent, TFamTree& tree, std::files
   connect(Next, &QPushButton::clicked, this, &TExportWizardForm::GoNext);
   connect(Done, &QPushButton::clicked, this, &QDialog::accept);
   connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(LinkBack, &QToolButton::clicked, this, &TExportWizardForm::GoBack);
+  connect(LinkBack, &TGlyphButton::clicked, this, &TExportWizardForm::GoBack);
 
   Pages->setCurrentWidget(PanelStart);
   Cancel->setFocus();
@@ -376,7 +375,7 @@ void TExportWizardForm::ShowPeoplePage() {
   ClearExportMarks(tree_);
   SelectIndisAll->SetCaption(TranslatedText(20120).replace(QStringLiteral("%s"), QString::number(tree_.individuals.Count())));
   Label2->setText(TranslatedText(20101));
-  LinkBack->setEnabled(true);
+  SetBackEnabled(true);
   Next->hide();
   Pages->setCurrentWidget(PanelPeople);
 }
@@ -453,7 +452,7 @@ void TExportWizardForm::ShowOptionsPage() {
   choices_.copyAllMedia = false;
   groups[4]->buttons[0]->setEnabled(way_ == WayToGo);
   UpdateGroupLabels();
-  LinkBack->setEnabled(true);
+  SetBackEnabled(true);
   Pages->setCurrentWidget(PanelOptions);
   Next->show();
   Next->setEnabled(true);
@@ -516,11 +515,16 @@ void TExportWizardForm::LayOutGroups() {
   }
 }
 
+void TExportWizardForm::SetBackEnabled(bool enabled) {
+  LinkBack->setEnabled(enabled);
+  LinkBack->SetEnabled(enabled);
+}
+
 void TExportWizardForm::GoBack() {
   QWidget* page = Pages->currentWidget();
   if (page == PanelPeople) {
     Label2->setText(TranslatedText(20101));
-    LinkBack->setEnabled(false);
+    SetBackEnabled(false);
     Next->hide();
     Pages->setCurrentWidget(PanelStart);
   } else if (page == PanelPeopleExtended || page == PanelOptions) {
@@ -596,7 +600,7 @@ void TExportWizardForm::ExportForMail() {
   SendFileByMail(file, mailStarter);
   Cancel->hide();
   Done->show();
-  LinkBack->setEnabled(false);
+  SetBackEnabled(false);
 }
 
 bool TExportWizardForm::ExportGEDCOM(const std::filesystem::path& fileName) {

@@ -21,6 +21,7 @@ class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class TGlyphButton;
 class TKorpWizardLink;
 class TMountChangeNotice;
 struct TVolume;
@@ -71,7 +72,7 @@ class TExportWizardForm final : public QDialog {
   QWidget *PanelStart = nullptr, *PanelPeople = nullptr, *PanelPeopleExtended = nullptr, *PanelOptions = nullptr,
           *PanelEMail = nullptr, *PanelProgress = nullptr;
   QLabel* Label2 = nullptr;
-  QToolButton* LinkBack = nullptr;
+  TGlyphButton* LinkBack = nullptr;
   QPushButton *Next = nullptr, *Done = nullptr, *Cancel = nullptr;
   TKorpWizardLink *GEDCOMexport = nullptr, *EMailExport = nullptr, *DiskExport = nullptr;
   TKorpWizardLink *SelectIndisAll = nullptr, *SelectIndisDescendents = nullptr, *SelectIndisRelatives = nullptr,
@@ -104,6 +105,7 @@ class TExportWizardForm final : public QDialog {
   void ChooseWay(int way);
   void ChoosePeople(int kind);
   void GoBack();
+  void SetBackEnabled(bool enabled);
   void GoNext();
   void FillIndiList();
   void AddPersons();

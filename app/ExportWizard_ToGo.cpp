@@ -84,7 +84,7 @@ void TExportWizardForm::BuildDiskPage() {
 }
 
 void TExportWizardForm::ScanDrives() {
-  LinkBack->setEnabled(true);
+  SetBackEnabled(true);
   Next->show();
   LoadU3Api();
   DriveList->clear();
@@ -104,7 +104,7 @@ void TExportWizardForm::CopyToSelectedDrive() {
   Pages->setCurrentWidget(PanelProgress);
   Next->hide();
   Cancel->hide();
-  LinkBack->setEnabled(false);
+  SetBackEnabled(false);
   CopyToGo(root, ToGoSubfolder);
   Done->show();
 }
@@ -162,7 +162,7 @@ bool TExportWizardForm::CopyToGo(const fs::path& root, const std::string& subfol
     // A volume mounted without the right to run programs cannot start the copy.
     const std::vector<TVolume> volumes = volumeSource ? volumeSource() : MountedVolumes();
     if (const TVolume* volume = VolumeOf(volumes, target); volume && volume->noExec)
-      line(QStringLiteral("The copy cannot be started from this drive: it is mounted without the right to run programs."));
+      line(TranslatedText(30453));
   } catch (const std::exception& error) {
     line(QStringLiteral("... failed: ") + QString::fromLocal8Bit(error.what()));
     ok = false;

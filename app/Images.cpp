@@ -1,27 +1,33 @@
 #include "app/Images.h"
 
 #include "app/controls/KorpSpeedButton.h"
+#include "model/LookupMisses.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
 
 enum class Glyph {
-  Placeholder, Page, Folder, Disk, DiskPen, Person, PersonPlus, PersonPen, PersonMinus, PersonsMerge,
+  Page, Folder, Disk, DiskPen, Person, PersonPlus, PersonPen, PersonMinus, PersonsMerge,
   PersonsSearch, Place, Sources, Note, Media, Preferences, Exit, Tree, TreeDown, TreeBoth, Family,
   Relatives, Pedigree, List, Book, Map, Tasks, Characters, Help, Globe, Download, Install, Export,
   Merge, Report, Status, Submitter, Index, Islands, Welcome, Plus, Minus, Pen, Search, Arrow, GotoPerson,
-  TaskState,
+  TaskState, SelectPerson, Calendar, Star, Marked, Separator, Field, Group, OpenGroup, LineBreak, UserText,
+  Number, Repository, Grid, MediaCheck, Computer, Network, Stick, Scanner, FileMedia, WebLink, Chain, Mail,
+  Palette, Toolbar, Question, Preview, Slides, Temple,
 };
 
 struct TImageSpec {
   Glyph glyph;
   QColor colour;
   char letter = 0;
+  int base = -1;  // Glyph::Marked: the picture that gets the mark
 };
 
 // The pictures of the image numbers that the main window's actions and the shared glyphs use.
@@ -36,10 +42,19 @@ const std::map<int, TImageSpec>& Specs() {
       {6, {Glyph::Preferences, QColor(0x70, 0x70, 0x80)}},
       {7, {Glyph::PersonPlus, QColor(0x40, 0x80, 0x40)}},
       {8, {Glyph::PersonPen, QColor(0x40, 0x80, 0x40)}},
+      // Select and go to father and mother, go to partner and child.
+      {9, {Glyph::SelectPerson, QColor(0x30, 0x70, 0xB0)}},
+      {10, {Glyph::SelectPerson, QColor(0xC0, 0x60, 0x30)}},
       {11, {Glyph::GotoPerson, QColor(0x40, 0x80, 0x40)}},
+      {12, {Glyph::GotoPerson, QColor(0x30, 0x70, 0xB0)}},
+      {13, {Glyph::GotoPerson, QColor(0xC0, 0x60, 0x30)}},
+      {14, {Glyph::GotoPerson, QColor(0x90, 0x50, 0x70)}},
+      {15, {Glyph::GotoPerson, QColor(0x40, 0x90, 0x40), 'c'}},
       {16, {Glyph::Plus, QColor(0x30, 0xA0, 0x30)}},
       {17, {Glyph::Minus, QColor(0xC0, 0x30, 0x30)}},
+      {19, {Glyph::Calendar, QColor(0xC0, 0x40, 0x30)}},
       {20, {Glyph::Pen, QColor(0x90, 0x60, 0x20)}},
+      {21, {Glyph::Star, QColor(0xF0, 0xB0, 0x20)}},
       {22, {Glyph::Exit, QColor(0x90, 0x50, 0x30)}},
       {38, {Glyph::Person, QColor(0x30, 0x70, 0xB0)}},
       {39, {Glyph::Person, QColor(0xC0, 0x60, 0x30)}},
@@ -47,16 +62,32 @@ const std::map<int, TImageSpec>& Specs() {
       {41, {Glyph::PersonsMerge, QColor(0x40, 0x80, 0x40)}},
       {42, {Glyph::PersonsSearch, QColor(0x40, 0x80, 0x40)}},
       {43, {Glyph::Sources, QColor(0x80, 0x50, 0x30)}},
+      // Tab pictures of a page that holds entries: notes, media, citations, witnesses.
+      {49, {Glyph::Marked, QColor(0xF0, 0xB0, 0x20), 0, 3}},
+      {50, {Glyph::Marked, QColor(0xF0, 0xB0, 0x20), 0, 4}},
+      {51, {Glyph::Marked, QColor(0xF0, 0xB0, 0x20), 0, 43}},
+      {52, {Glyph::Marked, QColor(0xF0, 0xB0, 0x20), 0, 38}},
       {54, {Glyph::Tasks, QColor(0x30, 0x80, 0x90)}},
       {60, {Glyph::Map, QColor(0x40, 0x90, 0xC0)}},
       {62, {Glyph::DiskPen, QColor(0x30, 0x60, 0xB0)}},
+      {63, {Glyph::Separator, QColor(0x80, 0x80, 0x80)}},
       {65, {Glyph::List, QColor(0x30, 0x70, 0x30), 'A'}},
       {66, {Glyph::List, QColor(0x30, 0x50, 0x90), 'D'}},
       {68, {Glyph::List, QColor(0x60, 0x60, 0x60), 'P'}},
       {69, {Glyph::Book, QColor(0x80, 0x40, 0x40)}},
       {70, {Glyph::List, QColor(0x90, 0x40, 0x70), 'F'}},
       {71, {Glyph::Characters, QColor(0x40, 0x40, 0x40)}},
+      // The content editor's field tree: field, group, open group, line break, own text,
+      // picture, number.
+      {72, {Glyph::Field, QColor(0x30, 0x60, 0xA0)}},
+      {73, {Glyph::Group, QColor(0xE8, 0xC0, 0x50)}},
+      {74, {Glyph::OpenGroup, QColor(0xE8, 0xC0, 0x50)}},
+      {75, {Glyph::LineBreak, QColor(0x30, 0x70, 0x30)}},
+      {76, {Glyph::UserText, QColor(0x90, 0x60, 0x20)}},
+      {77, {Glyph::Media, QColor(0x50, 0x90, 0xD0)}},
+      {78, {Glyph::Number, QColor(0x60, 0x40, 0x90)}},
       {80, {Glyph::Help, QColor(0x30, 0x60, 0xC0)}},
+      {84, {Glyph::Repository, QColor(0xC8, 0xB8, 0x98)}},
       {85, {Glyph::Search, QColor(0x50, 0x50, 0x50)}},
       {86, {Glyph::Index, QColor(0x60, 0x40, 0x20), 'S'}},
       {87, {Glyph::Index, QColor(0x60, 0x40, 0x20), 'F'}},
@@ -70,11 +101,29 @@ const std::map<int, TImageSpec>& Specs() {
       {96, {Glyph::Islands, QColor(0x40, 0xA0, 0x60)}},
       {97, {Glyph::Welcome, QColor(0xE0, 0x90, 0x30)}},
       // The task list's rows: done, then the priorities low, normal and high.
+      {120, {Glyph::Grid, QColor(0x30, 0x70, 0xC0)}},
       {125, {Glyph::TaskState, QColor(0x30, 0xA0, 0x40), 'v'}},
       {126, {Glyph::TaskState, QColor(0x50, 0x80, 0xC0), 'd'}},
       {127, {Glyph::TaskState, QColor(0xD0, 0xA0, 0x30), 'o'}},
       {128, {Glyph::TaskState, QColor(0xD0, 0x30, 0x30), '!'}},
+      {129, {Glyph::Calendar, QColor(0x30, 0x90, 0x40), '<'}},
+      {130, {Glyph::Calendar, QColor(0x30, 0x60, 0xB0), '>'}},
       {140, {Glyph::Install, QColor(0x30, 0x70, 0xB0)}},
+      {144, {Glyph::MediaCheck, QColor(0x30, 0xA0, 0x40)}},
+      // The installer's ways: standard, network, install, hands-off (a removable drive).
+      {145, {Glyph::Computer, QColor(0x50, 0x70, 0xA0)}},
+      {146, {Glyph::Network, QColor(0x50, 0x70, 0xA0)}},
+      {148, {Glyph::Install, QColor(0x30, 0x90, 0x40)}},
+      {150, {Glyph::Stick, QColor(0x30, 0x60, 0xB0)}},
+      // The media add wizard's sources: scanner, file, web address; 192 a link only.
+      {151, {Glyph::Scanner, QColor(0x70, 0x70, 0x80)}},
+      {152, {Glyph::FileMedia, QColor(0xE8, 0xC0, 0x50)}},
+      {153, {Glyph::WebLink, QColor(0x30, 0x70, 0xC0)}},
+      // The export wizard's ways: to a removable drive, by e-mail; 157 a plain choice.
+      {155, {Glyph::Stick, QColor(0x30, 0x90, 0x40)}},
+      {156, {Glyph::Mail, QColor(0xF0, 0xF0, 0xE0)}},
+      {157, {Glyph::Arrow, QColor(0x30, 0x90, 0x40)}},
+      {192, {Glyph::Chain, QColor(0x60, 0x60, 0x70)}},
       {194, {Glyph::Merge, QColor(0x50, 0x80, 0x50)}},
       {195, {Glyph::Export, QColor(0x50, 0x70, 0xA0)}},
       {196, {Glyph::Status, QColor(0x50, 0x90, 0x50)}},
@@ -91,6 +140,14 @@ const std::map<int, TImageSpec>& Specs() {
       {207, {Glyph::List, QColor(0x30, 0x80, 0x90), 'T'}},
       {208, {Glyph::List, QColor(0xD0, 0x80, 0x20), 'B'}},
       {209, {Glyph::List, QColor(0x60, 0x40, 0x20), 'O'}},
+      // Pages of the preferences: appearance, toolbars, confirmations, preview, slide show,
+      // temples.
+      {210, {Glyph::Palette, QColor(0xE8, 0xD0, 0xA0)}},
+      {211, {Glyph::Toolbar, QColor(0x50, 0x70, 0xA0)}},
+      {212, {Glyph::Question, QColor(0x30, 0x80, 0x90)}},
+      {213, {Glyph::Preview, QColor(0x50, 0x50, 0x50)}},
+      {214, {Glyph::Slides, QColor(0x50, 0x90, 0xD0)}},
+      {215, {Glyph::Temple, QColor(0xD8, 0xD0, 0xC0)}},
   };
   return specs;
 }
@@ -136,15 +193,21 @@ void DrawLetter(QPainter& p, char letter, QRectF area, const QColor& colour) {
   p.drawText(area, Qt::AlignCenter, QString(QChar::fromLatin1(letter)));
 }
 
+void DrawArrowHead(QPainter& p, QPointF from, QPointF to, const QColor& colour) {
+  p.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawLine(from, to);
+  const QPointF d = (to - from) / std::max(0.01, std::hypot((to - from).x(), (to - from).y()));
+  const QPointF n(-d.y(), d.x());
+  p.drawLine(to, to - 2.5 * d + 2 * n);
+  p.drawLine(to, to - 2.5 * d - 2 * n);
+}
+
+
 void DrawGlyph(QPainter& p, const TImageSpec& spec) {
   const QColor c = spec.colour;
   const QPen outline(c.darker(180), 0.9);
   p.setPen(outline);
   switch (spec.glyph) {
-    case Glyph::Placeholder:
-      p.setBrush(QColor(0xD8, 0xD8, 0xD8));
-      p.drawRoundedRect(QRectF(3, 3, 10, 10), 2, 2);
-      break;
     case Glyph::Page: {
       QPolygonF page({{3, 1}, {10, 1}, {13, 4}, {13, 15}, {3, 15}});
       p.setPen(QPen(QColor(0x60, 0x60, 0x60), 0.9));
@@ -177,7 +240,8 @@ void DrawGlyph(QPainter& p, const TImageSpec& spec) {
     case Glyph::PersonPen:
     case Glyph::PersonMinus:
     case Glyph::GotoPerson:
-      DrawPerson(p, {7, 2}, 1.1, c);
+      if (spec.letter == 'c') DrawPerson(p, {6, 5}, 0.8, c);
+      else DrawPerson(p, {7, 2}, 1.1, c);
       if (spec.glyph == Glyph::PersonPlus) DrawBadge(p, true, QColor(0x30, 0xA0, 0x30));
       if (spec.glyph == Glyph::PersonMinus) DrawBadge(p, false, QColor(0xC0, 0x30, 0x30));
       if (spec.glyph == Glyph::PersonPen) {
@@ -456,6 +520,266 @@ void DrawGlyph(QPainter& p, const TImageSpec& spec) {
       p.setBrush(c);
       p.drawPolygon(QPolygonF({{3, 6}, {9, 6}, {9, 3}, {14, 8}, {9, 13}, {9, 10}, {3, 10}}));
       break;
+
+    case Glyph::SelectPerson:
+      DrawPerson(p, {6, 2}, 1.0, c);
+      p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.3));
+      p.setBrush(QColor(0xC0, 0xE0, 0xFF, 200));
+      p.drawEllipse(QRectF(8.5, 7.5, 5, 5));
+      p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.8, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(13, 12), QPointF(15, 14.5));
+      break;
+    case Glyph::Calendar:
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(1.5, 2.5, 13, 12));
+      p.setBrush(c);
+      p.drawRect(QRectF(1.5, 2.5, 13, 3.5));
+      p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.2, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(4.5, 1), QPointF(4.5, 4));
+      p.drawLine(QPointF(11.5, 1), QPointF(11.5, 4));
+      if (spec.letter == '<' || spec.letter == '>') {
+        // Age to date (an arrow into the calendar) and date to age (out of it).
+        p.setPen(QPen(QColor(0x90, 0x90, 0x90), 0.8));
+        for (double x = 3.5; x < 8; x += 2.5) p.drawLine(QPointF(x, 8), QPointF(x, 13));
+        const QColor arrow = c.darker(130);
+        if (spec.letter == '<') DrawArrowHead(p, {15, 10.5}, {8.5, 10.5}, arrow);
+        else DrawArrowHead(p, {8.5, 10.5}, {15, 10.5}, arrow);
+      } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x70, 0x70, 0x70));
+        for (int row = 0; row < 3; ++row)
+          for (int col = 0; col < 4; ++col) p.drawRect(QRectF(3 + col * 2.7, 7.3 + row * 2.3, 1.6, 1.4));
+      }
+      break;
+    case Glyph::Star: {
+      QPolygonF star;
+      for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? 3 : 7;
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        star << QPointF(8 + r * std::cos(a), 8.5 + r * std::sin(a));
+      }
+      p.setBrush(c);
+      p.drawPolygon(star);
+      break;
+    }
+    case Glyph::Marked: {
+      auto found = Specs().find(spec.base);
+      if (found != Specs().end() && found->second.glyph != Glyph::Marked) {
+        p.save();
+        DrawGlyph(p, found->second);
+        p.restore();
+      }
+      // The mark: a small star at the top right.
+      QPolygonF star;
+      for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? 1.6 : 3.8;
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        star << QPointF(12 + r * std::cos(a), 4 + r * std::sin(a));
+      }
+      p.setPen(QPen(c.darker(170), 0.8));
+      p.setBrush(c);
+      p.drawPolygon(star);
+      break;
+    }
+    case Glyph::Separator:
+      p.setPen(QPen(c, 1));
+      p.drawLine(QPointF(7.5, 1.5), QPointF(7.5, 14.5));
+      p.setPen(QPen(Qt::white, 1));
+      p.drawLine(QPointF(8.5, 1.5), QPointF(8.5, 14.5));
+      break;
+    case Glyph::Field:
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(1.5, 4.5, 13, 7));
+      p.setPen(QPen(c, 1.2));
+      p.drawLine(QPointF(3.5, 6.5), QPointF(3.5, 9.5));
+      p.setPen(QPen(QColor(0x90, 0x90, 0x90), 0.8));
+      p.drawLine(QPointF(5.5, 8), QPointF(12.5, 8));
+      break;
+    case Glyph::Group:
+    case Glyph::OpenGroup:
+      p.setBrush(c.darker(115));
+      p.drawRect(QRectF(1, 3, 6, 3));
+      p.setBrush(c);
+      if (spec.glyph == Glyph::Group) {
+        p.drawRect(QRectF(1, 5, 14, 9));
+      } else {
+        p.drawRect(QRectF(1, 5, 12, 9));
+        p.setBrush(c.lighter(120));
+        p.drawPolygon(QPolygonF({{3.5, 8}, {15.5, 8}, {13, 14}, {1, 14}}));
+      }
+      break;
+    case Glyph::LineBreak:
+      p.setPen(QPen(c, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.setBrush(Qt::NoBrush);
+      p.drawPolyline(QPolygonF({{13, 2.5}, {13, 10}, {3.5, 10}}));
+      p.drawLine(QPointF(3.5, 10), QPointF(6.5, 7));
+      p.drawLine(QPointF(3.5, 10), QPointF(6.5, 13));
+      break;
+    case Glyph::UserText:
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(1.5, 2.5, 10, 11));
+      DrawLetter(p, 'T', QRectF(1.5, 2.5, 10, 11), QColor(0x30, 0x30, 0x30));
+      p.setPen(QPen(c, 2.4, Qt::SolidLine, Qt::FlatCap));
+      p.drawLine(QPointF(9, 14), QPointF(15, 8));
+      break;
+    case Glyph::Number:
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(1.5, 2.5, 13, 11));
+      DrawLetter(p, '#', QRectF(1.5, 2.5, 13, 11), c);
+      break;
+    case Glyph::Repository:
+      p.setBrush(c);
+      p.drawPolygon(QPolygonF({{8, 1}, {15, 5}, {1, 5}}));
+      p.drawRect(QRectF(1.5, 13, 13, 2));
+      p.setBrush(c.lighter(115));
+      for (int i = 0; i < 4; ++i) p.drawRect(QRectF(2.5 + i * 3.2, 6, 1.8, 6.5));
+      break;
+    case Glyph::Grid:
+      p.setBrush(c.lighter(170));
+      p.drawRect(QRectF(1.5, 1.5, 13, 13));
+      p.setPen(QPen(c, 0.9));
+      for (double v = 4.75; v < 14; v += 3.25) {
+        p.drawLine(QPointF(v, 1.5), QPointF(v, 14.5));
+        p.drawLine(QPointF(1.5, v), QPointF(14.5, v));
+      }
+      break;
+    case Glyph::MediaCheck:
+      DrawGlyph(p, {Glyph::Media, QColor(0x50, 0x90, 0xD0)});
+      p.setPen(QPen(c.darker(150), 0.9));
+      p.setBrush(c);
+      p.drawEllipse(QRectF(8.5, 8.5, 7, 7));
+      p.setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.setBrush(Qt::NoBrush);
+      p.drawPolyline(QPolygonF({{10, 12}, {11.7, 13.7}, {14, 10.5}}));
+      break;
+    case Glyph::Computer:
+      p.setBrush(QColor(0xD0, 0xD0, 0xD8));
+      p.drawRoundedRect(QRectF(1.5, 1.5, 13, 10), 1, 1);
+      p.setBrush(c.lighter(150));
+      p.drawRect(QRectF(3, 3, 10, 7));
+      p.setBrush(QColor(0xA0, 0xA0, 0xA8));
+      p.drawPolygon(QPolygonF({{6, 11.5}, {10, 11.5}, {11, 14.5}, {5, 14.5}}));
+      break;
+    case Glyph::Network:
+      p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.2));
+      p.drawLine(QPointF(4, 12), QPointF(12, 12));
+      p.drawLine(QPointF(8, 7), QPointF(8, 12));
+      p.setPen(QPen(c.darker(180), 0.9));
+      for (const QRectF& box : {QRectF(5, 1.5, 6, 5), QRectF(1, 10, 5.5, 4.5), QRectF(9.5, 10, 5.5, 4.5)}) {
+        p.setBrush(QColor(0xD0, 0xD0, 0xD8));
+        p.drawRect(box);
+        p.setBrush(c.lighter(150));
+        p.drawRect(box.adjusted(1, 1, -1, -1.5));
+      }
+      break;
+    case Glyph::Stick:
+      p.setBrush(QColor(0xC8, 0xC8, 0xD0));
+      p.drawRect(QRectF(5.5, 1, 5, 4));
+      p.setPen(QPen(QColor(0x50, 0x50, 0x50), 0.8));
+      p.drawLine(QPointF(7, 2), QPointF(7, 3.5));
+      p.drawLine(QPointF(9, 2), QPointF(9, 3.5));
+      p.setPen(QPen(c.darker(180), 0.9));
+      p.setBrush(c);
+      p.drawRoundedRect(QRectF(4, 5, 8, 10), 1.5, 1.5);
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(5.5, 8, 5, 4));
+      break;
+    case Glyph::Scanner:
+      p.setBrush(c.lighter(140));
+      p.drawRoundedRect(QRectF(1, 7, 14, 6), 1, 1);
+      p.setBrush(QColor(0x90, 0xD0, 0x90));
+      p.drawRect(QRectF(2.5, 8.5, 11, 1.5));
+      p.setBrush(Qt::white);
+      p.drawPolygon(QPolygonF({{4, 7}, {5, 1.5}, {12, 1.5}, {12, 7}}));
+      break;
+    case Glyph::FileMedia:
+      p.setBrush(c.darker(115));
+      p.drawRect(QRectF(1, 3, 6, 3));
+      p.setBrush(c);
+      p.drawRect(QRectF(1, 5, 14, 9));
+      p.setBrush(QColor(0xE8, 0xF4, 0xFF));
+      p.drawRect(QRectF(6, 7.5, 7.5, 5.5));
+      p.setBrush(QColor(0x40, 0xA0, 0x40));
+      p.drawPolygon(QPolygonF({{6.5, 12.5}, {9, 9.5}, {11, 11.5}, {13, 12.5}}));
+      break;
+    case Glyph::WebLink:
+      DrawGlyph(p, {Glyph::Globe, c});
+      p.setPen(QPen(QColor(0x30, 0x30, 0x30), 0.8));
+      p.setBrush(QColor(0xF8, 0xF8, 0xF8));
+      p.drawRoundedRect(QRectF(7.5, 9.5, 8, 6), 1, 1);
+      p.setPen(QPen(c.darker(150), 1.2));
+      p.drawLine(QPointF(9, 12.5), QPointF(14, 12.5));
+      break;
+    case Glyph::Chain:
+      p.setPen(QPen(c, 1.8));
+      p.setBrush(Qt::NoBrush);
+      p.save();
+      p.translate(8, 8);
+      p.rotate(-45);
+      p.drawRoundedRect(QRectF(-7, -2.5, 8, 5), 2.5, 2.5);
+      p.drawRoundedRect(QRectF(-1, -2.5, 8, 5), 2.5, 2.5);
+      p.restore();
+      break;
+    case Glyph::Mail:
+      p.setPen(QPen(QColor(0x60, 0x60, 0x60), 0.9));
+      p.setBrush(c);
+      p.drawRect(QRectF(1.5, 3.5, 13, 9));
+      p.drawPolyline(QPolygonF({{1.5, 3.5}, {8, 9}, {14.5, 3.5}}));
+      break;
+    case Glyph::Palette: {
+      QPainterPath board;
+      board.addEllipse(QRectF(1, 2, 14, 12));
+      QPainterPath hole;
+      hole.addEllipse(QRectF(9, 9, 3, 3));
+      p.setBrush(c);
+      p.drawPath(board.subtracted(hole));
+      const QColor dots[] = {QColor(0xD0, 0x30, 0x30), QColor(0x30, 0x60, 0xC0), QColor(0x30, 0xA0, 0x40),
+                             QColor(0xF0, 0xC0, 0x20)};
+      const QPointF at[] = {{4.5, 6}, {8, 4.5}, {11.5, 6}, {4.5, 10}};
+      p.setPen(Qt::NoPen);
+      for (int i = 0; i < 4; ++i) {
+        p.setBrush(dots[i]);
+        p.drawEllipse(at[i], 1.5, 1.5);
+      }
+      break;
+    }
+    case Glyph::Toolbar:
+      p.setBrush(QColor(0xE8, 0xE8, 0xE8));
+      p.drawRect(QRectF(0.5, 4.5, 15, 7));
+      p.setBrush(c);
+      for (int i = 0; i < 3; ++i) p.drawRect(QRectF(2 + i * 4.5, 6, 3.5, 4));
+      break;
+    case Glyph::Question:
+      p.setBrush(c);
+      p.drawPolygon(QPolygonF({{2, 2}, {14, 2}, {14, 11}, {8, 11}, {4, 14.5}, {5, 11}, {2, 11}}));
+      DrawLetter(p, '?', QRectF(2, 2, 12, 9), Qt::white);
+      break;
+    case Glyph::Preview:
+      DrawGlyph(p, {Glyph::Page, QColor(0xF8, 0xF8, 0xF0)});
+      p.setPen(QPen(c, 1.5));
+      p.setBrush(QColor(0xC0, 0xE0, 0xFF, 200));
+      p.drawEllipse(QRectF(6, 6, 6, 6));
+      p.setPen(QPen(c, 2.2, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(11.5, 11.5), QPointF(14.5, 14.5));
+      break;
+    case Glyph::Slides:
+      p.setBrush(QColor(0xE8, 0xF4, 0xFF));
+      p.drawRect(QRectF(4.5, 1.5, 10, 8));
+      p.drawRect(QRectF(1.5, 5.5, 10, 8));
+      p.setBrush(QColor(0x40, 0xA0, 0x40));
+      p.drawPolygon(QPolygonF({{2, 13}, {5, 9}, {7.5, 11.5}, {9, 10}, {11, 13}}));
+      p.setBrush(QColor(0xF0, 0xC0, 0x30));
+      p.drawEllipse(QRectF(8, 7, 2, 2));
+      break;
+    case Glyph::Temple:
+      p.setBrush(c);
+      p.drawRect(QRectF(2, 8, 12, 7));
+      p.drawRect(QRectF(6, 4, 4, 4));
+      p.setBrush(QColor(0xF0, 0xC0, 0x30));
+      p.drawPolygon(QPolygonF({{8, 0.5}, {9, 4}, {7, 4}}));
+      p.setBrush(c.darker(130));
+      p.drawRect(QRectF(7, 11, 2, 4));
+      break;
   }
 }
 
@@ -469,7 +793,14 @@ QPixmap Render(const TImageSpec& spec, int size) {
   return pixmap;
 }
 
+bool HasPicture(int number) { return Specs().count(number) > 0; }
+
+// An icon of a list; a number outside the list or below ImageCount without a picture of its
+// own is noted as a miss (numbers from ImageCount on are the plug-ins' pictures).
 QIcon IconOf(const std::vector<QIcon>& list, int number) {
+  if (number < 0 || number >= static_cast<int>(list.size()) || (number < ImageCount && !HasPicture(number))) {
+    NoteLookupMiss(TLookupKind::Picture, number);
+  }
   if (number < 0 || number >= static_cast<int>(list.size())) return {};
   return list[static_cast<std::size_t>(number)];
 }
@@ -515,8 +846,15 @@ QIcon TImageLists::ButtonIcon(int number) const { return IconOf(ButtonImages, nu
 QPixmap DrawImage(int number, int size, bool* ownPicture) {
   auto found = Specs().find(number);
   if (ownPicture) *ownPicture = found != Specs().end();
-  return Render(found != Specs().end() ? found->second : TImageSpec{Glyph::Placeholder, QColor()}, size);
+  if (found == Specs().end()) {
+    NoteLookupMiss(TLookupKind::Picture, number);
+    QPixmap empty(size, size);
+    empty.fill(Qt::transparent);
+    return empty;
+  }
+  return Render(found->second, size);
 }
+
 
 QPixmap DisabledImage(const QPixmap& picture) {
   QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -531,6 +869,9 @@ QPixmap DisabledImage(const QPixmap& picture) {
 }
 
 QImage TImageLists::Glyph(int number) const {
+  if (number < 0 || (number < ImageCount && !HasPicture(number)) || number >= static_cast<int>(MenuImages.size())) {
+    NoteLookupMiss(TLookupKind::Picture, number);
+  }
   return MakeGlyphBitmap(number, {&MenuImages, 16}, {{&MenuImagesDeactivated, 16}});
 }
 
@@ -548,6 +889,7 @@ void LoadImages(TImageLists& images, bool largeIcons) {
     active.assign(ImageCount, QIcon());
     inactive.assign(ImageCount, QIcon());
     for (int i = 0; i < ImageCount; ++i) {
+      if (!HasPicture(i)) continue;
       const QPixmap picture = DrawImage(i, size);
       const QPixmap disabled = DisabledImage(picture);
       QIcon icon(picture);

@@ -41,21 +41,6 @@ namespace {
 
 QString PathText(const fs::path& path) { return QString::fromStdString(path.string()); }
 
-// The back arrow in the button's states.
-QImage BackArrow(const QColor& colour) {
-  QImage image(24, 24, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(colour);
-  painter.drawEllipse(QRectF(1, 1, 22, 22));
-  painter.setBrush(Qt::white);
-  painter.drawPolygon(QPolygon({QPoint(6, 12), QPoint(13, 5), QPoint(13, 9), QPoint(18, 9), QPoint(18, 15),
-                                QPoint(13, 15), QPoint(13, 19)}));
-  return image;
-}
-
 // The page titles.
 int PageTitle(int page) {
   switch (page) {
@@ -81,10 +66,7 @@ TInstallForm::TInstallForm(QWidget* parent, bool uninstall) : QDialog(parent) {
   auto* top = new QHBoxLayout;
   LinkBack = new TGlyphButton(this);
   LinkBack->setObjectName(QStringLiteral("LinkBack"));
-  LinkBack->SetBild_Button(BackArrow(QColor(0x3A, 0x6E, 0xC0)));
-  LinkBack->SetBild_MouseOver(BackArrow(QColor(0x5A, 0x8E, 0xE0)));
-  LinkBack->SetBild_Down(BackArrow(QColor(0x2A, 0x4E, 0x90)));
-  LinkBack->SetBild_Disabled(BackArrow(QColor(0xC0, 0xC0, 0xC0)));
+  SetBackArrowPictures(LinkBack);
   top->addWidget(LinkBack);
   LabelTitle = new QLabel(this);
   LabelTitle->setObjectName(QStringLiteral("LabelTitle"));

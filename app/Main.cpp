@@ -416,15 +416,15 @@ bool TMainForm::StartUp() {
   // The windows shown so far are painted before the steps begin, which may take seconds.
   PaintShownWindows({this, SplashForm()});
 
-  ShowLoadStatus(QStringLiteral("Loading Settings"));
+  ShowLoadStatus(TranslatedText(30440));  // "Loading Settings"
   if (SetupForm()) SetupForm()->LoadSettings();
   CurrentFileName = !CommandLine().commandLineFile.empty() ? CommandLine().commandLineFile
                     : SetupForm()                         ? SetupForm()->Settings.LastGedcomFile
                                                           : std::filesystem::path();
 
-  ShowLoadStatus(QStringLiteral("Loading Images"));
+  ShowLoadStatus(TranslatedText(30441));  // "Loading Images"
   LoadImages();
-  ShowLoadStatus(QStringLiteral("Loading Cursors"));
+  ShowLoadStatus(TranslatedText(30442));  // "Loading Cursors"
   LoadCursors();
 
   // On Linux the installer runs only when asked for on the command line.
@@ -440,11 +440,11 @@ bool TMainForm::StartUp() {
     return false;
   }
 
-  ShowLoadStatus(QStringLiteral("Loading Dimensions"));
+  ShowLoadStatus(TranslatedText(30443));  // "Loading Dimensions"
   WindowDimensions().Load();
-  ShowLoadStatus(QStringLiteral("Loading Frames"));
+  ShowLoadStatus(TranslatedText(30444));  // "Loading Frames"
   LoadFrames();
-  ShowLoadStatus(QStringLiteral("Loading Action Plugins"));
+  ShowLoadStatus(TranslatedText(30445));  // "Loading Action Plugins"
   PlugIns().SetCallbacks(this);
   PlugIns().LoadProgramPlugins();
   LoadActionPlugins();
@@ -455,15 +455,15 @@ bool TMainForm::StartUp() {
     for (QAction* action : PluginActions()) action->setEnabled(false);
   };
   ComponentDownloadHooks().rebuildPluginCommands = [this] { LoadActionPlugins(); };
-  ShowLoadStatus(QStringLiteral("Loading Image Handlers"));
+  ShowLoadStatus(TranslatedText(30446));  // "Loading Image Handlers"
   RegisterPICTFormat();
   pictureService_ = std::make_unique<QtPictureService>();
   pictureCache_ = std::make_unique<TPictureCache>(&framePictures_);
   layoutContext_.pictures = pictureService_.get();
   layoutContext_.pictureCache = pictureCache_.get();
-  ShowLoadStatus(QStringLiteral("Loading Toolbar"));
+  ShowLoadStatus(TranslatedText(30447));  // "Loading Toolbar"
   BuildToolbar();
-  ShowLoadStatus(QStringLiteral("Loading File"));
+  ShowLoadStatus(TranslatedText(30448));  // "Loading File"
   LoadLDSTemples();
 
   PaintShownWindows({this, SplashForm()});

@@ -17,6 +17,7 @@
 #include "model/FileIO.h"
 #include "model/GEDCOMclasses.h"
 #include "model/Language.h"
+#include "model/qt/TranslateForm.h"
 #include "model/qt/AnsiQString.h"
 
 #include <QAction>
@@ -186,7 +187,7 @@ bool TMainForm::OpenFamilyFile(const std::filesystem::path& fileName, int filter
     CurrentFileName.clear();
     errorReportAvailable_ = false;
     UnlockGEDCOMFile();
-    ShowMessageBox(QStringLiteral("File open error."), QStringLiteral("Error"), TMessageButtons::Ok, TMessageIcon::Error);
+    ShowMessageBox(TranslatedText(30431), TranslatedText(30430), TMessageButtons::Ok, TMessageIcon::Error);
   }
   ProgressBar->hide();
   repaint();
@@ -252,7 +253,7 @@ void TMainForm::FileSaveAsExecute() {
       TWaitCursor wait;
       ExportGEDCOM6(*tree_, target, true);
     } catch (const std::exception& error) {
-      ShowMessageBox(PathText(target) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()), QStringLiteral("Error"),
+      ShowMessageBox(PathText(target) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()), TranslatedText(30430),
                      TMessageButtons::Ok, TMessageIcon::Error);
       return;
     }
@@ -322,7 +323,7 @@ void TMainForm::FileMergeExecute() {
     NoteReadLoss();
   } else {
     errorReportAvailable_ = false;
-    ShowMessageBox(QStringLiteral("File open error."), QStringLiteral("Error"), TMessageButtons::Ok, TMessageIcon::Error);
+    ShowMessageBox(TranslatedText(30431), TranslatedText(30430), TMessageButtons::Ok, TMessageIcon::Error);
   }
   UpdateActionStates();
   // Persons of both files sharing a GUID go to the duplicate window.

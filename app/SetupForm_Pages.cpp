@@ -46,8 +46,9 @@
 namespace {
 
 constexpr int PageTextNumbers[TSetupForm::PageCount] = {5720, 5770, 5721, 5722, 5726, 5350, 5724, 5790, 3750, 5725};
-// Pictures of the page entries from the toolbar images.
-constexpr int PageImages[TSetupForm::PageCount] = {6, 6, 1, 3, 8, 12, 14, 16, 3, 6};
+// Pictures of the page entries from the toolbar images: appearance, toolbars, files and
+// folders, person window, confirmations, tasks, preview, slide show, temples, plug-ins.
+constexpr int PageImages[TSetupForm::PageCount] = {210, 211, 1, 8, 212, 54, 213, 214, 215, 6};
 // The confirmation captions in the box order.
 constexpr int ConfirmTextNumbers[9] = {5782, 5783, 5784, 5785, 5786, 5787, 5788, 5789, 5779};
 constexpr const char* ConfirmBoxNames[9] = {
@@ -444,9 +445,7 @@ void TSetupForm::RenamePageEntries() {
     QListWidgetItem* item = ListView1->item(page);
     item->setText(Text(PageTextNumbers[page]));
     if (TMainForm* main = MainForm()) {
-      const auto& images = main->Images().ButtonImages;
-      const auto image = static_cast<std::size_t>(PageImages[page]);
-      if (image < images.size()) item->setIcon(images[image]);
+      item->setIcon(main->Images().ButtonIcon(PageImages[page]));
     }
   }
 }
@@ -559,7 +558,8 @@ void TSetupForm::FormShow() {
   RenamePageEntries();
   if (ToolbarEditor) ToolbarEditor->FillToolbarActions();
   if (auto* taskChecks = TabSheet5->findChild<TTaskCheckPage*>()) {
-    taskChecks->FillTaskChecks();
+    if (TMainForm* main = MainForm()) taskChecks->SetButtonGlyphs(main->Images().AddDummy, main->Images().DeleteDummy);
+    taskChecks->Retranslate();
     taskChecks->ShowSettings();
   }
   loading_ = false;

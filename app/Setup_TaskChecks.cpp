@@ -74,10 +74,7 @@ TTaskCheckPage::TTaskCheckPage(TShellSettings* settings, QWidget* parent, TTaskC
   connect(spanEdit_, &QLineEdit::editingFinished, this, [this] { SpanEditDone(); });
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] { delete_->setEnabled(!list_->selectedItems().isEmpty()); });
 
-  if (TMainForm* main = MainForm()) {
-    add_->setIcon(main->Images().AddDummy);
-    delete_->setIcon(main->Images().DeleteDummy);
-  }
+  if (TMainForm* main = MainForm()) SetButtonGlyphs(main->Images().AddDummy, main->Images().DeleteDummy);
   for (QToolButton* button : {add_, delete_}) {
     button->setAutoRaise(true);
     button->setFixedSize(24, 24);
@@ -137,8 +134,15 @@ TTaskCheckPage::TTaskCheckPage(TShellSettings* settings, QWidget* parent, TTaskC
   ShowSettings();
 }
 
+void TTaskCheckPage::SetButtonGlyphs(const QIcon& add, const QIcon& remove) {
+  add_->setIcon(add);
+  delete_->setIcon(remove);
+}
+
 void TTaskCheckPage::Retranslate() {
   TranslateOwnedComponents(this);
+  add_->setToolTip(Q(LangText(30400)));
+  delete_->setToolTip(Q(LangText(30401)));
   for (QMenu* menu : {dateMenu_, unitsMenu_}) {
     for (QAction* action : menu->actions()) TranslateComponent(action);
   }

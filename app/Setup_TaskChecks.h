@@ -29,6 +29,10 @@ class TTaskCheckPage final : public QWidget {
   void ShowSettings();
   // The language changed: texts and list again.
   void Retranslate();
+  // The add and delete buttons' glyphs (the main window's shared ones, copied at each showing).
+  void SetButtonGlyphs(const QIcon& add, const QIcon& remove);
+  QToolButton* AddButton() const { return add_; }
+  QToolButton* DeleteButton() const { return delete_; }
 
   // For tests.
   QListWidget* List() const { return list_; }

@@ -66,8 +66,8 @@ TStatusForm::~TStatusForm() {
 void TStatusForm::DataUpdate() {
   const TFamTree* tree = FamTree;
   if (!tree) {
-    IndiCount->setText(QStringLiteral("<no tree>"));
-    FamilyCount->setText(QStringLiteral("<no tree>"));
+    IndiCount->setText(TranslatedText(30428));
+    FamilyCount->setText(TranslatedText(30428));
   } else {
     IndiCount->setNum(tree->individuals.Count());
     FamilyCount->setNum(tree->families.Count());

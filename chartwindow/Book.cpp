@@ -138,11 +138,11 @@ class TSectionListDelegate final : public QStyledItemDelegate {
 
 TBookSectionOptionsForm::TBookSectionOptionsForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TBookSectionOptionsForm"));
-  setWindowTitle(QStringLiteral("Section Options"));
+  setWindowTitle(AnsiToQString(LangText(30426)));
   setModal(true);
   setFont(InterfaceFont());
   auto* layout = new QVBoxLayout(this);
-  Label1 = new QLabel(QStringLiteral("Index to:"), this);
+  Label1 = new QLabel(AnsiToQString(LangText(30427)), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   ListSections = new QListWidget(this);
   ListSections->setObjectName(QStringLiteral("ListSections"));
@@ -194,10 +194,10 @@ TBookForm::TBookForm(QWidget* parent) : QDialog(parent) {
   resize(760, 480);
 
   auto* grid = new QGridLayout(this);
-  Label1 = new QLabel(QStringLiteral("Available Lists and Diagrams"), this);
+  Label1 = new QLabel(this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setFont(BoldFont(InterfaceFont()));
-  Label2 = new QLabel(QStringLiteral("Your Book"), this);
+  Label2 = new QLabel(this);
   Label2->setObjectName(QStringLiteral("Label2"));
   Label2->setFont(BoldFont(InterfaceFont()));
 
@@ -226,12 +226,12 @@ TBookForm::TBookForm(QWidget* parent) : QDialog(parent) {
   MoveDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
   for (QPushButton* button : {MoveUp, MoveDown}) button->setFixedWidth(32);
 
-  CheckIncludeInTOC = new QCheckBox(QStringLiteral("include in Table of Contents"), this);
+  CheckIncludeInTOC = new QCheckBox(this);
   CheckIncludeInTOC->setObjectName(QStringLiteral("CheckIncludeInTOC"));
-  ViewSectionButton = new QPushButton(QStringLiteral("View Section"), this);
+  ViewSectionButton = new QPushButton(this);
   ViewSectionButton->setObjectName(QStringLiteral("ViewSectionButton"));
   ViewSectionButton->hide();
-  Button3 = new QPushButton(QStringLiteral("View Book"), this);
+  Button3 = new QPushButton(this);
   Button3->setObjectName(QStringLiteral("Button3"));
   Button3->hide();
   Button4 = new QPushButton(QStringLiteral("OK"), this);
@@ -308,6 +308,11 @@ void TBookForm::changeEvent(QEvent* event) {
 
 void TBookForm::FormShow() {
   setFont(InterfaceFont());
+  Label1->setText(AnsiToQString(LangText(30420)));
+  Label2->setText(AnsiToQString(LangText(30421)));
+  CheckIncludeInTOC->setText(AnsiToQString(LangText(30422)));
+  Button3->setText(AnsiToQString(LangText(30423)));
+  ViewSectionButton->setText(AnsiToQString(LangText(30424)));
   {
     const QSignalBlocker blocker(AvailableOutput);
     AvailableOutput->clear();

@@ -99,7 +99,7 @@ std::vector<std::size_t> RegisterListCandidates(const TGraphBook& book) {
 AnsiString SectionRowCaption(TGraphOutput& section) {
   AnsiString caption = section.Caption(0);
   if (std::shared_ptr<TGraphOutput> indexed = section.referredOutput.lock())
-    caption += " (index to " + indexed->Caption(0) + ") ";
+    caption += " (" + LangText(30425) + " " + indexed->Caption(0) + ") ";
   return caption;
 }
 

@@ -313,7 +313,7 @@ void TGraphForm::FormCreate() {
   bottom->addWidget(SizeGrip1, 0, Qt::AlignBottom | Qt::AlignRight);
   root->addLayout(bottom);
 
-  PopupMenu1 = new QMenu(this);
+  PopupMenu1 = new TKorpHintMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   PopupMenu1->addAction(PreviewToolArrow);
   PopupMenu1->addAction(PreviewToolHand);

@@ -1,4 +1,5 @@
 #include "chartwindow/GraphContent.h"
+#include "app/controls/HintMenu.h"
 
 #include "app/Fonts.h"
 #include "app/Images.h"
@@ -41,10 +42,7 @@ QString Text(int number) { return AnsiToQString(LangText(number)); }
 constexpr int NodeRole = Qt::UserRole + 1;
 
 QIcon MenuImage(int index) {
-  if (TMainForm* main = MainForm()) {
-    const auto& images = main->Images().MenuImages;
-    if (index >= 0 && static_cast<std::size_t>(index) < images.size()) return images[static_cast<std::size_t>(index)];
-  }
+  if (TMainForm* main = MainForm()) return main->Images().MenuIcon(index);
   return {};
 }
 
@@ -257,9 +255,9 @@ TGraphContentForm::TGraphContentForm(QWidget* parent) : QDialog(parent) {
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(2, 1);
 
-  PrefixMenu = new QMenu(this);
+  PrefixMenu = new TKorpHintMenu(this);
   PrefixMenu->setObjectName(QStringLiteral("PrefixMenu"));
-  SuffixMenu = new QMenu(this);
+  SuffixMenu = new TKorpHintMenu(this);
   SuffixMenu->setObjectName(QStringLiteral("SuffixMenu"));
   BuildAffixMenu(PrefixMenu, false);
   BuildAffixMenu(SuffixMenu, true);

@@ -1,5 +1,6 @@
 // The chart window's openers of the content editor.
 #include "chartwindow/Graph.h"
+#include "app/controls/HintMenu.h"
 
 #include "app/Guard.h"
 #include "app/Main.h"
@@ -84,7 +85,7 @@ void TGraphForm::EditSortAndGroupExecute() {
 
 void TGraphForm::FrameContentsButtonClick() {
   if (!Selection().CurrentContents) return;
-  QMenu menu(this);
+  TKorpHintMenu menu(this);
   FillContentPresetsMenu(menu);
   if (menu.isEmpty()) return;
   menu.exec(FrameContentsButton->mapToGlobal(FrameContentsButton->rect().bottomRight()));

@@ -358,7 +358,7 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
     FrameSelectActions[kind.kind] = action;
   }
   auto sexMenu = [&](const char* name, std::size_t kind, std::size_t first) {
-    auto* menu = new QMenu(this);
+    auto* menu = new TKorpHintMenu(this);
     menu->setObjectName(QString::fromLatin1(name));
     QAction* all = menu->addAction(Text(5684));
     SetTextTag(all, 5684);
@@ -368,7 +368,7 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
   };
   IndiSexSelectPopup = sexMenu("IndiSexSelectPopup", TRenderSettings::KindIndi, 0);
   Indi2SexSelectPopup = sexMenu("Indi2SexSelectPopup", TRenderSettings::KindIndi2, 3);
-  PopupMenu4 = new QMenu(this);
+  PopupMenu4 = new TKorpHintMenu(this);
   PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
   for (const TKindAction& kind : KindActions()) PopupMenu4->addAction(FrameSelectActions[kind.kind]);
   QMenu* bySex = PopupMenu4->addMenu(QStringLiteral("Personen nach Geschlecht"));

@@ -1,6 +1,7 @@
 #include "chartwindow/Layouts.h"
 
 #include "app/Fonts.h"
+#include "app/Main.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
 #include "chart/ChartTypes.h"
@@ -180,6 +181,7 @@ TLayoutsForm::TLayoutsForm(QWidget* owner, std::filesystem::path folder, AnsiStr
   label->setBuddy(ListBox1);
   LayoutRemove = new QPushButton(Text(3632), this);
   LayoutRemove->setObjectName(QStringLiteral("LayoutRemove"));
+  if (TMainForm* main = MainForm()) LayoutRemove->setIcon(main->Images().DeleteDummy);
   LayoutRename = new QPushButton(Text(3171), this);
   LayoutRename->setObjectName(QStringLiteral("LayoutRename"));
   CloseButton = new QPushButton(Text(3000), this);

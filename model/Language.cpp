@@ -3,6 +3,7 @@
 #include "model/BuiltInTexts.h"
 #include "model/DateFormat.h"
 #include "model/Language_Internal.h"
+#include "model/LookupMisses.h"
 #include "model/TextNumbers.h"
 
 #include <unordered_map>
@@ -64,8 +65,11 @@ AnsiString LookUp(std::int32_t number, bool placeholder) {
   AnsiString text;
   if (const AnsiString* found = FindText(number)) {
     if (*found != "-") text = *found;
+  } else if (placeholder) {
+    NoteLookupMiss(TLookupKind::Text, number);
+    text = "<" + std::to_string(number) + ">";
   } else {
-    text = placeholder ? "<" + std::to_string(number) + ">" : AnsiString(" ");
+    text = " ";
   }
   // Date fields show the pattern they expect.
   if (IsDateFieldText(number)) text += "\r\n " + DateFormatSettings().inputPattern + " ";

@@ -193,6 +193,9 @@ void TEditNameForm::FormShow() {
 }
 
 void TEditNameForm::PostLanguageChange() {
+  // The underline button shows a letter, not a caption: its hint only.
+  ButtonUnderlineName->setToolTip(TranslatedHint(4202, true));
+  ButtonUnderlineName->setStatusTip(TranslatedHint(4202, false));
   const TIndiSettings settings = CurrentIndiSettings();
   QPalette colours = palette();
   colours.setColor(QPalette::Window, settings.systemFrameColour ? QPalette().color(QPalette::Button) : QColor(175, 182, 209));

@@ -20,6 +20,7 @@
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
 #include "app/controls/HelpPanel.h"
+#include "app/controls/KorpListBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -100,7 +101,7 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
       DeleteRepository(new QToolButton),
       Expenses(new QLineEdit),
       LabelCurr(new QLabel),
-      Notes(new QListWidget),
+      Notes(new TKorpListBox),
       ButtonAddNote(new QToolButton),
       ButtonEditNote(new QToolButton),
       ButtonDeleteNote(new QToolButton),
@@ -159,6 +160,11 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
     repositoryButtons->addWidget(button);
   }
   grid->addLayout(repositoryButtons, 3, 2, 1, 2);
+  auto* expensesCaption = new QLabel(details);
+  expensesCaption->setObjectName(QStringLiteral("ExpensesCaption"));
+  SetTextTag(expensesCaption, 30460);
+  expensesCaption->setBuddy(Expenses);
+  grid->addWidget(expensesCaption, 4, 0);
   grid->addWidget(Expenses, 4, 1, 1, 2);
   grid->addWidget(LabelCurr, 4, 3);
   grid->setColumnStretch(1, 1);
@@ -279,6 +285,7 @@ void TEditTaskForm::PostLanguageChange() {
   LabelCurr->setText(Q(CurrentLocale().CurrencySymbol()));
   ApplyDateFormat();
   ProgressTrackBarChange();
+  static_cast<TKorpListBox*>(Notes)->SetNoItemsText(Q(LangText(5209)));
   UpdateLinks();
 }
 

@@ -226,22 +226,22 @@ void TIndiForm::FormCreate() {
   ConnectEventHandlers();
 
   resize(Rounded(700 * PixelsPerInch() / 96), Rounded(580 * PixelsPerInch() / 96));
-  setWindowTitle(QStringLiteral("keine Person ausgewählt"));
+  setWindowTitle(TranslatedText(30437));
   TranslateForm(this);
 }
 
 void TIndiForm::BuildParentsPanel() {
   LabelFather = NewLabel(Panel1, "LabelFather", 5000);
   Father = NewLabel(Panel1, "Father", 0);
-  ButtonSelectFather = NewButton(Panel1, "ButtonSelectFather", 0);
+  ButtonSelectFather = NewButton(Panel1, "ButtonSelectFather", 29470);
   ButtonGotoFather = NewButton(Panel1, "ButtonGotoFather", 3200);
-  ButtonDeleteFather = NewButton(Panel1, "ButtonDeleteFather", 0);
+  ButtonDeleteFather = NewButton(Panel1, "ButtonDeleteFather", 29472);
   FatherRelation = NewButton(Panel1, "FatherRelation", 0);
   LabelMother = NewLabel(Panel1, "LabelMother", 5001);
   Mother = NewLabel(Panel1, "Mother", 0);
-  ButtonSelectMother = NewButton(Panel1, "ButtonSelectMother", 0);
+  ButtonSelectMother = NewButton(Panel1, "ButtonSelectMother", 29471);
   ButtonGotoMother = NewButton(Panel1, "ButtonGotoMother", 3200);
-  ButtonDeleteMother = NewButton(Panel1, "ButtonDeleteMother", 0);
+  ButtonDeleteMother = NewButton(Panel1, "ButtonDeleteMother", 29473);
   MotherRelation = NewButton(Panel1, "MotherRelation", 0);
   for (QToolButton* relation : {FatherRelation, MotherRelation}) {
     relation->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -359,8 +359,8 @@ void TIndiForm::BuildPersonPanel() {
   NamesPanel->setObjectName(QStringLiteral("NamesPanel"));
   Names = NewList(NamesPanel, "Names");
   AddNameButton = NewButton(NamesPanel, "AddNameButton", 3204);
-  EditNameButton = NewButton(NamesPanel, "EditNameButton", 0);
-  DeleteNameButton = NewButton(NamesPanel, "DeleteNameButton", 0);
+  EditNameButton = NewButton(NamesPanel, "EditNameButton", 29474);
+  DeleteNameButton = NewButton(NamesPanel, "DeleteNameButton", 29475);
   connect(Names, &QListWidget::currentRowChanged, this, [this] { NamesClick(); });
   MainImageButton = new QPushButton(Panel2);
   MainImageButton->setObjectName(QStringLiteral("MainImageButton"));
@@ -372,11 +372,11 @@ void TIndiForm::BuildPersonPanel() {
   IndiPageControl->setUsesScrollButtons(true);
   SheetDates = BuildEventRowsPage(0, 8);
   IndiEvents = NewList(nullptr, "IndiEvents");
-  SheetFacts = BuildListPage(IndiEvents, IndiAddEvent, IndiEditEvent, IndiDeleteEvent, {3260, 0, 0});
+  SheetFacts = BuildListPage(IndiEvents, IndiAddEvent, IndiEditEvent, IndiDeleteEvent, {3260, 3261, 3262});
   IndiSources = NewList(nullptr, "IndiSources");
-  SheetSources = BuildListPage(IndiSources, IndiAddSource, IndiEditSource, IndiDeleteSource, {0, 0, 0});
+  SheetSources = BuildListPage(IndiSources, IndiAddSource, IndiEditSource, IndiDeleteSource, {29405, 29406, 29407});
   IndiNotes = NewList(nullptr, "IndiNotes");
-  SheetNotes = BuildListPage(IndiNotes, IndiAddNote, IndiEditNote, IndiDeleteNote, {3270, 0, 0});
+  SheetNotes = BuildListPage(IndiNotes, IndiAddNote, IndiEditNote, IndiDeleteNote, {3270, 29408, 29409});
   IndiDocuments = new QListWidget;
   IndiDocuments->setObjectName(QStringLiteral("IndiDocuments"));
   SheetMedia = BuildListPage(IndiDocuments, IndiAddMultimedia, IndiEditMedia, IndiDeleteMultimedia, {3280, 3281, 3282});
@@ -423,11 +423,11 @@ void TIndiForm::BuildPartnershipPanel() {
   MarriagePageControl->setUsesScrollButtons(true);
   SheetMDates = BuildEventRowsPage(8, 4);
   MarriageEvents = NewList(nullptr, "MarriageEvents");
-  SheetMFacts = BuildListPage(MarriageEvents, MarriageAddEvent, MarriageEditEvent, MarriageDeleteEvent, {3260, 0, 0});
+  SheetMFacts = BuildListPage(MarriageEvents, MarriageAddEvent, MarriageEditEvent, MarriageDeleteEvent, {3260, 3261, 3262});
   MarrSources = NewList(nullptr, "MarrSources");
-  SheetMSources = BuildListPage(MarrSources, MarrAddSource, MarrEditSource, MarrDeleteSource, {0, 0, 0});
+  SheetMSources = BuildListPage(MarrSources, MarrAddSource, MarrEditSource, MarrDeleteSource, {29405, 29406, 29407});
   MarriageNotes = NewList(nullptr, "MarriageNotes");
-  SheetMNotes = BuildListPage(MarriageNotes, MarriageAddNote, MarriageEditNote, MarriageDeleteNote, {3270, 0, 0});
+  SheetMNotes = BuildListPage(MarriageNotes, MarriageAddNote, MarriageEditNote, MarriageDeleteNote, {3270, 29408, 29409});
   MarriageDocuments = new QListWidget;
   MarriageDocuments->setObjectName(QStringLiteral("MarriageDocuments"));
   SheetMMedia = BuildListPage(MarriageDocuments, MarriageAddMultimedia, MarriageEditMedia, MarriageDeleteMultimedia, {3280, 3281, 3282});
@@ -554,10 +554,11 @@ void TIndiForm::PostLanguageChange() {
       remove->setIcon(images.DeleteDummy);
     for (QToolButton* arrow : {FatherRelation, MotherRelation, MarriageStatus}) arrow->setIcon(images.ArrowDummy);
     for (EventRow& row : EventRows) row.detail->setIcon(images.EditDummy);
-    // The select and go-to glyphs of the main window's shared buttons.
-    for (QToolButton* select : {ButtonSelectFather, ButtonSelectMother}) select->setIcon(images.SearchDummy);
-    for (QToolButton* goTo : {ButtonGotoFather, ButtonGotoMother, ButtonGotoMarried, ButtonGotoChild})
-      goTo->setIcon(images.DummyGotoPerson);
+    // Select and go to father and mother, go to partner and child: images of their own.
+    const std::pair<QToolButton*, int> relationButtons[] = {{ButtonSelectFather, 9}, {ButtonSelectMother, 10},
+                                                           {ButtonGotoFather, 12},   {ButtonGotoMother, 13},
+                                                           {ButtonGotoMarried, 14},  {ButtonGotoChild, 15}};
+    for (const auto& [button, image] : relationButtons) button->setIcon(images.MenuIcon(image));
   }
   ShowSex();
   ArrangePanels();

@@ -135,7 +135,7 @@ void TIndiForm::ButtonSelectFatherClick() {
   TPersonSelectRequest request;
   request.mode = 0;
   request.captionColour = QColor(100, 0, 255);
-  request.caption = QStringLiteral("Vater von ") + Q(individual->GetFullName());
+  request.caption = Q(LangText(30438)) + QLatin1Char(' ') + Q(individual->GetFullName());
   request.filter = IsPlausibleFather;
   request.sexPreset = 0;
   if (family && family->husband) request.preselected = {family->husband};
@@ -168,7 +168,7 @@ void TIndiForm::ButtonSelectMotherClick() {
   TPersonSelectRequest request;
   request.mode = 0;
   request.captionColour = QColor(100, 0, 255);
-  request.caption = QStringLiteral("Mutter von ") + Q(individual->GetFullName());
+  request.caption = Q(LangText(30439)) + QLatin1Char(' ') + Q(individual->GetFullName());
   request.filter = IsPlausibleMother;
   request.sexPreset = 1;
   if (family && family->wife) request.preselected = {family->wife};

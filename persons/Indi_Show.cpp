@@ -1,6 +1,7 @@
 // The person window showing an individual: the names, sex, event rows, parents,
 // partnerships, children and the lists of the pages, and the colouring of implausible dates.
 #include "persons/Indi.h"
+#include "app/MediaKindIcons.h"
 
 #include "app/EntryPoints.h"
 #include "app/Images.h"
@@ -184,7 +185,7 @@ void TIndiForm::ShowIndividual(TIndividual* individual, TFamily* family) {
     if (TMainForm* main = MainForm()) main->CurrentIndividualChanged();
   } else {
     hide();
-    setWindowTitle(QStringLiteral("keine Person ausgewählt"));
+    setWindowTitle(TranslatedText(30437));
     Lastname->clear();
     FirstName->clear();
     FirstNamesChanged = false;
@@ -518,6 +519,7 @@ void TIndiForm::FillIndiMedia(TMultimedia* keep) {
   }
   // The icon style shows the media's thumbnails (the media window's list fills them in).
   if (icons && EditorEntryPoints().FillMediaLargeIcons) EditorEntryPoints().FillMediaLargeIcons(IndiDocuments);
+  if (!icons && MediaKindIconFiller()) MediaKindIconFiller()(IndiDocuments);
   IndiEditMedia->setEnabled(IndiDocuments->currentRow() >= 0);
   IndiDeleteMultimedia->setEnabled(IndiDocuments->currentRow() >= 0);
   SetPageMark(IndiPageControl, IndiPageControl->indexOf(SheetMedia), IndiDocuments->count() > 0, PageMarkIcon());
@@ -543,6 +545,7 @@ void TIndiForm::FillMarriageMedia() {
     SetItemMedium(MarriageDocuments->item(MarriageDocuments->count() - 1), item.ref.medium, item.ref.record);
   }
   if (icons && EditorEntryPoints().FillMediaLargeIcons) EditorEntryPoints().FillMediaLargeIcons(MarriageDocuments);
+  if (!icons && MediaKindIconFiller()) MediaKindIconFiller()(MarriageDocuments);
   MarriageEditMedia->setEnabled(MarriageDocuments->currentRow() >= 0);
   MarriageDeleteMultimedia->setEnabled(MarriageDocuments->currentRow() >= 0);
   SetPageMark(MarriagePageControl, MarriagePageControl->indexOf(SheetMMedia), MarriageDocuments->count() > 0,

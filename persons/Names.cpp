@@ -144,9 +144,9 @@ void TNamesForm::Build() {
   connect(ConvertButton, &QPushButton::clicked, this,
           [this] { ConvertMenu->popup(ConvertButton->mapToGlobal(QPoint(0, ConvertButton->height()))); });
   upperBar->addWidget(ConvertButton);
-  ButtonAddName = MakeButton(upper, addIcon, 0);
-  ButtonEditName = MakeButton(upper, editIcon, 0);
-  ButtonDeleteName = MakeButton(upper, deleteIcon, 0);
+  ButtonAddName = MakeButton(upper, addIcon, 30483);
+  ButtonEditName = MakeButton(upper, editIcon, 30484);
+  ButtonDeleteName = MakeButton(upper, deleteIcon, 30485);
   ButtonAddName->setObjectName(QStringLiteral("ButtonAddName"));
   ButtonEditName->setObjectName(QStringLiteral("ButtonEditName"));
   ButtonDeleteName->setObjectName(QStringLiteral("ButtonDeleteName"));
@@ -170,9 +170,9 @@ void TNamesForm::Build() {
   LabelAssocIndis->setFont(bold);
   SetTextTag(LabelAssocIndis, 5900);
   lowerBar->addWidget(LabelAssocIndis, 1);
-  ButtonGotoPerson = MakeButton(lower, gotoIcon, 3200);
-  ButtonAddPeople = MakeButton(lower, addIcon, 0);
-  ButtonDeletePeople = MakeButton(lower, deleteIcon, 0);
+  ButtonGotoPerson = MakeButton(lower, gotoIcon, 4200);
+  ButtonAddPeople = MakeButton(lower, addIcon, 30486);
+  ButtonDeletePeople = MakeButton(lower, deleteIcon, 30487);
   ButtonGotoPerson->setObjectName(QStringLiteral("ButtonGotoPerson"));
   ButtonAddPeople->setObjectName(QStringLiteral("ButtonAddPeople"));
   ButtonDeletePeople->setObjectName(QStringLiteral("ButtonDeletePeople"));

@@ -104,7 +104,7 @@ void TTaskAdvisorForm::HelpPanel1Hyperlink(const QString& target) {
     }
     return;
   }
-  ShowMessageBox(QStringLiteral("Unknown Link type"), QStringLiteral("Linking failed"), TMessageButtons::Ok);
+  ShowMessageBox(TranslatedText(30435), TranslatedText(30436), TMessageButtons::Ok);
 }
 
 void TTaskAdvisorForm::IndividualDeleted(TIndividual* individual) {

@@ -109,6 +109,9 @@ TTaskForm::TTaskForm(QWidget* parent)
     button->setFixedSize(26, 26);
   }
   SetTextTag(SearchButton, 3012);
+  SetTextTag(AddTask, 29480);
+  SetTextTag(EditTask, 29481);
+  SetTextTag(DeleteTask, 29482);
   SearchButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
   EditSearch->hide();
 

@@ -79,11 +79,10 @@ QIcon MenuImage(int number) {
   return main ? main->Images().MenuIcon(number) : QIcon();
 }
 
-// The image when the program has a picture of its own for it; else the button keeps its text.
+// A picture-only button: the image of the main window's menu images.
 void SetButtonImage(QToolButton* button, int number) {
-  bool own = false;
-  DrawImage(number, 16, &own);
-  if (own) button->setIcon(MenuImage(number));
+  button->setText(QString());
+  button->setIcon(MenuImage(number));
 }
 
 QLabel* Label(QWidget* parent, const char* name, int tag) {
@@ -177,8 +176,7 @@ TEditEventForm::TEditEventForm(QWidget* parent) : QWidget(parent) {
     connect(age.dateToAge, &QToolButton::clicked, this, [this, row] { DateToAgeClick(row + 1); });
     connect(age.ageToDate, &QToolButton::clicked, this, [this, row] { AgeToDateClick(row + 1); });
   }
-  LDSTempleLabel = Label(SheetDates, "LDSTempleLabel", 0);
-  LDSTempleLabel->setText(QStringLiteral("LDS Temple:"));
+  LDSTempleLabel = Label(SheetDates, "LDSTempleLabel", 30429);
   LDSTemple = new QComboBox(SheetDates);
   LDSTemple->setObjectName(QStringLiteral("LDSTemple"));
   LocationLabel = Label(SheetDates, "LocationLabel", TextLocation);
@@ -237,6 +235,15 @@ TEditEventForm::TEditEventForm(QWidget* parent) : QWidget(parent) {
   RefillOnWidthChange(SourceCits, [this] { FillSourceCits(); });
   RefillOnWidthChange(Notes, [this] { FillNotes(); });
   SheetMedia = MakeListPage(Documents, "SheetMedia", 0, MediumButtons);
+  // The list buttons' hints (the text after each tag's number).
+  const std::pair<std::array<QToolButton*, 3>*, std::array<int, 3>> listHints[] = {
+      {&WitnessButtons, {29402, 29403, 29404}},
+      {&SourceButtons, {29405, 29406, 29407}},
+      {&NoteButtons, {3270, 29408, 29409}},
+      {&MediumButtons, {3280, 3281, 3282}}};
+  for (const auto& [buttons, tags] : listHints) {
+    for (std::size_t i = 0; i < 3; ++i) SetTextTag((*buttons)[i], tags[i]);
+  }
   PageControl->addTab(SheetDates, QStringLiteral("Data"));
   PageControl->addTab(PhoneAndWeb, QStringLiteral("Fon + Web"));
   PageControl->addTab(SheetWitnesses, QStringLiteral("Attendants"));
@@ -317,10 +324,8 @@ QWidget* TEditEventForm::MakeListPage(QListWidget*& list, const char* name, int 
   list->setObjectName(QLatin1String(name) + QStringLiteral("List"));
   if (emptyText) list->setProperty("emptyText", emptyText);
   auto* buttons = new QVBoxLayout;
-  const char* texts[] = {"+", "...", "-"};
   for (int i = 0; i < 3; ++i) {
     auto* button = new QToolButton(page);
-    button->setText(QLatin1String(texts[i]));
     button->setEnabled(false);
     buttons->addWidget(button);
     listButtons[static_cast<std::size_t>(i)] = button;
@@ -897,9 +902,11 @@ void TEditEventForm::PostLanguageChange() {
   PageControl->setTabText(PageNotes, AnsiToQString(LangText(5200)));
   PageControl->setTabText(PageMedia, AnsiToQString(LangText(5300)));
   PageControl->setTabText(PagePhoneAndWeb, QStringLiteral("Fon + Web"));
+  RetranslatePopups();
+  // The empty lists say so inside the list.
   for (QListWidget* list : {Witnesses, SourceCits, Notes}) {
     const int text = list->property("emptyText").toInt();
-    if (text) list->setToolTip(AnsiToQString(LangText(text)));
+    if (auto* box = qobject_cast<TKorpListBox*>(list); box && text) box->SetNoItemsText(AnsiToQString(LangText(text)));
   }
   if (filled_) AnyChange();
 }
@@ -920,6 +927,14 @@ void TEditEventForm::ApplyLooks() {
   setPalette(palette);
   Panel1Label->setPalette(caption);
   SetButtonImage(DateEditButton, 19);
+  // The list buttons: the main window's add, edit and delete glyphs.
+  if (TMainForm* main = MainForm()) {
+    for (const auto* buttons : {&WitnessButtons, &SourceButtons, &NoteButtons, &MediumButtons}) {
+      (*buttons)[0]->setIcon(main->Images().AddDummy);
+      (*buttons)[1]->setIcon(main->Images().EditDummy);
+      (*buttons)[2]->setIcon(main->Images().DeleteDummy);
+    }
+  }
   for (TAgeRow& age : AgeRows) {
     SetButtonImage(age.ageToDate, 129);
     SetButtonImage(age.dateToAge, 130);

@@ -200,6 +200,8 @@ class TEditEventForm final : public QWidget, public IProgramWindow {
   std::array<AnsiString, 3> AgeFields(int row) const;
   // The person window, when it shows the owner (or a partner of a family owner).
   IProgramWindow* PersonWindowOfOwner() const;
+  // The witness and media pop-ups in the current language.
+  void RetranslatePopups();
   QWidget* MakeListPage(QListWidget*& list, const char* name, int emptyText, std::array<QToolButton*, 3>& listButtons);
   void ConnectLinkHandlers();
   void UpdateLinkButtons();

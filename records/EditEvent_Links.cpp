@@ -33,6 +33,9 @@
 
 namespace {
 
+constexpr char MenuTextProperty[] = "zelmMenuText";
+
+
 enum TPage { PageDates = 0, PageWitnesses = 2, PageSources = 3, PageNotes = 4, PageMedia = 5 };
 constexpr int TextWitnessOf = 8204;
 constexpr int TextGotoPerson = 4200;
@@ -133,10 +136,15 @@ void TEditEventForm::ConnectLinkHandlers() {
   connectList(Documents, MediumButtons, [this] { ButtonAddMediumClick(); }, [this] { DocumentsDblClick(); },
               [this] { ButtonDeleteMediumClick(); });
 
+  // The pop-ups' items keep their text numbers, for a change of language.
+  auto numbered = [](QAction* action, int text) {
+    action->setProperty(MenuTextProperty, text);
+    return action;
+  };
   PopupWitnesses = new QMenu(this);
-  PopupWitnesses->addAction(TranslatedText(TextGotoPerson), this, [this] { gotoperson1Click(); });
-  PopupWitnesses->addAction(TranslatedText(TextMarkLeft), this, [this] { mark11Click(); });
-  PopupWitnesses->addAction(TranslatedText(TextMarkRight), this, [this] { mark21Click(); });
+  numbered(PopupWitnesses->addAction(TranslatedText(TextGotoPerson), this, [this] { gotoperson1Click(); }), TextGotoPerson);
+  numbered(PopupWitnesses->addAction(TranslatedText(TextMarkLeft), this, [this] { mark11Click(); }), TextMarkLeft);
+  numbered(PopupWitnesses->addAction(TranslatedText(TextMarkRight), this, [this] { mark21Click(); }), TextMarkRight);
   Witnesses->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Witnesses, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     // A right click first selects the entry under the mouse.
@@ -155,6 +163,9 @@ void TEditEventForm::ConnectLinkHandlers() {
   QAction* icons = MenuMedia->addAction(TranslatedText(TextIcons), this, [this] { MenuMediaIconsClick(); });
   list->setCheckable(true);
   icons->setCheckable(true);
+  const std::pair<QAction*, int> mediaTexts[] = {{open, 4281},       {remove, 4282}, {up, TextMoveUp},
+                                                 {down, TextMoveDown}, {list, TextList}, {icons, TextIcons}};
+  for (const auto& [action, text] : mediaTexts) numbered(action, text);
   for (auto [action, name] : {std::pair{open, "MenuEditMedium"}, {remove, "MenuDeleteMedium"}, {up, "MenuMoveUpMedium"},
                               {down, "MenuMoveDownMedium"}, {list, "MenuMediaList"}, {icons, "MenuMediaIcons"}})
     action->setObjectName(QLatin1String(name));
@@ -617,4 +628,13 @@ void TEditEventForm::RecordDeleted(TRecord* record) {
       if (list->item(i)->data(Qt::UserRole).value<void*>() == gone) delete list->takeItem(i);
   }
   UpdateLinkButtons();
+}
+
+void TEditEventForm::RetranslatePopups() {
+  for (QMenu* menu : {PopupWitnesses, MenuMedia}) {
+    if (!menu) continue;
+    for (QAction* action : menu->actions()) {
+      if (const int text = action->property(MenuTextProperty).toInt()) action->setText(TranslatedText(text));
+    }
+  }
 }

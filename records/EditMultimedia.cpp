@@ -12,6 +12,7 @@
 #include "app/WindowRegistry.h"
 #include "app/controls/KorpControlBar.h"
 #include "model/qt/AnsiQString.h"
+#include "model/LookupMisses.h"
 #include "model/qt/TranslateForm.h"
 #include "output/qt/BitmapQImage.h"
 #include "output/qt/QtPictureService.h"
@@ -321,12 +322,17 @@ void TEditMultimediaForm::FormCreate() {
 
 void TEditMultimediaForm::ApplyTexts() {
   LabelTitle->setText(TranslatedText(5310));
-  TitleEdit->setToolTip(TranslatedText(7310));
+  TitleEdit->setToolTip(TranslatedHint(7310, false));
   const bool captions = !ShellSettings() || ShellSettings()->ShowIconCaptions;
   ImageToolbar->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
   for (QAction* action : ImageToolbar->actions()) {
     if (const int tag = TextTag(action)) action->setText(TranslatedText(tag));
-    if (const int hint = action->property("zelmHintTag").toInt()) action->setToolTip(TranslatedText(hint));
+    if (const int hint = action->property("zelmHintTag").toInt()) {
+      const QString text = TranslatedHint(hint, true);
+      if (text.isEmpty()) NoteLookupMiss(TLookupKind::Hint, hint, action->objectName().toStdString());
+      action->setToolTip(text);
+      action->setStatusTip(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    }
   }
   TitleEditChange();
 }

@@ -60,11 +60,10 @@ TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
 QIcon MenuImage(int number) { return MainForm() ? MainForm()->Images().MenuIcon(number) : QIcon(); }
 
-// The image when the program has a picture of its own for it; else the button keeps its text.
+// A picture-only button: the image of the main window's menu images.
 void SetButtonImage(QToolButton* button, int number) {
-  bool own = false;
-  DrawImage(number, 16, &own);
-  if (own) button->setIcon(MenuImage(number));
+  button->setText(QString());
+  button->setIcon(MenuImage(number));
 }
 
 std::vector<AnsiString> MemoLines(const QPlainTextEdit* memo) {
@@ -308,8 +307,10 @@ void TEditSourceForm::FormCreate() {
   dateLabel->setBuddy(CitEventDate);
   CitEventRoleLabel = new QLabel(citEntry);
   CitEventRoleLabel->setObjectName(QStringLiteral("CitEventRoleLabel"));
+  SetTextTag(CitEventRoleLabel, 5183);
   CitEventRole = new QComboBox(citEntry);
   CitEventRole->setObjectName(QStringLiteral("CitEventRole"));
+  CitEventRoleLabel->setBuddy(CitEventRole);
   CitEventRoleString = new QLineEdit(citEntry);
   CitEventRoleString->setObjectName(QStringLiteral("CitEventRoleString"));
   CitEventRoleString->setMaxLength(120);

@@ -297,10 +297,7 @@ TEditSourceEventForm::TEditSourceEventForm(TSourceEvent* entry, QWidget* parent)
   dateRow->addWidget(Date, 1);
   DateEditButton = new QToolButton(this);
   DateEditButton->setObjectName(QStringLiteral("DateEditButton"));
-  DateEditButton->setText(QStringLiteral("..."));
-  bool ownPicture = false;
-  DrawImage(19, 16, &ownPicture);
-  if (MainForm() && ownPicture) DateEditButton->setIcon(MainForm()->Images().MenuIcon(19));
+  DateEditButton->setIcon(MainForm() ? MainForm()->Images().MenuIcon(19) : QIcon(DrawImage(19, 16)));
   dateRow->addWidget(DateEditButton);
   auto* dateLabel = new QLabel(this);
   SetTextTag(dateLabel, 5163);

@@ -75,13 +75,7 @@ QIcon ToolIcon(int kind) {
   QPainter painter(&picture);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(QColor(40, 40, 40), 1.5));
-  if (kind == 3) {
-    painter.setPen(QPen(QColor(90, 90, 90), 1));
-    painter.setBrush(QColor(166, 202, 240));
-    painter.drawRect(QRectF(1.5, 2.5, 13, 11));
-    for (double x : {5.5, 10.5}) painter.drawLine(QPointF(x, 2.5), QPointF(x, 13.5));
-    painter.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
-  } else if (kind == 2) {
+  if (kind == 2) {
     painter.setBrush(QColor(166, 202, 240));
     painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
     painter.setBrush(Qt::NoBrush);
@@ -202,12 +196,8 @@ void TMapForm::FormCreate() {
   ZoomIn = makeAction("ZoomIn", TextZoomIn, ToolIcon(0));
   ZoomOut = makeAction("ZoomOut", TextZoomOut, ToolIcon(1));
   ZoomFit = makeAction("ZoomFit", TextZoomFit, ToolIcon(2));
-  // The main window's button image of the grid when the program has a picture for it, else
-  // one of our own.
-  bool ownPicture = false;
-  DrawImage(GridImage, 16, &ownPicture);
-  const TImageLists* images = MainForm() ? &MainForm()->Images() : nullptr;
-  const QIcon gridIcon = ownPicture && images ? images->ButtonIcon(GridImage) : ToolIcon(3);
+  // The main window's button image of the grid.
+  const QIcon gridIcon = MainForm() ? MainForm()->Images().ButtonIcon(GridImage) : QIcon(DrawImage(GridImage, 16));
   GridOnOff = makeAction("GridOnOff", TextGrid, gridIcon);
   GridOnOff->setCheckable(true);
   connect(ZoomIn, &QAction::triggered, this, [this] { ZoomInExecute(); });

@@ -1,5 +1,6 @@
 // The media window and the item contract of the media lists.
 #include "records/Media.h"
+#include "app/MediaKindIcons.h"
 
 #include "app/DragPayload.h"
 #include "app/EntryPoints.h"
@@ -564,6 +565,10 @@ void ConnectMediaWindows() {
   };
   EditorEntryPoints().OpenMedium = [](TMultimedia* medium, QListWidget* from) { OpenMedium(medium, from); };
   EditorEntryPoints().FillMediaLargeIcons = [](QListWidget* list) { FillMediaLargeIcons(list); };
+  MediaKindIconFiller() = [](QListWidget* list) {
+    static const std::vector<QIcon> none;
+    FillMediaIcons(list, MainForm() ? MainForm()->Images().SmallImages : none);
+  };
   PersonListEditors().OpenMedium = [](TMultimedia* medium, bool listView) {
     // Opened from a list: the list that has the focus (the one double-clicked).
     QListWidget* from = listView ? qobject_cast<QListWidget*>(QApplication::focusWidget()) : nullptr;

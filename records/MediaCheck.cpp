@@ -322,7 +322,7 @@ void TMediaCheckForm::LocateFileButtonClick() {
   const std::filesystem::path chosen(answer->fileName.toStdString());
   const std::optional<AnsiString> stored = StorableFileName(chosen);
   if (!stored) {
-    ShowWarning(QStringLiteral("The file name cannot be stored in the family file:\n%1").arg(answer->fileName));
+    ShowWarning(TranslatedText(30450) + QLatin1Char('\n') + answer->fileName);
     return;
   }
   medium->fileName = *stored;

@@ -63,8 +63,7 @@ std::vector<fs::path> AskForMediaFiles(QWidget*) {
 
 void WarnRefused(const std::vector<fs::path>& refused) {
   for (const fs::path& file : refused)
-    ShowWarning(QStringLiteral("The file name cannot be stored in the family file:\n%1")
-                    .arg(QString::fromStdString(file.string())));
+    ShowWarning(TranslatedText(30450) + QLatin1Char('\n') + QString::fromStdString(file.string()));
 }
 
 }  // namespace
@@ -410,7 +409,7 @@ void TMediaAddWizardForm::ImageAcquired(const QImage& page, bool singlePageScan)
     return;
   }
   if (!page.save(file, "BMP")) {
-    ShowWarning(QStringLiteral("The scanned page could not be saved:\n%1").arg(file));
+    ShowWarning(TranslatedText(30451) + QLatin1Char('\n') + file);
     return;
   }
   TCurrentTreeScope scope(WizardTree());

@@ -373,12 +373,11 @@ TSourcesForm::TSourcesForm(QWidget* parent) : QWidget(parent) {
   peopleRow->addLayout(peopleButtons);
   lowerLayout->addLayout(peopleRow, 1);
 
-  // Fixed captions: they are not translated.
   PopupMenu1 = new QMenu(this);
-  PopupMenu1->addAction(QStringLiteral("Merge"), this, [this] { MergeSourcesClick(); })
-      ->setObjectName(QStringLiteral("MergeSources"));
-  PopupMenu1->addAction(QStringLiteral("Merge all with same name"), this, [this] { Mergeallwithsamename1Click(); })
-      ->setObjectName(QStringLiteral("Mergeallwithsamename1"));
+  QAction* merge = PopupMenu1->addAction(QString(), this, [this] { MergeSourcesClick(); });
+  merge->setObjectName(QStringLiteral("MergeSources"));
+  QAction* mergeAll = PopupMenu1->addAction(QString(), this, [this] { Mergeallwithsamename1Click(); });
+  mergeAll->setObjectName(QStringLiteral("Mergeallwithsamename1"));
 
   connect(ButtonAddSource, &QPushButton::clicked, this, [this] { ButtonAddSourceClick(); });
   connect(ButtonEditSource, &QPushButton::clicked, this, [this] { ButtonEditSourceClick(); });
@@ -410,10 +409,20 @@ void TSourcesForm::ApplyLooks() {
   setWindowTitle(TranslatedText(TextCaption));
   LabelMedia->setText(TranslatedText(TextCaption));
   LabelAssocIndis->setText(TranslatedText(TextPeople));
-  ButtonAddSource->setToolTip(TranslatedText(4280));
-  ButtonEditSource->setToolTip(TranslatedText(4281));
-  ButtonDeleteSource->setToolTip(TranslatedText(4282));
+  ButtonAddSource->setToolTip(TranslatedText(30410));
+  ButtonEditSource->setToolTip(TranslatedText(30411));
+  ButtonDeleteSource->setToolTip(TranslatedText(30412));
   ButtonGotoPerson->setToolTip(TranslatedText(4200));
+  // The merge items: caption and hint.
+  const std::pair<const char*, std::pair<int, int>> mergeItems[] = {{"MergeSources", {30413, 30414}},
+                                                                   {"Mergeallwithsamename1", {30415, 30416}}};
+  for (const auto& [name, texts] : mergeItems) {
+    if (auto* item = PopupMenu1->findChild<QAction*>(QLatin1String(name))) {
+      item->setText(TranslatedText(texts.first));
+      item->setStatusTip(TranslatedText(texts.second));
+      item->setToolTip(item->statusTip());
+    }
+  }
   ApplyFrameColor(this, OwnWindowColour);
   setFont(InterfaceFont());
   LabelMedia->setFont(InterfaceHeadingFont());

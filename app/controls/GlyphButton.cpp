@@ -110,3 +110,28 @@ void TGlyphButton::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
   if (state_ != gsDisabled) SetState(gsNormal);
 }
+
+namespace {
+
+QImage BackArrow(const QColor& colour) {
+  QImage image(24, 24, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  painter.drawEllipse(QRectF(1, 1, 22, 22));
+  painter.setBrush(Qt::white);
+  painter.drawPolygon(QPolygon({QPoint(6, 12), QPoint(13, 5), QPoint(13, 9), QPoint(18, 9), QPoint(18, 15),
+                                QPoint(13, 15), QPoint(13, 19)}));
+  return image;
+}
+
+}  // namespace
+
+void SetBackArrowPictures(TGlyphButton* button) {
+  button->SetBild_Button(BackArrow(QColor(0x3A, 0x6E, 0xC0)));
+  button->SetBild_MouseOver(BackArrow(QColor(0x5A, 0x8E, 0xE0)));
+  button->SetBild_Down(BackArrow(QColor(0x2A, 0x4E, 0x90)));
+  button->SetBild_Disabled(BackArrow(QColor(0xC0, 0xC0, 0xC0)));
+}

@@ -63,3 +63,6 @@ class TGlyphButton : public QWidget {
   TGlyphState state_ = gsNormal;
   bool pressed_ = false;
 };
+
+// The wizards' back link: a white arrow on a blue disc in the four states.
+void SetBackArrowPictures(TGlyphButton* button);

@@ -1,6 +1,7 @@
 #include "model/qt/TranslateForm.h"
 
 #include "model/Language.h"
+#include "model/LookupMisses.h"
 #include "model/ShellServices.h"
 #include "model/qt/AnsiQString.h"
 
@@ -68,16 +69,38 @@ QTabWidget* TabWidgetOfPage(QWidget* page) {
   return tabs;
 }
 
+// An object's name and class, for the list of missing hints.
+std::string Where(const QObject* object) {
+  return object->objectName().toStdString() + " " + object->metaObject()->className();
+}
+
+// A hint; an empty one is noted as missing.
+template <typename T>
+void SetNeededHint(T* object, int number, bool wrap) {
+  const QString hint = TranslatedHint(number, wrap);
+  if (hint.isEmpty()) NoteLookupMiss(TLookupKind::Hint, number, Where(object));
+  SetHint(object, hint);
+}
+
 void TranslateAction(QAction* action, int tag) {
   if (action->isSeparator()) return;
   if (qobject_cast<QMenu*>(action->parent())) {
     // An item of a menu.
     action->setText(ToQt(MenuCaption(LangText(tag))));
-    SetHint(action, TranslatedHint(tag + HintOffset, false));
+    SetNeededHint(action, tag + HintOffset, false);
     return;
   }
   if (!action->text().isEmpty()) action->setText(TranslatedText(tag));
-  SetHint(action, TranslatedHint(tag + HintOffset, true));
+  SetNeededHint(action, tag + HintOffset, true);
+}
+
+// A button that shows a picture and no text (one that has neither yet is judged when shown).
+bool IsPictureOnly(const QAbstractButton* button) {
+  if (button->icon().isNull()) return false;
+  if (auto* tool = qobject_cast<const QToolButton*>(button)) {
+    if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly) return true;
+  }
+  return button->text().isEmpty();
 }
 
 void TranslateWidget(QWidget* widget, int tag) {
@@ -88,9 +111,9 @@ void TranslateWidget(QWidget* widget, int tag) {
   }
   if (auto* checkBox = qobject_cast<QCheckBox*>(widget)) {
     checkBox->setText(TranslatedText(tag));
-    // A hint number without a text gives "<number>": no hint then.
-    const AnsiString hint = LangText(tag + HintOffset);
-    if (!hint.empty() && hint.front() != '<') SetHint(checkBox, TranslatedHint(tag + HintOffset, true));
+    // A check box's caption says what it does: a hint only when there is one.
+    const QString hint = TranslatedHint(tag + HintOffset, true);
+    if (!hint.isEmpty()) SetHint(checkBox, hint);
     return;
   }
   if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
@@ -103,12 +126,14 @@ void TranslateWidget(QWidget* widget, int tag) {
       if (text.endsWith(QStringLiteral("..."))) text.chop(3);
       toolButton->setText(text);
     }
-    SetHint(toolButton, TranslatedHint(tag + HintOffset, true));
+    if (IsPictureOnly(toolButton)) SetNeededHint(toolButton, tag + HintOffset, true);
+    else SetHint(toolButton, TranslatedHint(tag + HintOffset, true));
     return;
   }
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     if (!button->text().isEmpty()) button->setText(TranslatedText(tag));
-    SetHint(button, TranslatedHint(tag + HintOffset, true));
+    if (IsPictureOnly(button)) SetNeededHint(button, tag + HintOffset, true);
+    else SetHint(button, TranslatedHint(tag + HintOffset, true));
     return;
   }
   if (auto* label = qobject_cast<QLabel*>(widget)) {

@@ -2,6 +2,7 @@
 // with a scripted person selection, file dialog and mail program.
 #include "app/EntryPoints.h"
 #include "app/ExportWizard.h"
+#include "app/controls/GlyphButton.h"
 #include "app/FileDialogs.h"
 #include "app/Questions.h"
 #include "app/controls/KorpWizardLink.h"
@@ -101,13 +102,13 @@ TEST_F(ExportWizardTest, FileWayWritesTheChosenPeopleUnderTheOptions) {
   EXPECT_TRUE(wizard->OptionButton(4, 1)->isChecked());
   // Back to the people and forward again starts without marks.
   EXPECT_EQ(tree_.individuals.GetMarkedCount(), 3);
-  wizard->LinkBack->click();
+  emit wizard->LinkBack->clicked();
   EXPECT_EQ(wizard->Pages->currentWidget(), wizard->PanelPeople);
   EXPECT_EQ(tree_.individuals.GetMarkedCount(), 0);
   wizard->SelectindisExtended->Click();
   EXPECT_EQ(wizard->IndiList->count(), 0);
   EXPECT_FALSE(wizard->Next->isEnabled());
-  wizard->LinkBack->click();
+  emit wizard->LinkBack->clicked();
   wizard->SelectIndisDescendents->Click();
 
   wizard->OptionButton(0, 3)->click();  // living persons are not exported

@@ -1,6 +1,7 @@
 // The export wizard's portable copy: the drive page on a fixture volume list and the copy into
 // a temporary folder that stands as a volume's mount point.
 #include "app/ExportWizard.h"
+#include "app/controls/GlyphButton.h"
 #include "app/ExportWizard_ToGoPlan.h"
 #include "app/Install.h"
 #include "app/MountChanges.h"
@@ -107,7 +108,7 @@ TEST_F(ExportWizardToGoTest, TheDrivePageListsRemovableAndExternalVolumes) {
   volumes.erase(volumes.begin());
   Q_EMIT wizard->MountNotice->MountsChanged();
   EXPECT_EQ(wizard->DriveList->count(), 2);
-  wizard->LinkBack->click();
+  emit wizard->LinkBack->clicked();
   EXPECT_EQ(wizard->Pages->currentWidget(), wizard->PanelOptions);
 }
 

@@ -128,7 +128,7 @@ TEST_F(TranslateFormTest, TranslatesADialogIntoGermanAndEnglish) {
   EXPECT_EQ(t.indentEdit->toolTip(), Q("\xD6" "ffnet oder importiert einen vorhandenen Stammbaum"));
   EXPECT_EQ(t.relativesBox->text(), Q("Alle Verwandten"));
   EXPECT_EQ(t.relativesBox->toolTip(), Q("kept"));
-  EXPECT_EQ(t.protectionBox->toolTip(), Q("alle Daten werden exportiert, auch die lebender Personen"));
+  EXPECT_EQ(t.protectionBox->toolTip(), Q("alle Daten werden exportiert, auch die der lebenden Personen"));
   EXPECT_EQ(t.menu->title(), Q("&Grafiken"));
   EXPECT_EQ(t.percentWords->text(), Q("Alle (...)s Personen"));
   EXPECT_EQ(t.lonePercent->text(), Q("Generation (...)i"));

@@ -4,6 +4,7 @@
 
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
+#include "model/qt/TranslateForm.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/KorpSplitter.h"
 #include "app/controls/RichEditLine.h"
@@ -202,7 +203,9 @@ TEST_F(IndiFormTest, ShowingNoneHidesTheWindow) {
   ASSERT_TRUE(form_->isVisible());
   form_->ShowIndividual(nullptr);
   EXPECT_FALSE(form_->isVisible());
-  EXPECT_EQ(form_->windowTitle(), QStringLiteral("keine Person ausgewählt"));
+  // The title of no person in the current language.
+  EXPECT_EQ(form_->windowTitle(), TranslatedText(30437));
+  EXPECT_FALSE(form_->windowTitle().startsWith(QLatin1Char('<')));
   EXPECT_TRUE(form_->Lastname->text().isEmpty());
   EXPECT_EQ(form_->Marriages->count(), 0);
   EXPECT_EQ(form_->Shown(), nullptr);

@@ -1,6 +1,6 @@
 // window-probe: shows one of the program's windows offscreen and writes a picture of it.
 //
-//   window-probe FILE.ged --window NAME [--record N] [--lang en|de] [--size WxH] --out PATH.png
+//   window-probe FILE.ged --window NAME [--record N] [--lang en|de] [--size WxH] [--strict] --out PATH.png
 //   window-probe --list
 //
 // starts the program's real windows (offscreen unless QT_QPA_PLATFORM says otherwise) on the
@@ -14,8 +14,15 @@
 // main window. Questions and messages of the start-up (a file in use by another copy, ...) are
 // written on standard error and answered No, so nothing waits for a click; a run that still
 // takes longer than a minute ends with exit code 2.
+//
+// --strict (--out may then be left out) also checks the shown window with its menus built and
+// prints on standard output each picture, text and hint that was asked for and missing, each
+// picture-only button and menu item without a hint, each label or button whose caption is
+// wider than its rectangle and each tab bar that needs scroll arrows; it exits 1 when it
+// printed anything.
 #include "model/ProcessHeap.h"
 #include "ProbeWindows.h"
+#include "StrictChecks.h"
 
 #include "app/CmdParam.h"
 #include "app/Guard.h"
@@ -127,13 +134,16 @@ int main(int argc, char** argv) {
   std::string file, windowName, out, language = "en";
   std::optional<int> record;
   int width = 1024, height = 700;
+  bool strict = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     auto value = [&]() -> std::optional<std::string> {
       if (i + 1 >= arguments.size()) return std::nullopt;
       return arguments[++i];
     };
-    if (argument == "--window") {
+    if (argument == "--strict") {
+      strict = true;
+    } else if (argument == "--window") {
       auto v = value();
       if (!v) return Fail("--window needs a window name");
       windowName = *v;
@@ -167,7 +177,7 @@ int main(int argc, char** argv) {
   }
   if (file.empty()) return Fail("name a family file, or - for none");
   if (windowName.empty()) return Fail("--window NAME is missing (window-probe --list names them)");
-  if (out.empty()) return Fail("--out PATH.png is missing");
+  if (out.empty() && !strict) return Fail("--out PATH.png is missing");
   auto found = std::find_if(ProbeWindows().begin(), ProbeWindows().end(),
                             [&](const TProbeWindow& w) { return w.name == QString::fromStdString(windowName); });
   if (found == ProbeWindows().end()) return Fail("unknown window " + windowName + " (window-probe --list names them)");
@@ -220,8 +230,14 @@ int main(int argc, char** argv) {
         result = Fail(windowName + " could not be opened");
       } else {
         Settle(150);
-        if (!WithTitleBar(window).save(QString::fromStdString(out), "PNG")) {
+        if (!out.empty() && !WithTitleBar(window).save(QString::fromStdString(out), "PNG")) {
           result = Fail("cannot write " + out);
+        }
+        if (strict && result == 0) {
+          std::vector<std::string> findings;
+          RunGuarded([&] { findings = StrictFindings(window); });
+          for (const std::string& finding : findings) std::printf("%s: %s\n", windowName.c_str(), finding.c_str());
+          if (!findings.empty()) result = 1;
         }
       }
     }

@@ -1,0 +1,124 @@
+#include "StrictChecks.h"
+
+#include "model/LookupMisses.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <set>
+
+namespace {
+
+std::string Name(const QObject* object) {
+  std::string name = object->objectName().toStdString();
+  if (name.empty()) name = "(unnamed)";
+  return name + " " + object->metaObject()->className();
+}
+
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// Shown on the screen: the widget and every parent up to the window are visible.
+bool Shown(const QWidget* widget) { return widget->isVisible() && widget->width() > 0 && widget->height() > 0; }
+
+bool PictureOnly(const QAbstractButton* button) {
+  if (auto* tool = qobject_cast<const QToolButton*>(button)) {
+    if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly) return !tool->icon().isNull();
+  }
+  return button->text().isEmpty() && !button->icon().isNull();
+}
+
+// A plain one-line caption wider than the label.
+bool LabelTooNarrow(const QLabel* label) {
+  if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull()) return false;
+  if (Qt::mightBeRichText(label->text()) || label->text().contains(QLatin1Char('\n'))) return false;
+  QString text = label->text();
+  text.remove(QLatin1Char('&'));
+  const int needed = label->fontMetrics().horizontalAdvance(text);
+  return needed > label->contentsRect().width() + 1;
+}
+
+bool ButtonTooNarrow(const QAbstractButton* button) {
+  if (button->text().isEmpty()) return false;
+  if (auto* tool = qobject_cast<const QToolButton*>(button)) {
+    if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly) return false;
+  }
+  return button->sizeHint().width() > button->width() + 1;
+}
+
+}  // namespace
+
+std::vector<std::string> StrictFindings(QWidget* window) {
+  std::vector<std::string> findings;
+  // The menus of the window and their sub-menus fill themselves when they are about to show.
+  std::set<QMenu*> built;
+  std::vector<QMenu*> pending;
+  for (QMenu* menu : window->findChildren<QMenu*>()) pending.push_back(menu);
+  while (!pending.empty()) {
+    QMenu* menu = pending.back();
+    pending.pop_back();
+    if (!built.insert(menu).second) continue;
+    emit menu->aboutToShow();
+    for (QAction* action : menu->actions()) {
+      if (action->menu()) pending.push_back(action->menu());
+    }
+  }
+  for (const TLookupMiss& miss : LookupMisses()) findings.push_back("missing " + DescribeLookupMiss(miss));
+
+  std::set<const QAction*> seen;
+  auto checkAction = [&](const QAction* action, const std::string& in) {
+    if (!seen.insert(action).second) return;
+    if (action->isSeparator() || action->menu() || !action->isVisible()) return;
+    if (action->text().isEmpty() && action->icon().isNull()) return;
+    if (action->statusTip().isEmpty()) {
+      findings.push_back("no hint: action " + Name(action) + " \"" + Utf8(action->text()) + "\"" + in);
+    }
+  };
+  for (QMenu* menu : built) {
+    for (QAction* action : menu->actions()) checkAction(action, " in menu " + Name(menu));
+  }
+
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    if (!Shown(button)) continue;
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
+      if (ButtonTooNarrow(button)) findings.push_back("cut caption: " + Name(button) + " \"" + Utf8(button->text()) + "\"");
+      continue;
+    }
+    if (qobject_cast<const QTabBar*>(button->parentWidget())) continue;  // the tab bar's own scroll arrows
+    if (PictureOnly(button) && button->toolTip().isEmpty()) {
+      auto* tool = qobject_cast<QToolButton*>(button);
+      if (!tool || !tool->defaultAction() || tool->defaultAction()->statusTip().isEmpty())
+        findings.push_back("no hint: picture-only button " + Name(button));
+    }
+    if (ButtonTooNarrow(button)) findings.push_back("cut caption: " + Name(button) + " \"" + Utf8(button->text()) + "\"");
+  }
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (Shown(label) && LabelTooNarrow(label)) {
+      findings.push_back("cut caption: " + Name(label) + " \"" + Utf8(label->text()) + "\"");
+    }
+  }
+  for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+    if (!Shown(bar) || bar->count() == 0) continue;
+    // The laid-out tabs keep their wanted widths; the arrows come when they are wider.
+    int needed = 0;
+    for (int i = 0; i < bar->count(); ++i) {
+      if (bar->isTabVisible(i)) needed += bar->tabRect(i).width();
+    }
+    QWidget* room = bar->parentWidget() && qobject_cast<QTabWidget*>(bar->parentWidget()) ? bar->parentWidget() : bar;
+    if (needed > room->width()) {
+      findings.push_back("tab bar needs scroll arrows: " + Name(room) + " (" + std::to_string(needed) + " > " +
+                         std::to_string(room->width()) + " pixels)");
+    }
+  }
+  return findings;
+}
