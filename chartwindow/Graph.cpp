@@ -113,7 +113,7 @@ bool ConnectorUsed(const std::vector<TUsedContent>& used) {
 // the work ends (an exception from the engine included).
 class TWorkScope {
  public:
-  TWorkScope(bool& busy, bool cursor) : busy_(busy), cursor_(cursor) {
+  TWorkScope(TGraphBusyFlag& busy, bool cursor) : busy_(busy), cursor_(cursor) {
     busy_ = true;
     if (cursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
   }
@@ -128,7 +128,7 @@ class TWorkScope {
   }
 
  private:
-  bool& busy_;
+  TGraphBusyFlag& busy_;
   bool cursor_;
   bool released_ = false;
 };
@@ -147,9 +147,11 @@ TGraphForm::TGraphForm(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
   setObjectName(QStringLiteral("TGraphForm"));
   FormCreate();
 }
+  busy_.onClear = [this] { RepaintPreviews(); };
 
 TGraphForm::~TGraphForm() {
   ForgetReps();
+  busy_.onClear = nullptr;
   selection_.onChange = nullptr;
   selection_.ClearSelection();
   document_.onRender = nullptr;
@@ -831,7 +833,20 @@ void TGraphForm::Repaint() {
 void TGraphForm::Render(const void* sender, Canvas& canvas, int page, CanvasPoint offset, double xScale,
                         double yScale, double zoom) {
   TGraphOutput* output = Output();
-  if (exporting_ || busy_ || !output || output->Busy()) return;
+  if (exporting_ || busy_ || !output || output->Busy()) {
+    // A paint refused now is asked for again: when the window's flag clears, or soon for the
+    // output's own work (an export scope repaints when it ends).
+    if (busy_) {
+      busy_.PaintRefused();
+    } else if (output && output->Busy() && !exporting_ && !makeUpPaintQueued_) {
+      makeUpPaintQueued_ = true;
+      QTimer::singleShot(20, this, [this] {
+        makeUpPaintQueued_ = false;
+        RepaintPreviews();
+      });
+    }
+    return;
+  }
   const TKorpPrintPreview* preview = sender == KorpPrintPreview1   ? KorpPrintPreview1
                                      : sender == KorpPrintPreview2 ? KorpPrintPreview2
                                                                    : nullptr;
@@ -873,6 +888,11 @@ void TGraphForm::DrawNavigateButtons(Canvas& canvas, int page, CanvasPoint offse
   QPainter& painter = qtCanvas->Painter();
   const std::int32_t renderPage = SpansSheets() ? 1 : page;
   const TDrawPlacement placement{double(offset.x), double(offset.y), zoom, xScale, yScale};
+void TGraphForm::RepaintPreviews() {
+  for (TKorpPrintPreview* preview : {KorpPrintPreview1, KorpPrintPreview2})
+    if (preview) preview->viewport()->update();
+}
+
   auto pixelX = [&](double mm) { return offset.x + static_cast<int>(std::lround(zoom * xScale * mm)); };
   auto pixelY = [&](double mm) { return offset.y + static_cast<int>(std::lround(zoom * yScale * mm)); };
   const QRect drawn(0, 0, width, height);

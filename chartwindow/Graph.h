@@ -55,6 +55,29 @@ class TGraphContentForm;
 class TGraphExportForm;
 class TPrintLayoutForm;
 
+// The chart window's Busy flag. The previews draw nothing while it is set, and nothing else
+// asks for that paint again: a paint refused under the flag is made up by `onClear` when the
+// flag clears.
+class TGraphBusyFlag {
+ public:
+  TGraphBusyFlag& operator=(bool on) {
+    const bool was = on_;
+    on_ = on;
+    if (was && !on && refused_) {
+      refused_ = false;
+      if (onClear) onClear();
+    }
+    return *this;
+  }
+  operator bool() const { return on_; }
+  void PaintRefused() { refused_ = true; }
+  std::function<void()> onClear;
+
+ private:
+  bool on_ = true;
+  bool refused_ = false;
+};
+
 class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChartWindow {
   Q_OBJECT
  public:
@@ -506,6 +529,8 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   void GoToPopupPerson();
   TRenderSettings* PanelLayout(std::vector<TUsedContent>* used);
   void Repaint();
+  // Both previews, the page view and the overview.
+  void RepaintPreviews();
   // The export's failure shown in one warning box.
   void ShowExportError(const std::filesystem::path& file, const std::exception& error);
   // Writes the text that `write` makes of the chart (from its first page) into the file, as
@@ -518,8 +543,9 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   TKorpPrintDocument document_;
   TGraphPager pager_{document_};
   TGraphSelection selection_;
-  bool busy_ = true;
+  TGraphBusyFlag busy_;
   bool exporting_ = false;
+  bool makeUpPaintQueued_ = false;
   bool handTool_ = false;
   bool showBorders_ = false;
   bool pageCheckQueued_ = false;

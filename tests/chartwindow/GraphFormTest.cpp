@@ -434,6 +434,44 @@ TEST_F(GraphFormTest, PixelsOfThePageViewAtZoomOneAndTwo) {
   }
 }
 
+// Records for each paint of a widget whether the chart window was busy then.
+class TPaintWatch final : public QObject {
+ public:
+  TPaintWatch(QWidget* watched, const TGraphForm& form) : form_(form) { watched->installEventFilter(this); }
+  std::vector<bool> busyAtPaint;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) busyAtPaint.push_back(form_.Busy());
+    return false;
+  }
+
+ private:
+  const TGraphForm& form_;
+};
+
+TEST_F(GraphFormTest, AClickOnABoxLeavesThePageViewDrawnAtEveryZoom) {
+  TChartWindowFamily family;
+  Open(family.Make(1, family.Person(1)), true);
+  TIndiRep* rep = FirstPersonRep(*form->Output());
+  ASSERT_TRUE(rep);
+  TPaintWatch watch(View(), *form);
+  for (double zoom : {0.5, 1.0, 2.0}) {
+    form->ClearSelection();
+    form->UpdatePanels();
+    form->SetZoom(zoom);
+    form->KorpPrintPreview1->CenterOn(rep->left + rep->width / 2, rep->top + rep->height / 2);
+    QApplication::processEvents();
+    watch.busyAtPaint.clear();
+    QTest::mouseMove(View(), Centre(rep));
+    QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(rep));
+    ASSERT_TRUE(form->PanelEdit->isVisible()) << zoom;
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_FALSE(watch.busyAtPaint.empty()) << zoom;
+    EXPECT_FALSE(watch.busyAtPaint.back()) << zoom;
+  }
+}
+
 TEST_F(GraphFormTest, RebuildWhilePopupRepIsSetThenGoToPerson) {
   TChartWindowFamily family;
   Open(family.Make(1, family.Person(1)), true);
