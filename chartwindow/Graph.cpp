@@ -1053,10 +1053,19 @@ void TGraphForm::UpdatePanels() {
     link->setToolTip(shown == name ? QString() : name);
   }
 
-  const int chartType = output ? output->chartType : 0;
+  // In a book the options block shows and edits the section that holds the current page.
+  TGraphOutput* optionsOutput = output;
+  bool poster = SpansSheets();
+  if (book) {
+    optionsOutput = PageSection(*output, pager_.currentPage).output;
+    poster = optionsOutput && optionsOutput->Layout() &&
+             (optionsOutput->chartWidth != optionsOutput->Layout()->paperWidth ||
+              optionsOutput->chartHeight != optionsOutput->Layout()->paperHeight);
+  }
+  const int chartType = optionsOutput ? optionsOutput->chartType : 0;
   const TPrintOptionVisibility options =
-      PrintOptionsFor(chartType, SpansSheets(), ConnectorUsed(used), layout ? layout->sortList.Count() : 0,
-                      output && dynamic_cast<TAncPage*>(output) != nullptr);
+      PrintOptionsFor(chartType, poster, ConnectorUsed(used), layout ? layout->sortList.Count() : 0,
+                      optionsOutput && dynamic_cast<TAncPage*>(optionsOutput) != nullptr);
   EditLines->setVisible(options.lines);
   EditDistances->setVisible(options.distances);
   EditSortAndGroup->setVisible(options.sortAndGroup);
@@ -1079,7 +1088,7 @@ void TGraphForm::UpdatePanels() {
     GenerationLimitAnc->setValue(layout->limitGenerationsAncestors);
     GenerationLimitDesc->setValue(layout->limitGenerationsDescendents);
     EditIndent->setValue(layout->outlineIndent);
-    if (output) EditStartKekule->setText(QString::number(output->startKekuleNumber));
+    if (optionsOutput) EditStartKekule->setText(QString::number(optionsOutput->startKekuleNumber));
   }
   const bool anyOption = options.lines || options.distances || options.sortAndGroup || options.createFamilyFrames ||
                          options.generationHeaders || options.generation0Siblings || options.generationLimits ||

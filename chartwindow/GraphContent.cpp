@@ -449,6 +449,8 @@ void TGraphContentForm::ContentListClick() {
 
 void TGraphContentForm::Changed() {
   if (output) output->layoutModified = true;
+  // In a book this marks the book too, so that its caption and its closing question know.
+  if (chartWindow) chartWindow->MarkLayoutModified();
   if (chartWindow) chartWindow->UpdateChart();
 }
 
