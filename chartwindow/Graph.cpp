@@ -1095,6 +1095,25 @@ void TGraphForm::UpdatePanels() {
                          options.generationLimit || options.generationLimitAncestors ||
                          options.generationLimitDescendants || options.indent;
   OptionsFrame->setVisible(anyOption);
+    // The kind's select action: checked in the change tool while one of its frames is
+    // selected, never for the persons; the persons' kinds show their by-sex entries with them.
+    if (QAction* action = FrameSelectActions[kind]) {
+      const bool checkable = kind != TRenderSettings::KindIndi;
+      const bool selected = contents && std::find(selection_.SelectedFrameContents.begin(),
+                                                  selection_.SelectedFrameContents.end(),
+                                                  contents) != selection_.SelectedFrameContents.end();
+      action->setVisible(visible);
+      action->setCheckable(checkable);
+      action->setChecked(checkable && !handTool_ && selected);
+    }
+    if (kind == TRenderSettings::KindIndi || kind == TRenderSettings::KindIndi2) {
+      const std::size_t first = kind == TRenderSettings::KindIndi ? 0 : 3;
+      for (std::size_t i = first; i < first + 3; ++i)
+        if (QAction* action = FrameSelectSexActions[i]) {
+          action->setVisible(visible);
+          action->setCheckable(false);
+        }
+    }
   OptionsHeader->setVisible(anyOption);
 
   FillContentList();
