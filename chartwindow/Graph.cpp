@@ -548,7 +548,7 @@ void TGraphForm::CreateEditPanel() {
   SetTextTag(FrameSelectNone, 3025);
   connect(FrameSelectNone, &QPushButton::clicked, this, [this] { RunGuarded([this] { FrameSelectNoneExecute(); }); });
   layout->addWidget(FrameSelectNone);
-  FrameNameButton = new QPushButton(PanelEdit);
+  FrameNameButton = new TKorpSpeedButton(PanelEdit);
   FrameNameButton->setObjectName(QStringLiteral("FrameNameButton"));
   layout->addWidget(FrameNameButton);
   CreateFontBlock(layout);
@@ -1192,6 +1192,8 @@ void TGraphForm::ResetGesture() {
   if (RubberBand) RubberBand->hide();
   dragStart_ = QPoint();
 }
+      // Only the persons' kinds drop their by-sex menus down.
+      FrameNameButton->SetHasDropdownArrow(first || second);
 
 void TGraphForm::PreviewMouseMove(QMouseEvent* event, bool withButton) {
   TGraphOutput* output = Output();

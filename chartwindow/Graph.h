@@ -417,7 +417,7 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   std::array<QLabel*, 4> KorpHeaders{};
   QPushButton* BookSectionButton = nullptr;
   QPushButton* FrameSelectNone = nullptr;
-  QPushButton* FrameNameButton = nullptr;
+  TKorpSpeedButton* FrameNameButton = nullptr;
   QPushButton* FrameContentsButton = nullptr;
   QListWidget* ContentList = nullptr;
   TSizeGrip* SizeGrip1 = nullptr;

@@ -390,7 +390,7 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
   connect(FontColorButton, &TKorpColorPicker::OnChange, this,
           [this](const QColor& color) { RunGuarded([&] { FontColorButtonChange(color); }); });
   connect(AlignmentButton, &QAbstractButton::clicked, this, guarded([this] { AlignmentButtonOldRightClick(); }));
-  connect(FrameNameButton, &QPushButton::clicked, this, guarded([this] { FrameNameButtonClick(); }));
+  connect(FrameNameButton, &QAbstractButton::clicked, this, guarded([this] { FrameNameButtonClick(); }));
   FillFontNames();
 }
 

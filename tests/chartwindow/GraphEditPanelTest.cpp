@@ -140,6 +140,15 @@ TEST_F(GraphEditPanelTest, KindActionsAreCheckedWithTheirFramesButNeverForThePer
   EXPECT_FALSE(form->FrameSelectActions[TRenderSettings::KindTask]->isVisible());
 }
 
+TEST_F(GraphEditPanelTest, TheFrameNameButtonHasItsDropDownArrowForThePersonsOnly) {
+  Open(1);
+  SelectPersons();
+  EXPECT_TRUE(form->FrameNameButton->HasDropdownArrow());
+  form->SelectLinks[TRenderSettings::KindPartnership]->Click();
+  EXPECT_FALSE(form->FrameNameButton->HasDropdownArrow());
+  EXPECT_EQ(form->FrameNameButton->property("kindTag").toInt(), 0);
+}
+
 TEST_F(GraphEditPanelTest, TheWomensColourChangesNoMansFontAndMarksTheLayout) {
   Open(1);
   form->FrameSelectSexExecute(false, 2, false);

@@ -2,6 +2,7 @@
 // page controls) and on real charts of the test family (zoom, wheel, mouse gestures, pixels).
 #include "chartwindow/Graph.h"
 
+#include "app/controls/KorpSpeedButton.h"
 #include "app/controls/KorpWizardLink.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/ExportWriters.h"

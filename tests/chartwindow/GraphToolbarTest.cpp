@@ -4,6 +4,7 @@
 
 #include "app/Setup.h"
 #include "app/SetupForm.h"
+#include "app/controls/KorpSpeedButton.h"
 #include "app/controls/KorpWizardLink.h"
 #include "chartwindow/ChartFontNames.h"
 #include "model/Language.h"
@@ -92,7 +93,7 @@ TEST_F(GraphToolbarTest, EveryToolHasAPictureAndEveryKindLinkOne) {
   }
   // The frame-name button shows the picture of the selected kind's link.
   form->SelectFramesByKind("indi", false);
-  const QImage shown = form->FrameNameButton->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage shown = form->FrameNameButton->Glyph().convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(shown, TGraphForm::KindIcon(TRenderSettings::KindIndi).pixmap(16, 16).toImage().convertToFormat(
                        QImage::Format_ARGB32));
   EXPECT_EQ(shown, form->SelectLinks[TRenderSettings::KindIndi]->Glyph().convertToFormat(QImage::Format_ARGB32));
