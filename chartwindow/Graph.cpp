@@ -272,6 +272,7 @@ void TGraphForm::FormCreate() {
   auto* rightLayout = new QVBoxLayout(RightPanel);
   rightLayout->setContentsMargins(4, 4, 4, 4);
   CreateSelectPanel();
+  RightPanel->installEventFilter(this);
   CreateEditPanel();
   ConnectSettingsLinks();
   rightLayout->addWidget(PanelSelect);
@@ -1175,6 +1176,7 @@ bool TGraphForm::eventFilter(QObject* watched, QEvent* event) {
     // In the change tool the window pans itself (a rubber band instead with Alt or Shift).
     if (!handTool_) KorpPrintPreview1->SetTrackGrab(false);
   }
+  if (watched == RightPanel && event->type() == QEvent::Resize) RightPanelResize();
   if (KorpPrintPreview1 && watched == KorpPrintPreview1->viewport() && event->type() == QEvent::Leave) {
     if (PressedRep || ButtonDown) {
       PressedRep = nullptr;

@@ -149,6 +149,17 @@ TEST_F(GraphEditPanelTest, TheFrameNameButtonHasItsDropDownArrowForThePersonsOnl
   EXPECT_EQ(form->FrameNameButton->property("kindTag").toInt(), 0);
 }
 
+TEST_F(GraphEditPanelTest, TheContentListEndsEightPixelsAboveTheRightPanelsBottom) {
+  Open(1);
+  SelectPersons();
+  for (int height : {800, 620}) {
+    form->resize(1000, height);
+    QApplication::processEvents();
+    const int listBottom = form->ContentList->mapTo(form->RightPanel, QPoint(0, form->ContentList->height())).y();
+    EXPECT_EQ(form->RightPanel->height() - listBottom, 8) << height;
+  }
+}
+
 TEST_F(GraphEditPanelTest, TheWomensColourChangesNoMansFontAndMarksTheLayout) {
   Open(1);
   form->FrameSelectSexExecute(false, 2, false);
