@@ -8,6 +8,7 @@
 #include "app/Images.h"
 #include "app/Main.h"
 #include "app/Questions.h"
+#include "app/SetupForm.h"
 #include "app/controls/SizeGrip.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/GraphBook.h"
@@ -194,6 +195,8 @@ void TGraphForm::FormCreate() {
   ToolBar1 = new QToolBar(this);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  ToolBar1->installEventFilter(this);
+  SetToolBarBackground();
   ToolBar1->addAction(PreviewToolArrow);
   ToolBar1->addAction(PreviewToolHand);
   ToolBar1->addSeparator();
@@ -719,6 +722,13 @@ void TGraphForm::PaginateChart() {
     TWorkScope work(busy_, !dragging);
     ForgetReps();
     pager_.SetPixelsPerInch(KorpPrintPreview1->Geometry().pixelsPerMMX * 25.4);
+void TGraphForm::SetToolBarBackground() {
+  const bool transparent = !(SetupForm() && SetupForm()->UseWinColorBackground());
+  ToolBar1->setProperty("transparent", transparent);
+  ToolBar1->setAutoFillBackground(false);
+  ToolBar1->update();
+}
+
     pager_.PaginateChart(dragging);
     if (output->pageCount == -1) PageCount->setText(QString::number(pager_.currentPage));
     else PageCount->clear();
@@ -1220,6 +1230,8 @@ void TGraphForm::PreviewMouseMove(QMouseEvent* event, bool withButton) {
   }
   if (DragState == 2 && panning_ && leftDown) {
     const QPoint delta = position - lastMouse_;
+  // A transparent tool bar draws no panel: the window's background shows between the buttons.
+  if (watched == ToolBar1 && event->type() == QEvent::Paint && ToolBar1->property("transparent").toBool()) return true;
     KorpPrintPreview1->SetScrollHPosition(KorpPrintPreview1->ScrollHPosition() - delta.x());
     KorpPrintPreview1->SetScrollVPosition(KorpPrintPreview1->ScrollVPosition() - delta.y());
   }

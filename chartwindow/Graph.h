@@ -529,6 +529,9 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   void GoToPopupPerson();
   TRenderSettings* PanelLayout(std::vector<TUsedContent>* used);
   void Repaint();
+  // The tool bar draws no panel of its own (the window shows through) unless backgrounds use
+  // the system colour; set at creation and at every language change.
+  void SetToolBarBackground();
   // Both previews, the page view and the overview.
   void RepaintPreviews();
   // The export's failure shown in one warning box.

@@ -103,6 +103,24 @@ TEST_F(GraphToolbarTest, EveryToolHasAPictureAndEveryKindLinkOne) {
   EXPECT_NE(in, out);
 }
 
+TEST_F(GraphToolbarTest, TheToolBarIsTransparentUnlessBackgroundsUseTheSystemColour) {
+  setup = std::make_unique<TSetupForm>();
+  TScreenFacts screen;
+  screen.width = 1920;
+  screen.colorDepth = 32;
+  SetScreenFactsOverride(&screen);
+  Open();
+  form->resize(1039, 806);
+  form->show();
+  for (bool system : {false, true, false}) {
+    SCOPED_TRACE(system);
+    setup->Settings.ForceWinColorBackground = system;
+    form->PostLanguageChange();
+    EXPECT_EQ(form->ToolBar1->property("transparent").toBool(), !system);
+    form->grab();
+  }
+}
+
 TEST_F(GraphToolbarTest, CaptionsFollowThePreferencesAndTheScreenWidth) {
   setup = std::make_unique<TSetupForm>();
   struct Case {
