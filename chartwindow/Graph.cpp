@@ -587,6 +587,8 @@ void TGraphForm::SetBusy(bool busy) {
   busy_ = busy;
   if (was && !busy && Output() && Output()->pageCount == -1)
     if (TMainForm* main = MainForm()) main->RequestIdleWork();
+  if (!busy && centreOnStart_ && isVisible())
+    QTimer::singleShot(0, this, [this] { RunGuarded([this] { CentreOnStartPerson(); }); });
 }
 
 void TGraphForm::InitChart() {
@@ -604,6 +606,35 @@ void TGraphForm::InitChart() {
   ClearSelection();
   ResetGesture();
   UpdatePanels();
+  centreOnStart_ = true;
+  if (isVisible()) QTimer::singleShot(0, this, [this] { RunGuarded([this] { CentreOnStartPerson(); }); });
+}
+
+void TGraphForm::CentreOnStartPerson() {
+  TGraphOutput* output = Output();
+  // While busy it waits for the flag to clear (SetBusy asks again).
+  if (!centreOnStart_ || !output || !isVisible() || busy_ || output->Busy()) return;
+  centreOnStart_ = false;
+  if (!SpansSheets()) return;
+  // The selected individual; before any is selected, the start person.
+  TIndividual* start = output->SelectedIndividual() ? output->SelectedIndividual() : output->StartIndividual();
+  if (!start) return;
+  for (TRep* rep : NavigableReps(*output, 1))
+    if (auto* person = dynamic_cast<TIndiRep*>(rep); person && person->Individual() == start) {
+      const double x = rep->left + rep->width / 2, y = rep->top + rep->height / 2;
+      KorpPrintPreview1->CenterOn(x, y);
+      // Then exactly: the box's centre pixel onto the view's centre (as far as the chart goes).
+      const PreviewGeometry& geometry = KorpPrintPreview1->Geometry();
+      const CanvasPoint origin = geometry.PageOrigin(0);
+      const QPoint middle = KorpPrintPreview1->viewport()->rect().center();
+      const double scale = geometry.pixelsPerMMX * geometry.zoom;
+      KorpPrintPreview1->SetScrollHPosition(KorpPrintPreview1->ScrollHPosition() + origin.x +
+                                            static_cast<int>(std::lround(scale * x)) - middle.x());
+      KorpPrintPreview1->SetScrollVPosition(KorpPrintPreview1->ScrollVPosition() + origin.y +
+                                            static_cast<int>(std::lround(geometry.pixelsPerMMY * geometry.zoom * y)) -
+                                            middle.y());
+      return;
+    }
 }
 
 void TGraphForm::showEvent(QShowEvent* event) {
@@ -619,6 +650,8 @@ void TGraphForm::showEvent(QShowEvent* event) {
     RebuildChart();
   }
   busy_ = wasBusy;
+  // The page view has its size once the window's layout has run.
+  if (centreOnStart_) QTimer::singleShot(0, this, [this] { RunGuarded([this] { CentreOnStartPerson(); }); });
 }
 
 void TGraphForm::closeEvent(QCloseEvent* event) {

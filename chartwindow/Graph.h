@@ -532,6 +532,7 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   // The tool bar draws no panel of its own (the window shows through) unless backgrounds use
   // the system colour; set at creation and at every language change.
   void SetToolBarBackground();
+  void CentreOnStartPerson();
   // Both previews, the page view and the overview.
   void RepaintPreviews();
   // The export's failure shown in one warning box.
@@ -549,6 +550,9 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   TGraphBusyFlag busy_;
   bool exporting_ = false;
   bool makeUpPaintQueued_ = false;
+  // A new chart printed over several sheets opens with its start person's box in the middle of
+  // the page view, once the view has its size.
+  bool centreOnStart_ = false;
   bool handTool_ = false;
   bool showBorders_ = false;
   bool pageCheckQueued_ = false;

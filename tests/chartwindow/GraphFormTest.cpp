@@ -473,6 +473,30 @@ TEST_F(GraphFormTest, AClickOnABoxLeavesThePageViewDrawnAtEveryZoom) {
   }
 }
 
+TEST_F(GraphFormTest, AnAncestorPosterOpensWithTheStartPersonMidView) {
+  const std::string file = std::string(ZELM_CORPUS_DIR) + "/gedcom/royal92.ged";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";
+  TChartWindowFamily royal(file);
+  Open(royal.Make(1, royal.Person(1)), true);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  ASSERT_TRUE(form->SpansSheets());
+  EXPECT_DOUBLE_EQ(form->Zoom(), 1.0);
+  const TIndiRep* start = nullptr;
+  for (TRep* rep : NavigableReps(*form->Output(), 1))
+    if (auto* person = dynamic_cast<TIndiRep*>(rep); person && person->Individual() == royal.Person(1)) start = person;
+  ASSERT_NE(start, nullptr);
+  const QPoint centre = Centre(start);
+  const QPoint middle = View()->rect().center();
+  EXPECT_LE(std::abs(centre.x() - middle.x()), 2) << centre.x() << " " << middle.x();
+  EXPECT_LE(std::abs(centre.y() - middle.y()), 2) << centre.y() << " " << middle.y();
+  // A rebuild keeps the place.
+  const int h = form->KorpPrintPreview1->ScrollHPosition(), v = form->KorpPrintPreview1->ScrollVPosition();
+  form->RebuildChart();
+  QApplication::processEvents();
+  EXPECT_EQ(form->KorpPrintPreview1->ScrollHPosition(), h);
+  EXPECT_EQ(form->KorpPrintPreview1->ScrollVPosition(), v);
+}
+
 TEST_F(GraphFormTest, RebuildWhilePopupRepIsSetThenGoToPerson) {
   TChartWindowFamily family;
   Open(family.Make(1, family.Person(1)), true);
