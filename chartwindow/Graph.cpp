@@ -990,6 +990,14 @@ void TGraphForm::UpdateOverviewZoom() {
   const double fit = KorpPrintPreview2->GetFitWidthZoom(1);
   if (fit > 0) KorpPrintPreview2->SetZoom(fit * 0.95);
 }
+  // The page numbers below the pages are drawn at the font size times the zoom: the overview's
+  // font grows with its small zoom, so that they come out at the window font's size.
+  const double zoom = KorpPrintPreview2->Zoom();
+  if (zoom > 0) {
+    QFont labels = font();
+    labels.setPointSizeF(std::max(1.0, font().pointSizeF()) / zoom);
+    if (KorpPrintPreview2->font() != labels) KorpPrintPreview2->setFont(labels);
+  }
 
 void TGraphForm::PageFirst() { SetCurrentPage(1); }
 void TGraphForm::PagePrevious() {

@@ -497,6 +497,15 @@ TEST_F(GraphFormTest, AnAncestorPosterOpensWithTheStartPersonMidView) {
   EXPECT_EQ(form->KorpPrintPreview1->ScrollVPosition(), v);
 }
 
+TEST_F(GraphFormTest, TheOverviewsFontMakesItsPageNumbersTheWindowFontsSize) {
+  TChartWindowFamily family;
+  Open(family.Make(10, family.Person(1)), true);
+  TKorpPrintPreview* overview = form->KorpPrintPreview2;
+  ASSERT_LT(overview->Zoom(), 0.5);
+  EXPECT_NEAR(overview->font().pointSizeF() * overview->Zoom(), form->font().pointSizeF(), 0.01);
+  EXPECT_TRUE(overview->Geometry().ShowsTexts(overview->font().pointSizeF()));
+}
+
 TEST_F(GraphFormTest, RebuildWhilePopupRepIsSetThenGoToPerson) {
   TChartWindowFamily family;
   Open(family.Make(1, family.Person(1)), true);
