@@ -147,12 +147,12 @@ std::function<void(TRecord*)>& TGraphForm::EditRecordHandler() {
 TGraphForm::TGraphForm(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
   setObjectName(QStringLiteral("TGraphForm"));
   FormCreate();
-}
   busy_.onClear = [this] { RepaintPreviews(); };
+}
 
 TGraphForm::~TGraphForm() {
-  ForgetReps();
   busy_.onClear = nullptr;
+  ForgetReps();
   selection_.onChange = nullptr;
   selection_.ClearSelection();
   document_.onRender = nullptr;
@@ -272,10 +272,10 @@ void TGraphForm::FormCreate() {
   RightPanel = new QWidget(this);
   RightPanel->setObjectName(QStringLiteral("RightPanel"));
   RightPanel->setFixedWidth(264);
+  RightPanel->installEventFilter(this);
   auto* rightLayout = new QVBoxLayout(RightPanel);
   rightLayout->setContentsMargins(4, 4, 4, 4);
   CreateSelectPanel();
-  RightPanel->installEventFilter(this);
   CreateEditPanel();
   ConnectSettingsLinks();
   rightLayout->addWidget(PanelSelect);
@@ -718,7 +718,15 @@ void TGraphForm::PostLanguageChange() {
   FillContentList();
   ApplyIconCaptions();
   for (QToolButton* button : SpeedButtons) button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  SetToolBarBackground();
   UpdatePanels();
+}
+
+void TGraphForm::SetToolBarBackground() {
+  const bool transparent = !(SetupForm() && SetupForm()->UseWinColorBackground());
+  ToolBar1->setProperty("transparent", transparent);
+  ToolBar1->setAutoFillBackground(false);
+  ToolBar1->update();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -755,13 +763,6 @@ void TGraphForm::PaginateChart() {
     TWorkScope work(busy_, !dragging);
     ForgetReps();
     pager_.SetPixelsPerInch(KorpPrintPreview1->Geometry().pixelsPerMMX * 25.4);
-void TGraphForm::SetToolBarBackground() {
-  const bool transparent = !(SetupForm() && SetupForm()->UseWinColorBackground());
-  ToolBar1->setProperty("transparent", transparent);
-  ToolBar1->setAutoFillBackground(false);
-  ToolBar1->update();
-}
-
     pager_.PaginateChart(dragging);
     if (output->pageCount == -1) PageCount->setText(QString::number(pager_.currentPage));
     else PageCount->clear();
@@ -874,6 +875,11 @@ void TGraphForm::Repaint() {
   if (KorpPrintPreview1) KorpPrintPreview1->viewport()->update();
 }
 
+void TGraphForm::RepaintPreviews() {
+  for (TKorpPrintPreview* preview : {KorpPrintPreview1, KorpPrintPreview2})
+    if (preview) preview->viewport()->update();
+}
+
 void TGraphForm::Render(const void* sender, Canvas& canvas, int page, CanvasPoint offset, double xScale,
                         double yScale, double zoom) {
   TGraphOutput* output = Output();
@@ -932,11 +938,6 @@ void TGraphForm::DrawNavigateButtons(Canvas& canvas, int page, CanvasPoint offse
   QPainter& painter = qtCanvas->Painter();
   const std::int32_t renderPage = SpansSheets() ? 1 : page;
   const TDrawPlacement placement{double(offset.x), double(offset.y), zoom, xScale, yScale};
-void TGraphForm::RepaintPreviews() {
-  for (TKorpPrintPreview* preview : {KorpPrintPreview1, KorpPrintPreview2})
-    if (preview) preview->viewport()->update();
-}
-
   auto pixelX = [&](double mm) { return offset.x + static_cast<int>(std::lround(zoom * xScale * mm)); };
   auto pixelY = [&](double mm) { return offset.y + static_cast<int>(std::lround(zoom * yScale * mm)); };
   const QRect drawn(0, 0, width, height);
@@ -989,7 +990,6 @@ void TGraphForm::UpdateOverviewZoom() {
   if (!KorpPrintPreview2) return;
   const double fit = KorpPrintPreview2->GetFitWidthZoom(1);
   if (fit > 0) KorpPrintPreview2->SetZoom(fit * 0.95);
-}
   // The page numbers below the pages are drawn at the font size times the zoom: the overview's
   // font grows with its small zoom, so that they come out at the window font's size.
   const double zoom = KorpPrintPreview2->Zoom();
@@ -998,6 +998,7 @@ void TGraphForm::UpdateOverviewZoom() {
     labels.setPointSizeF(std::max(1.0, font().pointSizeF()) / zoom);
     if (KorpPrintPreview2->font() != labels) KorpPrintPreview2->setFont(labels);
   }
+}
 
 void TGraphForm::PageFirst() { SetCurrentPage(1); }
 void TGraphForm::PagePrevious() {
@@ -1094,6 +1095,25 @@ void TGraphForm::UpdatePanels() {
     TRenderContents* contents = layout ? &layout->Contents(kind) : nullptr;
     const bool visible = contents && IsUsed(used, contents);
     link->setVisible(visible);
+    // The kind's select action: checked in the change tool while one of its frames is
+    // selected, never for the persons; the persons' kinds show their by-sex entries with them.
+    if (QAction* action = FrameSelectActions[kind]) {
+      const bool checkable = kind != TRenderSettings::KindIndi;
+      const bool selected = contents && std::find(selection_.SelectedFrameContents.begin(),
+                                                  selection_.SelectedFrameContents.end(),
+                                                  contents) != selection_.SelectedFrameContents.end();
+      action->setVisible(visible);
+      action->setCheckable(checkable);
+      action->setChecked(checkable && !handTool_ && selected);
+    }
+    if (kind == TRenderSettings::KindIndi || kind == TRenderSettings::KindIndi2) {
+      const std::size_t first = kind == TRenderSettings::KindIndi ? 0 : 3;
+      for (std::size_t i = first; i < first + 3; ++i)
+        if (QAction* action = FrameSelectSexActions[i]) {
+          action->setVisible(visible);
+          action->setCheckable(false);
+        }
+    }
     if (!contents) continue;
     QString name = AnsiToQString(contents->displayName);
     if (name.isEmpty()) name = QString::fromLatin1(KindLinks()[kind].key);
@@ -1147,25 +1167,6 @@ void TGraphForm::UpdatePanels() {
                          options.generationLimit || options.generationLimitAncestors ||
                          options.generationLimitDescendants || options.indent;
   OptionsFrame->setVisible(anyOption);
-    // The kind's select action: checked in the change tool while one of its frames is
-    // selected, never for the persons; the persons' kinds show their by-sex entries with them.
-    if (QAction* action = FrameSelectActions[kind]) {
-      const bool checkable = kind != TRenderSettings::KindIndi;
-      const bool selected = contents && std::find(selection_.SelectedFrameContents.begin(),
-                                                  selection_.SelectedFrameContents.end(),
-                                                  contents) != selection_.SelectedFrameContents.end();
-      action->setVisible(visible);
-      action->setCheckable(checkable);
-      action->setChecked(checkable && !handTool_ && selected);
-    }
-    if (kind == TRenderSettings::KindIndi || kind == TRenderSettings::KindIndi2) {
-      const std::size_t first = kind == TRenderSettings::KindIndi ? 0 : 3;
-      for (std::size_t i = first; i < first + 3; ++i)
-        if (QAction* action = FrameSelectSexActions[i]) {
-          action->setVisible(visible);
-          action->setCheckable(false);
-        }
-    }
   OptionsHeader->setVisible(anyOption);
 
   FillContentList();
@@ -1191,9 +1192,11 @@ void TGraphForm::FillContentList() {
       const bool first = current == &layout->Contents(TRenderSettings::KindIndi);
       const bool second = current == &layout->Contents(TRenderSettings::KindIndi2);
       FrameNameButton->setProperty("kindTag", first ? -1 : second ? -2 : 0);
+      // Only the persons' kinds drop their by-sex menus down.
+      FrameNameButton->SetHasDropdownArrow(first || second);
       // The kind's picture, the one its selection link shows.
       for (int kind = 0; kind < TRenderSettings::KindCount; ++kind)
-        if (current == &layout->Contents(kind)) FrameNameButton->setIcon(KindIcon(kind));
+        if (current == &layout->Contents(kind)) FrameNameButton->SetGlyph(KindIcon(kind).pixmap(16, 16).toImage());
     }
     for (const TContentListRow& row : ContentListRows(*layout, selection_)) {
       auto* item = new QListWidgetItem(AnsiToQString(row.text), ContentList);
@@ -1227,6 +1230,8 @@ bool TGraphForm::eventFilter(QObject* watched, QEvent* event) {
     // In the change tool the window pans itself (a rubber band instead with Alt or Shift).
     if (!handTool_) KorpPrintPreview1->SetTrackGrab(false);
   }
+  // A transparent tool bar draws no panel: the window's background shows between the buttons.
+  if (watched == ToolBar1 && event->type() == QEvent::Paint && ToolBar1->property("transparent").toBool()) return true;
   if (watched == RightPanel && event->type() == QEvent::Resize) RightPanelResize();
   if (KorpPrintPreview1 && watched == KorpPrintPreview1->viewport() && event->type() == QEvent::Leave) {
     if (PressedRep || ButtonDown) {
@@ -1245,8 +1250,6 @@ void TGraphForm::ResetGesture() {
   if (RubberBand) RubberBand->hide();
   dragStart_ = QPoint();
 }
-      // Only the persons' kinds drop their by-sex menus down.
-      FrameNameButton->SetHasDropdownArrow(first || second);
 
 void TGraphForm::PreviewMouseMove(QMouseEvent* event, bool withButton) {
   TGraphOutput* output = Output();
@@ -1271,8 +1274,6 @@ void TGraphForm::PreviewMouseMove(QMouseEvent* event, bool withButton) {
   }
   if (DragState == 2 && panning_ && leftDown) {
     const QPoint delta = position - lastMouse_;
-  // A transparent tool bar draws no panel: the window's background shows between the buttons.
-  if (watched == ToolBar1 && event->type() == QEvent::Paint && ToolBar1->property("transparent").toBool()) return true;
     KorpPrintPreview1->SetScrollHPosition(KorpPrintPreview1->ScrollHPosition() - delta.x());
     KorpPrintPreview1->SetScrollVPosition(KorpPrintPreview1->ScrollVPosition() - delta.y());
   }

@@ -506,6 +506,15 @@ TEST_F(GraphFormTest, TheOverviewsFontMakesItsPageNumbersTheWindowFontsSize) {
   EXPECT_TRUE(overview->Geometry().ShowsTexts(overview->font().pointSizeF()));
 }
 
+TEST_F(GraphFormTest, FamilyGroupSheetsWithoutAFamilyHaveTheirOwnCaption) {
+  TChartWindowFamily family;
+  TIndividual* single = family.Person(12);
+  ASSERT_TRUE(single->Families().Empty());
+  Open(family.Make(17, single), true);
+  EXPECT_EQ(form->windowTitle(), "Family Group Sheets (Standard)");
+  EXPECT_EQ(form->Output()->Caption(1), "Family Group Sheets");
+}
+
 TEST_F(GraphFormTest, RebuildWhilePopupRepIsSetThenGoToPerson) {
   TChartWindowFamily family;
   Open(family.Make(1, family.Person(1)), true);
