@@ -626,9 +626,13 @@ AnsiString TFamilyGroupSheets::Caption(std::int32_t page) {
   }
   if (!found) found = first;
   TFamily* family = found ? found->Family() : nullptr;
-  if (!family) return AnsiString();
-  if (family->husband && family->wife) return PlainFullName(family->husband) + " & " + PlainFullName(family->wife);
-  return PlainFullName(family->husband ? family->husband : family->wife);
+  AnsiString caption;
+  if (family && family->husband && family->wife)
+    caption = PlainFullName(family->husband) + " & " + PlainFullName(family->wife);
+  else if (family)
+    caption = PlainFullName(family->husband ? family->husband : family->wife);
+  // No page goes without a title: without a family (or a name) the sheets' own caption.
+  return caption.empty() ? Caption(0) : caption;
 }
 
 void TFamilyGroupSheets::DoBuild() {

@@ -473,7 +473,8 @@ void DrawFrame(const TRenderFrame& frame, Canvas& canvas, const TDrawPlacement& 
   }
 
   if (frame.selected && markSelection)
-    DrawSelectionMark(canvas, caption, captionAbove, zoom, 1, 1, height, width, top, left);
+    DrawSelectionMark(canvas, caption, captionAbove, zoom, 1, 1, height, width, top, left, placement.xOffset,
+                      placement.yOffset);
 }
 
 void DrawShadowMask(const TRenderFrame& frame, Canvas& canvas, TRep* rep, double zoom, double yScale, double xScale,
@@ -709,35 +710,89 @@ void DrawGradient(Canvas& canvas, const CanvasRect& rect, int mode, CanvasColor 
   }
 }
 
-void DrawSelectionMark(Canvas& canvas, AnsiView caption, bool captionAbove, double zoom, double yScale, double xScale,
-                       double height, double width, double top, double left) {
-  // The mark is light blue and blue on nothing: it is drawn straight onto the canvas within
-  // the rectangle that a bitmap of the mark would cover.
-  TCanvasStateGuard state(canvas);
-  const int band = captionAbove ? 14 : 0;
-  const int margin = captionAbove ? 4 : 0;
+namespace {
+
+CanvasFont SelectionMarkFont(int pixels) {
   CanvasFont font;
   font.face = "Segoe UI";
-  font.pixelHeight = 16;
+  font.pixelHeight = pixels;
   font.size = 0;
   font.color = CanvasColor::Rgb(0, 0, 255);
-  canvas.SetFont(font);
-  const AnsiString text = " " + AnsiString(caption) + " ";
-  const int tab = captionAbove ? 0 : canvas.TextWidth(AnsiString(caption) + "  ");
-  const int markWidth = tab + Round(xScale * width) + 8;
-  const int markHeight = band + 2 * margin + Round(yScale * height);
-  const int x = Round(xScale * left) - tab - 4;
-  const int y = Round(yScale * top) - margin - band;
-  const CanvasRect area{x, y, x + markWidth, y + markHeight};
-  if (area.IsEmpty()) return;
-  state.ClipTo(area);
-  if (!caption.empty() && zoom > 0.25) {
+  return font;
+}
+
+}  // namespace
+
+TSelectionMarkPlace SelectionMarkPlace(Canvas& canvas, AnsiView caption, bool captionAbove, double zoom, double yScale,
+                                       double xScale, double height, double width, double top, double left,
+                                       double pageLeft, double pageTop) {
+  TSelectionMarkPlace place;
+  const double shrink = zoom > 0 && zoom < 1 ? zoom : 1;
+  const int captionPixels = Round(16 * shrink);
+  const bool shown = !caption.empty() && zoom > 0.25 && captionPixels >= 8;
+  place.captionPixels = shown ? captionPixels : 0;
+  const int margin = captionAbove ? 4 : 0;
+  const int boxLeft = Round(xScale * left), boxTop = Round(yScale * top);
+  const int boxWidth = Round(xScale * width), boxHeight = Round(yScale * height);
+  int textWidth = 0, tabWidth = 0;
+  if (shown) {
+    TCanvasStateGuard state(canvas);
+    canvas.SetFont(SelectionMarkFont(captionPixels));
+    textWidth = canvas.TextWidth(" " + AnsiString(caption) + " ");
+    tabWidth = canvas.TextWidth(AnsiString(caption) + "  ");
+  }
+  bool inside = false;
+  if (captionAbove) {
+    place.band = shown ? Round(14 * shrink) : 0;
+    inside = shown && boxTop - margin - place.band < pageTop;
+  } else {
+    place.tab = tabWidth;
+    inside = shown && boxLeft - place.tab - 4 < pageLeft;
+  }
+  const int x = boxLeft - 4;
+  const int y = boxTop - margin;
+  if (inside) {
+    // Inside the box's top-left corner, over its contents.
+    place.outline = {x, y, x + boxWidth + 8, y + boxHeight + 2 * margin};
+    place.text = {boxLeft, boxTop - 1};
+    place.area = place.outline;
+    place.area.right = std::max(place.area.right, boxLeft + textWidth);
+    place.area.bottom = std::max(place.area.bottom, boxTop + captionPixels);
+    place.band = captionAbove ? place.band : 0;
+    place.tab = 0;
+    return place;
+  }
+  place.outline = {x, y, x + boxWidth + 8, y + boxHeight + 2 * margin};
+  place.area = place.outline;
+  if (captionAbove) {
+    place.area.top -= place.band;
+    place.area.right = std::max(place.area.right, x + textWidth);
+    place.text = {x, place.area.top - 1};
+  } else {
+    place.area.left -= place.tab;
+    place.text = {place.area.left, place.area.top - 1};
+  }
+  return place;
+}
+
+void DrawSelectionMark(Canvas& canvas, AnsiView caption, bool captionAbove, double zoom, double yScale, double xScale,
+                       double height, double width, double top, double left, double pageLeft, double pageTop) {
+  // The mark is light blue and blue on nothing: it is drawn straight onto the canvas within
+  // the rectangle that a bitmap of the mark would cover.
+  const TSelectionMarkPlace place = SelectionMarkPlace(canvas, caption, captionAbove, zoom, yScale, xScale, height,
+                                                       width, top, left, pageLeft, pageTop);
+  if (place.area.IsEmpty()) return;
+  TCanvasStateGuard state(canvas);
+  state.ClipTo(place.area);
+  if (place.captionPixels > 0) {
+    canvas.SetFont(SelectionMarkFont(place.captionPixels));
     canvas.SetBrush({SelectionLightBlue, BrushStyle::Solid});
     canvas.SetTextAlign({TextAlignHorizontal::Left, TextAlignVertical::Top});
-    canvas.TextOut(x, y - 1, text);
+    canvas.TextOut(place.text.x, place.text.y, " " + AnsiString(caption) + " ");
   }
   canvas.SetBrush({SelectionLightBlue, BrushStyle::Clear});
   canvas.SetPen(SolidPen(SelectionLightBlue, 1));
-  canvas.Rectangle({x + tab, y + band, area.right, area.bottom});
-  canvas.Rectangle({x + tab + 1, y + band + 1, area.right - 1, area.bottom - 1});
+  const CanvasRect& outer = place.outline;
+  canvas.Rectangle(outer);
+  canvas.Rectangle({outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1});
 }

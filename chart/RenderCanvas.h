@@ -109,7 +109,24 @@ void DrawGradient(Canvas& canvas, const CanvasRect& rect, int mode, CanvasColor 
 // caption in a band above the box (captionAbove) or in a tab at its left. The caption is
 // hidden at zoom 0.25 and below.
 void DrawSelectionMark(Canvas& canvas, AnsiView caption, bool captionAbove, double zoom, double yScale, double xScale,
-                       double height, double width, double top, double left);
+                       double height, double width, double top, double left, double pageLeft = -1e9,
+                       double pageTop = -1e9);
+
+// Where the selection mark of a box goes (pixels). Below zoom 1 the band and the caption's
+// height shrink with the zoom; a caption under 8 pixels is left out (the outline alone marks
+// the box); a caption wider than its box widens its band; a tab that would leave the page (its
+// left or top edge in pixels) goes inside the box's top-left corner.
+struct TSelectionMarkPlace {
+  int band = 0;           // the caption band above the box
+  int captionPixels = 0;  // the caption's font height; 0 when it is left out
+  int tab = 0;            // the tab left of the box
+  CanvasRect area;        // all the mark covers
+  CanvasRect outline;     // the outer outline
+  CanvasPoint text;       // where the caption is written
+};
+TSelectionMarkPlace SelectionMarkPlace(Canvas& canvas, AnsiView caption, bool captionAbove, double zoom, double yScale,
+                                       double xScale, double height, double width, double top, double left,
+                                       double pageLeft = -1e9, double pageTop = -1e9);
 
 // ---- Connectors
 

@@ -8,6 +8,7 @@
 #include "app/Images.h"
 #include "app/Main.h"
 #include "app/Questions.h"
+#include "app/SetupForm.h"
 #include "app/controls/SizeGrip.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/GraphBook.h"
@@ -113,7 +114,7 @@ bool ConnectorUsed(const std::vector<TUsedContent>& used) {
 // the work ends (an exception from the engine included).
 class TWorkScope {
  public:
-  TWorkScope(bool& busy, bool cursor) : busy_(busy), cursor_(cursor) {
+  TWorkScope(TGraphBusyFlag& busy, bool cursor) : busy_(busy), cursor_(cursor) {
     busy_ = true;
     if (cursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
   }
@@ -128,7 +129,7 @@ class TWorkScope {
   }
 
  private:
-  bool& busy_;
+  TGraphBusyFlag& busy_;
   bool cursor_;
   bool released_ = false;
 };
@@ -146,9 +147,11 @@ std::function<void(TRecord*)>& TGraphForm::EditRecordHandler() {
 TGraphForm::TGraphForm(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
   setObjectName(QStringLiteral("TGraphForm"));
   FormCreate();
+  busy_.onClear = [this] { RepaintPreviews(); };
 }
 
 TGraphForm::~TGraphForm() {
+  busy_.onClear = nullptr;
   ForgetReps();
   selection_.onChange = nullptr;
   selection_.ClearSelection();
@@ -192,6 +195,8 @@ void TGraphForm::FormCreate() {
   ToolBar1 = new QToolBar(this);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  ToolBar1->installEventFilter(this);
+  SetToolBarBackground();
   ToolBar1->addAction(PreviewToolArrow);
   ToolBar1->addAction(PreviewToolHand);
   ToolBar1->addSeparator();
@@ -267,6 +272,7 @@ void TGraphForm::FormCreate() {
   RightPanel = new QWidget(this);
   RightPanel->setObjectName(QStringLiteral("RightPanel"));
   RightPanel->setFixedWidth(264);
+  RightPanel->installEventFilter(this);
   auto* rightLayout = new QVBoxLayout(RightPanel);
   rightLayout->setContentsMargins(4, 4, 4, 4);
   CreateSelectPanel();
@@ -546,7 +552,7 @@ void TGraphForm::CreateEditPanel() {
   SetTextTag(FrameSelectNone, 3025);
   connect(FrameSelectNone, &QPushButton::clicked, this, [this] { RunGuarded([this] { FrameSelectNoneExecute(); }); });
   layout->addWidget(FrameSelectNone);
-  FrameNameButton = new QPushButton(PanelEdit);
+  FrameNameButton = new TKorpSpeedButton(PanelEdit);
   FrameNameButton->setObjectName(QStringLiteral("FrameNameButton"));
   layout->addWidget(FrameNameButton);
   CreateFontBlock(layout);
@@ -581,6 +587,8 @@ void TGraphForm::SetBusy(bool busy) {
   busy_ = busy;
   if (was && !busy && Output() && Output()->pageCount == -1)
     if (TMainForm* main = MainForm()) main->RequestIdleWork();
+  if (!busy && centreOnStart_ && isVisible())
+    QTimer::singleShot(0, this, [this] { RunGuarded([this] { CentreOnStartPerson(); }); });
 }
 
 void TGraphForm::InitChart() {
@@ -598,6 +606,35 @@ void TGraphForm::InitChart() {
   ClearSelection();
   ResetGesture();
   UpdatePanels();
+  centreOnStart_ = true;
+  if (isVisible()) QTimer::singleShot(0, this, [this] { RunGuarded([this] { CentreOnStartPerson(); }); });
+}
+
+void TGraphForm::CentreOnStartPerson() {
+  TGraphOutput* output = Output();
+  // While busy it waits for the flag to clear (SetBusy asks again).
+  if (!centreOnStart_ || !output || !isVisible() || busy_ || output->Busy()) return;
+  centreOnStart_ = false;
+  if (!SpansSheets()) return;
+  // The selected individual; before any is selected, the start person.
+  TIndividual* start = output->SelectedIndividual() ? output->SelectedIndividual() : output->StartIndividual();
+  if (!start) return;
+  for (TRep* rep : NavigableReps(*output, 1))
+    if (auto* person = dynamic_cast<TIndiRep*>(rep); person && person->Individual() == start) {
+      const double x = rep->left + rep->width / 2, y = rep->top + rep->height / 2;
+      KorpPrintPreview1->CenterOn(x, y);
+      // Then exactly: the box's centre pixel onto the view's centre (as far as the chart goes).
+      const PreviewGeometry& geometry = KorpPrintPreview1->Geometry();
+      const CanvasPoint origin = geometry.PageOrigin(0);
+      const QPoint middle = KorpPrintPreview1->viewport()->rect().center();
+      const double scale = geometry.pixelsPerMMX * geometry.zoom;
+      KorpPrintPreview1->SetScrollHPosition(KorpPrintPreview1->ScrollHPosition() + origin.x +
+                                            static_cast<int>(std::lround(scale * x)) - middle.x());
+      KorpPrintPreview1->SetScrollVPosition(KorpPrintPreview1->ScrollVPosition() + origin.y +
+                                            static_cast<int>(std::lround(geometry.pixelsPerMMY * geometry.zoom * y)) -
+                                            middle.y());
+      return;
+    }
 }
 
 void TGraphForm::showEvent(QShowEvent* event) {
@@ -613,6 +650,8 @@ void TGraphForm::showEvent(QShowEvent* event) {
     RebuildChart();
   }
   busy_ = wasBusy;
+  // The page view has its size once the window's layout has run.
+  if (centreOnStart_) QTimer::singleShot(0, this, [this] { RunGuarded([this] { CentreOnStartPerson(); }); });
 }
 
 void TGraphForm::closeEvent(QCloseEvent* event) {
@@ -679,7 +718,15 @@ void TGraphForm::PostLanguageChange() {
   FillContentList();
   ApplyIconCaptions();
   for (QToolButton* button : SpeedButtons) button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  SetToolBarBackground();
   UpdatePanels();
+}
+
+void TGraphForm::SetToolBarBackground() {
+  const bool transparent = !(SetupForm() && SetupForm()->UseWinColorBackground());
+  ToolBar1->setProperty("transparent", transparent);
+  ToolBar1->setAutoFillBackground(false);
+  ToolBar1->update();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -828,10 +875,28 @@ void TGraphForm::Repaint() {
   if (KorpPrintPreview1) KorpPrintPreview1->viewport()->update();
 }
 
+void TGraphForm::RepaintPreviews() {
+  for (TKorpPrintPreview* preview : {KorpPrintPreview1, KorpPrintPreview2})
+    if (preview) preview->viewport()->update();
+}
+
 void TGraphForm::Render(const void* sender, Canvas& canvas, int page, CanvasPoint offset, double xScale,
                         double yScale, double zoom) {
   TGraphOutput* output = Output();
-  if (exporting_ || busy_ || !output || output->Busy()) return;
+  if (exporting_ || busy_ || !output || output->Busy()) {
+    // A paint refused now is asked for again: when the window's flag clears, or soon for the
+    // output's own work (an export scope repaints when it ends).
+    if (busy_) {
+      busy_.PaintRefused();
+    } else if (output && output->Busy() && !exporting_ && !makeUpPaintQueued_) {
+      makeUpPaintQueued_ = true;
+      QTimer::singleShot(20, this, [this] {
+        makeUpPaintQueued_ = false;
+        RepaintPreviews();
+      });
+    }
+    return;
+  }
   const TKorpPrintPreview* preview = sender == KorpPrintPreview1   ? KorpPrintPreview1
                                      : sender == KorpPrintPreview2 ? KorpPrintPreview2
                                                                    : nullptr;
@@ -925,6 +990,14 @@ void TGraphForm::UpdateOverviewZoom() {
   if (!KorpPrintPreview2) return;
   const double fit = KorpPrintPreview2->GetFitWidthZoom(1);
   if (fit > 0) KorpPrintPreview2->SetZoom(fit * 0.95);
+  // The page numbers below the pages are drawn at the font size times the zoom: the overview's
+  // font grows with its small zoom, so that they come out at the window font's size.
+  const double zoom = KorpPrintPreview2->Zoom();
+  if (zoom > 0) {
+    QFont labels = font();
+    labels.setPointSizeF(std::max(1.0, font().pointSizeF()) / zoom);
+    if (KorpPrintPreview2->font() != labels) KorpPrintPreview2->setFont(labels);
+  }
 }
 
 void TGraphForm::PageFirst() { SetCurrentPage(1); }
@@ -1022,6 +1095,25 @@ void TGraphForm::UpdatePanels() {
     TRenderContents* contents = layout ? &layout->Contents(kind) : nullptr;
     const bool visible = contents && IsUsed(used, contents);
     link->setVisible(visible);
+    // The kind's select action: checked in the change tool while one of its frames is
+    // selected, never for the persons; the persons' kinds show their by-sex entries with them.
+    if (QAction* action = FrameSelectActions[kind]) {
+      const bool checkable = kind != TRenderSettings::KindIndi;
+      const bool selected = contents && std::find(selection_.SelectedFrameContents.begin(),
+                                                  selection_.SelectedFrameContents.end(),
+                                                  contents) != selection_.SelectedFrameContents.end();
+      action->setVisible(visible);
+      action->setCheckable(checkable);
+      action->setChecked(checkable && !handTool_ && selected);
+    }
+    if (kind == TRenderSettings::KindIndi || kind == TRenderSettings::KindIndi2) {
+      const std::size_t first = kind == TRenderSettings::KindIndi ? 0 : 3;
+      for (std::size_t i = first; i < first + 3; ++i)
+        if (QAction* action = FrameSelectSexActions[i]) {
+          action->setVisible(visible);
+          action->setCheckable(false);
+        }
+    }
     if (!contents) continue;
     QString name = AnsiToQString(contents->displayName);
     if (name.isEmpty()) name = QString::fromLatin1(KindLinks()[kind].key);
@@ -1033,10 +1125,19 @@ void TGraphForm::UpdatePanels() {
     link->setToolTip(shown == name ? QString() : name);
   }
 
-  const int chartType = output ? output->chartType : 0;
+  // In a book the options block shows and edits the section that holds the current page.
+  TGraphOutput* optionsOutput = output;
+  bool poster = SpansSheets();
+  if (book) {
+    optionsOutput = PageSection(*output, pager_.currentPage).output;
+    poster = optionsOutput && optionsOutput->Layout() &&
+             (optionsOutput->chartWidth != optionsOutput->Layout()->paperWidth ||
+              optionsOutput->chartHeight != optionsOutput->Layout()->paperHeight);
+  }
+  const int chartType = optionsOutput ? optionsOutput->chartType : 0;
   const TPrintOptionVisibility options =
-      PrintOptionsFor(chartType, SpansSheets(), ConnectorUsed(used), layout ? layout->sortList.Count() : 0,
-                      output && dynamic_cast<TAncPage*>(output) != nullptr);
+      PrintOptionsFor(chartType, poster, ConnectorUsed(used), layout ? layout->sortList.Count() : 0,
+                      optionsOutput && dynamic_cast<TAncPage*>(optionsOutput) != nullptr);
   EditLines->setVisible(options.lines);
   EditDistances->setVisible(options.distances);
   EditSortAndGroup->setVisible(options.sortAndGroup);
@@ -1059,7 +1160,7 @@ void TGraphForm::UpdatePanels() {
     GenerationLimitAnc->setValue(layout->limitGenerationsAncestors);
     GenerationLimitDesc->setValue(layout->limitGenerationsDescendents);
     EditIndent->setValue(layout->outlineIndent);
-    if (output) EditStartKekule->setText(QString::number(output->startKekuleNumber));
+    if (optionsOutput) EditStartKekule->setText(QString::number(optionsOutput->startKekuleNumber));
   }
   const bool anyOption = options.lines || options.distances || options.sortAndGroup || options.createFamilyFrames ||
                          options.generationHeaders || options.generation0Siblings || options.generationLimits ||
@@ -1091,9 +1192,11 @@ void TGraphForm::FillContentList() {
       const bool first = current == &layout->Contents(TRenderSettings::KindIndi);
       const bool second = current == &layout->Contents(TRenderSettings::KindIndi2);
       FrameNameButton->setProperty("kindTag", first ? -1 : second ? -2 : 0);
+      // Only the persons' kinds drop their by-sex menus down.
+      FrameNameButton->SetHasDropdownArrow(first || second);
       // The kind's picture, the one its selection link shows.
       for (int kind = 0; kind < TRenderSettings::KindCount; ++kind)
-        if (current == &layout->Contents(kind)) FrameNameButton->setIcon(KindIcon(kind));
+        if (current == &layout->Contents(kind)) FrameNameButton->SetGlyph(KindIcon(kind).pixmap(16, 16).toImage());
     }
     for (const TContentListRow& row : ContentListRows(*layout, selection_)) {
       auto* item = new QListWidgetItem(AnsiToQString(row.text), ContentList);
@@ -1127,6 +1230,9 @@ bool TGraphForm::eventFilter(QObject* watched, QEvent* event) {
     // In the change tool the window pans itself (a rubber band instead with Alt or Shift).
     if (!handTool_) KorpPrintPreview1->SetTrackGrab(false);
   }
+  // A transparent tool bar draws no panel: the window's background shows between the buttons.
+  if (watched == ToolBar1 && event->type() == QEvent::Paint && ToolBar1->property("transparent").toBool()) return true;
+  if (watched == RightPanel && event->type() == QEvent::Resize) RightPanelResize();
   if (KorpPrintPreview1 && watched == KorpPrintPreview1->viewport() && event->type() == QEvent::Leave) {
     if (PressedRep || ButtonDown) {
       PressedRep = nullptr;

@@ -55,6 +55,29 @@ class TGraphContentForm;
 class TGraphExportForm;
 class TPrintLayoutForm;
 
+// The chart window's Busy flag. The previews draw nothing while it is set, and nothing else
+// asks for that paint again: a paint refused under the flag is made up by `onClear` when the
+// flag clears.
+class TGraphBusyFlag {
+ public:
+  TGraphBusyFlag& operator=(bool on) {
+    const bool was = on_;
+    on_ = on;
+    if (was && !on && refused_) {
+      refused_ = false;
+      if (onClear) onClear();
+    }
+    return *this;
+  }
+  operator bool() const { return on_; }
+  void PaintRefused() { refused_ = true; }
+  std::function<void()> onClear;
+
+ private:
+  bool on_ = true;
+  bool refused_ = false;
+};
+
 class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChartWindow {
   Q_OBJECT
  public:
@@ -394,7 +417,7 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   std::array<QLabel*, 4> KorpHeaders{};
   QPushButton* BookSectionButton = nullptr;
   QPushButton* FrameSelectNone = nullptr;
-  QPushButton* FrameNameButton = nullptr;
+  TKorpSpeedButton* FrameNameButton = nullptr;
   QPushButton* FrameContentsButton = nullptr;
   QListWidget* ContentList = nullptr;
   TSizeGrip* SizeGrip1 = nullptr;
@@ -506,6 +529,12 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   void GoToPopupPerson();
   TRenderSettings* PanelLayout(std::vector<TUsedContent>* used);
   void Repaint();
+  // The tool bar draws no panel of its own (the window shows through) unless backgrounds use
+  // the system colour; set at creation and at every language change.
+  void SetToolBarBackground();
+  void CentreOnStartPerson();
+  // Both previews, the page view and the overview.
+  void RepaintPreviews();
   // The export's failure shown in one warning box.
   void ShowExportError(const std::filesystem::path& file, const std::exception& error);
   // Writes the text that `write` makes of the chart (from its first page) into the file, as
@@ -518,8 +547,12 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   TKorpPrintDocument document_;
   TGraphPager pager_{document_};
   TGraphSelection selection_;
-  bool busy_ = true;
+  TGraphBusyFlag busy_;
   bool exporting_ = false;
+  bool makeUpPaintQueued_ = false;
+  // A new chart printed over several sheets opens with its start person's box in the middle of
+  // the page view, once the view has its size.
+  bool centreOnStart_ = false;
   bool handTool_ = false;
   bool showBorders_ = false;
   bool pageCheckQueued_ = false;

@@ -447,6 +447,8 @@ void TGraphContentForm::ContentListClick() {
 
 void TGraphContentForm::Changed() {
   if (output) output->layoutModified = true;
+  // In a book this marks the book too, so that its caption and its closing question know.
+  if (chartWindow) chartWindow->MarkLayoutModified();
   if (chartWindow) chartWindow->UpdateChart();
 }
 
@@ -517,19 +519,12 @@ void TGraphContentForm::SpeedButton2Click() {
     if (!contents) return;
     removed = TakeHighlightedLines(*contents, highlighted);
     if (removed.empty()) return;
-    std::array<bool, 3> wasSelected{};
     if (chartWindow) {
+      // The selection holds plain pointers: the lines' fonts and own frames leave it first.
       TGraphSelection& selection = chartWindow->Selection();
-      for (const auto& line : removed)
-        for (int n = 1; n <= 3; ++n)
-          if (TRenderFont* font = line->Font(n); font && selection.IsSelected(font)) {
-            wasSelected[static_cast<std::size_t>(n - 1)] = true;
-            selection.SelectFont(font, line.get(), SelectOff);
-          }
-      if (selection.Empty())
-        for (int n = 1; n <= 3; ++n)
-          if (wasSelected[static_cast<std::size_t>(n - 1)])
-            if (TRenderFrame* frame = contents->Frame(n)) selection.SelectFrame(frame, contents, SelectOn);
+      std::vector<const TRenderContent*> lines;
+      for (const auto& line : removed) lines.push_back(line.get());
+      selection.ReselectKindFrames(contents, selection.DeselectLines(lines));
     }
   }
   FillList();

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -33,6 +34,39 @@ QFont FaceFont(const QString& face) {
   QFont font(AnsiToQString(substitute.family));
   font.setItalic(substitute.italic);
   return font;
+}
+
+// The codes as the chart prints them in the face: a symbol face maps each byte through its
+// table, any other face shows the codes themselves.
+QString ShownText(const QString& codes, const QString& face) {
+  const TSymbolEncoding symbols = SubstituteFont(QStringToAnsi(face)).symbols;
+  if (symbols == TSymbolEncoding::None) return codes;
+  QString shown;
+  for (const char c : QStringToAnsi(codes)) {
+    const char32_t character = FaceCharacter(symbols, static_cast<unsigned char>(c));
+    shown += QString::fromUcs4(&character, 1);
+  }
+  return shown;
+}
+
+// Back from what the edit shows to codes: a character of the face's table gives its byte, any
+// other character (one just typed) is its own code.
+QString TypedCodes(const QString& shown, const QString& face) {
+  const TSymbolEncoding symbols = SubstituteFont(QStringToAnsi(face)).symbols;
+  if (symbols == TSymbolEncoding::None) return shown;
+  QString codes;
+  for (const char32_t character : shown.toUcs4()) {
+    int code = -1;
+    for (int byte = 0; byte < 256 && code < 0; ++byte)
+      if (FaceCharacter(symbols, static_cast<unsigned char>(byte)) == character) code = byte;
+    if (code >= 0) {
+      const char typed = static_cast<char>(code);
+      codes += AnsiToQString(AnsiView(&typed, 1));
+    } else {
+      codes += QString::fromUcs4(&character, 1);
+    }
+  }
+  return codes;
 }
 
 // A face entry: a symbol face in the list's own font with " (Symbol)", every other in its face,
@@ -93,6 +127,7 @@ TGraphSymbolForm::TGraphSymbolForm(QWidget* parent) : QDialog(parent) {
   grid->addWidget(FontName, 2, 0, 1, 2);
   grid->addWidget(buttons, 3, 0, 1, 2);
   connect(FontName, &QComboBox::currentIndexChanged, this, [this] { FontNameChange(); });
+  connect(TextEdit, &QLineEdit::textChanged, this, [this] { TextEdited(); });
   connect(DifferentFont, &QCheckBox::toggled, this, [this] { DifferentFontClick(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -131,7 +166,7 @@ void TGraphSymbolForm::FormShow() {
   TranslateForm(this);
   ApplyInterfaceFont(this);
   if (FontName->count() == 0) FillFaces();
-  TextEdit->setText(text);
+  codes_ = text;
   {
     const QSignalBlocker blocker(DifferentFont);
     DifferentFont->setChecked(!face.isEmpty());
@@ -144,12 +179,34 @@ void TGraphSymbolForm::FormShow() {
   ShowFace();
 }
 
+QString TGraphSymbolForm::ShownFace() const {
+  return DifferentFont->isChecked() ? FontName->currentText() : QStringLiteral("Arial");
+}
+
 void TGraphSymbolForm::ShowFace() {
-  const bool different = DifferentFont->isChecked();
-  FontName->setEnabled(different);
+  FontName->setEnabled(DifferentFont->isChecked());
   QFont font = TextEdit->font();
-  font.setFamily(AnsiToQString(SubstituteFont(different ? QStringToAnsi(FontName->currentText()) : "Arial").family));
+  font.setFamily(AnsiToQString(SubstituteFont(QStringToAnsi(ShownFace())).family));
   TextEdit->setFont(font);
+  const QString shown = ShownText(codes_, ShownFace());
+  if (TextEdit->text() == shown) return;
+  const QSignalBlocker blocker(TextEdit);
+  TextEdit->setText(shown);
+}
+
+void TGraphSymbolForm::TextEdited() {
+  codes_ = TypedCodes(TextEdit->text(), ShownFace());
+  const QString shown = ShownText(codes_, ShownFace());
+  if (TextEdit->text() == shown) return;
+  // The cursor keeps its place counted in characters.
+  const int before = static_cast<int>(TextEdit->text().left(TextEdit->cursorPosition()).toUcs4().size());
+  const QSignalBlocker blocker(TextEdit);
+  TextEdit->setText(shown);
+  const QList<uint> characters = shown.toUcs4();
+  TextEdit->setCursorPosition(
+      static_cast<int>(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()),
+                                         std::min<qsizetype>(before, characters.size()))
+                           .size()));
 }
 
 void TGraphSymbolForm::FontNameChange() { ShowFace(); }
@@ -158,6 +215,6 @@ void TGraphSymbolForm::DifferentFontClick() { ShowFace(); }
 
 void TGraphSymbolForm::Button1Click() {
   face = DifferentFont->isChecked() ? FontName->currentText() : QString();
-  text = TextEdit->text();
+  text = codes_;
   accept();
 }

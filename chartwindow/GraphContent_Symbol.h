@@ -41,4 +41,10 @@ class TGraphSymbolForm final : public QDialog {
   void DifferentFontClick();
   void Button1Click();
   void ShowFace();
+  void TextEdited();
+  // The face the text is shown in: the selected one, or Arial.
+  QString ShownFace() const;
+
+  // The typed codes; the edit shows them as the chart prints them in the shown face.
+  QString codes_;
 };

@@ -1,6 +1,7 @@
 #include "chartwindow/GraphPaging.h"
 
 #include "chart/ChartWindowCalls.h"
+#include "chart/GraphBook.h"
 #include "model/GEDCOMclasses_Individual.h"
 #include "model/Numbers.h"
 #include "output/Canvas.h"
@@ -173,7 +174,15 @@ TPageState TGraphPager::ShowPage() {
 AnsiString TGraphPager::PageCaption() {
   if (!output) return AnsiString();
   AnsiString caption = StripUnderlineMarks(output->Caption(currentPage));
-  caption += " (" + output->layoutName;
+  // A book names the layout of the section that holds the page, the one the layout menu and
+  // the panel act on; the "*" is the book's own. No brackets without a name.
+  AnsiString name = output->layoutName;
+  if (dynamic_cast<TGraphBook*>(output.get())) {
+    const TGraphOutput* section = PageSection(*output, currentPage).output;
+    name = section && section != output.get() ? section->layoutName : AnsiString();
+  }
+  if (name.empty()) return caption;
+  caption += " (" + name;
   if (output->layoutModified) caption += "*";
   caption += ")";
   return caption;

@@ -185,6 +185,31 @@ void TGraphSelection::SelectRect(const TRepsInRect& found, bool ctrl) {
   for (std::size_t i = 0; i < fonts.size(); ++i) SelectFont(fonts[i], fontLines[i], mode);
 }
 
+std::array<bool, 3> TGraphSelection::DeselectLines(const std::vector<const TRenderContent*>& lines) {
+  std::array<bool, 3> variants{};
+  for (const TRenderContent* constLine : lines) {
+    if (!constLine) continue;
+    auto* line = const_cast<TRenderContent*>(constLine);
+    for (int n = 1; n <= 3; ++n)
+      if (TRenderFont* font = line->Font(n); font && IsSelected(font)) {
+        variants[static_cast<std::size_t>(n - 1)] = true;
+        SelectFont(font, line, SelectOff);
+      }
+    if (TRenderFrame* own = line->ownFrame.get(); own && IsSelected(own)) {
+      variants[0] = true;
+      const std::ptrdiff_t index = IndexOf(SelectedFrames, static_cast<const TRenderFrame*>(own));
+      SelectFrame(own, SelectedFrameContents[static_cast<std::size_t>(index)], SelectOff);
+    }
+  }
+  return variants;
+}
+
+void TGraphSelection::ReselectKindFrames(TRenderContents* contents, const std::array<bool, 3>& variants) {
+  if (!contents || !Empty()) return;
+  for (int n = 1; n <= 3; ++n)
+    if (variants[static_cast<std::size_t>(n - 1)]) SelectFrame(contents->Frame(n), contents, SelectOn);
+}
+
 // ---------------------------------------------------------------------------------------
 // Edit panel values
 

@@ -11,6 +11,7 @@
 #include "chart/RenderSettings.h"
 #include "model/AnsiString.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -56,6 +57,13 @@ class TGraphSelection {
   void SelectRepPart(TRep* rep, const TRenderContent* line, bool add, const TRenderContents* background);
   // A rubber band: what the output's RepsIn found in the rectangle; Ctrl toggles.
   void SelectRect(const TRepsInRect& found, bool ctrl);
+
+  // Before content lines are destroyed: their fonts and their own frames leave the selection,
+  // which holds plain pointers. The result tells for n = 1 to 3 whether font n of one of them
+  // was selected (an own frame counts as 1).
+  std::array<bool, 3> DeselectLines(const std::vector<const TRenderContent*>& lines);
+  // When nothing is left selected: frame n of the kind for each n that `variants` marks.
+  void ReselectKindFrames(TRenderContents* contents, const std::array<bool, 3>& variants);
 };
 
 // ---- What the edit panel shows of the selection

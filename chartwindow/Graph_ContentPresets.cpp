@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 
 namespace {
 
@@ -102,14 +101,14 @@ void TGraphForm::ApplyContentPreset(int menu, int preset) {
     const QSignalBlocker blocker(ContentList);
     ContentList->clear();
   }
-  std::unordered_set<const TRenderFont*> dropped;
-  for (const auto& line : current->Lines())
-    for (int n = 1; n <= 3; ++n)
-      if (const TRenderFont* font = line->Font(n)) dropped.insert(font);
-  for (TRenderFont* font : Selection().SelectedFonts)
-    if (!dropped.count(font)) font->selected = false;
+  // The old lines' fonts and own frames leave the selection; the other fonts are unmarked too.
+  std::vector<const TRenderContent*> oldLines;
+  for (const auto& line : current->Lines()) oldLines.push_back(line.get());
+  const std::array<bool, 3> wasSelected = Selection().DeselectLines(oldLines);
+  for (TRenderFont* font : Selection().SelectedFonts) font->selected = false;
   Selection().SelectedFonts.clear();
   Selection().SelectedFontLines.clear();
+  Selection().ReselectKindFrames(current, wasSelected);
   ReplaceContentLines(*current, std::move(lines));
   output->layoutModified = true;
   MarkLayoutModified();

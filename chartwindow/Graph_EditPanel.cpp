@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -390,7 +391,7 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
   connect(FontColorButton, &TKorpColorPicker::OnChange, this,
           [this](const QColor& color) { RunGuarded([&] { FontColorButtonChange(color); }); });
   connect(AlignmentButton, &QAbstractButton::clicked, this, guarded([this] { AlignmentButtonOldRightClick(); }));
-  connect(FrameNameButton, &QPushButton::clicked, this, guarded([this] { FrameNameButtonClick(); }));
+  connect(FrameNameButton, &QAbstractButton::clicked, this, guarded([this] { FrameNameButtonClick(); }));
   FillFontNames();
 }
 
@@ -454,7 +455,15 @@ void TGraphForm::FrameNameButtonClick() {
 void TGraphForm::ToolButton4Click() { PopupMenu4->popup(ToolButton4->mapToGlobal(QPoint(0, ToolButton4->height()))); }
 
 void TGraphForm::RightPanelResize() {
-  if (ContentList) ContentList->setMinimumWidth(std::max(0, RightPanel->width() - 8));
+  if (!ContentList || !PanelEdit || !PanelEdit->layout()) return;
+  ContentList->setMinimumWidth(std::max(0, RightPanel->width() - 8));
+  // The content list, last in the edit panel, ends 8 pixels above the right panel's bottom.
+  QLayout* layout = PanelEdit->layout();
+  const QMargins margins = layout->contentsMargins();
+  // The edit panel fills the right panel's layout down to that layout's bottom margin.
+  const int below = RightPanel->layout() ? RightPanel->layout()->contentsMargins().bottom() : 0;
+  const int bottom = std::max(0, 8 - below);
+  if (margins.bottom() != bottom) layout->setContentsMargins(margins.left(), margins.top(), margins.right(), bottom);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "output/CanvasTypes.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 
@@ -40,17 +41,8 @@ std::size_t DeleteHighlightedRows(std::vector<TEditPanelRow>& rows, TGraphSelect
     }
     TRenderContent* line = rows[i].line;
     TRenderContents* kind = rows[i].contents;
-    // The selection holds plain pointers: the line's fonts (and its own frame) leave it first.
-    bool wasSelected[4] = {false, false, false, false};
-    for (int n = 1; n <= 3; ++n) {
-      TRenderFont* font = line->Font(n);
-      if (font && selection.IsSelected(font)) {
-        wasSelected[n] = true;
-        selection.SelectFont(font, line, SelectOff);
-      }
-    }
-    if (line->ownFrame && selection.IsSelected(line->ownFrame.get()))
-      selection.SelectFrame(line->ownFrame.get(), kind, SelectOff);
+    // The selection holds plain pointers: the line's fonts and its own frame leave it first.
+    const std::array<bool, 3> wasSelected = selection.DeselectLines({line});
     // A row whose fonts are listed twice (the same line under another row) goes with it.
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
     std::erase_if(rows, [line](const TEditPanelRow& row) { return row.line == line; });
@@ -60,10 +52,7 @@ std::size_t DeleteHighlightedRows(std::vector<TEditPanelRow>& rows, TGraphSelect
       if (it != lines.end()) lines.erase(it);
     }
     ++deleted;
-    TRenderContents* keep = current ? current : kind;
-    if (selection.Empty() && keep)
-      for (int n = 1; n <= 3; ++n)
-        if (wasSelected[n]) selection.SelectFrame(keep->Frame(n), keep, SelectOn);
+    selection.ReselectKindFrames(current ? current : kind, wasSelected);
   }
   return deleted;
 }

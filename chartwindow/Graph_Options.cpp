@@ -40,6 +40,7 @@ void TGraphForm::OptionSwitch(QCheckBox* box, bool TRenderSettings::*option) {
   if (busy_ || !output || !output->Layout()) return;
   output->Layout()->*option = box->isChecked();
   output->layoutModified = true;
+  MarkLayoutModified();
   RebuildChart();
 }
 
@@ -55,6 +56,7 @@ void TGraphForm::GenerationLimitFieldChange(QSpinBox* field, int TRenderSettings
   if (busy_ || !output || !output->Layout() || field->cleanText().trimmed().isEmpty()) return;
   output->Layout()->*limit = std::clamp(field->value(), field->minimum(), field->maximum());
   output->layoutModified = true;
+  MarkLayoutModified();
   RebuildChart();
 }
 

@@ -490,7 +490,9 @@ void TKorpSpeedButton::changeEvent(QEvent* event) {
       glyph_.CreateButtonGlyph(isEnabled() ? bsUp : bsDisabled, palette());
       if (!isEnabled()) mouseInControl_ = false;
       UpdateTracking();
-      repaint();
+      // Not repaint(): a synchronous paint paints the window's whole pending region at once,
+      // other widgets that cannot draw at this moment included.
+      update();
       break;
     case QEvent::PaletteChange:
     case QEvent::StyleChange:

@@ -288,38 +288,96 @@ TEST(DrawGradientTest, AnglesAreBroughtIntoRangeByExchangingTheColours) {
   EXPECT_FALSE(canvas.HasClip()) << "the clip is given back";
 }
 
-TEST(DrawSelectionMarkTest, TheCaptionShowsAboveAZoomOfAQuarter) {
-  for (double zoom : {0.26, 0.2}) {
-    RecordingCanvas canvas(96);
-    DrawSelectionMark(canvas, "Person", true, zoom, 1, 1, 40, 100, 50, 60);
-    auto texts = RecordsOf(canvas, "Text");
-    EXPECT_EQ(texts.size(), zoom > 0.25 ? 1u : 0u) << zoom;
-    auto outlines = RecordsOf(canvas, "Rectangle");
-    ASSERT_EQ(outlines.size(), 2u);
-    // Band of 14 and margin of 4 above, 4 pixels on either side.
-    EXPECT_EQ(outlines[0]->rect, (CanvasRect{56, 46 - 14 + 14, 56 + 108, 50 + 40 + 4}));
-    EXPECT_EQ(outlines[1]->rect, (CanvasRect{57, 47, 56 + 107, 50 + 40 + 3}));
-    if (!texts.empty()) {
-      EXPECT_EQ(texts[0]->text, " Person ");
-      EXPECT_EQ(texts[0]->font.face, "Segoe UI");
-      EXPECT_EQ(texts[0]->font.pixelHeight, 16);
-      EXPECT_EQ(texts[0]->points[0], (CanvasPoint{56, 32 - 1 + 13}))
-          << "written at (0, -1) of the mark, the baseline an ascent lower";
-      EXPECT_EQ(texts[0]->brush.color, SelectionLightBlue);
-    }
-  }
-  // Without the band the caption is a tab at the left: the outline starts at the box - 4.
+TEST(DrawSelectionMarkTest, TheMarkAtZoomOneHasItsBandAndItsTab) {
   RecordingCanvas canvas(96);
-  DrawSelectionMark(canvas, "Person", false, 1, 1, 1, 40, 100, 50, 60);
+  DrawSelectionMark(canvas, "Person", true, 1, 1, 1, 40, 100, 50, 60);
+  auto texts = RecordsOf(canvas, "Text");
+  ASSERT_EQ(texts.size(), 1u);
+  auto outlines = RecordsOf(canvas, "Rectangle");
+  ASSERT_EQ(outlines.size(), 2u);
+  // Band of 14 and margin of 4 above, 4 pixels on either side.
+  EXPECT_EQ(outlines[0]->rect, (CanvasRect{56, 46, 56 + 108, 50 + 40 + 4}));
+  EXPECT_EQ(outlines[1]->rect, (CanvasRect{57, 47, 56 + 107, 50 + 40 + 3}));
+  EXPECT_EQ(texts[0]->text, " Person ");
+  EXPECT_EQ(texts[0]->font.face, "Segoe UI");
+  EXPECT_EQ(texts[0]->font.pixelHeight, 16);
+  EXPECT_EQ(texts[0]->points[0], (CanvasPoint{56, 32 - 1 + 13}))
+      << "written at (0, -1) of the mark, the baseline an ascent lower";
+  EXPECT_EQ(texts[0]->brush.color, SelectionLightBlue);
+  // Without the band the caption is a tab at the left: the outline starts at the box - 4.
+  RecordingCanvas side(96);
+  DrawSelectionMark(side, "Person", false, 1, 1, 1, 40, 100, 50, 60);
   CanvasFont font;
   font.face = "Segoe UI";
   font.pixelHeight = 16;
-  canvas.SetFont(font);
-  const int tab = canvas.TextWidth("Person  ");
-  auto outlines = RecordsOf(canvas, "Rectangle");
+  side.SetFont(font);
+  const int tab = side.TextWidth("Person  ");
+  outlines = RecordsOf(side, "Rectangle");
   ASSERT_EQ(outlines.size(), 2u);
   EXPECT_EQ(outlines[0]->rect, (CanvasRect{56, 50, 56 + 108, 90}));
-  EXPECT_EQ(RecordsOf(canvas, "Text")[0]->points[0].x, 56 - tab);
+  EXPECT_EQ(RecordsOf(side, "Text")[0]->points[0].x, 56 - tab);
+}
+
+// Band, caption size and the caption's place over the zoom, for wide and narrow boxes and for
+// boxes at the page's edge (the page starts at 0, 0). The box is 40 pixels high at (left, top).
+TEST(DrawSelectionMarkTest, TheNameTabScalesBelowZoomOneAndStaysOnThePage) {
+  struct Case {
+    double zoom;
+    bool above;
+    double width, left, top;
+    int band, captionPixels;
+    bool inside;  // the caption inside the box's top-left corner
+  };
+  const Case cases[] = {
+      {0.3, true, 100, 60, 50, 0, 0, false},  // a caption under 8 pixels is left out, band and all
+      {0.5, true, 100, 60, 50, 7, 8, false},  {1, true, 100, 60, 50, 14, 16, false},
+      {2, true, 100, 60, 50, 14, 16, false},  {1, true, 12, 60, 50, 14, 16, false},  // narrow
+      {0.5, true, 12, 60, 50, 7, 8, false},   {1, true, 100, 60, 5, 14, 16, true},   // at the top
+      {0.5, true, 100, 60, 5, 7, 8, true},     {0.3, false, 100, 200, 50, 0, 0, false},
+      {0.5, false, 100, 200, 50, 0, 8, false}, {1, false, 100, 200, 50, 0, 16, false},
+      {2, false, 100, 200, 50, 0, 16, false},  {1, false, 100, 60, 50, 0, 16, true},  // at the left
+      {0.5, false, 12, 30, 50, 0, 8, true},
+  };
+  for (const Case& c : cases) {
+    RecordingCanvas canvas(96);
+    const std::string where = "zoom " + std::to_string(c.zoom) + (c.above ? " above" : " side") + " width " +
+                              std::to_string(c.width) + " at " + std::to_string(c.left) + "," + std::to_string(c.top);
+    const TSelectionMarkPlace place =
+        SelectionMarkPlace(canvas, "Persons", c.above, c.zoom, 1, 1, 40, c.width, c.top, c.left, 0, 0);
+    EXPECT_EQ(place.band, c.band) << where;
+    EXPECT_EQ(place.captionPixels, c.captionPixels) << where;
+    // The outline is always the box's, 4 pixels out at the sides.
+    EXPECT_EQ(place.outline.left, int(c.left) - 4) << where;
+    EXPECT_EQ(place.outline.right, int(c.left + c.width) + 4) << where;
+    if (c.captionPixels == 0) {
+      EXPECT_EQ(place.area, place.outline) << where;
+      continue;
+    }
+    CanvasFont font;
+    font.face = "Segoe UI";
+    font.pixelHeight = c.captionPixels;
+    canvas.SetFont(font);
+    const int textWidth = canvas.TextWidth(" Persons ");
+    const int tabWidth = canvas.TextWidth("Persons  ");
+    // The caption is never cut: the area covers it whole, and it stays on the page.
+    EXPECT_LE(place.area.left, place.text.x) << where;
+    EXPECT_GE(place.area.right, place.text.x + textWidth) << where;
+    EXPECT_GE(place.text.x, 0) << where;
+    EXPECT_GE(place.text.y + 1, 0) << where;
+    if (c.inside) {
+      EXPECT_EQ(place.text, (CanvasPoint{int(c.left), int(c.top) - 1})) << where;
+    } else if (c.above) {
+      EXPECT_EQ(place.text, (CanvasPoint{int(c.left) - 4, int(c.top) - 4 - c.band - 1})) << where;
+    } else {
+      EXPECT_EQ(place.tab, tabWidth) << where;
+      EXPECT_EQ(place.text, (CanvasPoint{int(c.left) - 4 - tabWidth, int(c.top) - 1})) << where;
+    }
+    // Drawn, the caption takes the scaled height and is clipped to nothing less than itself.
+    DrawSelectionMark(canvas, "Persons", c.above, c.zoom, 1, 1, 40, c.width, c.top, c.left, 0, 0);
+    auto texts = RecordsOf(canvas, "Text");
+    ASSERT_EQ(texts.size(), 1u) << where;
+    EXPECT_EQ(texts[0]->font.pixelHeight, c.captionPixels) << where;
+  }
 }
 
 TEST_F(BoxDrawingTest, DrawRepLayersShadowFrameAndTextAndSkipsBoxesOutOfRange) {

@@ -7,11 +7,13 @@
 #include "app/Questions.h"
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
+#include "app/controls/KorpWizardLink.h"
 #include "chart/GraphBook.h"
 #include "chart/GraphListKinds.h"
 #include "chartwindow/Book.h"
 #include "chartwindow/Book_Lists.h"
 #include "chartwindow/Graph.h"
+#include "chartwindow/GraphContent.h"
 #include "gedcom/GEDCOMfile.h"
 #include "model/qt/AnsiQString.h"
 #include "tests/app/AppTestSupport.h"
@@ -19,6 +21,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -471,6 +475,76 @@ TEST_F(BookFormTest, ConvertingAChartIntoABookAndBack) {
   EXPECT_EQ(chart->Layout()->pageMarginLeft, 21);
   EXPECT_FALSE(window->BookSectionButton->isVisibleTo(window));
   window->grab();
+}
+
+// A book made from an ancestor list: on the list's pages the options block shows the list's
+// options with its values, and an edit through the content editor or an option switch marks
+// the book, whose caption names the section's layout and whose closing asks to save.
+TEST_F(BookFormTest, ABookOfAnAncestorListOffersItsOptionsAndKeepsItsEdits) {
+  std::shared_ptr<TGraphOutput> chart = Chart(7, 1);
+  chart->Layout()->limitGenerationsAncestors = 7;
+  TGraphForm* window = OpenChart(chart);
+  window->runBookComposer = [](TBookForm&) {};
+  window->ConvertToBook->trigger();
+  auto* book = dynamic_cast<TGraphBook*>(window->Output());
+  ASSERT_TRUE(book);
+  ASSERT_EQ(SectionTypes(*book), (std::vector<int>{28, 27, 7}));
+  TGraphOutput* list = book->sections.GetItem(2);
+  auto noEmptyBrackets = [&] {
+    EXPECT_FALSE(window->windowTitle().endsWith(QStringLiteral("()"))) << window->windowTitle().toStdString();
+  };
+  noEmptyBrackets();
+  window->PrepareAllPages();
+  ASSERT_GT(list->pageOffset, 0);
+  window->SetCurrentPage(list->pageOffset + 1);
+  noEmptyBrackets();
+  EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" (Standard)"))) << window->windowTitle().toStdString();
+
+  // The options block: the ancestor limit and the Kekule field with the list's values.
+  EXPECT_TRUE(window->GenerationLimitAnc->parentWidget()->isVisibleTo(window));
+  EXPECT_TRUE(window->EditStartKekule->parentWidget()->isVisibleTo(window));
+  EXPECT_TRUE(window->EditGenerationLimits->isVisibleTo(window));
+  EXPECT_EQ(window->GenerationLimitAnc->value(), 7);
+  EXPECT_EQ(window->EditStartKekule->text(), QString::number(list->startKekuleNumber));
+
+  // A line deleted through the content editor.
+  window->SelectFramesByKind("indi", false);
+  ASSERT_NE(window->Selection().CurrentContents, nullptr);
+  window->runContentDialog = [](TGraphContentForm& editor) {
+    editor.show();
+    std::vector<bool> highlighted(editor.ContentList->count(), false);
+    highlighted[0] = true;
+    editor.SetHighlighted(highlighted);
+    editor.SpeedButton2Click();
+  };
+  window->ChangeContents();
+  EXPECT_TRUE(list->layoutModified);
+  EXPECT_TRUE(book->layoutModified);
+  EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" (Standard*)"))) << window->windowTitle().toStdString();
+
+  // An option switch, from unmarked.
+  list->layoutModified = book->layoutModified = false;
+  window->FrameSelectNone->click();
+  window->PrepareAllPages();
+  window->SetCurrentPage(list->pageOffset + 1);
+  ASSERT_FALSE(window->windowTitle().contains(QStringLiteral("*")));
+  EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" (Standard)")));
+  ASSERT_TRUE(window->CheckBox1->isVisibleTo(window));
+  window->CheckBox1->click();
+  EXPECT_TRUE(list->layoutModified);
+  EXPECT_TRUE(book->layoutModified);
+  EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" (Standard*)"))) << window->windowTitle().toStdString();
+
+  // Closing asks whether to save, and saves when told to.
+  bool saved = false;
+  window->onSaveLayout = [&] { saved = true; };
+  questions_.confirmAnswers = {{true, false}};
+  const std::size_t asked = questions_.asked.size();
+  window->close();
+  ASSERT_EQ(questions_.asked.size(), asked + 1);
+  EXPECT_EQ(questions_.asked.back().textNumber, 8527);
+  EXPECT_TRUE(saved);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A book of the royal family: an individual list, a location list indexing it and a table of

@@ -8,6 +8,7 @@
 #include "chart/RenderSettings.h"
 #include "ChartWindowTestSupport.h"
 #include "model/Language.h"
+#include "output/FontSubstitution.h"
 #include "tests/model_qt/QtTestApplication.h"
 
 #include <QCheckBox>
@@ -183,6 +184,34 @@ TEST(GraphSymbolFormTest, FaceOnlyWithADifferentFont) {
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_EQ(form.text, QStringLiteral("#"));
   EXPECT_TRUE(form.face.isEmpty());
+}
+
+TEST(GraphSymbolFormTest, TheEditShowsWhatTheSymbolFacePrintsAndOkGivesTheCodes) {
+  TestApplication();
+  const TSymbolEncoding symbols = SubstituteFont("Wingdings").symbols;
+  ASSERT_NE(symbols, TSymbolEncoding::None);
+  auto printed = [&](char code) {
+    const char32_t character = FaceCharacter(symbols, static_cast<unsigned char>(code));
+    return QString::fromUcs4(&character, 1);
+  };
+  ASSERT_NE(printed('*'), QStringLiteral("*"));
+  TGraphSymbolForm form;
+  form.text = QStringLiteral("*");
+  form.face = QStringLiteral("Wingdings");
+  form.show();
+  EXPECT_EQ(form.TextEdit->text(), printed('*'));
+  // A typed code shows as its symbol at once.
+  form.TextEdit->end(false);
+  QTest::keyClicks(form.TextEdit, QStringLiteral("J"));
+  EXPECT_EQ(form.TextEdit->text(), printed('*') + printed('J'));
+  // Without the face the codes show as they are.
+  form.DifferentFont->setChecked(false);
+  EXPECT_EQ(form.TextEdit->text(), QStringLiteral("*J"));
+  form.DifferentFont->setChecked(true);
+  EXPECT_EQ(form.TextEdit->text(), printed('*') + printed('J'));
+  form.Button1->click();
+  EXPECT_EQ(form.text, QStringLiteral("*J"));
+  EXPECT_EQ(form.face, QStringLiteral("Wingdings"));
 }
 
 }  // namespace

@@ -112,6 +112,54 @@ TEST_F(GraphEditPanelTest, TheKindsLinkShowsTheEditPanelAndTheSexMenuTogglesOneS
   EXPECT_TRUE(form->PanelSelect->isVisibleTo(form.get()));
 }
 
+TEST_F(GraphEditPanelTest, KindActionsAreCheckedWithTheirFramesButNeverForThePersons) {
+  Open(1);
+  const std::size_t partnership = TRenderSettings::KindPartnership, indi = TRenderSettings::KindIndi;
+  QAction* partnerships = form->FrameSelectActions[partnership];
+  QAction* persons = form->FrameSelectActions[indi];
+  ASSERT_TRUE(partnerships && persons);
+  SelectPersons();
+  EXPECT_FALSE(persons->isChecked());
+  EXPECT_FALSE(partnerships->isChecked());
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(form->FrameSelectSexActions[i]->isChecked()) << i;
+  form->SelectLinks[partnership]->Click();
+  EXPECT_TRUE(partnerships->isChecked());
+  EXPECT_FALSE(persons->isChecked());
+  // The navigate tool unchecks them all.
+  form->PreviewToolHand->trigger();
+  EXPECT_FALSE(partnerships->isChecked());
+  form->PreviewToolArrow->trigger();
+  form->SelectLinks[partnership]->Click();
+  EXPECT_TRUE(partnerships->isChecked());
+  // The by-sex entries show with their kind: the persons' in a tree, not those of persons (2)
+  // when the chart has no such boxes.
+  const bool secondUsed = form->SelectLinks[TRenderSettings::KindIndi2]->isVisibleTo(form.get());
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(form->FrameSelectSexActions[i]->isVisible()) << i;
+  for (std::size_t i = 3; i < 6; ++i) EXPECT_EQ(form->FrameSelectSexActions[i]->isVisible(), secondUsed) << i;
+  EXPECT_FALSE(secondUsed);
+  EXPECT_FALSE(form->FrameSelectActions[TRenderSettings::KindTask]->isVisible());
+}
+
+TEST_F(GraphEditPanelTest, TheFrameNameButtonHasItsDropDownArrowForThePersonsOnly) {
+  Open(1);
+  SelectPersons();
+  EXPECT_TRUE(form->FrameNameButton->HasDropdownArrow());
+  form->SelectLinks[TRenderSettings::KindPartnership]->Click();
+  EXPECT_FALSE(form->FrameNameButton->HasDropdownArrow());
+  EXPECT_EQ(form->FrameNameButton->property("kindTag").toInt(), 0);
+}
+
+TEST_F(GraphEditPanelTest, TheContentListEndsEightPixelsAboveTheRightPanelsBottom) {
+  Open(1);
+  SelectPersons();
+  for (int height : {800, 620}) {
+    form->resize(1000, height);
+    QApplication::processEvents();
+    const int listBottom = form->ContentList->mapTo(form->RightPanel, QPoint(0, form->ContentList->height())).y();
+    EXPECT_EQ(form->RightPanel->height() - listBottom, 8) << height;
+  }
+}
+
 TEST_F(GraphEditPanelTest, TheWomensColourChangesNoMansFontAndMarksTheLayout) {
   Open(1);
   form->FrameSelectSexExecute(false, 2, false);

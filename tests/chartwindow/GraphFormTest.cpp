@@ -2,6 +2,7 @@
 // page controls) and on real charts of the test family (zoom, wheel, mouse gestures, pixels).
 #include "chartwindow/Graph.h"
 
+#include "app/controls/KorpSpeedButton.h"
 #include "app/controls/KorpWizardLink.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/ExportWriters.h"
@@ -432,6 +433,86 @@ TEST_F(GraphFormTest, PixelsOfThePageViewAtZoomOneAndTwo) {
     std::filesystem::create_directories(folder, error);
     boxPicture.save(QString::fromStdString((folder / ("page-view-zoom-" + std::to_string(int(zoom)) + ".png")).string()));
   }
+}
+
+// Records for each paint of a widget whether the chart window was busy then.
+class TPaintWatch final : public QObject {
+ public:
+  TPaintWatch(QWidget* watched, const TGraphForm& form) : form_(form) { watched->installEventFilter(this); }
+  std::vector<bool> busyAtPaint;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) busyAtPaint.push_back(form_.Busy());
+    return false;
+  }
+
+ private:
+  const TGraphForm& form_;
+};
+
+TEST_F(GraphFormTest, AClickOnABoxLeavesThePageViewDrawnAtEveryZoom) {
+  TChartWindowFamily family;
+  Open(family.Make(1, family.Person(1)), true);
+  TIndiRep* rep = FirstPersonRep(*form->Output());
+  ASSERT_TRUE(rep);
+  TPaintWatch watch(View(), *form);
+  for (double zoom : {0.5, 1.0, 2.0}) {
+    form->ClearSelection();
+    form->UpdatePanels();
+    form->SetZoom(zoom);
+    form->KorpPrintPreview1->CenterOn(rep->left + rep->width / 2, rep->top + rep->height / 2);
+    QApplication::processEvents();
+    watch.busyAtPaint.clear();
+    QTest::mouseMove(View(), Centre(rep));
+    QTest::mouseClick(View(), Qt::LeftButton, {}, Centre(rep));
+    ASSERT_TRUE(form->PanelEdit->isVisible()) << zoom;
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_FALSE(watch.busyAtPaint.empty()) << zoom;
+    EXPECT_FALSE(watch.busyAtPaint.back()) << zoom;
+  }
+}
+
+TEST_F(GraphFormTest, AnAncestorPosterOpensWithTheStartPersonMidView) {
+  const std::string file = std::string(ZELM_CORPUS_DIR) + "/gedcom/royal92.ged";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";
+  TChartWindowFamily royal(file);
+  Open(royal.Make(1, royal.Person(1)), true);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  ASSERT_TRUE(form->SpansSheets());
+  EXPECT_DOUBLE_EQ(form->Zoom(), 1.0);
+  const TIndiRep* start = nullptr;
+  for (TRep* rep : NavigableReps(*form->Output(), 1))
+    if (auto* person = dynamic_cast<TIndiRep*>(rep); person && person->Individual() == royal.Person(1)) start = person;
+  ASSERT_NE(start, nullptr);
+  const QPoint centre = Centre(start);
+  const QPoint middle = View()->rect().center();
+  EXPECT_LE(std::abs(centre.x() - middle.x()), 2) << centre.x() << " " << middle.x();
+  EXPECT_LE(std::abs(centre.y() - middle.y()), 2) << centre.y() << " " << middle.y();
+  // A rebuild keeps the place.
+  const int h = form->KorpPrintPreview1->ScrollHPosition(), v = form->KorpPrintPreview1->ScrollVPosition();
+  form->RebuildChart();
+  QApplication::processEvents();
+  EXPECT_EQ(form->KorpPrintPreview1->ScrollHPosition(), h);
+  EXPECT_EQ(form->KorpPrintPreview1->ScrollVPosition(), v);
+}
+
+TEST_F(GraphFormTest, TheOverviewsFontMakesItsPageNumbersTheWindowFontsSize) {
+  TChartWindowFamily family;
+  Open(family.Make(10, family.Person(1)), true);
+  TKorpPrintPreview* overview = form->KorpPrintPreview2;
+  ASSERT_LT(overview->Zoom(), 0.5);
+  EXPECT_NEAR(overview->font().pointSizeF() * overview->Zoom(), form->font().pointSizeF(), 0.01);
+  EXPECT_TRUE(overview->Geometry().ShowsTexts(overview->font().pointSizeF()));
+}
+
+TEST_F(GraphFormTest, FamilyGroupSheetsWithoutAFamilyHaveTheirOwnCaption) {
+  TChartWindowFamily family;
+  TIndividual* single = family.Person(12);
+  ASSERT_TRUE(single->Families().Empty());
+  Open(family.Make(17, single), true);
+  EXPECT_EQ(form->windowTitle(), "Family Group Sheets (Standard)");
+  EXPECT_EQ(form->Output()->Caption(1), "Family Group Sheets");
 }
 
 TEST_F(GraphFormTest, RebuildWhilePopupRepIsSetThenGoToPerson) {

@@ -4,6 +4,7 @@
 
 #include "app/Setup.h"
 #include "app/SetupForm.h"
+#include "app/controls/KorpSpeedButton.h"
 #include "app/controls/KorpWizardLink.h"
 #include "chartwindow/ChartFontNames.h"
 #include "model/Language.h"
@@ -92,7 +93,7 @@ TEST_F(GraphToolbarTest, EveryToolHasAPictureAndEveryKindLinkOne) {
   }
   // The frame-name button shows the picture of the selected kind's link.
   form->SelectFramesByKind("indi", false);
-  const QImage shown = form->FrameNameButton->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage shown = form->FrameNameButton->Glyph().convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(shown, TGraphForm::KindIcon(TRenderSettings::KindIndi).pixmap(16, 16).toImage().convertToFormat(
                        QImage::Format_ARGB32));
   EXPECT_EQ(shown, form->SelectLinks[TRenderSettings::KindIndi]->Glyph().convertToFormat(QImage::Format_ARGB32));
@@ -100,6 +101,24 @@ TEST_F(GraphToolbarTest, EveryToolHasAPictureAndEveryKindLinkOne) {
   const QImage in = form->PreviewZoomIn->icon().pixmap(16, 16).toImage();
   const QImage out = form->PreviewZoomOut->icon().pixmap(16, 16).toImage();
   EXPECT_NE(in, out);
+}
+
+TEST_F(GraphToolbarTest, TheToolBarIsTransparentUnlessBackgroundsUseTheSystemColour) {
+  setup = std::make_unique<TSetupForm>();
+  TScreenFacts screen;
+  screen.width = 1920;
+  screen.colorDepth = 32;
+  SetScreenFactsOverride(&screen);
+  Open();
+  form->resize(1039, 806);
+  form->show();
+  for (bool system : {false, true, false}) {
+    SCOPED_TRACE(system);
+    setup->Settings.ForceWinColorBackground = system;
+    form->PostLanguageChange();
+    EXPECT_EQ(form->ToolBar1->property("transparent").toBool(), !system);
+    form->grab();
+  }
 }
 
 TEST_F(GraphToolbarTest, CaptionsFollowThePreferencesAndTheScreenWidth) {

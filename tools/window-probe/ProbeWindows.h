@@ -15,6 +15,12 @@ struct TProbeContext {
   TMainForm* mainForm = nullptr;
   // The record, chart type or event (1-based); none: the first the window needs.
   std::optional<int> record;
+  // Chart windows: the start person (position in the individual list from 1) and the layout
+  // (a built-in one or NAME.layout of the layouts folder); none: the window's own choice.
+  std::optional<int> person;
+  std::optional<std::string> layout;
+  // Why the window could not be opened, when it knows.
+  std::string error;
 };
 
 struct TProbeWindow {

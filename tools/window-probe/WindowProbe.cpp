@@ -1,6 +1,7 @@
 // window-probe: shows one of the program's windows offscreen and writes a picture of it.
 //
-//   window-probe FILE.ged --window NAME [--record N] [--lang en|de] [--size WxH] [--strict] --out PATH.png
+//   window-probe FILE.ged --window NAME [--record N] [--person N] [--layout NAME] [--lang en|de]
+//                [--size WxH] [--strict] --out PATH.png
 //   window-probe --list
 //
 // starts the program's real windows (offscreen unless QT_QPA_PLATFORM says otherwise) on the
@@ -10,7 +11,10 @@
 // the event loop settle, grabs the window with a drawn title bar to a PNG and exits 0. --size
 // sets the main window's size (default 1024x700). --list prints the class name of every window
 // it can show. An unknown name, a record that does not exist or a bad argument exits 2 with one
-// line on standard error. Standard error also gets the time from the start to the first shown
+// line on standard error. A window on a chart takes --person N (the start person, its position
+// in the individual list from 1) and --layout NAME (a built-in layout or NAME.layout of the
+// layouts folder); a person that does not exist or a layout that cannot be read exits 2, and
+// the chart window's title goes to standard error. Standard error also gets the time from the start to the first shown
 // main window. Questions and messages of the start-up (a file in use by another copy, ...) are
 // written on standard error and answered No, so nothing waits for a click; a run that still
 // takes longer than a minute ends with exit code 2.
@@ -132,7 +136,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string file, windowName, out, language = "en";
-  std::optional<int> record;
+  std::optional<int> record, person;
+  std::optional<std::string> layout;
   int width = 1024, height = 700;
   bool strict = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -164,6 +169,21 @@ int main(int argc, char** argv) {
         return Fail("--record needs a number");
       }
       if (*record < 1) return Fail("--record counts from 1");
+    } else if (argument == "--person") {
+      auto v = value();
+      if (!v) return Fail("--person needs a number");
+      try {
+        std::size_t used = 0;
+        person = std::stoi(*v, &used);
+        if (used != v->size()) return Fail("--person needs a number");
+      } catch (...) {
+        return Fail("--person needs a number");
+      }
+      if (*person < 1) return Fail("--person counts from 1");
+    } else if (argument == "--layout") {
+      auto v = value();
+      if (!v || v->empty()) return Fail("--layout needs a layout name");
+      layout = *v;
     } else if (argument == "--size") {
       auto v = value();
       if (!v || std::sscanf(v->c_str(), "%dx%d", &width, &height) != 2 || width < 100 || height < 100) {
@@ -219,6 +239,8 @@ int main(int argc, char** argv) {
     TProbeContext context;
     context.mainForm = &mainForm;
     context.record = record;
+    context.person = person;
+    context.layout = layout;
     const int records = found->recordCount(context);
     if (record && *record > records) {
       result = Fail(windowName + " has no record " + std::to_string(*record) +
@@ -227,7 +249,7 @@ int main(int argc, char** argv) {
       QWidget* window = nullptr;
       RunGuarded([&] { window = found->open(context); });
       if (!window) {
-        result = Fail(windowName + " could not be opened");
+        result = Fail(windowName + " could not be opened" + (context.error.empty() ? "" : ": " + context.error));
       } else {
         Settle(150);
         if (!out.empty() && !WithTitleBar(window).save(QString::fromStdString(out), "PNG")) {
