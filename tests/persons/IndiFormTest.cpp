@@ -145,6 +145,30 @@ TEST_F(IndiFormTest, ParentsShownByTheirNumberOfFamilies) {
   EXPECT_EQ(S(form_->NumChildren->text()), "2 Children");
 }
 
+// A double click on a parent's name shows that parent (of the parent family selected in the
+// list); the typed last name of the person left is stored first; no parent, nothing happens.
+TEST_F(IndiFormTest, DoubleClickOnAParentsNameShowsThatParent) {
+  form_->show();
+  form_->ShowIndividual(anna_);
+  form_->Lastname->setText(QStringLiteral("Bergmann"));
+  QTest::mouseDClick(form_->Mother, Qt::LeftButton);
+  EXPECT_EQ(form_->Shown(), mother_);
+  EXPECT_EQ(anna_->LastName(), "Bergmann");
+  form_->ShowIndividual(anna_);
+  QTest::mouseDClick(form_->Father, Qt::LeftButton);
+  EXPECT_EQ(form_->Shown(), father_);
+  // The second parent family has a father and no mother.
+  form_->ShowIndividual(anna_);
+  form_->OtherParents->setCurrentRow(1);
+  QTest::mouseDClick(form_->Mother, Qt::LeftButton);
+  EXPECT_EQ(form_->Shown(), anna_);
+  QTest::mouseDClick(form_->Father, Qt::LeftButton);
+  EXPECT_EQ(form_->Shown()->FirstNames(), "Paul");
+  form_->ShowIndividual(grandfather_);
+  QTest::mouseDClick(form_->Father, Qt::LeftButton);
+  EXPECT_EQ(form_->Shown(), grandfather_);
+}
+
 // The lists of the pages: the person's own entries, then those of its events with a prefix,
 // then the citations of its names; each entry keeps its record pair; a page with entries
 // carries the mark.
