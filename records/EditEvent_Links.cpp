@@ -145,6 +145,7 @@ void TEditEventForm::ConnectLinkHandlers() {
   });
 
   MenuMedia = new QMenu(this);
+  QAction* add = MenuMedia->addAction(TranslatedText(4280), this, [this] { ButtonAddMediumClick(); });
   QAction* open = MenuMedia->addAction(TranslatedText(4281), this, [this] { DocumentsDblClick(); });
   QAction* remove = MenuMedia->addAction(TranslatedText(4282), this, [this] { ButtonDeleteMediumClick(); });
   MenuMedia->addSeparator();
@@ -155,7 +156,7 @@ void TEditEventForm::ConnectLinkHandlers() {
   QAction* icons = MenuMedia->addAction(TranslatedText(TextIcons), this, [this] { MenuMediaIconsClick(); });
   list->setCheckable(true);
   icons->setCheckable(true);
-  for (auto [action, name] : {std::pair{open, "MenuEditMedium"}, {remove, "MenuDeleteMedium"}, {up, "MenuMoveUpMedium"},
+  for (auto [action, name] : {std::pair{add, "MenuAddMedium"}, {open, "MenuEditMedium"}, {remove, "MenuDeleteMedium"}, {up, "MenuMoveUpMedium"},
                               {down, "MenuMoveDownMedium"}, {list, "MenuMediaList"}, {icons, "MenuMediaIcons"}})
     action->setObjectName(QLatin1String(name));
   Documents->setContextMenuPolicy(Qt::CustomContextMenu);
