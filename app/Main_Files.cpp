@@ -315,9 +315,10 @@ void TMainForm::FileMergeExecute() {
     ShowMessageBox(QStringLiteral("File open error."), QStringLiteral("Error"), TMessageButtons::Ok, TMessageIcon::Error);
   }
   UpdateActionStates();
-  // Persons of both files sharing a GUID go to the duplicate window.
+  // Persons of both files sharing a GUID go to the duplicate window, also after a failed read:
+  // the records read before the failure stay in the tree.
   const auto& sharedIds = DuplicateEntryPoints().ShowSharedIdDuplicates;
-  if (ok && !(sharedIds && sharedIds())) {
+  if (!(sharedIds && sharedIds())) {
     if (TSetupForm* setup = SetupForm()) {
       setup->ShowOperationDone();
     } else {
@@ -372,5 +373,6 @@ void TMainForm::DropFiles(const QList<QUrl>& urls) {
     medium->identifier = "@ADDED@";
     medium->title = PathToAnsi(file.stem());
     MediaChanged(medium);
+    Windows().Open(TSingleWindow::MediaWindow);
   }
 }
