@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "model/GEDCOMclasses_Event.h"
 #include "output/qt/KorpPrintPreview.h"
@@ -90,6 +91,10 @@ TEST_F(ChartWindowMainTest, WindowJoinsAndLeavesTheChartWindowList) {
   EXPECT_TRUE(form->isWindow());
   EXPECT_EQ(form->parentWidget(), main_.get());
   EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+  // A tool window of the main window, as the tool windows are: kept above the main window.
+  EXPECT_EQ(form->windowType(), Qt::Tool);
+  ASSERT_TRUE(form->windowHandle());
+  EXPECT_EQ(form->windowHandle()->transientParent(), main_->windowHandle());
   emit main_->WindowMenu->aboutToShow();
   bool listed = false;
   for (QAction* action : main_->WindowMenu->actions()) listed = listed || action->text() == form->windowTitle();
