@@ -106,6 +106,33 @@ TEST_F(ChartWindowMainTest, WindowJoinsAndLeavesTheChartWindowList) {
   for (QAction* action : main_->WindowMenu->actions()) EXPECT_NE(action->text(), "Ancestors of Anna Roth (Standard)");
 }
 
+// Minimising the main window hides the open chart windows with the tool windows; restoring
+// shows exactly those again: not a window that was hidden before, not the preferences window.
+TEST_F(ChartWindowMainTest, MinimisingHidesTheChartWindowsAndRestoringShowsExactlyThoseAgain) {
+  TGraphForm* shown = OpenChart(Chart(1, 1));
+  TGraphForm* hidden = OpenChart(Chart(7, 1));
+  hidden->hide();
+  main_->Action(QStringLiteral("CharacterTable"))->trigger();
+  QWidget* table = Windows().Get(TSingleWindow::CharacterTable);
+  ASSERT_TRUE(table);
+  ASSERT_TRUE(table->isVisible());
+  main_->showMinimized();
+  EXPECT_FALSE(shown->isVisible());
+  EXPECT_FALSE(table->isVisible());
+  main_->showNormal();
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_TRUE(table->isVisible());
+  EXPECT_FALSE(hidden->isVisible());
+  EXPECT_FALSE(setup_->isVisible());
+  // Again, with the chart window closed while the main window was minimised.
+  main_->showMinimized();
+  shown->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  main_->showNormal();
+  EXPECT_TRUE(table->isVisible());
+  EXPECT_EQ(main_->ChartWindowList.size(), 1);
+}
+
 TEST_F(ChartWindowMainTest, IdleTurnsCountTheWindowsOneAfterTheOther) {
   auto first = std::make_shared<TRecordingOutput>(3);
   auto second = std::make_shared<TRecordingOutput>(3);
