@@ -14,6 +14,7 @@
 #include "persons/Indi.h"
 #include "tests/model_qt/QtTestApplication.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,6 +219,23 @@ TEST_F(IndiFormTest, PagesListThePersonsAndItsEventsEntries) {
   // No partnership notes yet: no mark.
   EXPECT_FALSE(HasPageMark(form_->MarriagePageControl, form_->MarriagePageControl->indexOf(form_->SheetMNotes)));
   EXPECT_FALSE(Modified());
+}
+
+// A note of ten megabytes on one line: the window shows at once, its entry cut to the list.
+TEST_F(IndiFormTest, ATenMegabyteNoteShowsAtOnce) {
+  TNote* note = NewNote();
+  note->text = {AnsiString(10 << 20, 'x')};
+  anna_->AddNote(note);
+  QElapsedTimer timer;
+  timer.start();
+  form_->show();
+  form_->ShowIndividual(anna_);
+  form_->grab();
+  // Generous: a hang took more than a minute.
+  EXPECT_LT(timer.elapsed(), 20000);
+  ASSERT_EQ(form_->IndiNoteItems.size(), 1u);
+  EXPECT_LT(form_->IndiNoteItems[0].text.size(), 1000u);
+  EXPECT_EQ(form_->IndiNoteItems[0].text.substr(form_->IndiNoteItems[0].text.size() - 4), " ...");
 }
 
 TEST_F(IndiFormTest, ShowingNoneHidesTheWindow) {
