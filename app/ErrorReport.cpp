@@ -85,18 +85,30 @@ void TErrorReportForm::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
 }
 
+namespace {
+
+// A line as a row or label of the window shows it: a very long one (a header field of
+// megabytes) is cut, "..." standing for the rest.
+QString ShownLine(AnsiView line) {
+  constexpr std::size_t longest = 1200;  // longer than the reader's log lines
+  if (line.size() <= longest) return AnsiToQString(line);
+  return AnsiToQString(line.substr(0, longest)) + QStringLiteral("...");
+}
+
+}  // namespace
+
 void TErrorReportForm::FormShow() {
   TranslateForm(this);
   ListBox1->clear();
-  for (const AnsiString& line : ImportLog().Lines()) ListBox1->addItem(AnsiToQString(line));
+  for (const AnsiString& line : ImportLog().Lines()) ListBox1->addItem(ShownLine(line));
   ListBox2->clear();
   const TFamTree* tree = FamTree;
   if (tree && tree->headerAddress) {
-    for (const AnsiString& line : tree->headerAddress->lines) ListBox2->addItem(AnsiToQString(line));
+    for (const AnsiString& line : tree->headerAddress->lines) ListBox2->addItem(ShownLine(line));
   }
   ListBox2->setVisible(ListBox2->count() > 0);
-  LabelSourceSystem->setText(tree ? AnsiToQString(tree->sourceSystem) : QString());
-  LabelCorp->setText(tree ? AnsiToQString(tree->corporation) : QString());
+  LabelSourceSystem->setText(tree ? ShownLine(tree->sourceSystem) : QString());
+  LabelCorp->setText(tree ? ShownLine(tree->corporation) : QString());
   LabelCorp->setVisible(!LabelCorp->text().isEmpty());
   ApplyInterfaceFont(this);
   // The window is centred over the main window.

@@ -749,8 +749,10 @@ void TMainForm::CloseAllToolWindows() {
 
 void TMainForm::FormMinimize() {
   hiddenByMinimise_.clear();
+  // The tool windows and the chart windows go with the main window.
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget == this || !widget->isVisible() || widget->windowType() != Qt::Tool) continue;
+    if (widget == this || !widget->isVisible() || widget == SetupForm()) continue;
+    if (widget->windowType() != Qt::Tool && !ChartWindowList.contains(widget)) continue;
     hiddenByMinimise_.append(widget);
     widget->hide();
   }

@@ -326,9 +326,10 @@ void TMainForm::FileMergeExecute() {
     ShowMessageBox(TranslatedText(30431), TranslatedText(30430), TMessageButtons::Ok, TMessageIcon::Error);
   }
   UpdateActionStates();
-  // Persons of both files sharing a GUID go to the duplicate window.
+  // Persons of both files sharing a GUID go to the duplicate window, also after a failed read:
+  // the records read before the failure stay in the tree.
   const auto& sharedIds = DuplicateEntryPoints().ShowSharedIdDuplicates;
-  if (ok && !(sharedIds && sharedIds())) {
+  if (!(sharedIds && sharedIds())) {
     if (TSetupForm* setup = SetupForm()) {
       setup->ShowOperationDone();
     } else {
@@ -383,5 +384,6 @@ void TMainForm::DropFiles(const QList<QUrl>& urls) {
     medium->identifier = "@ADDED@";
     medium->title = PathToAnsi(file.stem());
     MediaChanged(medium);
+    Windows().Open(TSingleWindow::MediaWindow);
   }
 }

@@ -55,3 +55,13 @@ bool OpenLocalFile(const std::filesystem::path& file) {
   if (NeedsQuestionToOpen(file) && !AskToOpen(5799, name)) return false;
   return CurrentShellOpener().OpenUrl(QUrl::fromLocalFile(name));
 }
+
+bool OpenWrittenFile(const std::filesystem::path& file) {
+  const QString name = QString::fromStdString(file.string());
+  if (name.isEmpty()) return false;
+  if (NeedsQuestionToOpen(file) && !AskToOpen(5799, name)) return false;
+  if (CurrentShellOpener().OpenUrl(QUrl::fromLocalFile(name))) return true;
+  ShowMessageBox(AnsiToQString(LangText(30102)) + QStringLiteral("\n\n") + name, QStringLiteral("Zelm!"),
+                 TMessageButtons::Ok, TMessageIcon::Warning);
+  return false;
+}

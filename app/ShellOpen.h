@@ -60,3 +60,7 @@ bool NeedsQuestionToOpen(const std::filesystem::path& file);
 // address opens nothing.
 bool OpenAddress(const QString& address);
 bool OpenLocalFile(const std::filesystem::path& file);
+// A file the program has just written for the user to look at (a chart exported as PDF or
+// RTF): opened as OpenLocalFile does; when nothing could open it a message box says so and
+// names the file, so the user knows where it is.
+bool OpenWrittenFile(const std::filesystem::path& file);

@@ -144,7 +144,10 @@ std::function<void(TRecord*)>& TGraphForm::EditRecordHandler() {
   return handler;
 }
 
-TGraphForm::TGraphForm(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
+// A tool window of the main window, as the other tool windows are: the window manager keeps it
+// above the main window, and it is hidden while the main window is minimised. It can be
+// maximised over the main window's client area.
+TGraphForm::TGraphForm(QWidget* mainWindow) : QWidget(mainWindow, Qt::Tool | Qt::WindowMaximizeButtonHint) {
   setObjectName(QStringLiteral("TGraphForm"));
   FormCreate();
   busy_.onClear = [this] { RepaintPreviews(); };

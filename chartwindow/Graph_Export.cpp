@@ -330,7 +330,7 @@ void TGraphForm::SaveToWordExecute() {
   const std::filesystem::path file = QuickExportFileName(PersonalFolder(), pager_.PageCaption(), false);
   PrepareAllPages();
   PreRenderAllPages();
-  if (SaveAsRTF(file)) OpenLocalFile(file);
+  if (SaveAsRTF(file)) OpenWrittenFile(file);
 }
 
 void TGraphForm::SaveToPDFExecute() {
@@ -340,5 +340,5 @@ void TGraphForm::SaveToPDFExecute() {
   const std::filesystem::path file = QuickExportFileName(PersonalFolder(), pager_.PageCaption(), true);
   PrepareAllPages();
   PreRenderAllPages();
-  if (SaveAsPDF(file)) OpenLocalFile(file);
+  if (SaveAsPDF(file)) OpenWrittenFile(file);
 }

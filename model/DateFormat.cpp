@@ -526,11 +526,20 @@ bool ParseDateInput(TDate& date, AnsiView input) {
   const bool sameNumbers = old.day == date.day && old.month == date.month &&
                            old.year == date.year && old.day2 == date.day2 &&
                            old.month2 == date.month2 && old.year2 == date.year2;
-  const bool onlyPhrase = hasPhrase && first.empty() && word.empty() && date.IsEmpty();
+  bool onlyPhrase = hasPhrase && first.empty() && word.empty() && date.IsEmpty();
+  const bool keepsWords = !recognised && !hasPhrase && !TrimText(input).empty();
+  if (keepsWords) {
+    // What was not understood in full keeps the user's words as the date's phrase: with the
+    // date read from it ("INT 1860 (Easter 1860)"), or alone when no date was read.
+    phrase = TrimText(input);
+    hasPhrase = true;
+    onlyPhrase = date.IsEmpty() && date.day2 == 0 && date.month2 == 0 && date.year2 == 0;
+    if (onlyPhrase) date.qualifier = DateExact;
+  }
   if (hasPhrase) {
     date.phrase = phrase;
     date.interpreted = !onlyPhrase;
-    if (onlyPhrase) recognised = true;
+    if (onlyPhrase && !keepsWords) recognised = true;
   } else if (!(sameNumbers && old.qualifier == date.qualifier)) {
     // A different date: the phrase of the old one no longer applies.
     date.phrase.clear();

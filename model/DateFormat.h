@@ -54,7 +54,9 @@ AnsiString FormatDisplayDate(const TDate& date);
 AnsiString FormatDatePart(int day, int month, int year, bool bc, bool dualYear, int calendar);
 
 // Sets the date from typed text; true when the whole text was understood. A text ending in a
-// phrase in parentheses keeps it. When the typed text gives the same date as before, the
+// phrase in parentheses keeps it. A text not understood in full keeps the typed words as the
+// date's phrase, interpreted as what was read of it ("Easter 1860" is INT 1860 (Easter 1860)),
+// or as a date that is only that phrase when nothing was read; the answer stays false. When the typed text gives the same date as before, the
 // phrase and the calendar are kept. Unless the no-modify mark is set, a change of the day,
 // month or year of either date marks the current tree modified.
 bool ParseDateInput(TDate& date, AnsiView text);

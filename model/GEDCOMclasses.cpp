@@ -35,12 +35,19 @@ using namespace gedcom_classes;
 // Text fitting, hex, GUID bytes
 
 AnsiString FitTextToWidth(AnsiView text, AnsiView suffix, const TTextWidth* measure, int maxWidth) {
-  AnsiString whole = AnsiString(text) + AnsiString(suffix);
-  if (!measure || !*measure || text.empty() || (*measure)(whole) <= maxWidth) return whole;
+  if (!measure || !*measure || text.empty()) return AnsiString(text) + AnsiString(suffix);
+  // No character is narrower than a pixel, so a head longer than the width never fits: a very
+  // long text (a note of megabytes on one line) is measured only as far as it can show.
+  const std::size_t longestHead = static_cast<std::size_t>(std::max(maxWidth, 0)) + 1;
+  const bool tooLong = text.size() > longestHead;
+  if (!tooLong) {
+    AnsiString whole = AnsiString(text) + AnsiString(suffix);
+    if ((*measure)(whole) <= maxWidth) return whole;
+  }
   // The widths grow with the length of the head, so the longest head that fits with " ..." is
   // found by bisection over the head lengths 0 .. length - 1.
   const AnsiView ellipsis = " ...";
-  std::size_t low = 0, high = text.size() - 1;  // the answer lies in [low, high]
+  std::size_t low = 0, high = std::min(text.size(), longestHead) - 1;  // the answer lies in [low, high]
   while (low < high) {
     std::size_t middle = (low + high + 1) / 2;
     AnsiString candidate = AnsiString(text.substr(0, middle)) + AnsiString(ellipsis);

@@ -390,11 +390,18 @@ bool IsAncestorOf(const TIndividual* ancestor, const TIndividual* person) {
   return false;
 }
 
+TMergeRefusal MergeRefusal(const TIndividual* K, const TIndividual* M) {
+  if (!K || !M) return TMergeRefusal::MissingPerson;
+  if (K == M) return TMergeRefusal::SameRecord;
+  if (IsPartnerOf(K, M) || IsPartnerOf(M, K)) return TMergeRefusal::Partner;
+  if (IsAncestorOf(K, M)) return TMergeRefusal::KeepIsAncestor;
+  if (IsAncestorOf(M, K)) return TMergeRefusal::KeepIsDescendant;
+  return TMergeRefusal::None;
+}
+
 bool BuildMergePlan(TMergePlan& plan, TIndividual* K, TIndividual* M) {
   plan.Clear();
-  if (!K || !M || K == M) return false;
-  if (IsPartnerOf(K, M) || IsPartnerOf(M, K)) return false;
-  if (IsAncestorOf(K, M) || IsAncestorOf(M, K)) return false;
+  if (MergeRefusal(K, M) != TMergeRefusal::None) return false;
   // 1. GUIDs, 2. distinct links.
   for (int i = 0; i < M->GetGUIDCount(); ++i)
     if (!K->HasGUID(M->GetGUID(i))) AddMergeItem(plan, MergeGUID, M->GetGUIDText(i), {}, {}, nullptr);

@@ -121,6 +121,11 @@ TTaskInfo* AddMergeItem(TMergePlan& plan, int kind, AnsiView text1, AnsiView tex
 // True when `ancestor` is a parent of `person`, or a parent's parent, at any depth.
 bool IsAncestorOf(const TIndividual* ancestor, const TIndividual* person);
 
+// Why merging M into K is refused, or None. Merging a person into an ancestor or descendant
+// would make the kept person an ancestor of itself.
+enum class TMergeRefusal { None, MissingPerson, SameRecord, Partner, KeepIsAncestor, KeepIsDescendant };
+TMergeRefusal MergeRefusal(const TIndividual* K, const TIndividual* M);
+
 // Builds the plan of merging M into K. False (and an empty plan) when either is missing, they
 // are the same record, M is a partner of K, or one is an ancestor of the other.
 bool BuildMergePlan(TMergePlan& plan, TIndividual* K, TIndividual* M);

@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -298,6 +299,9 @@ void TIndiNewOrSelectForm::BuildControls() {
   connect(OptionsButton, &QPushButton::clicked, this, [this] { OptionsButtonClick(); });
   connect(EditSearchLastName, &QLineEdit::textEdited, this, [this] { RestartSearch(); });
   connect(EditSearchFirstName, &QLineEdit::textEdited, this, [this] { RestartSearch(); });
+  // Enter in a search field selects from the list as it stands for the text typed so far.
+  EditSearchLastName->installEventFilter(this);
+  EditSearchFirstName->installEventFilter(this);
   connect(EventCode, &QComboBox::currentIndexChanged, this, [this] {
     if (!fillingEventCodes_) EventCodeChange();
   });
@@ -746,6 +750,16 @@ void TIndiNewOrSelectForm::MarkRelativesOf(int command) {
 }
 
 void TIndiNewOrSelectForm::SelectButtonClick() {
+  // A search typed within the fill delay narrows the list now, so that the choice is taken
+  // from the rows the typed text gives (the first one when no preselected person is among them).
+  if (FillTimer.isActive()) {
+    const bool refills = fillPending_ || !preselectionPending_;
+    FillTimerTimer();
+    if (refills && !ListView1->selectionModel()->hasSelection() && RowCount() > 0) {
+      const QModelIndex first = model_->index(0);
+      ListView1->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
+    }
+  }
   std::vector<TIndividual*> chosen;
   if (SelectionModeParts(mode_).severalRows) {
     chosen = SelectedIndividuals();
@@ -784,6 +798,13 @@ void TIndiNewOrSelectForm::CreateButtonClick() {
 }
 
 bool TIndiNewOrSelectForm::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == EditSearchLastName || watched == EditSearchFirstName) && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && SelectionModeParts(mode_).selectPart) {
+      SelectButtonClick();
+      return true;
+    }
+  }
   if (watched == ListView1 && event->type() == QEvent::FocusIn && preselectionPending_) {
     // ListView1Enter.
     if (fillPending_) FillListBox();

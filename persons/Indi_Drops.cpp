@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
+#include <QLabel>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -289,6 +290,14 @@ bool TIndiForm::eventFilter(QObject* watched, QEvent* event) {
   for (QListWidget* list : ReorderLists())
     if (list && watched == list->viewport()) return ReorderListEvent(list, event) || QWidget::eventFilter(watched, event);
   const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonDblClick && (watched == Father || watched == Mother)) {
+    if (watched == Father) {
+      GotoFatherClick();
+    } else {
+      GotoMotherClick();
+    }
+    return true;
+  }
   if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return QWidget::eventFilter(watched, event);
   auto* drop = static_cast<QDropEvent*>(event);
   const TDragPayload* payload = TDragPayload::From(drop->mimeData());

@@ -61,6 +61,9 @@ void TIndiForm::ConnectParentHandlers() {
   connect(ButtonSelectMother, &QToolButton::clicked, this, [this] { ButtonSelectMotherClick(); });
   connect(ButtonGotoFather, &QToolButton::clicked, this, [this] { GotoFatherClick(); });
   connect(ButtonGotoMother, &QToolButton::clicked, this, [this] { GotoMotherClick(); });
+  // A double click on the father's or the mother's name shows that person, as the go-to buttons do.
+  Father->installEventFilter(this);
+  Mother->installEventFilter(this);
   connect(ButtonDeleteFather, &QToolButton::clicked, this, [this] { ButtonDeleteFatherClick(); });
   connect(ButtonDeleteMother, &QToolButton::clicked, this, [this] { ButtonDeleteMotherClick(); });
   connect(FatherRelation, &QToolButton::clicked, this, [this] { FatherRelationClick(); });

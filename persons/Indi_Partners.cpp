@@ -197,7 +197,10 @@ void TIndiForm::OfferChildrenForPartnership(TFamily* family) {
 
 void TIndiForm::ButtonDeleteMarriageClick() {
   TFamily* family = GetSelectedFamily();
-  if (!shown_ || !family || !Confirmed(&TSetupForm::QueryRemovePartner)) return;
+  if (!shown_ || !family) return;
+  // The rows typed so far go into the person and the partnership they show before it goes.
+  StoreIndividual();
+  if (!Confirmed(&TSetupForm::QueryRemovePartner)) return;
   RowsFamily = nullptr;
   RemovePartnership(shown_, family, [this](TRecord* record) { AnnounceRecordFreeing(record); });
   FillMarriages(nullptr);
@@ -277,7 +280,9 @@ void TIndiForm::ButtonDeleteChildClick() {
   auto* child = Children->currentItem()
                     ? reinterpret_cast<TIndividual*>(Children->currentItem()->data(Qt::UserRole).value<quintptr>())
                     : nullptr;
-  if (!shown_ || !family || !child || !Confirmed(&TSetupForm::QueryRemoveChild)) return;
+  if (!shown_ || !family || !child) return;
+  StoreIndividual();
+  if (!Confirmed(&TSetupForm::QueryRemoveChild)) return;
   if (RemoveChild(family, child, [this](TRecord* record) { AnnounceRecordFreeing(record); })) {
     RowsFamily = nullptr;
     FillMarriages(nullptr);

@@ -123,6 +123,11 @@ TMergeForm::TMergeForm(QWidget* parent) : QWidget(parent) {
   TaskList = new QListWidget(this);
   TaskList->setObjectName(QStringLiteral("TaskList"));
   outer->addWidget(TaskList, 1);
+  LabelRefusal = new QLabel(this);
+  LabelRefusal->setObjectName(QStringLiteral("LabelRefusal"));
+  LabelRefusal->setWordWrap(true);
+  LabelRefusal->hide();
+  outer->addWidget(LabelRefusal);
 
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
@@ -165,6 +170,18 @@ void TMergeForm::PostLanguageChange() {
   ButtonGotoKeep->setToolTip(TranslatedHint(3200, false));
   ButtonGotoMerge->setToolTip(TranslatedHint(3200, false));
   ApplyColours();
+  ShowRefusal();
+}
+
+void TMergeForm::ShowRefusal() {
+  int text = 0;
+  switch (MergeRefusal(keep_, merge_)) {
+    case TMergeRefusal::KeepIsAncestor: text = 30100; break;
+    case TMergeRefusal::KeepIsDescendant: text = 30101; break;
+    default: break;
+  }
+  LabelRefusal->setText(text ? TranslatedText(text) : QString());
+  LabelRefusal->setVisible(text != 0);
 }
 
 void TMergeForm::ApplyColours() {
@@ -219,6 +236,7 @@ void TMergeForm::UpdatePlan() {
     row->setCheckState(item.action->Checked ? Qt::Checked : Qt::Unchecked);
   }
   ButtonMerge->setEnabled(built);
+  ShowRefusal();
 }
 
 TIndividual* TMergeForm::AskPerson(int captionText) {

@@ -54,6 +54,8 @@ class TMergeForm : public QWidget, public IProgramWindow {
   QToolButton* ButtonGotoMerge = nullptr;
   QLabel* LabelChanges = nullptr;
   QListWidget* TaskList = nullptr;
+  // Why the two persons cannot be merged, when that is not plain from the window.
+  QLabel* LabelRefusal = nullptr;
   QPushButton* ButtonMerge = nullptr;
   QPushButton* Button1 = nullptr;
 
@@ -63,6 +65,7 @@ class TMergeForm : public QWidget, public IProgramWindow {
 
  private:
   void ApplyColours();
+  void ShowRefusal();
   TIndividual* AskPerson(int captionText);
 
   TIndividual* keep_ = nullptr;

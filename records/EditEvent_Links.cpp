@@ -153,6 +153,7 @@ void TEditEventForm::ConnectLinkHandlers() {
   });
 
   MenuMedia = new QMenu(this);
+  QAction* add = MenuMedia->addAction(TranslatedText(4280), this, [this] { ButtonAddMediumClick(); });
   QAction* open = MenuMedia->addAction(TranslatedText(4281), this, [this] { DocumentsDblClick(); });
   QAction* remove = MenuMedia->addAction(TranslatedText(4282), this, [this] { ButtonDeleteMediumClick(); });
   MenuMedia->addSeparator();
@@ -163,10 +164,10 @@ void TEditEventForm::ConnectLinkHandlers() {
   QAction* icons = MenuMedia->addAction(TranslatedText(TextIcons), this, [this] { MenuMediaIconsClick(); });
   list->setCheckable(true);
   icons->setCheckable(true);
-  const std::pair<QAction*, int> mediaTexts[] = {{open, 4281},       {remove, 4282}, {up, TextMoveUp},
+  const std::pair<QAction*, int> mediaTexts[] = {{add, 4280},         {open, 4281}, {remove, 4282}, {up, TextMoveUp},
                                                  {down, TextMoveDown}, {list, TextList}, {icons, TextIcons}};
   for (const auto& [action, text] : mediaTexts) numbered(action, text);
-  for (auto [action, name] : {std::pair{open, "MenuEditMedium"}, {remove, "MenuDeleteMedium"}, {up, "MenuMoveUpMedium"},
+  for (auto [action, name] : {std::pair{add, "MenuAddMedium"}, {open, "MenuEditMedium"}, {remove, "MenuDeleteMedium"}, {up, "MenuMoveUpMedium"},
                               {down, "MenuMoveDownMedium"}, {list, "MenuMediaList"}, {icons, "MenuMediaIcons"}})
     action->setObjectName(QLatin1String(name));
   Documents->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -365,12 +365,12 @@ void TNotesForm::FillNoteList() {
   std::vector<TNote*> notes = NotesToList(tree, QStringToAnsi(Edit1->text()), SearchPanel->isVisible());
   std::erase(notes, leavingNote_);
   std::stable_sort(notes.begin(), notes.end(), [](const TNote* a, const TNote* b) {
-    const AnsiString first = a->text.empty() ? AnsiString() : a->text.front();
-    const AnsiString second = b->text.empty() ? AnsiString() : b->text.front();
+    const AnsiView first = a->text.empty() ? AnsiView() : AnsiView(a->text.front());
+    const AnsiView second = b->text.empty() ? AnsiView() : AnsiView(b->text.front());
     return CurrentLocale().CompareText(first, second, true) < 0;
   });
   for (TNote* note : notes) {
-    auto* item = new QListWidgetItem(note->text.empty() ? QString() : AnsiToQString(note->text.front()), Listbox);
+    auto* item = new QListWidgetItem(note->text.empty() ? QString() : AnsiToQString(NoteListEntry(*note)), Listbox);
     SetItemRecord(item, note);
   }
   Listbox->setCurrentRow(ReselectPosition(previous, Listbox->count()));

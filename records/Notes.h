@@ -9,10 +9,12 @@
 #include <QColor>
 #include <QDialog>
 #include <QPointer>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -113,6 +115,9 @@ class TEditNoteForm final : public QWidget, public IProgramWindow {
 
   TNote* Note() const { return note_; }
   TRecordWithNotes* OwnerRecord() const { return owner_; }
+  // The text as the note gets it: what the memo holds, without the breaks it shows in very
+  // long lines.
+  QString MemoText() const;
   bool IsNew() const { return new_; }
 
   // IProgramWindow.
@@ -137,10 +142,15 @@ class TEditNoteForm final : public QWidget, public IProgramWindow {
   void CloseQuietly();
   // Cancel's work: a new note is freed (through the one deletion of notes).
   void FreeIfNew();
+  // Puts the text into the memo, long lines broken into paragraphs of a bounded length.
+  void ShowText(const QString& text);
   TNote* note_ = nullptr;
   bool new_ = false;
   TRecordWithNotes* owner_ = nullptr;
   bool done_ = false;
+  // Each break the memo shows in a long line, as the cursors just before and just after it;
+  // edits move them, and a break whose character the user deleted is no longer between them.
+  std::vector<std::pair<QTextCursor, QTextCursor>> breaks_;
   QColor colour_;
 };
 

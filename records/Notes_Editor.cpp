@@ -12,6 +12,7 @@
 #include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
 #include "model/qt/WindowPlaces.h"
+#include "records/Notes_LongLines.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,7 +21,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -117,13 +122,14 @@ void TEditNoteForm::ShowNote(TNote* note, const QString& ownerText, bool isNew, 
   looks.setColor(QPalette::Window, system ? QApplication::palette().color(QPalette::Button) : colour);
   setPalette(looks);
   setAutoFillBackground(true);
+  breaks_.clear();
   Memo->clear();
   // "Note of" names the owner; a note opened without one (from the notes window) is "Note".
   setWindowTitle(ownerText.isEmpty() ? TranslatedText(TextNote) : TranslatedText(TextOf) + QLatin1Char(' ') + ownerText);
   note_ = note;
   new_ = isNew;
   owner_ = owner;
-  if (note_) Memo->setPlainText(NoteText(*note_));
+  if (note_) ShowText(NoteText(*note_));
   Confidential->setChecked(note_ && note_->restriction == 1);
   MemoChange();
   show();
@@ -146,7 +152,45 @@ void TEditNoteForm::showEvent(QShowEvent* event) {
   Memo->setFocus();
 }
 
-void TEditNoteForm::MemoChange() { OK->setEnabled(!Memo->toPlainText().isEmpty()); }
+void TEditNoteForm::ShowText(const QString& text) {
+  breaks_.clear();
+  std::vector<qsizetype> breaks;
+  const QString shown = BreakLongLines(text, NoteParagraphLength, breaks);
+  // Paragraphs of one long run wrap anywhere: looking for word ends in them costs the square
+  // of their length. Notes of ordinary lines wrap at word ends.
+  Memo->setWordWrapMode(breaks.empty() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WrapAnywhere);
+  Memo->setPlainText(shown);
+  QTextDocument* document = Memo->document();
+  breaks_.reserve(breaks.size());
+  // Inside an edit block placing a cursor lays nothing out (the lines of every paragraph
+  // would be made at once otherwise).
+  QTextCursor placing(document);
+  placing.beginEditBlock();
+  for (qsizetype at : breaks) {
+    QTextCursor before(document);
+    before.setPosition(static_cast<int>(at));
+    QTextCursor after(document);
+    after.setPosition(static_cast<int>(at) + 1);
+    // Text typed right after the break goes behind it.
+    after.setKeepPositionOnInsert(true);
+    breaks_.emplace_back(before, after);
+  }
+  placing.endEditBlock();
+}
+
+QString TEditNoteForm::MemoText() const {
+  const QString shown = Memo->toPlainText();
+  if (breaks_.empty()) return shown;
+  std::vector<qsizetype> breaks;
+  breaks.reserve(breaks_.size());
+  for (const auto& [before, after] : breaks_) {
+    if (after.position() == before.position() + 1) breaks.push_back(before.position());
+  }
+  std::sort(breaks.begin(), breaks.end());
+  return JoinBrokenLines(shown, breaks);
+}
+
+void TEditNoteForm::MemoChange() { OK->setEnabled(!Memo->document()->isEmpty()); }
 
 void TEditNoteForm::OKClick() {
   if (done_) return;
@@ -155,12 +199,13 @@ void TEditNoteForm::OKClick() {
     CloseQuietly();
     return;
   }
-  if (Memo->toPlainText().trimmed().isEmpty() && new_) {
+  const QString text = MemoText();
+  if (text.trimmed().isEmpty() && new_) {
     CancelClick();
     return;
   }
   std::size_t replaced = 0;
-  std::vector<AnsiString> lines = MemoLines(Memo->toPlainText(), &replaced);
+  std::vector<AnsiString> lines = MemoLines(text, &replaced);
   const std::uint8_t restriction = Confidential->isChecked() ? 1 : 0;
   if (lines != note_->text || restriction != (note_->restriction == 1 ? 1 : 0)) {
     note_->text = std::move(lines);

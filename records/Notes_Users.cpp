@@ -41,6 +41,13 @@ AnsiString NoteSearchPattern(AnsiView searchText) {
   return pattern;
 }
 
+AnsiString NoteListEntry(const TNote& note) {
+  if (note.text.empty()) return AnsiString();
+  const AnsiString& first = note.text.front();
+  if (first.size() <= NoteEntryLength) return first;
+  return first.substr(0, NoteEntryLength) + " ...";
+}
+
 std::vector<TNote*> NotesToList(TFamTree* tree, AnsiView searchText, bool searchRowShown) {
   std::vector<TNote*> notes;
   if (!tree) return notes;

@@ -15,6 +15,10 @@ AnsiString NoteSearchPattern(AnsiView searchText);
 // The notes the list shows, in tree order: with the search row shown and a pattern, each
 // note with a line matching it; otherwise every note.
 std::vector<TNote*> NotesToList(TFamTree* tree, AnsiView searchText, bool searchRowShown);
+// The entry of a note in the list: its first line, of which a very long one shows its first
+// NoteEntryLength characters followed by " ..." (no list row shows more).
+constexpr std::size_t NoteEntryLength = 300;
+AnsiString NoteListEntry(const TNote& note);
 // The position to select after a refill or a delete: the same when the list still has it,
 // else the last entry; -1 for an empty list (0 when nothing was selected before).
 int ReselectPosition(int previousPosition, int count);

@@ -359,12 +359,16 @@ TEST_F(FileCommandsTest, MergeAddsTheRecordsWithASourceAndMarksTheTreeModified) 
   EXPECT_EQ(main_->Tree()->individuals.Count(), 3);
   EXPECT_TRUE(Asked("Operation done."));
 
-  // An unreadable file: the error box; the open file stays as it was.
+  // An unreadable file: the error box, then the end of every merge (the action states and the
+  // check for shared identifiers, here "Operation done."); the open file stays as it was.
   questions_.asked.clear();
   Answer(folder_ / "missing.ged");
   main_->Action("FileMerge")->trigger();
-  EXPECT_TRUE(Asked("File open error."));
-  EXPECT_FALSE(Asked("Operation done."));
+  const std::vector<QString> told = questions_.MessageTexts();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_TRUE(told[0].contains("File open error."));
+  EXPECT_TRUE(told[1].contains("Operation done."));
+  EXPECT_TRUE(main_->Action("FileSave")->isEnabled());
   EXPECT_EQ(main_->CurrentFileName, clean);
   EXPECT_EQ(main_->Tree()->individuals.Count(), 3);
   EXPECT_TRUE(LockedByUs(clean));

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -279,6 +280,34 @@ TEST_F(ShellSmallWindowsTest, ErrorReportCommandShowsTheWindowModallyWithoutAddr
   main_->FileErrorReportExecute();
   EXPECT_TRUE(shown);
   EXPECT_FALSE(addressVisible);
+}
+
+// A log line and a header value of ten megabytes: the window shows at once, each row cut.
+TEST_F(ShellSmallWindowsTest, ErrorReportShowsTenMegabyteLinesCutAndAtOnce) {
+  const std::string huge(10 << 20, 'x');
+  const std::string text = "0 HEAD\r\n1 SOUR " + huge + "\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Ann /Long/\r\n1 _LONG " +
+                           huge + "\r\n0 TRLR\r\n";
+  Start(Fixture("long.ged", text.c_str()));
+  ASSERT_TRUE(ImportLog().HasWarnings());
+  qsizetype longest = 0;
+  bool shown = false;
+  QElapsedTimer timer;
+  timer.start();
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<TErrorReportForm*>(QApplication::activeModalWidget());
+    if (!form) return;
+    shown = true;
+    form->grab();
+    for (int i = 0; i < form->ListBox1->count(); ++i) longest = std::max(longest, form->ListBox1->item(i)->text().size());
+    longest = std::max(longest, form->LabelSourceSystem->text().size());
+    form->CloseButton->click();
+  });
+  main_->FileErrorReportExecute();
+  EXPECT_TRUE(shown);
+  // Generous: a hang took more than half a minute.
+  EXPECT_LT(timer.elapsed(), 20000);
+  EXPECT_GT(longest, 200);
+  EXPECT_LE(longest, 1203);
 }
 
 // ---- Manuals

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "model/GEDCOMclasses_Event.h"
 #include "output/qt/KorpPrintPreview.h"
@@ -90,6 +91,10 @@ TEST_F(ChartWindowMainTest, WindowJoinsAndLeavesTheChartWindowList) {
   EXPECT_TRUE(form->isWindow());
   EXPECT_EQ(form->parentWidget(), main_.get());
   EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+  // A tool window of the main window, as the tool windows are: kept above the main window.
+  EXPECT_EQ(form->windowType(), Qt::Tool);
+  ASSERT_TRUE(form->windowHandle());
+  EXPECT_EQ(form->windowHandle()->transientParent(), main_->windowHandle());
   emit main_->WindowMenu->aboutToShow();
   bool listed = false;
   for (QAction* action : main_->WindowMenu->actions()) listed = listed || action->text() == form->windowTitle();
@@ -99,6 +104,33 @@ TEST_F(ChartWindowMainTest, WindowJoinsAndLeavesTheChartWindowList) {
   EXPECT_TRUE(main_->ChartWindowList.isEmpty());
   emit main_->WindowMenu->aboutToShow();
   for (QAction* action : main_->WindowMenu->actions()) EXPECT_NE(action->text(), "Ancestors of Anna Roth (Standard)");
+}
+
+// Minimising the main window hides the open chart windows with the tool windows; restoring
+// shows exactly those again: not a window that was hidden before, not the preferences window.
+TEST_F(ChartWindowMainTest, MinimisingHidesTheChartWindowsAndRestoringShowsExactlyThoseAgain) {
+  TGraphForm* shown = OpenChart(Chart(1, 1));
+  TGraphForm* hidden = OpenChart(Chart(7, 1));
+  hidden->hide();
+  main_->Action(QStringLiteral("CharacterTable"))->trigger();
+  QWidget* table = Windows().Get(TSingleWindow::CharacterTable);
+  ASSERT_TRUE(table);
+  ASSERT_TRUE(table->isVisible());
+  main_->showMinimized();
+  EXPECT_FALSE(shown->isVisible());
+  EXPECT_FALSE(table->isVisible());
+  main_->showNormal();
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_TRUE(table->isVisible());
+  EXPECT_FALSE(hidden->isVisible());
+  EXPECT_FALSE(setup_->isVisible());
+  // Again, with the chart window closed while the main window was minimised.
+  main_->showMinimized();
+  shown->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  main_->showNormal();
+  EXPECT_TRUE(table->isVisible());
+  EXPECT_EQ(main_->ChartWindowList.size(), 1);
 }
 
 TEST_F(ChartWindowMainTest, IdleTurnsCountTheWindowsOneAfterTheOther) {

@@ -14,6 +14,7 @@
 #include "model/Platform.h"
 #include "model/GEDCOMclasses_Individual.h"
 #include "model/qt/AnsiQString.h"
+#include "model/qt/TranslateForm.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/GraphRep.h"
 #include "output/FontFuncs.h"
@@ -414,6 +415,17 @@ TEST_F(GraphExportTest, QuickExportsWriteIntoThePersonalFolderAndOpenThatFile) {
   EXPECT_EQ(opener.opened[0].toLocalFile().toStdString(), rtf.string());
   EXPECT_EQ(opener.opened[1].toLocalFile().toStdString(), pdf.string());
   EXPECT_FALSE(form->Exporting());
+  EXPECT_TRUE(questions.asked.empty());
+
+  // No program can open the written file: the file stays, and a message box names it.
+  opener.answer = false;
+  std::filesystem::remove(pdf);
+  form->SaveToPDFExecute();
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  ASSERT_EQ(questions.asked.size(), 1u);
+  EXPECT_TRUE(questions.asked[0].text.contains(QString::fromStdString(pdf.string()))) << questions.asked[0].text.toStdString();
+  EXPECT_TRUE(questions.asked[0].text.contains(TranslatedText(30102)));
+  opener.answer = true;
 
   // "-> Word" is hidden for a poster.
   Open(Tree());

@@ -166,6 +166,35 @@ TEST(GedcomReader, TheLogStopsAt30000LinesButTheCountsGoOn) {
   EXPECT_EQ(result.reader->Summary().linesSkipped, 40000u);
 }
 
+// A value of megabytes is kept whole by the note made of it, while its log lines show its first
+// characters with "..." and still name the line; short values stay whole.
+TEST(GedcomReader, LogLinesShowAFewHundredCharactersOfALongValue) {
+  const std::string huge(10 << 20, 'x');
+  const std::string file = GedcomFile("TEST", "0 @I1@ INDI\n1 _LONG " + huge + "\n2 _MORE " + huge + "\n1 _SHORT abc\n");
+  TGedcomReadOptions options;
+  options.keepUnknownAsNotes = true;
+  TReadResult result = ReadGedcomText(file, options);
+  ASSERT_TRUE(result.ok);
+  const std::string shown = std::string(200, 'x') + "... (" + std::to_string(huge.size()) + " characters)";
+  int longLines = 0;
+  bool shortLine = false;
+  for (const AnsiString& line : result.Log().Lines()) {
+    EXPECT_LE(line.size(), 600u) << line.substr(0, 80);
+    EXPECT_EQ(line.find(std::string(201, 'x')), AnsiString::npos) << line.substr(0, 80);
+    if (line.find(shown) != AnsiString::npos) {
+      ++longLines;
+      EXPECT_NE(line.find(shown + " (line "), AnsiString::npos) << line.substr(0, 80);
+    }
+    shortLine = shortLine || line.find("_SHORT abc (line 7") != AnsiString::npos;
+  }
+  EXPECT_EQ(longLines, 2);  // the unknown line and the block it begins
+  EXPECT_TRUE(shortLine) << result.LogText();
+  // The note keeps the whole value.
+  const TIndividual* person = result.tree->individuals.GetItem(0);
+  ASSERT_GE(person->NoteCount(), 1);
+  EXPECT_EQ(person->GetNote(0)->text.at(0).size(), huge.size() + 6);
+}
+
 TEST(GedcomReader, OwnFilesLeaveTheLogAtLevelZero) {
   std::ifstream sample(std::string(ZELM_SOURCE_DIR) + "/data/samples/sample.ged", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());

@@ -357,6 +357,39 @@ TEST_F(DateFormatTest, PhrasesAndCalendarsOfTypedDates) {
   EXPECT_EQ(julian.calendar, CalendarJulian);
 }
 
+// A typed text not understood in full keeps the user's words: as the phrase of the date read
+// from it, or as a date that is only a phrase; the answer stays "not understood", and the
+// saved form reads back as the same date.
+TEST_F(DateFormatTest, WordsNotUnderstoodAreKeptAsThePhrase) {
+  struct Case {
+    const char* typed;
+    const char* gedcom;
+  };
+  for (const Case& c : {Case{"Easter 1860", "INT 1860 (Easter 1860)"}, Case{"  Easter 1860 ", "INT 1860 (Easter 1860)"},
+                        Case{"about Easter 1860", "INT 1860 (about Easter 1860)"},
+                        Case{"someday 1.3.1900", "INT 1 MAR 1900 (someday 1.3.1900)"},
+                        Case{"in the war", "(in the war)"}, Case{"about sometime", "(about sometime)"},
+                        Case{"1.1.1900 5.5.1900", "INT BET 1 JAN 1900 AND 5 MAY 1900 (1.1.1900 5.5.1900)"},
+                        // Understood: no phrase.
+                        Case{"1860", "1860"}, Case{"about 1860", "ABT 1860"}, Case{"", ""},
+                        // A phrase of the user's own stays the only phrase.
+                        Case{"1860 (Easter)", "INT 1860 (Easter)"}}) {
+    SCOPED_TRACE(c.typed);
+    bool recognised = true;
+    const TDate date = Input(c.typed, &recognised);
+    EXPECT_EQ(FormatGedcomDate(date), c.gedcom);
+    const bool plain = std::string(c.gedcom).find('(') == std::string::npos || std::string(c.typed).find('(') != std::string::npos;
+    EXPECT_EQ(recognised, plain);
+    EXPECT_EQ(FormatGedcomDate(Gedcom(FormatGedcomDate(date))), c.gedcom);
+  }
+  // The field left as it shows the date keeps the words; another date lets them go.
+  TDate date = Input("Easter 1860");
+  ParseDateInput(date, FormatDisplayDate(date));
+  EXPECT_EQ(FormatGedcomDate(date), "INT 1860 (Easter 1860)");
+  ParseDateInput(date, "1861");
+  EXPECT_EQ(FormatGedcomDate(date), "1861");
+}
+
 TEST_F(DateFormatTest, TypingMarksTheTreeModifiedOnlyForChanges) {
   TFamTree tree;
   TCurrentTreeScope scope(&tree);

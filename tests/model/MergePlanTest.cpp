@@ -104,3 +104,40 @@ TEST_F(MergePlanTest, NoPlanWithoutTwoPersons) {
   EXPECT_FALSE(BuildMergePlan(plan, person, nullptr));
   EXPECT_FALSE(BuildMergePlan(plan, nullptr, person));
 }
+
+// The refusals, each with its reason; a grandparent and a grandchild are refused both ways.
+TEST_F(MergePlanTest, RefusalsSayWhy) {
+  TFamTree tree;
+  TCurrentTreeScope scope(&tree);
+  TIndividual* grandfather = merge_cases::Person("Karl", "Meier", SexMale);
+  TIndividual* father = merge_cases::Person("Hans", "Meier", SexMale);
+  TIndividual* mother = merge_cases::Person("Anna", "Berg", SexFemale);
+  TIndividual* child = merge_cases::Person("Hans", "Meier", SexMale);
+  TIndividual* stranger = merge_cases::Person("Hans", "Meier", SexMale);
+  auto family = [](TIndividual* husband, TIndividual* wife, TIndividual* kid) {
+    TFamily* made = NewFamily();
+    made->husband = husband;
+    made->wife = wife;
+    if (husband) husband->AddFamily(made);
+    if (wife) wife->AddFamily(made);
+    made->children.Add(kid, 1, 1);
+    kid->parentFamilies.Add(made);
+  };
+  family(grandfather, nullptr, father);
+  family(father, mother, child);
+  struct Case {
+    TIndividual* keep;
+    TIndividual* merge;
+    TMergeRefusal refusal;
+  };
+  for (const Case& c : {Case{nullptr, child, TMergeRefusal::MissingPerson}, Case{child, child, TMergeRefusal::SameRecord},
+                        Case{father, mother, TMergeRefusal::Partner}, Case{mother, father, TMergeRefusal::Partner},
+                        Case{grandfather, child, TMergeRefusal::KeepIsAncestor},
+                        Case{mother, child, TMergeRefusal::KeepIsAncestor},
+                        Case{child, grandfather, TMergeRefusal::KeepIsDescendant},
+                        Case{child, stranger, TMergeRefusal::None}}) {
+    EXPECT_EQ(MergeRefusal(c.keep, c.merge), c.refusal);
+    TMergePlan plan;
+    EXPECT_EQ(BuildMergePlan(plan, c.keep, c.merge), c.refusal == TMergeRefusal::None);
+  }
+}

@@ -1,5 +1,6 @@
 #include "RecordsTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 TEST_F(RecordsTest, SourceDisplayTitles) {
@@ -158,6 +159,33 @@ TEST_F(RecordsTest, AddressesAndNoteTexts) {
   EXPECT_EQ(note->GetShortText(nullptr, 0), "");
   note->text = {"first", "second", "third"};
   EXPECT_EQ(note->GetShortText(nullptr, 0), "first ...");
+}
+
+// A list entry fits its text to the width; a very long one-line text is measured only as far
+// as it can show (a character is at least a pixel wide), so a note of megabytes costs what a
+// short one does.
+TEST_F(RecordsTest, ShortTextsAreMeasuredOnlyAsFarAsTheyCanShow) {
+  std::size_t longestMeasured = 0;
+  int calls = 0;
+  const TTextWidth measure = [&](AnsiView text) {
+    longestMeasured = std::max(longestMeasured, text.size());
+    ++calls;
+    return static_cast<int>(text.size()) * 7;
+  };
+  TNote* note = NewNote();
+  note->text = {AnsiString(10 << 20, 'x')};
+  const AnsiString shown = note->GetShortText(&measure, 200);
+  EXPECT_EQ(shown, AnsiString(24, 'x') + " ...");  // 28 characters of 7 pixels
+  EXPECT_LE(longestMeasured, 210u);
+  EXPECT_LT(calls, 20);
+  // Short texts: whole when they fit, cut with " ..." when not, nothing for no room.
+  note->text = {"short", "second line"};
+  EXPECT_EQ(note->GetShortText(&measure, 200), "short ...");
+  note->text = {"abcdefghij"};
+  EXPECT_EQ(note->GetShortText(&measure, 70), "abcdefghij");
+  EXPECT_EQ(note->GetShortText(&measure, 69), "abcde ...");
+  EXPECT_EQ(note->GetShortText(&measure, 0), " ...");
+  EXPECT_EQ(note->GetShortText(&measure, -5), " ...");
 }
 
 TEST(Coordinates, Format) {

@@ -208,6 +208,50 @@ TEST_F(IndiEditTest, RefusedChoicesChangeNothing) {
   EXPECT_TRUE(Modified());
 }
 
+// Removing a partner or a child stores what was typed into the window first: the person's
+// rows and the partnership's rows (into the partnership, which the partner keeps), also when
+// the removal is then refused.
+TEST_F(IndiEditTest, RemovingAPartnerOrAChildStoresTheTypedRowsFirst) {
+  TIndividual* man = Man("Otto");
+  TIndividual* wife = Woman("Lina");
+  TFamily* couple = Family(man, wife);
+  TIndividual* child = Person("Ann");
+  AddChild(couple, child);
+  TIndividual* other = Woman("Rosa");
+  TFamily* second = Family(man, other);
+  AddChild(second, Person("Ben"));
+  const int birthRow = Row(EventBirth);
+  const int marriageRow = Row(EventMarriage);
+  ASSERT_GE(birthRow, 0);
+  ASSERT_GE(marriageRow, 8);
+
+  struct Case {
+    const char* what;
+    bool confirmed;
+  };
+  for (const Case& c : {Case{"refused child", false}, Case{"child", true}}) {
+    form_->ShowIndividual(man, couple);
+    form_->Children->setCurrentRow(0);
+    form_->EventRows[static_cast<std::size_t>(birthRow)].place->setText(QString::fromLatin1(c.what));
+    questions_.confirmAnswers.push_back({c.confirmed, false});
+    form_->ButtonDeleteChild->click();
+    EXPECT_EQ(man->events.GetPlace(EventBirth), c.what);
+    EXPECT_EQ(Children(couple).empty(), c.confirmed) << c.what;
+  }
+  for (const Case& c : {Case{"refused partner", false}, Case{"partner", true}}) {
+    form_->ShowIndividual(man, second);
+    ASSERT_EQ(form_->GetSelectedFamily(), second);
+    form_->EventRows[static_cast<std::size_t>(birthRow)].place->setText(QString::fromLatin1(c.what));
+    form_->EventRows[static_cast<std::size_t>(marriageRow)].place->setText(QString::fromLatin1(c.what));
+    questions_.confirmAnswers.push_back({c.confirmed, false});
+    form_->ButtonDeleteMarriage->click();
+    EXPECT_EQ(man->events.GetPlace(EventBirth), c.what);
+    EXPECT_EQ(second->events.GetPlace(EventMarriage), c.what);
+    EXPECT_EQ(second->husband == nullptr, c.confirmed) << c.what;
+  }
+  EXPECT_EQ(second->wife, other);
+}
+
 TEST_F(IndiEditTest, RelationAndSexMenus) {
   TIndividual* child = Person("Eva");
   AddChild(Family(Man("Otto"), Woman("Lina")), child);

@@ -15,6 +15,7 @@
 #include "persons/Indi.h"
 #include "tests/model_qt/QtTestApplication.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,6 +147,30 @@ TEST_F(IndiFormTest, ParentsShownByTheirNumberOfFamilies) {
   EXPECT_EQ(S(form_->NumChildren->text()), "2 Children");
 }
 
+// A double click on a parent's name shows that parent (of the parent family selected in the
+// list); the typed last name of the person left is stored first; no parent, nothing happens.
+TEST_F(IndiFormTest, DoubleClickOnAParentsNameShowsThatParent) {
+  form_->show();
+  form_->ShowIndividual(anna_);
+  form_->Lastname->setText(QStringLiteral("Bergmann"));
+  QTest::mouseDClick(form_->Mother, Qt::LeftButton);
+  EXPECT_EQ(form_->Shown(), mother_);
+  EXPECT_EQ(anna_->LastName(), "Bergmann");
+  form_->ShowIndividual(anna_);
+  QTest::mouseDClick(form_->Father, Qt::LeftButton);
+  EXPECT_EQ(form_->Shown(), father_);
+  // The second parent family has a father and no mother.
+  form_->ShowIndividual(anna_);
+  form_->OtherParents->setCurrentRow(1);
+  QTest::mouseDClick(form_->Mother, Qt::LeftButton);
+  EXPECT_EQ(form_->Shown(), anna_);
+  QTest::mouseDClick(form_->Father, Qt::LeftButton);
+  EXPECT_EQ(form_->Shown()->FirstNames(), "Paul");
+  form_->ShowIndividual(grandfather_);
+  QTest::mouseDClick(form_->Father, Qt::LeftButton);
+  EXPECT_EQ(form_->Shown(), grandfather_);
+}
+
 // The lists of the pages: the person's own entries, then those of its events with a prefix,
 // then the citations of its names; each entry keeps its record pair; a page with entries
 // carries the mark.
@@ -195,6 +220,23 @@ TEST_F(IndiFormTest, PagesListThePersonsAndItsEventsEntries) {
   // No partnership notes yet: no mark.
   EXPECT_FALSE(HasPageMark(form_->MarriagePageControl, form_->MarriagePageControl->indexOf(form_->SheetMNotes)));
   EXPECT_FALSE(Modified());
+}
+
+// A note of ten megabytes on one line: the window shows at once, its entry cut to the list.
+TEST_F(IndiFormTest, ATenMegabyteNoteShowsAtOnce) {
+  TNote* note = NewNote();
+  note->text = {AnsiString(10 << 20, 'x')};
+  anna_->AddNote(note);
+  QElapsedTimer timer;
+  timer.start();
+  form_->show();
+  form_->ShowIndividual(anna_);
+  form_->grab();
+  // Generous: a hang took more than a minute.
+  EXPECT_LT(timer.elapsed(), 20000);
+  ASSERT_EQ(form_->IndiNoteItems.size(), 1u);
+  EXPECT_LT(form_->IndiNoteItems[0].text.size(), 1000u);
+  EXPECT_EQ(form_->IndiNoteItems[0].text.substr(form_->IndiNoteItems[0].text.size() - 4), " ...");
 }
 
 TEST_F(IndiFormTest, ShowingNoneHidesTheWindow) {

@@ -166,6 +166,52 @@ TEST_F(SelectionTest, TypingNarrowsTheListAfterThePause) {
   EXPECT_TRUE(form->SelectedIndividuals().empty());
 }
 
+// Enter in a search field within the fill delay takes the person the typed text gives: the
+// list is narrowed at once; a preselected person still among the rows keeps the choice.
+TEST_F(SelectionTest, EnterInTheSearchFieldNarrowsTheListBeforeTheChoiceIsTaken) {
+  struct Case {
+    const char* what;
+    TIndividual* preselected;
+    bool preselectionShownFirst;
+    const char* lastName;
+    const char* firstName;
+    TIndividual* expected;
+  };
+  for (const Case& c : {Case{"at once", stranger, false, "meier", "", meier},
+                        Case{"after the preselection", stranger, true, "meier", "", meier},
+                        Case{"first name", stranger, true, "", "karl", karl},
+                        Case{"preselected among the rows", karl, false, "meier", "", karl},
+                        Case{"preselected, shown first", karl, true, "weber", "", stranger}}) {
+    // Each selection starts with the search of the last one: here with none.
+    Search.LastName.clear();
+    Search.FirstNames.clear();
+    TPersonSelectRequest request = Request(SelectionSelectOne);
+    request.openSearchRow = true;
+    request.preselected = {c.preselected};
+    auto form = Open(request);
+    if (c.preselectionShownFirst) {
+      form->FillTimerTimer();
+      ASSERT_EQ(form->SelectedIndividuals(), (std::vector<TIndividual*>{c.preselected})) << c.what;
+    }
+    QLineEdit* field = *c.lastName ? form->EditSearchLastName : form->EditSearchFirstName;
+    QTest::keyClicks(field, *c.lastName ? c.lastName : c.firstName);
+    ASSERT_TRUE(form->FillTimer.isActive()) << c.what;
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(form->result(), QDialog::Accepted) << c.what;
+    EXPECT_EQ(form->Chosen(), (std::vector<TIndividual*>{c.expected})) << c.what;
+  }
+  // Nobody matches: Enter takes nobody and the window stays.
+  Search.LastName.clear();
+  Search.FirstNames.clear();
+  TPersonSelectRequest request = Request(SelectionSelectOne);
+  request.openSearchRow = true;
+  auto form = Open(request);
+  QTest::keyClicks(form->EditSearchLastName, "nobody");
+  QTest::keyClick(form->EditSearchLastName, Qt::Key_Return);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->RowCount(), 0);
+}
+
 TEST_F(SelectionTest, ASearchThatMatchesNobodyDisablesListAndSelect) {
   TPersonSelectRequest request = Request(SelectionSelectOne);
   request.openSearchRow = true;

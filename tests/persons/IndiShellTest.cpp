@@ -12,12 +12,15 @@
 #include "model/GEDCOMclasses.h"
 #include "model/qt/AnsiQString.h"
 #include "persons/Indi.h"
+#include "persons/IndiNewOrSelect.h"
 #include "tests/app/AppTestSupport.h"
 
 #include "app/controls/KorpListBox.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -155,6 +158,35 @@ TEST_F(IndiShellTest, AnotherDeletedPersonLeavesTheWindowOnItsPerson) {
   EXPECT_EQ(window->Shown(), person);
   ASSERT_GT(window->Marriages->count(), 0);
   for (int i = 0; i < window->Marriages->count(); ++i) EXPECT_NE(window->Marriages->item(i)->text(), partnerEntry);
+}
+
+// File New ends with New Person: the person selection asks for the first person in its
+// creating mode, the person is made in the new tree and the person window shows it.
+TEST_F(IndiShellTest, FileNewAsksForTheFirstPersonAndShowsIt) {
+  ConnectPersonSelection();
+  int asked = 0;
+  QTimer::singleShot(0, [&asked] {
+    auto* form = qobject_cast<TIndiNewOrSelectForm*>(QApplication::activeModalWidget());
+    if (!form) return;
+    ++asked;
+    EXPECT_TRUE(form->CreateButton->isVisible());
+    form->Lastname->setText(QStringLiteral("Neumann"));
+    form->Firstname->setText(QStringLiteral("Ida"));
+    form->SetSex('F');
+    form->CreateButtonClick();
+  });
+  main_->Action(QStringLiteral("FileNew"))->trigger();
+  EXPECT_EQ(asked, 1);
+  ASSERT_NE(main_->Tree(), nullptr);
+  ASSERT_EQ(main_->Tree()->individuals.Count(), 1);
+  TIndividual* made = Person(0);
+  EXPECT_EQ(made->LastName(), "Neumann");
+  EXPECT_EQ(made->FirstNames(), "Ida");
+  EXPECT_EQ(made->sex, SexFemale);
+  TIndiForm* window = PersonWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->Shown(), made);
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include "app/EntryPoints.h"
 #include "app/Questions.h"
 #include "app/controls/KorpListBox.h"
+#include "model/Language.h"
+#include "model/qt/TranslateForm.h"
 #include "tests/model_qt/QtTestApplication.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
@@ -200,6 +203,43 @@ TEST_F(MergeWindowTest, MergesTheCheckedActionsAndRefusesPartners) {
   form.SetPersons(keep, wife);
   EXPECT_EQ(form.TaskList->count(), 0);
   EXPECT_FALSE(form.ButtonMerge->isEnabled());
+  form.close();
+}
+
+// A person and an ancestor or descendant: no changes, "Merge !" off, and the window says why,
+// in the language of the program.
+TEST_F(MergeWindowTest, AnAncestorOrDescendantIsRefusedWithTheReason) {
+  TIndividual* grandfather = Named("Karl", "Meier", SexMale);
+  TIndividual* father = Named("Hans", "Meier", SexMale);
+  TIndividual* grandson = Named("Karl", "Meier", SexMale);
+  AddChild(Family(grandfather, nullptr), father);
+  AddChild(Family(father, nullptr), grandson);
+  TIndividual* stranger = Named("Karl", "Meier", SexMale);
+  stranger->AddAttribute(31, "Baker");
+  TMergeForm form;
+  form.show();
+  struct Case {
+    TIndividual* keep;
+    TIndividual* merge;
+    int text;
+  };
+  for (std::uint8_t language : {LanguageEnglish, LanguageGerman}) {
+    ASSERT_TRUE(LoadLanguageFile(language, {}));
+    form.PostLanguageChange();
+    for (const Case& c : {Case{grandfather, grandson, 30100}, Case{grandson, grandfather, 30101}, Case{grandson, stranger, 0}}) {
+      form.SetPersons(c.keep, c.merge);
+      EXPECT_EQ(form.TaskList->count() == 0, c.text != 0) << c.text;
+      EXPECT_EQ(form.ButtonMerge->isEnabled(), c.text == 0) << c.text;
+      EXPECT_EQ(form.LabelRefusal->isVisible(), c.text != 0) << c.text;
+      if (c.text) EXPECT_EQ(form.LabelRefusal->text(), TranslatedText(c.text)) << c.text;
+    }
+    // A change of language while the refusal shows.
+    form.SetPersons(grandfather, grandson);
+  }
+  EXPECT_NE(form.LabelRefusal->text().indexOf(QStringLiteral("Vorfahr")), -1);
+  ASSERT_TRUE(LoadLanguageFile(LanguageEnglish, {}));
+  form.PostLanguageChange();
+  EXPECT_EQ(form.LabelRefusal->text(), TranslatedText(30100));
   form.close();
 }
 

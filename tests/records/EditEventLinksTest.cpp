@@ -12,6 +12,9 @@
 #include "model/ShellServices.h"
 #include "model/qt/AnsiQString.h"
 #include "records/Media.h"
+#include "records/Media_AddWizard.h"
+#include "model/qt/TranslateForm.h"
+#include "persons/Indi_Lists.h"
 #include "gedcom/GEDCOMfile.h"
 #include "gedcom/GEDCOMwrite.h"
 #include "tests/gedcom/ReaderTestSupport.h"
@@ -21,8 +24,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +316,49 @@ TEST_F(EditEventLinksTest, SourcesAndMedia) {
   editor->ButtonDeleteMediumClick();
   EXPECT_EQ(tree_.media.Count(), 1);
   EXPECT_EQ(birth->Media().Count(), 0);
+  Close(editor);
+}
+
+// The media pop-up's first item adds a medium through the program's add wizard; it is enabled
+// without a selection too.
+TEST_F(EditEventLinksTest, TheMediaPopUpAddsAMediumThroughTheAddWizard) {
+  // The media windows' wiring for this test only.
+  struct MediaWiring {
+    TEditorEntryPoints editors = EditorEntryPoints();
+    TPersonListEditors lists = PersonListEditors();
+    TMediaWindowHooks hooks = MediaWindowHooks();
+    MediaWiring() { ConnectMediaWindows(); }
+    ~MediaWiring() {
+      EditorEntryPoints() = editors;
+      PersonListEditors() = lists;
+      MediaWindowHooks() = hooks;
+      Windows().SetMaker(TSingleWindow::MediaWindow, {});
+    }
+  } wiring;
+  TIndividual* anna = Person("Anna");
+  TEvent* birth = anna->events.AddNew(EventBirth);
+  TMultimedia* photo = NewMultimedia("@O1@");
+  photo->title = "Photo";
+  TEditEventForm* editor = Open(birth, anna);
+  editor->MenuMediaPopup();
+  ASSERT_FALSE(editor->MenuMedia->actions().isEmpty());
+  QAction* add = editor->MenuMedia->actions().front();
+  EXPECT_EQ(add->objectName(), QStringLiteral("MenuAddMedium"));
+  EXPECT_EQ(add->text(), TranslatedText(4280));
+  EXPECT_TRUE(add->isEnabled());
+  bool wizardShown = false;
+  QTimer::singleShot(0, [&wizardShown] {
+    auto* wizard = qobject_cast<TMediaAddWizardForm*>(QApplication::activeModalWidget());
+    if (!wizard) return;
+    wizardShown = true;
+    wizard->StartLinkOnlyClick();
+    wizard->LinkDoneClick();
+  });
+  add->trigger();
+  EXPECT_TRUE(wizardShown);
+  ASSERT_EQ(birth->Media().Count(), 1);
+  EXPECT_EQ(birth->Media().GetItem(0), photo);
+  EXPECT_EQ(editor->Documents->count(), 1);
   Close(editor);
 }
 

@@ -3,6 +3,8 @@
 #include "RecordsTestSupport.h"
 #include "records/EditEvent_Choosers.h"
 #include "records/Notes.h"
+#include "records/Notes_LongLines.h"
+#include "records/Notes_Users.h"
 
 #include "app/EntryPoints.h"
 #include "app/WindowRegistry.h"
@@ -13,12 +15,15 @@
 #include "tests/model_qt/QtTestApplication.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +210,119 @@ TEST_F(NotesFormTest, TheNoteEditorStoresOnlyChangesAndLeavesNoEmptyNewNote) {
   EXPECT_FALSE(Modified());
   EXPECT_EQ(recording_->noteRefreshes, refreshes + 1);
   EXPECT_TRUE(NoteEditors().empty());
+}
+
+// Long lines are shown as pieces of a bounded length, broken after a blank of the piece's
+// second half when there is one; joining the breaks gives the text back.
+TEST(NoteLongLines, BreakingAndJoiningGiveTheTextBack) {
+  struct Case {
+    QString text;
+    qsizetype longest;
+    QString shown;
+  };
+  const Case cases[] = {
+      {QString(), 4, QString()},
+      {QStringLiteral("abcd\nefgh"), 4, QStringLiteral("abcd\nefgh")},
+      {QStringLiteral("abcdefghij"), 4, QStringLiteral("abcd\nefgh\nij")},
+      {QStringLiteral("ab cdefgh"), 4, QStringLiteral("ab c\ndefg\nh")},  // a blank in the first half is passed over
+      {QStringLiteral("abc defg hij"), 4, QStringLiteral("abc \ndefg\n hij")},
+      {QStringLiteral("xxxxxx\n\nyyyyy\n"), 5, QStringLiteral("xxxxx\nx\n\nyyyyy\n")},
+  };
+  for (const Case& c : cases) {
+    std::vector<qsizetype> breaks;
+    const QString shown = BreakLongLines(c.text, c.longest, breaks);
+    EXPECT_EQ(shown, c.shown) << c.text.toStdString();
+    for (qsizetype at : breaks) EXPECT_EQ(shown[at], QLatin1Char('\n'));
+    EXPECT_EQ(JoinBrokenLines(shown, breaks), c.text) << c.text.toStdString();
+  }
+  // A position that no longer holds a line end is passed over.
+  EXPECT_EQ(JoinBrokenLines(QStringLiteral("ab\ncd"), {1, 2, 9}), QStringLiteral("abcd"));
+  // Ten megabytes on one line: pieces of the bounded length.
+  std::vector<qsizetype> breaks;
+  const QString huge(10 << 20, QLatin1Char('x'));
+  const QString shown = BreakLongLines(huge, NoteParagraphLength, breaks);
+  EXPECT_EQ(static_cast<qsizetype>(breaks.size()), (huge.size() - 1) / NoteParagraphLength);
+  EXPECT_EQ(JoinBrokenLines(shown, breaks), huge);
+}
+
+// The editor shows a long line in paragraphs and stores it as one line, also after edits at,
+// before and after a break, a line end typed there and a break deleted by the user.
+TEST_F(NotesFormTest, TheNoteEditorKeepsALongLineOneLineThroughEdits) {
+  TIndividual* anna = Person("Anna");
+  TNote* note = NewNote();
+  const AnsiString line = AnsiString(NoteParagraphLength, 'a') + AnsiString(NoteParagraphLength, 'b') + "c";
+  note->text = {"short", line};
+  anna->AddNote(note);
+  Saved();
+  EditNoteDialog(note, QString(), Qt::gray);
+  TEditNoteForm* editor = NoteEditors().back();
+  QTextDocument* document = editor->Memo->document();
+  ASSERT_EQ(document->blockCount(), 4);
+  EXPECT_EQ(editor->MemoText().toStdString(), std::string("short\n") + line);
+  // Unchanged: nothing is marked.
+  editor->OKClick();
+  EXPECT_FALSE(Modified());
+  EXPECT_EQ(note->text, (std::vector<AnsiString>{"short", line}));
+
+  EditNoteDialog(note, QString(), Qt::gray);
+  editor = NoteEditors().back();
+  document = editor->Memo->document();
+  const int firstBreak = 6 + static_cast<int>(NoteParagraphLength);  // after "short\n" and the a's
+  QTextCursor cursor(document);
+  // Typed just before and just after the first break, both stay on the one line.
+  cursor.setPosition(firstBreak);
+  cursor.insertText(QStringLiteral("1"));
+  cursor.setPosition(firstBreak + 2);
+  cursor.insertText(QStringLiteral("2"));
+  // A line end typed right before the second break is a line end of the note.
+  const int secondBreak = firstBreak + 2 + 1 + static_cast<int>(NoteParagraphLength);
+  ASSERT_EQ(document->characterAt(secondBreak), QChar::ParagraphSeparator);
+  cursor.setPosition(secondBreak);
+  cursor.insertText(QStringLiteral("\n"));
+  editor->OKClick();
+  EXPECT_EQ(note->text, (std::vector<AnsiString>{"short", AnsiString(NoteParagraphLength, 'a') + "12" +
+                                                              AnsiString(NoteParagraphLength, 'b'), "c"}));
+  EXPECT_TRUE(Modified());
+
+  // A break the user deletes joins what it parted; the rest of the text stays as it was.
+  note->text = {line};
+  EditNoteDialog(note, QString(), Qt::gray);
+  editor = NoteEditors().back();
+  QTextCursor remove(editor->Memo->document());
+  remove.setPosition(static_cast<int>(NoteParagraphLength));
+  remove.deleteChar();
+  EXPECT_EQ(editor->MemoText().toStdString(), std::string(line));
+  // Text set anew (as a paste of everything) has no breaks of the editor's.
+  editor->Memo->setPlainText(QStringLiteral("x\ny"));
+  EXPECT_EQ(editor->MemoText(), QStringLiteral("x\ny"));
+  editor->CancelClick();
+}
+
+// A note of ten megabytes on one line: the notes window and the note editor show at once; the
+// list entry is cut, the editor keeps the whole line.
+TEST_F(NotesFormTest, ATenMegabyteNoteShowsAtOnce) {
+  TIndividual* anna = Person("Anna");
+  TNote* note = Note("");
+  note->text = {AnsiString(10 << 20, 'x')};
+  anna->AddNote(note);
+  Saved();
+  QElapsedTimer timer;
+  timer.start();
+  TNotesForm* notes = OpenNotes();
+  notes->grab();
+  // Generous: a hang took more than half a minute.
+  EXPECT_LT(timer.elapsed(), 20000);
+  ASSERT_EQ(notes->Listbox->count(), 1);
+  EXPECT_EQ(notes->Listbox->item(0)->text(), QString(NoteEntryLength, QLatin1Char('x')) + QStringLiteral(" ..."));
+  timer.restart();
+  EditNoteDialog(note, QStringLiteral("Anna"), Qt::gray);
+  TEditNoteForm* editor = NoteEditors().back();
+  editor->grab();
+  EXPECT_LT(timer.elapsed(), 20000);
+  editor->OKClick();
+  EXPECT_FALSE(Modified());
+  ASSERT_EQ(note->text.size(), 1u);
+  EXPECT_EQ(note->text[0].size(), std::size_t{10} << 20);
 }
 
 TEST_F(NotesFormTest, ANewNoteWhoseOwnerWentStaysInTheTreeUnlinked) {
