@@ -394,6 +394,8 @@ void TFamily::ResolveXrefs() {
 
   if (!xref.husband.empty()) husband = tree.individuals.FindByID(xref.husband);
   if (!xref.wife.empty()) wife = tree.individuals.FindByID(xref.wife);
+  // Two records of one identifier can make one person both partners: he keeps one place.
+  if (wife && wife == husband) wife = nullptr;
   if (husband) AddFamilyLink(husband->Families(), this);
   if (wife) AddFamilyLink(wife->Families(), this);
   OrderPartnersBySex();
@@ -425,7 +427,11 @@ void TIndividual::CheckFamilyLinks() {
   for (int i = 0; i < families_.Count();) {
     TFamily* family = families_.GetItem(i);
     if (family->husband != this && family->wife != this) {
-      if (!family->husband) {
+      // The place the person's sex gives; a person of unknown sex takes the first free one.
+      const bool woman = SexLetter() == "F";
+      if (woman && !family->wife) {
+        family->wife = this;
+      } else if (!family->husband) {
         family->husband = this;
       } else if (!family->wife) {
         family->wife = this;
@@ -435,6 +441,7 @@ void TIndividual::CheckFamilyLinks() {
         if (activeLinks) activeLinks->Forget(&families_);
         continue;
       }
+      family->OrderPartnersBySex();
     }
     ++i;
   }
