@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -196,6 +197,8 @@ class TSetupForm final : public QDialog, public IProgramWindow {
   void FillLanguageList();
   void FillEventBoxes();
   void ShowDateHint();
+  // Shows the desktop's association of GEDCOM files. The desktop is asked (xdg-mime, which
+  // may take seconds) once per showing of the window, when the page of the answer is shown.
   void ShowAssociation();
   void ShowSlideShowTimes();
   void ForceWinPanelsClick();
@@ -208,6 +211,7 @@ class TSetupForm final : public QDialog, public IProgramWindow {
   void FillTempleList(const AnsiString& selectCode);
 
   bool loading_ = false;
+  std::optional<TGedcomAssociation> association_;  // what the desktop answered in this showing
   bool reapplying_ = false;
   std::vector<TLanguageEntry> languageEntries_;
   QVBoxLayout* toolbarEditorPlace_ = nullptr;

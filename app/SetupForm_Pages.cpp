@@ -417,6 +417,9 @@ void TSetupForm::BuildPages() {
   connect(ListView1, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0 && row < PageCount && row != PageControl1->currentIndex()) PageControl1->setCurrentIndex(row);
   });
+  connect(PageControl1, &QStackedWidget::currentChanged, this, [this](int page) {
+    if (page == PageFiles && !association_ && isVisible()) ShowAssociation();
+  });
   resize(680, 470);
 }
 
@@ -516,6 +519,7 @@ void TSetupForm::FormShow() {
     if (ToolbarEditor) ToolbarEditor->SetGlyphs(GlyphOf(main->Images().AddDummy), GlyphOf(main->Images().DeleteDummy));
   }
   TranslateForm(this);
+  association_.reset();
   if (ListView1->currentRow() < 0) ListView1->setCurrentRow(0);
   PageControl1->setCurrentIndex(ListView1->currentRow());
   FillLanguageList();
@@ -660,13 +664,18 @@ void TSetupForm::EditDateFormatExit() {
 // ---- Files and folders
 
 void TSetupForm::ShowAssociation() {
-  const int number = AssociationTextNumber(CurrentDesktopIntegration().GedcomAssociation());
+  if (!association_) {
+    if (PageControl1->currentIndex() != PageFiles) return;
+    association_ = CurrentDesktopIntegration().GedcomAssociation();
+  }
+  const int number = AssociationTextNumber(*association_);
   SetTextTag(Label2, number);
   Label2->setText(Text(number));
 }
 
 void TSetupForm::RegConnectClick() {
   const TDesktopResult result = CurrentDesktopIntegration().AssociateGedcom();
+  association_ = CurrentDesktopIntegration().GedcomAssociation();
   ShowAssociation();
   if (!result.ok) ShowWarning(result.message);
   raise();

@@ -1,19 +1,30 @@
 // The whole-tree date check of the task advisor on synthetic family files of 10,000 and
-// 100,000 persons (made by the shared generator into a temporary folder): each file is read,
-// then checked twice (the first run makes the tasks, the second finds them). Prints the times,
-// the tasks made and the ratio between the sizes, so that a run that is not linear shows.
+// 100,000 persons (made by the shared generator into a temporary folder): each file is read
+// and checked three times afresh (the run makes the tasks), then checked once more (the run
+// finds them). Prints the median times, the ratio between the sizes, and whether the tasks
+// made are those the check has always made for these files: their list in the form of
+// `gedcom-probe tasks` has a known fingerprint for each size the generator makes by default.
 //   bench_TaskAdvisor [generator] [persons...]
+#include "BenchTargets.h"
 #include "SyntheticTree.h"
 
 #include "model/Language.h"
+#include "model/ProcessHeap.h"
+#include "model/ResearchTasks.h"
 #include "model/TaskAdvisor.h"
+#include "model/TextRoutines.h"
+#include "model/Windows1252.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -22,44 +33,140 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// FNV-1a over the tasks from `first` on, as `gedcom-probe tasks` lists them (without its last
+// line): record, check, priority, title and text, each link shown as the linked person's place.
+std::uint64_t TaskListFingerprint(const TFamTree& tree, int first) {
+  std::unordered_map<const void*, std::string> names;
+  std::unordered_map<AnsiString, const TIndividual*> byGuid;
+  int position = 0;
+  for (const TIndividual* person : tree.individuals) {
+    names[person] = "INDI#" + std::to_string(++position);
+    for (int i = 0; i < person->GetGUIDCount(); ++i) byGuid.try_emplace(person->GetGUIDText(i), person);
+  }
+  position = 0;
+  for (const TFamily* family : tree.families) names[family] = "FAM#" + std::to_string(++position);
+  auto name = [&](const void* record) -> std::string {
+    if (!record) return "-";
+    auto found = names.find(record);
+    return found == names.end() ? "?" : found->second;
+  };
+  std::uint64_t hash = 1469598103934665603ull;
+  auto add = [&](const std::string& text) {
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  };
+  for (int i = first; i < tree.tasks.Count(); ++i) {
+    const TTask* task = tree.tasks.GetItem(i);
+    add(name(task->subject) + " check " + std::to_string(task->checkNumber) + " priority " +
+        std::to_string(task->priority) + "\n");
+    add("  title: " + Windows1252::ToUtf8(task->title) + "\n");
+    for (const AnsiString& line : task->text) {
+      AnsiString shown;
+      std::size_t at = 0;
+      for (;;) {
+        std::size_t start = line.find("HREF=\"", at);
+        if (start == AnsiString::npos) break;
+        start += 6;
+        std::size_t end = line.find('"', start);
+        if (end == AnsiString::npos) break;
+        shown += line.substr(at, start - at);
+        AnsiView target = AnsiView(line).substr(start, end - start);
+        if (target.starts_with("UID")) {
+          auto found = byGuid.find(UpperCaseText(target.substr(3)));
+          shown += name(found == byGuid.end() ? nullptr : found->second);
+        } else {
+          shown += AnsiString(target);
+        }
+        at = end;
+      }
+      shown += line.substr(at);
+      add("  text: " + Windows1252::ToUtf8(shown) + "\n");
+    }
+  }
+  return hash;
+}
+
+// The fingerprints of the tasks the check makes for the generator's files (seed 1), taken
+// from `gedcom-probe tasks` of the check as it was before it was made linear.
+const std::map<int, std::uint64_t> KnownFingerprints = {
+    {10000, 0xc110cebe48632b17ull},
+    {100000, 0x0b5ac5dd630aa97eull},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path shared = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared";
-  std::string generator = argc > 1 ? argv[1] : (shared / "tools" / "gen_gedcom.py").string();
+  SetUpProcessHeap();  // as the program does
+  std::string generator = argc > 1 ? argv[1] : DefaultGenerator().string();
   std::vector<int> sizes;
   for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {10000, 100000};
+  if (!std::filesystem::exists(generator)) {
+    std::fprintf(stderr, "the generator %s is missing (bench_TaskAdvisor GENERATOR [persons...])\n", generator.c_str());
+    return 1;
+  }
   LoadLanguageFile(LanguageEnglish, {});
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("zelm-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const TTaskCheckList checks(BuiltInTaskChecks());
-  std::vector<double> firstRuns;
+  TBenchTargets targets;
+  std::vector<double> medians;
   for (int persons : sizes) {
     std::filesystem::path file = folder / ("synthetic-" + std::to_string(persons) + ".ged");
-    TFamTree tree;
-    if (!WriteSyntheticFile(generator, persons, file) || !ReadBenchmarkFile(tree, file)) {
-      std::fprintf(stderr, "cannot make or read the synthetic file of %d persons\n", persons);
+    if (!WriteSyntheticFile(generator, persons, file)) {
+      std::fprintf(stderr, "cannot make the synthetic file of %d persons\n", persons);
       std::filesystem::remove_all(folder);
       return 1;
     }
-    const int before = tree.tasks.Count();
-    auto start = std::chrono::steady_clock::now();
-    bool failed = CheckWholeTree(&tree, checks);
-    double first = Seconds(start);
-    const int made = tree.tasks.Count() - before;
-    start = std::chrono::steady_clock::now();
-    CheckWholeTree(&tree, checks);
-    double second = Seconds(start);
-    firstRuns.push_back(first);
-    std::printf("%7d persons, %6d families: first run %.3f s (%d tasks made%s), second run %.3f s (%d made)\n",
-                tree.individuals.Count(), tree.families.Count(), first, made, failed ? "" : ", no failure", second,
-                tree.tasks.Count() - before - made);
-    std::fflush(stdout);
+    std::vector<double> firstRuns;
+    std::uint64_t fingerprint = 0;
+    int made = 0, individuals = 0, families = 0;
+    double second = 0;
+    for (int run = 0; run < 3; ++run) {
+      TFamTree tree;
+      if (!ReadBenchmarkFile(tree, file)) {
+        std::fprintf(stderr, "cannot read the synthetic file of %d persons\n", persons);
+        std::filesystem::remove_all(folder);
+        return 1;
+      }
+      const int before = tree.tasks.Count();
+      auto start = std::chrono::steady_clock::now();
+      CheckWholeTree(&tree, checks);
+      firstRuns.push_back(Seconds(start));
+      made = tree.tasks.Count() - before;
+      individuals = tree.individuals.Count();
+      families = tree.families.Count();
+      if (run == 0) {
+        fingerprint = TaskListFingerprint(tree, before);
+        start = std::chrono::steady_clock::now();
+        CheckWholeTree(&tree, checks);
+        second = Seconds(start);
+        if (tree.tasks.Count() - before != made) std::printf("the second run made tasks\n");
+      }
+    }
+    medians.push_back(Median(firstRuns));
+    std::printf("%7d persons, %6d families: %d tasks made (fingerprint %016" PRIx64 "), a second run %.3f s\n",
+                individuals, families, made, fingerprint, second);
+    const std::string size = std::to_string(persons) + " persons";
+    if (persons == 100000) {
+      targets.AtMost("whole-tree check of " + size + " (median of 3)", medians.back(), 1.0, "s");
+    } else {
+      std::printf("whole-tree check of %s (median of 3): %.3f s\n", size.c_str(), medians.back());
+    }
+    if (auto known = KnownFingerprints.find(persons); known != KnownFingerprints.end()) {
+      targets.Holds("the tasks of " + size + " are those made before", fingerprint == known->second);
+    }
   }
-  for (std::size_t i = 1; i < firstRuns.size(); ++i)
-    std::printf("%d to %d persons: %.1f times the time\n", sizes[i - 1], sizes[i],
-                firstRuns[i - 1] > 0 ? firstRuns[i] / firstRuns[i - 1] : 0.0);
+  for (std::size_t i = 1; i < medians.size(); ++i) {
+    const double ratio = medians[i - 1] > 0 ? medians[i] / medians[i - 1] : 0.0;
+    const double sizeRatio = static_cast<double>(sizes[i]) / sizes[i - 1];
+    targets.AtMost(std::to_string(sizes[i - 1]) + " to " + std::to_string(sizes[i]) + " persons, times the time",
+                   ratio, sizeRatio * 1.1, "times");
+  }
   std::filesystem::remove_all(folder);
-  return 0;
+  return targets.Finish();
 }

@@ -20,14 +20,17 @@ TChildRecord& TChildren::Entry(int index) {
 
 void TChildren::Add(TIndividual* child, int fatherRelation, int motherRelation) {
   if (IndexOf(child) >= 0) return;
-  int highest = 0;
-  for (const TChildRecord& entry : entries_) highest = std::max<int>(highest, entry.entryNumber);
+  AddNew(child, fatherRelation, motherRelation);
+}
+
+void TChildren::AddNew(TIndividual* child, int fatherRelation, int motherRelation) {
   TChildRecord entry;
   entry.child = child;
   entry.fatherRelation = static_cast<std::uint8_t>(fatherRelation);
   entry.motherRelation = static_cast<std::uint8_t>(motherRelation);
-  entry.entryNumber = static_cast<std::uint16_t>(highest + 1);
+  entry.entryNumber = static_cast<std::uint16_t>(highest_ + 1);
   entries_.push_back(entry);
+  highest_ = std::max(highest_, entry.entryNumber);
 }
 
 int TChildren::IndexOf(const TIndividual* child) const {
@@ -42,8 +45,12 @@ void TChildren::Remove(const TIndividual* child) {
 }
 
 void TChildren::Delete(int index) {
-  Entry(index);
+  const std::uint16_t number = Entry(index).entryNumber;
   entries_.erase(entries_.begin() + index);
+  if (number == highest_) {
+    highest_ = 0;
+    for (const TChildRecord& entry : entries_) highest_ = std::max(highest_, entry.entryNumber);
+  }
 }
 
 void TChildren::Exchange(int i, int j) {

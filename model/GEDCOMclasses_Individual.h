@@ -215,6 +215,9 @@ class TChildren {
  public:
   // Does nothing when the child has an entry; else appends one with the next entry number.
   void Add(TIndividual* child, int fatherRelation = 0, int motherRelation = 0);
+  // Appends an entry with the next entry number for a child the caller knows has none (Add
+  // without its search, for linking many children).
+  void AddNew(TIndividual* child, int fatherRelation = 0, int motherRelation = 0);
   int IndexOf(const TIndividual* child) const;
   void Remove(const TIndividual* child);
   void Delete(int index);
@@ -233,6 +236,8 @@ class TChildren {
 
  private:
   std::vector<TChildRecord> entries_;
+  // The highest entry number of the entries, so that appending needs no search for it.
+  std::uint16_t highest_ = 0;
 };
 
 // Family status; language text 8120 + status.

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 
 using namespace gedcom_classes;
 
@@ -47,6 +48,72 @@ TLocation* FindOrAddPlace(TLocations& places, AnsiView name) {
   TLocation* place = places.FindOrAdd(name);
   activePlaces->byName.emplace(std::move(key), place);
   return place;
+}
+
+// Whether a record is already in one of the family link lists (a person's families, a family's
+// children), while the end of a load links them: a long list (a man in thousands of families,
+// a family of thousands of children) is looked up in a set made on the first question about it
+// and told of every later addition, so that linking stays linear; a short one is searched. A
+// list must be forgotten when something is removed from it.
+class TLinkIndex {
+ public:
+  bool Contains(const TFamilyRefs& list, const TFamily* family) {
+    if (list.Count() <= ShortList) return list.Contains(family);
+    return SetOf(&list, [&](auto& set) { for (TFamily* item : list) set.insert(item); }).contains(family);
+  }
+  bool Contains(const TChildren& list, const TIndividual* child) {
+    if (list.GetCount() <= ShortList) return list.IndexOf(child) >= 0;
+    return SetOf(&list, [&](auto& set) {
+             for (int i = 0; i < list.GetCount(); ++i) set.insert(list.GetChild(i));
+           }).contains(child);
+  }
+  void AddUnique(TFamilyRefs& list, TFamily* family) {
+    if (Contains(list, family)) return;
+    list.Add(family);
+    Added(&list, family);
+  }
+  void AddChild(TChildren& list, TIndividual* child, int fatherRelation, int motherRelation) {
+    if (Contains(list, child)) return;
+    list.AddNew(child, fatherRelation, motherRelation);
+    Added(&list, child);
+  }
+  void Forget(const void* list) { sets_.erase(list); }
+
+ private:
+  static constexpr int ShortList = 16;
+  using Set = std::unordered_set<const void*>;
+
+  template <class Fill>
+  const Set& SetOf(const void* list, Fill&& fill) {
+    auto [found, made] = sets_.try_emplace(list);
+    if (made) fill(found->second);
+    return found->second;
+  }
+  void Added(const void* list, const void* item) {
+    if (auto found = sets_.find(list); found != sets_.end()) found->second.insert(item);
+  }
+
+  std::unordered_map<const void*, Set> sets_;
+};
+
+// The index of the load that is ending; without one (a record resolved on its own) the lists
+// are searched.
+TLinkIndex* activeLinks = nullptr;
+
+void AddFamilyLink(TFamilyRefs& list, TFamily* family) {
+  if (activeLinks) {
+    activeLinks->AddUnique(list, family);
+  } else {
+    list.AddUnique(family);
+  }
+}
+
+void AddChildLink(TChildren& list, TIndividual* child, int fatherRelation, int motherRelation) {
+  if (activeLinks) {
+    activeLinks->AddChild(list, child, fatherRelation, motherRelation);
+  } else {
+    list.Add(child, fatherRelation, motherRelation);
+  }
 }
 
 template <class Xref>
@@ -276,12 +343,12 @@ void TIndividual::ResolveXrefs() {
   const auto& xref = XrefOf<TIndividualXREF>(loadRecord);
 
   auto addParentFamily = [&](const AnsiString& identifier) {
-    if (TFamily* family = tree.families.FindByID(identifier)) parentFamilies.AddUnique(family);
+    if (TFamily* family = tree.families.FindByID(identifier)) AddFamilyLink(parentFamilies, family);
   };
   if (!xref.firstParentFamily.empty()) addParentFamily(xref.firstParentFamily);
   for (const AnsiString& identifier : xref.parentFamilies) addParentFamily(identifier);
   for (const AnsiString& identifier : xref.ownFamilies)
-    if (TFamily* family = tree.families.FindByID(identifier)) families_.AddUnique(family);
+    if (TFamily* family = tree.families.FindByID(identifier)) AddFamilyLink(families_, family);
 
   ResolveCitations(Citations(), this);
   for (TName* name : names_) ResolveCitations(name->citations, this);
@@ -329,15 +396,15 @@ void TFamily::ResolveXrefs() {
   if (!xref.wife.empty()) wife = tree.individuals.FindByID(xref.wife);
   // Two records of one identifier can make one person both partners: he keeps one place.
   if (wife && wife == husband) wife = nullptr;
-  if (husband) husband->Families().AddUnique(this);
-  if (wife) wife->Families().AddUnique(this);
+  if (husband) AddFamilyLink(husband->Families(), this);
+  if (wife) AddFamilyLink(wife->Families(), this);
   OrderPartnersBySex();
 
   for (const TChildLoadLink& link : xref.children) {
     TIndividual* child = tree.individuals.FindByID(link.child);
     if (!child) continue;
-    children.Add(child, RelationCode(link.fatherRelation), RelationCode(link.motherRelation));
-    child->parentFamilies.AddUnique(this);
+    AddChildLink(children, child, RelationCode(link.fatherRelation), RelationCode(link.motherRelation));
+    AddFamilyLink(child->parentFamilies, this);
     if (!link.note.empty()) child->AddNote(NewOneLineNote(link.note));
   }
 
@@ -356,8 +423,7 @@ void TFamily::ResolveXrefs() {
 }
 
 void TIndividual::CheckFamilyLinks() {
-  for (TFamily* family : parentFamilies)
-    if (family->children.IndexOf(this) < 0) family->children.Add(this, 0, 0);
+  for (TFamily* family : parentFamilies) AddChildLink(family->children, this, 0, 0);
   for (int i = 0; i < families_.Count();) {
     TFamily* family = families_.GetItem(i);
     if (family->husband != this && family->wife != this) {
@@ -372,6 +438,7 @@ void TIndividual::CheckFamilyLinks() {
       } else {
         // Both places are held by others: the person does not belong to this family.
         families_.Delete(i);
+        if (activeLinks) activeLinks->Forget(&families_);
         continue;
       }
       family->OrderPartnersBySex();
@@ -507,6 +574,7 @@ void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCa
     bool loading;
     void DropIndexes() {
       activePlaces = nullptr;
+      activeLinks = nullptr;
       tree.individuals.DropIndex();
       tree.families.DropIndex();
       tree.notes.DropIndex();
@@ -565,6 +633,8 @@ void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCa
   report(94);
 
   // 7. Individuals of this load.
+  TLinkIndex links;
+  activeLinks = &links;
   const int individualCount = tree.individuals.Count();
   for (int i = start.firstIndividual; i < individualCount; ++i) tree.individuals.GetItem(i)->ResolveXrefs();
   report(95);
@@ -586,6 +656,8 @@ void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCa
       if (!child && !parent) continue;
       if (child) family->children.Remove(partner);
       partner->parentFamilies.RemoveAll(family);
+      links.Forget(&family->children);
+      links.Forget(&partner->parentFamilies);
       if (refused) refused->push_back({partner, family, family->loadRecord ? family->loadRecord->identifier : AnsiString()});
     }
   }
@@ -597,6 +669,7 @@ void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCa
 
   // 9. Family links, then the remaining load records.
   for (int i = start.firstIndividual; i < individualCount; ++i) tree.individuals.GetItem(i)->CheckFamilyLinks();
+  activeLinks = nullptr;
   report(97);
   for (TFamily* family : tree.families) family->FreeXref();
   for (TLocation* place : tree.places) place->FreeXref();

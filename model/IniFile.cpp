@@ -118,6 +118,7 @@ TIniFile TIniFile::FromBytes(std::string_view bytes) {
     ini.lines_.push_back(ParseLine(text.substr(begin, lineEnd - begin)));
     begin = end + 1;
   }
+  ini.Reindex();
   return ini;
 }
 
@@ -169,19 +170,42 @@ void TIniFile::EraseMarked(const std::vector<bool>& erase) {
     }
   }
   lines_.resize(kept);
+  Reindex();
   modified_ = true;
+}
+
+void TIniFile::Reindex() {
+  sections_.clear();
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    if (line.kind == LineKind::Section && !line.name.empty()) sections_[UpperCaseText(line.name)].push_back(i);
+  }
+}
+
+void TIniFile::ShiftHeaders(std::size_t at) {
+  for (auto& [name, headers] : sections_) {
+    for (std::size_t& header : headers) {
+      if (header >= at) ++header;
+    }
+  }
+}
+
+const std::vector<std::size_t>* TIniFile::HeadersOf(AnsiView section) const {
+  if (section.empty()) return nullptr;
+  auto found = sections_.find(UpperCaseText(section));
+  return found == sections_.end() ? nullptr : &found->second;
 }
 
 template <class Visit>
 void TIniFile::ForEachEntry(AnsiView section, Visit&& visit) const {
-  if (section.empty()) return;
-  bool inside = false;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const Line& line = lines_[i];
-    if (line.kind == LineKind::Section) {
-      inside = SameName(line.name, section);
-    } else if (inside && line.kind == LineKind::Entry && !line.name.empty()) {
-      if (!visit(i)) return;
+  const std::vector<std::size_t>* headers = HeadersOf(section);
+  if (!headers) return;
+  for (std::size_t header : *headers) {
+    for (std::size_t i = header + 1; i < lines_.size() && lines_[i].kind != LineKind::Section; ++i) {
+      const Line& line = lines_[i];
+      if (line.kind == LineKind::Entry && !line.name.empty()) {
+        if (!visit(i)) return;
+      }
     }
   }
 }
@@ -197,11 +221,7 @@ std::size_t TIniFile::FindEntry(AnsiView section, AnsiView name) const {
   return found;
 }
 
-bool TIniFile::SectionExists(AnsiView section) const {
-  if (section.empty()) return false;
-  return std::any_of(lines_.begin(), lines_.end(),
-                     [&](const Line& l) { return l.kind == LineKind::Section && SameName(l.name, section); });
-}
+bool TIniFile::SectionExists(AnsiView section) const { return HeadersOf(section) != nullptr; }
 
 bool TIniFile::ValueExists(AnsiView section, AnsiView name) const { return FindEntry(section, name) != npos; }
 
@@ -256,26 +276,19 @@ void TIniFile::WriteString(AnsiView section, AnsiView name, AnsiView value) {
   modified_ = true;
   Line entry = ParseLine(WithoutLineBreaks(name) + "=" + encoded);
   // Behind the last entry of the first section of that name, or right behind its header.
-  std::size_t insertAt = npos;
-  bool inside = false;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const Line& line = lines_[i];
-    if (line.kind == LineKind::Section) {
-      if (inside) break;
-      if (SameName(line.name, section)) {
-        inside = true;
-        insertAt = i + 1;
-      }
-    } else if (inside && line.kind == LineKind::Entry) {
-      insertAt = i + 1;
+  if (const std::vector<std::size_t>* headers = HeadersOf(section)) {
+    std::size_t insertAt = headers->front() + 1;
+    for (std::size_t i = insertAt; i < lines_.size() && lines_[i].kind != LineKind::Section; ++i) {
+      if (lines_[i].kind == LineKind::Entry) insertAt = i + 1;
     }
-  }
-  if (insertAt != npos) {
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(entry));
+    ShiftHeaders(insertAt);
     return;
   }
   if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back(ParseLine(""));
   lines_.push_back(ParseLine("[" + WithoutLineBreaks(section) + "]"));
+  const Line& header = lines_.back();
+  if (!header.name.empty()) sections_[UpperCaseText(header.name)].push_back(lines_.size() - 1);
   lines_.push_back(std::move(entry));
 }
 
@@ -290,9 +303,11 @@ void TIniFile::WriteBool(AnsiView section, AnsiView name, bool value) { WriteInt
 
 std::vector<AnsiString> TIniFile::SectionNames() const {
   std::vector<AnsiString> names;
-  for (const Line& line : lines_) {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
     if (line.kind != LineKind::Section || line.name.empty()) continue;
-    if (std::none_of(names.begin(), names.end(), [&](const AnsiString& n) { return SameName(n, line.name); })) {
+    // The first header of each name.
+    if (const std::vector<std::size_t>* headers = HeadersOf(line.name); headers && headers->front() == i) {
       names.push_back(line.name);
     }
   }
@@ -330,10 +345,11 @@ void TIniFile::EraseSection(AnsiView section) {
   if (section.empty()) return;
   std::vector<bool> erase(lines_.size(), false);
   bool any = false;
-  bool inside = false;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind == LineKind::Section) inside = SameName(lines_[i].name, section);
-    if (inside) erase[i] = any = true;
+  if (const std::vector<std::size_t>* headers = HeadersOf(section)) {
+    for (std::size_t header : *headers) {
+      erase[header] = any = true;
+      for (std::size_t i = header + 1; i < lines_.size() && lines_[i].kind != LineKind::Section; ++i) erase[i] = true;
+    }
   }
   if (!any) return;
   EraseMarked(erase);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,8 +91,17 @@ class TIniFile {
   void EraseMarked(const std::vector<bool>& erase);
   template <class Visit>
   void ForEachEntry(AnsiView section, Visit&& visit) const;
+  // Makes sections_ again from the lines.
+  void Reindex();
+  // A line was inserted at `at`: the headers behind it move down by one.
+  void ShiftHeaders(std::size_t at);
+  // The header lines of a section (empty when it does not exist).
+  const std::vector<std::size_t>* HeadersOf(AnsiView section) const;
 
   std::vector<Line> lines_;
+  // Upper-cased section name -> the lines of its headers, in file order; every change of the
+  // lines keeps it right, so that a lookup in a file of many sections reads only its section.
+  std::unordered_map<AnsiString, std::vector<std::size_t>> sections_;
   Encoding encoding_ = Encoding::Ansi;
   bool modified_ = false;
 };

@@ -4,8 +4,11 @@
 #include "model/TextRoutines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -53,6 +56,45 @@ std::filesystem::path RunningProgramPath() {
   return error ? std::filesystem::path() : path;
 }
 
+// What identifies one state of a file on disk.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+
+  bool operator==(const FileStamp& other) const {
+    auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return device == other.device && inode == other.inode && size == other.size && same(modified, other.modified) &&
+           same(changed, other.changed);
+  }
+};
+
+// The stamp of a regular file; nullopt when there is none at the path.
+std::optional<FileStamp> StampOf(const std::filesystem::path& path) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  FileStamp stamp;
+  stamp.device = info.st_dev;
+  stamp.inode = info.st_ino;
+  stamp.size = info.st_size;
+  stamp.modified = info.st_mtim;
+  stamp.changed = info.st_ctim;
+  return stamp;
+}
+
+// A file whose last change is this recent may change again without a new time (file systems
+// keep times in ticks, FAT in two seconds), so its parsed copy is not trusted yet.
+constexpr std::time_t QuietSeconds = 3;
+
+bool IsQuiet(const FileStamp& stamp) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::time_t latest = std::max(stamp.modified.tv_sec, stamp.changed.tv_sec);
+  return now.tv_sec - latest > QuietSeconds;
+}
+
 ISettingsBackend* currentBackend = nullptr;
 std::unique_ptr<ISettingsBackend> installedBackend;
 
@@ -95,7 +137,29 @@ std::filesystem::path MountPointOf(const std::filesystem::path& path) {
   }
 }
 
-TFileSettingsBackend::TFileSettingsBackend(TSettingsLocations locations) : locations_(std::move(locations)) {
+std::shared_ptr<const TIniFile> ISettingsBackend::Read(TSettingsFile file) const {
+  std::optional<TIniFile> ini = Load(file);
+  if (!ini) return nullptr;
+  return std::make_shared<const TIniFile>(std::move(*ini));
+}
+
+struct TFileSettingsBackend::Cache {
+  struct Entry {
+    std::filesystem::path path;
+    FileStamp stamp;
+    bool trusted = false;  // the stamp shows every change since the copy was made
+    std::shared_ptr<const TIniFile> contents;
+  };
+  std::mutex mutex;
+  std::array<Entry, 6> entries;  // by TSettingsFile
+
+  Entry& Of(TSettingsFile file) { return entries[static_cast<std::size_t>(file)]; }
+};
+
+TFileSettingsBackend::~TFileSettingsBackend() = default;
+
+TFileSettingsBackend::TFileSettingsBackend(TSettingsLocations locations)
+    : locations_(std::move(locations)), cache_(std::make_unique<Cache>()) {
   if (locations_.programMountPoint) {
     mountPoint_ = *locations_.programMountPoint;
   } else if (!locations_.programPath.empty()) {
@@ -146,12 +210,32 @@ bool TFileSettingsBackend::Exists(TSettingsFile file) const {
 }
 
 std::optional<TIniFile> TFileSettingsBackend::Load(TSettingsFile file) const {
-  if (!Exists(file)) return std::nullopt;
+  std::shared_ptr<const TIniFile> ini = Read(file);
+  if (!ini) return std::nullopt;
+  return *ini;
+}
+
+std::shared_ptr<const TIniFile> TFileSettingsBackend::Read(TSettingsFile file) const {
+  std::filesystem::path path = PathOf(file);
+  std::optional<FileStamp> stamp = StampOf(path);
+  std::lock_guard lock(cache_->mutex);
+  Cache::Entry& entry = cache_->Of(file);
+  if (!stamp) {
+    entry = Cache::Entry();
+    return nullptr;
+  }
+  if (entry.contents && entry.trusted && entry.path == path && entry.stamp == *stamp) return entry.contents;
   try {
-    return TIniFile::Load(PathOf(file));
+    auto contents = std::make_shared<const TIniFile>(TIniFile::Load(path));
+    entry.path = path;
+    entry.stamp = *stamp;  // taken before the read: a change during it shows at the next call
+    entry.trusted = IsQuiet(*stamp);
+    entry.contents = contents;
+    return contents;
   } catch (const EInOutError& error) {
+    entry = Cache::Entry();
     LogSettingsProblem(error.what());
-    return std::nullopt;
+    return nullptr;
   }
 }
 
@@ -164,7 +248,17 @@ void TFileSettingsBackend::Save(TSettingsFile file, const TIniFile& contents) {
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
   if (error) throw EInOutError(DescribeFileError("Cannot create the folder", path.parent_path(), error.value()));
+  std::lock_guard lock(cache_->mutex);
+  Cache::Entry& entry = cache_->Of(file);
+  entry = Cache::Entry();
   contents.Save(path);
+  // The file now holds what was written, under a new identity (the rename).
+  if (std::optional<FileStamp> stamp = StampOf(path)) {
+    entry.path = path;
+    entry.stamp = *stamp;
+    entry.trusted = true;
+    entry.contents = std::make_shared<const TIniFile>(contents);
+  }
 }
 
 std::filesystem::path InstallationRecordPath() {
@@ -199,14 +293,14 @@ namespace {
 std::optional<AnsiString> ReadValue(AnsiView section, AnsiView name) {
   ISettingsBackend& backend = CurrentSettingsBackend();
   if (backend.Exists(TSettingsFile::Portable)) {
-    std::optional<TIniFile> ini = backend.Load(TSettingsFile::Portable);
+    std::shared_ptr<const TIniFile> ini = backend.Read(TSettingsFile::Portable);
     if (!ini) return std::nullopt;
     return ini->Find(section.empty() ? ProductSection : section, name);
   }
   // The product's key, else the earlier product's: a key "opens" when its file (for the own
   // settings) or its section exists, whether or not it holds the value.
   for (TSettingsFile file : {TSettingsFile::User, TSettingsFile::EarlierUser}) {
-    std::optional<TIniFile> ini = backend.Load(file);
+    std::shared_ptr<const TIniFile> ini = backend.Read(file);
     if (!ini) continue;
     if (section.empty()) return ini->Find(OwnSection(file), name);
     if (ini->SectionExists(section)) return ini->Find(section, name);
@@ -333,13 +427,13 @@ std::filesystem::path ReadSettingPath(AnsiView section, AnsiView name, const std
 std::vector<std::pair<AnsiString, AnsiString>> ReadSettingSectionValues(AnsiView section) {
   ISettingsBackend& backend = CurrentSettingsBackend();
   TSettingsFile file = backend.Exists(TSettingsFile::Portable) ? TSettingsFile::Portable : TSettingsFile::User;
-  std::optional<TIniFile> ini = backend.Load(file);
+  std::shared_ptr<const TIniFile> ini = backend.Read(file);
   if (!ini) return {};
   return ini->SectionValues(section.empty() ? ProductSection : section);
 }
 
 std::optional<AnsiString> ReadSettingFrom(TSettingsFile file, AnsiView section, AnsiView name) {
-  std::optional<TIniFile> ini = CurrentSettingsBackend().Load(file);
+  std::shared_ptr<const TIniFile> ini = CurrentSettingsBackend().Read(file);
   if (!ini) return std::nullopt;
   return ini->Find(section.empty() ? OwnSection(file) : section, name);
 }
@@ -349,12 +443,12 @@ bool SettingsFileExists(TSettingsFile file) { return CurrentSettingsBackend().Ex
 std::vector<std::pair<AnsiString, AnsiString>> ReadSettingSection(AnsiView section) {
   ISettingsBackend& backend = CurrentSettingsBackend();
   if (backend.Exists(TSettingsFile::Portable)) {
-    std::optional<TIniFile> ini = backend.Load(TSettingsFile::Portable);
+    std::shared_ptr<const TIniFile> ini = backend.Read(TSettingsFile::Portable);
     if (!ini) return {};
     return ini->SectionValues(section.empty() ? ProductSection : section);
   }
   for (TSettingsFile file : {TSettingsFile::User, TSettingsFile::EarlierUser}) {
-    std::optional<TIniFile> ini = backend.Load(file);
+    std::shared_ptr<const TIniFile> ini = backend.Read(file);
     if (!ini) continue;
     if (section.empty()) return ini->SectionValues(OwnSection(file));
     if (ini->SectionExists(section)) return ini->SectionValues(section);

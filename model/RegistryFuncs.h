@@ -36,6 +36,9 @@ class ISettingsBackend {
   virtual bool Exists(TSettingsFile file) const = 0;
   // The file's contents; nullopt when it does not exist or cannot be read.
   virtual std::optional<TIniFile> Load(TSettingsFile file) const = 0;
+  // The same without a copy, for reading; null when it does not exist or cannot be read. A
+  // backend may hand out one parsed copy for as long as the file stays unchanged.
+  virtual std::shared_ptr<const TIniFile> Read(TSettingsFile file) const;
   // Replaces the file (User or Portable); EInOutError when that fails.
   virtual void Save(TSettingsFile file, const TIniFile& contents) = 0;
   // The folder the program runs from, and the mount point of its volume ("/" when it runs from
@@ -60,14 +63,19 @@ struct TSettingsLocations {
   static TSettingsLocations FromEnvironment(const std::filesystem::path& programPath);
 };
 
-// The settings files on disk. Files are read on every call (the portable file is looked for
-// each time, as another program may have put it there); writes go through a temporary file
-// and a rename.
+// The settings files on disk. Each file is kept parsed in memory and read again only when its
+// time, size or identity on disk changed (another program, or a second copy of this one, may
+// have written it); a file changed less than a few seconds before it was read is read again on
+// every call until it has been quiet, as file times may be too coarse to show a second change.
+// The portable file is looked for on every call, as another program may have put it there.
+// Writes go through a temporary file and a rename, on every change.
 class TFileSettingsBackend final : public ISettingsBackend {
  public:
   explicit TFileSettingsBackend(TSettingsLocations locations);
+  ~TFileSettingsBackend() override;
   bool Exists(TSettingsFile file) const override;
   std::optional<TIniFile> Load(TSettingsFile file) const override;
+  std::shared_ptr<const TIniFile> Read(TSettingsFile file) const override;
   void Save(TSettingsFile file, const TIniFile& contents) override;
   std::filesystem::path ProgramFolder() const override { return locations_.programPath.parent_path(); }
   std::filesystem::path ProgramMountPoint() const override { return mountPoint_; }
@@ -76,8 +84,10 @@ class TFileSettingsBackend final : public ISettingsBackend {
   std::filesystem::path PathOf(TSettingsFile file) const;
 
  private:
+  struct Cache;
   TSettingsLocations locations_;
   std::filesystem::path mountPoint_;
+  std::unique_ptr<Cache> cache_;
 };
 
 // The mount point of the volume that holds `path` ("/" when nothing else is mounted there).

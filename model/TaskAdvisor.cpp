@@ -160,10 +160,14 @@ TDate* ShiftDate(std::int64_t years, std::int64_t months, std::int64_t days, TDa
 bool EvaluateCheck(const TTaskCheck& check, TRecordWithGUID* record) {
   auto* person = dynamic_cast<TIndividual*>(record);
   if (!person) return true;
-  std::vector<const TDate*> first;
+  // Kept from call to call: a whole-tree run evaluates a dozen checks for every person, and
+  // an allocation for each would cost more than the comparisons.
+  thread_local std::vector<const TDate*> first;
+  thread_local std::vector<const TDate*> second;
+  first.clear();
   CollectCheckDates(person, check.Date1, first);
   if (first.empty()) return true;
-  std::vector<const TDate*> second;
+  second.clear();
   CollectCheckDates(person, check.Date2, second);
   bool shifted = check.AddY != 0 || check.AddM != 0 || check.AddD != 0;
   for (const TDate* b : second) {

@@ -245,6 +245,32 @@ TEST_F(SetupFormTest, TheAssociationLabelFollowsTheDesktop) {
   EXPECT_EQ(questions.MessageTexts()[0], QStringLiteral("xdg-mime failed"));
 }
 
+// The desktop's tool is slow: the window asks it once per showing, and only when the page of
+// the answer shows, so that the window opens at once on every other page.
+TEST_F(SetupFormTest, TheDesktopIsAskedOncePerShowingWhenItsPageShows) {
+  desktop_.state = TGedcomAssociation::AnotherProgram;
+  form_->ShowPage(TSetupForm::PageAppearance);
+  form_->setModal(false);
+  form_->show();
+  QApplication::processEvents();
+  EXPECT_EQ(desktop_.queries, 0);
+  form_->ShowPage(TSetupForm::PageFiles);
+  EXPECT_EQ(desktop_.queries, 1);
+  EXPECT_EQ(form_->Label2->text(), AnsiToQString(LangText(5704)));
+  form_->ShowPage(TSetupForm::PageAppearance);
+  form_->ShowPage(TSetupForm::PageFiles);
+  form_->PostLanguageChange();
+  EXPECT_EQ(desktop_.queries, 1);
+  EXPECT_EQ(form_->Label2->text(), AnsiToQString(LangText(5704)));
+  form_->hide();
+  desktop_.state = TGedcomAssociation::ThisProgram;
+  form_->show();  // opened again on the page of the answer: asked anew
+  QApplication::processEvents();
+  EXPECT_EQ(desktop_.queries, 2);
+  EXPECT_EQ(form_->Label2->text(), AnsiToQString(LangText(5703)));
+  form_->hide();
+}
+
 TEST_F(SetupFormTest, FoldersFromTheChooserAndTyped) {
   ShowAndHide();
   TScriptedFileDialogs dialogs;

@@ -297,3 +297,38 @@ TEST(GedcomReader, TagCodesOfEveryTagAndOfNearMisses) {
 }
 
 }  // namespace
+
+// Links given twice, from one side only or from both, in lists long enough to be looked up
+// by set while the load links them: each link once, in the order of the lines.
+TEST(GedcomReader, LongLinkListsKeepEachLinkOnceInOrder) {
+  std::string body = "0 @I1@ INDI\n1 NAME Father /Big/\n1 SEX M\n";
+  for (int i = 1; i <= 40; ++i) body += "1 FAMS @F" + std::to_string(i) + "@\n";
+  body += "1 FAMS @F3@\n1 FAMS @F3@\n";
+  body += "0 @I2@ INDI\n1 NAME Mother /Big/\n1 SEX F\n1 FAMS @F1@\n";
+  for (int c = 0; c < 40; ++c) {
+    body += "0 @C" + std::to_string(c) + "@ INDI\n1 NAME Child" + std::to_string(c) + " /Big/\n1 FAMC @F1@\n";
+    if (c == 5) body += "1 FAMC @F1@\n";
+  }
+  for (int i = 1; i <= 45; ++i) {  // the last five name him only from the family's side
+    body += "0 @F" + std::to_string(i) + "@ FAM\n1 HUSB @I1@\n";
+    if (i != 1) continue;
+    body += "1 WIFE @I2@\n";
+    for (int c = 0; c < 40; c += 2) body += "1 CHIL @C" + std::to_string(c) + "@\n";
+    body += "1 CHIL @C4@\n1 CHIL @C4@\n";
+  }
+  TReadResult result = ReadGedcomText(GedcomFile("TEST", body));
+  const TFamTree& tree = *result.tree;
+  const TIndividual* father = tree.individuals.GetItem(0);
+  ASSERT_EQ(father->GetFamilyCount(), 45);
+  for (int i = 0; i < 45; ++i) EXPECT_EQ(father->GetFamily(i), tree.families.GetItem(i)) << i;
+  const TFamily* family = tree.families.GetItem(0);
+  ASSERT_EQ(family->children.GetCount(), 40);
+  // The children the family lists, then those that only name the family, in the file's order.
+  for (int k = 0; k < 40; ++k) {
+    const int child = k < 20 ? 2 * k : 2 * (k - 20) + 1;
+    EXPECT_EQ(family->children.GetChild(k), tree.individuals.GetItem(2 + child)) << k;
+    EXPECT_EQ(family->children.GetEntryNumber(k), k + 1) << k;
+  }
+  EXPECT_EQ(tree.individuals.GetItem(2 + 5)->parentFamilies.Count(), 1);
+  EXPECT_EQ(tree.individuals.GetItem(1)->GetFamilyCount(), 1);
+}

@@ -21,6 +21,19 @@ TEST_F(RecordsTest, ChildEntriesKeepTheirNumbers) {
   family->children.Add(d);
   EXPECT_EQ(family->children.GetEntryNumber(2), 4);
   EXPECT_THROW(family->children.GetChild(3), EListIndexError);
+  // After the entry of the highest number goes, the next one follows the highest that stays;
+  // AddNew numbers as Add does.
+  family->children.Remove(d);
+  family->children.AddNew(d);
+  EXPECT_EQ(family->children.GetEntryNumber(2), 4);
+  family->children.Remove(c);  // number 1: the highest stays
+  family->children.AddNew(b, 2, 3);
+  EXPECT_EQ(family->children.GetEntryNumber(2), 5);
+  EXPECT_EQ(family->children.GetFatherRelation(2), 2);
+  EXPECT_EQ(family->children.GetMotherRelation(2), 3);
+  TChildren copy = family->children;
+  copy.Add(c);
+  EXPECT_EQ(copy.GetEntryNumber(3), 6);
 }
 
 TEST_F(RecordsTest, ChildrenSortByBirthThenEntry) {

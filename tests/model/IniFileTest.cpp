@@ -184,3 +184,46 @@ TEST(IniFile, SaveAndLoad) {
   EXPECT_THROW(ini.Save(folder / "missing" / "a.ini"), EInOutError);
   std::filesystem::remove_all(folder);
 }
+
+// Many sections, one name twice: every lookup, insert and erase finds the right lines, also
+// after the lines behind an insert have moved.
+TEST(IniFile, ManySectionsStayFoundThroughChanges) {
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += "[S" + std::to_string(i) + "]\r\nK=" + std::to_string(i) + "\r\n";
+  bytes += "[s5]\r\nLate=5\r\n[]\r\nLost=1\r\n";
+  TIniFile ini = TIniFile::FromBytes(bytes);
+  ini.WriteString("S3", "New", "n");        // inserted: every header behind it moves
+  ini.WriteString("S5", "Later", "l");      // behind the first S5's last entry
+  ini.WriteString("S299", "K", "changed");  // in place
+  ini.WriteString("Fresh", "F", "f");       // a new section at the end
+  for (int i = 0; i < 300; ++i) {
+    AnsiString name = "s" + std::to_string(i);
+    EXPECT_EQ(ini.ReadString(name, "k", "?"), i == 299 ? "changed" : std::to_string(i)) << name;
+  }
+  EXPECT_EQ(ini.ReadString("S3", "New", "?"), "n");
+  EXPECT_EQ(ini.ReadString("S5", "Late", "?"), "5");  // the second section of the name
+  EXPECT_EQ(ini.ReadString("S5", "Later", "?"), "l");
+  EXPECT_EQ(ini.ReadString("fresh", "F", "?"), "f");
+  EXPECT_FALSE(ini.ValueExists("", "Lost"));
+  EXPECT_EQ(ini.KeyNames("S5"), (std::vector<AnsiString>{"K", "Later", "Late"}));
+  std::vector<AnsiString> names = ini.SectionNames();
+  ASSERT_EQ(names.size(), 301u);  // S5 and s5 once, in the first spelling; "[]" not at all
+  EXPECT_EQ(names[5], "S5");
+  EXPECT_EQ(names.back(), "Fresh");
+
+  ini.EraseSection("S5");  // both of its sections
+  ini.EraseKey("S6", "K");
+  EXPECT_FALSE(ini.SectionExists("S5"));
+  EXPECT_TRUE(ini.SectionExists("S6"));
+  EXPECT_FALSE(ini.ValueExists("S6", "K"));
+  EXPECT_EQ(ini.ReadString("S7", "K", "?"), "7");
+  ini.WriteString("S4", "More", "m");
+  EXPECT_EQ(ini.ReadString("S4", "More", "?"), "m");
+  EXPECT_EQ(ini.ReadString("Fresh", "F", "?"), "f");
+  EXPECT_EQ(ini.SectionNames().size(), 300u);
+  // What the changes made reads back the same from the bytes.
+  TIniFile reread = TIniFile::FromBytes(ini.ToBytes());
+  for (AnsiView section : {"S3", "S4", "S7", "S299", "Fresh"}) {
+    EXPECT_EQ(reread.SectionValues(section), ini.SectionValues(section)) << section;
+  }
+}

@@ -5,8 +5,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -274,4 +276,37 @@ TEST_F(SettingsStore, TheInstallationRecordStandsForAMissingMachineFile) {
   Put(root_ / "etc" / "Korp" / "Zelm.conf", "[Zelm]\r\nVersion=1.60\r\n");
   EXPECT_FALSE(backend_->MachineKeyIsInstallationRecord());
   EXPECT_EQ(ReadSettingFrom(TSettingsFile::Machine, "", "Version"), "1.60");
+}
+
+// The store keeps its parsed copy only while the file on disk is unchanged: a file written in
+// place by another program, with the same size in the same second, or with an old time put
+// back, is read again; the store's own writes are seen at once.
+TEST_F(SettingsStore, ChangesOnDiskAreSeen) {
+  auto overwriteInPlace = [&](const std::string& text) {
+    std::ofstream out(UserFile(), std::ios::binary | std::ios::trunc);
+    out << text;
+  };
+  auto age = [&] { fs::last_write_time(UserFile(), fs::file_time_type::clock::now() - std::chrono::hours(1)); };
+  Put(UserFile(), "[Zelm]\r\nA=1\r\n");
+  EXPECT_EQ(ReadSettingString("", "A", ""), "1");
+  overwriteInPlace("[Zelm]\r\nA=2\r\n");  // same size, same file, likely the same time
+  EXPECT_EQ(ReadSettingString("", "A", ""), "2");
+  age();
+  EXPECT_EQ(ReadSettingString("", "A", ""), "2");
+  EXPECT_EQ(ReadSettingString("", "A", ""), "2");  // from the kept copy
+  overwriteInPlace("[Zelm]\r\nA=33\r\n");
+  age();  // the old time put back: the size and the change time still tell
+  EXPECT_EQ(ReadSettingString("", "A", ""), "33");
+
+  WriteSettingString("", "B", "x");
+  EXPECT_EQ(ReadSettingString("", "B", ""), "x");
+  EXPECT_EQ(ReadSettingString("", "A", ""), "33");
+  EXPECT_EQ(ReadFileBytes(UserFile()), "[Zelm]\r\nA=33\r\nB=x\r\n");
+  Put(UserFile(), "[Zelm]\r\nA=4\r\n");  // replaced by a rename, as a second copy writes
+  EXPECT_EQ(ReadSettingString("", "A", ""), "4");
+  EXPECT_EQ(ReadSettingString("", "B", "gone"), "gone");
+  fs::remove(UserFile());
+  EXPECT_EQ(ReadSettingString("", "A", "none"), "none");
+  WriteSettingString("", "C", "y");  // into a new file, not the copy of the removed one
+  EXPECT_EQ(ReadFileBytes(UserFile()), "[Zelm]\r\nC=y\r\n");
 }

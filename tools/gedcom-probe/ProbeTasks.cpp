@@ -8,6 +8,7 @@
 #include "model/Language.h"
 #include "model/ResearchTasks.h"
 #include "model/TaskAdvisor.h"
+#include "model/TextRoutines.h"
 #include "model/Windows1252.h"
 
 #include <cstdio>
@@ -20,7 +21,11 @@ class TRecordNames {
  public:
   explicit TRecordNames(const TFamTree& tree) {
     int position = 0;
-    for (const TIndividual* person : tree.individuals) names_[person] = "INDI#" + std::to_string(++position);
+    for (const TIndividual* person : tree.individuals) {
+      names_[person] = "INDI#" + std::to_string(++position);
+      // The first person of each GUID, as the tree's search by GUID finds it.
+      for (int i = 0; i < person->GetGUIDCount(); ++i) byGuid_.try_emplace(person->GetGUIDText(i), person);
+    }
     position = 0;
     for (const TFamily* family : tree.families) names_[family] = "FAM#" + std::to_string(++position);
   }
@@ -29,13 +34,21 @@ class TRecordNames {
     auto found = names_.find(record);
     return found == names_.end() ? "?" : found->second;
   }
+  // The person a link target ("UID" and the GUID's digits) names, as FindLinkedPerson finds it
+  // (without its search through every person, which makes a large tree's listing quadratic).
+  const TIndividual* Linked(AnsiView target) const {
+    if (!target.starts_with("UID")) return nullptr;
+    auto found = byGuid_.find(UpperCaseText(target.substr(3)));
+    return found == byGuid_.end() ? nullptr : found->second;
+  }
 
  private:
   std::unordered_map<const void*, std::string> names_;
+  std::unordered_map<AnsiString, const TIndividual*> byGuid_;
 };
 
 // The text with every "UID..." link target replaced by the linked person's name.
-AnsiString ShowLinks(const TFamTree& tree, const TRecordNames& names, AnsiView text) {
+AnsiString ShowLinks(const TRecordNames& names, AnsiView text) {
   static constexpr AnsiView Start = "HREF=\"";
   AnsiString shown;
   std::size_t position = 0;
@@ -48,7 +61,7 @@ AnsiString ShowLinks(const TFamTree& tree, const TRecordNames& names, AnsiView t
     shown.append(text.substr(position, start - position));
     AnsiView target = text.substr(start, end - start);
     if (target.starts_with("UID"))
-      shown += names.Name(FindLinkedPerson(tree, target));
+      shown += names.Name(names.Linked(target));
     else
       shown.append(target);
     position = end;
@@ -86,7 +99,7 @@ int RunTasksCommand(int argc, char** argv) {
     std::printf("%s check %u priority %d\n", names.Name(task->subject).c_str(), task->checkNumber, task->priority);
     std::printf("  title: %s\n", Windows1252::ToUtf8(task->title).c_str());
     for (const AnsiString& line : task->text)
-      std::printf("  text: %s\n", Windows1252::ToUtf8(ShowLinks(tree, names, line)).c_str());
+      std::printf("  text: %s\n", Windows1252::ToUtf8(ShowLinks(names, line)).c_str());
   }
   std::printf("%d tasks created\n", tree.tasks.Count() - before);
   if (!ok) {
