@@ -1,5 +1,6 @@
 #include "program/Wiring.h"
 
+#include "app/EntryPoints.h"
 #include "chartwindow/Graph.h"
 #include "persons/Indi.h"
 #include "persons/IndiNewOrSelect.h"
@@ -22,4 +23,5 @@ void ConnectProgram() {
   ConnectNoteWindows();
   ConnectTaskWindows();
   ConnectSourceWindows();
+  SetEntriesRequired(true);
 }
