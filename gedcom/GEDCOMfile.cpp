@@ -2,6 +2,7 @@
 // the producer identification, the schema and submitter records, and the helpers that every
 // record reader uses.
 #include "gedcom/GEDCOMfile_Internal.h"
+#include "gedcom/GEDCOMwrite.h"
 
 #include "model/Numbers.h"
 #include "model/TextRoutines.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <unordered_set>
 
 const TGedcomTagRow GedcomTagRows[GedcomTagCount] = {
     {"never-hit-this-code", nullptr},
@@ -436,6 +438,8 @@ TGedcomReader::~TGedcomReader() = default;
 
 bool TGedcomReader::ReadFile(const std::filesystem::path& path) {
   session_->log.Clear();
+  // Temporary files that a killed save of this file left behind.
+  RemoveStaleSaveTemporaries(FollowSymbolicLinks(path));
   std::unique_ptr<TGedcomFileLock> lock;
   std::unique_ptr<TFileByteSource> source;
   try {
@@ -519,6 +523,11 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
   inlineSourceCounter = 1;
   submitterNoteLinks_.clear();
   fileHeaderSubmitterId_.clear();
+  recordLines_.clear();
+  recordsRead_ = 0;
+  EnterRecord({}, {}, nullptr);
+  charLineRead_ = false;
+  aliasLinks_.clear();
   dialect = {};
   tree.sourceSystem.clear();
   tree.corporation.clear();
@@ -539,12 +548,21 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
     input_ = std::make_unique<TGedcomLineInput>(source);
     input_->SetProgress(options.progress);
     MainLoop();
+    EnterRecord({}, {}, nullptr);
   } catch (const EInOutError& error) {
     readError = true;
     summary.error = error.what();
     LogImportMessage(2, "Read error:", error.what(), "", nullptr, false);
   }
 
+  if (input_ && !charLineRead_ && input_->SniffedCharset() == CharsetUndecided) {
+    // Without a CHAR line the bytes decide; the log says what was assumed.
+    const TFirstBlockCharset& first = input_->FirstBlock();
+    if (input_->Charset() == CharsetUTF8)
+      log.Add(1, "no CHAR line in the header:", "CHAR", "the bytes are UTF-8 and were read as UTF-8");
+    else if (first.highBytes)
+      log.Add(1, "no CHAR line in the header:", "CHAR", "the bytes were read as Windows-1252");
+  }
   if (input_) {
     summary.charset = input_->Charset();
     summary.linesRead = input_->LinesRead();
@@ -570,6 +588,8 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
   lock.reset();
 
   LinkSubmitterNotes();
+  LogMissingLinkTargets(start);
+  ResolveAliasesAndLogAssociations(start);
   std::vector<TRefusedChildLink> refused;
   ResolveLoadXrefs(tree, start, options.progress, &refused);
   for (const TRefusedChildLink& link : refused)
@@ -638,6 +658,128 @@ TSource* TGedcomReadSession::FindSourceByIdentifier(AnsiView identifier) const {
 // ---------------------------------------------------------------------------------------
 // Main loop
 
+void TGedcomReadSession::NoteRecordIdentifier() {
+  const TGedcomLine& line = Line();
+  std::uint8_t code = line.code;
+  if (code == TagNone && StartsWith(line.tag, "NOTE")) code = TagNOTE;
+  if (line.tag == "_WITN") code = TagINDI;
+  switch (code) {
+    case TagINDI:
+    case TagFAM:
+    case TagNOTE:
+    case TagOBJE:
+    case TagREPO:
+    case TagSOUR:
+    case TagSUBM: break;
+    default: return;
+  }
+  AnsiString identifier = TrimGedcomPointer(line.value);
+  if (identifier.empty() || TrimText(line.value).front() != '@') return;
+  const std::uint64_t number = input_->LineNumber();
+  auto [entry, first] = recordLines_[code].try_emplace(std::move(identifier), number);
+  if (first) return;
+  // The later record takes every pointer to the identifier, as an index of the file would.
+  log.Add(1, "identifier of two records (lines " + std::to_string(entry->second) + " and " + std::to_string(number) +
+                 "); links to it go to the later one:",
+          GedcomTagText(code), "@" + entry->first + "@");
+  entry->second = number;
+}
+
+void TGedcomReadSession::LogMissingLinkTargets(const TLoadStart& start) {
+  // A merge links to records of the tree as well; only a read into an empty tree knows that
+  // a name no record of the file has is missing.
+  if (start.firstIndividual > 0 || start.firstFamily > 0) return;
+  auto known = [this](std::uint8_t code, const AnsiString& identifier) {
+    auto kind = recordLines_.find(code);
+    return kind != recordLines_.end() && kind->second.contains(identifier);
+  };
+  std::uint64_t persons = 0, families = 0, notes = 0, media = 0;
+  // Media are also made in place under the identifiers the reader gives them.
+  std::unordered_set<AnsiString> mediumIdentifiers;
+  for (const TMultimedia* medium : tree.media) mediumIdentifiers.insert(medium->identifier);
+  auto count = [&](std::uint64_t& counter, std::uint8_t code, const AnsiString& identifier) {
+    if (identifier.empty()) return;
+    if (code == TagOBJE ? !mediumIdentifiers.contains(identifier) : !known(code, identifier)) ++counter;
+  };
+  for (int i = start.firstIndividual; i < tree.individuals.Count(); ++i) {
+    const TIndividualXREF* xref = tree.individuals.GetItem(i)->Xref();
+    if (!xref) continue;
+    count(families, TagFAM, xref->firstParentFamily);
+    for (const AnsiString& identifier : xref->parentFamilies) count(families, TagFAM, identifier);
+    for (const AnsiString& identifier : xref->ownFamilies) count(families, TagFAM, identifier);
+    for (const AnsiString& identifier : xref->associations) count(persons, TagINDI, identifier);
+    for (const AnsiString& identifier : xref->notes) count(notes, TagNOTE, identifier);
+    for (const AnsiString& identifier : xref->media) count(media, TagOBJE, identifier);
+  }
+  for (int i = start.firstFamily; i < tree.families.Count(); ++i) {
+    const TFamilyXREF* xref = tree.families.GetItem(i)->Xref();
+    if (!xref) continue;
+    count(persons, TagINDI, xref->husband);
+    count(persons, TagINDI, xref->wife);
+    for (const TChildLoadLink& child : xref->children) count(persons, TagINDI, child.child);
+    for (const AnsiString& identifier : xref->notes) count(notes, TagNOTE, identifier);
+    for (const AnsiString& identifier : xref->media) count(media, TagOBJE, identifier);
+  }
+  AnsiString counts;
+  auto add = [&counts](std::uint64_t number, const char* kind) {
+    if (number == 0) return;
+    if (!counts.empty()) counts += ", ";
+    counts += std::to_string(number) + " " + kind;
+  };
+  add(persons, "to persons");
+  add(families, "to families");
+  add(notes, "to notes");
+  add(media, "to media");
+  if (!counts.empty()) log.Add(1, "links to records that are not in the file, not followed:", counts, "");
+}
+
+void TGedcomReadSession::ResolveAliasesAndLogAssociations(const TLoadStart& start) {
+  bool anyAssociation = false;
+  for (int i = start.firstIndividual; i < tree.individuals.Count() && !anyAssociation; ++i)
+    if (const TIndividualXREF* xref = tree.individuals.GetItem(i)->Xref()) anyAssociation = !xref->associations.empty();
+  if (aliasLinks_.empty() && !anyAssociation) return;
+  // The persons of this read by identifier; the later of two records of one identifier wins,
+  // as when the links are resolved.
+  std::unordered_map<AnsiString, TIndividual*> persons;
+  for (int i = start.firstIndividual; i < tree.individuals.Count(); ++i) {
+    TIndividual* person = tree.individuals.GetItem(i);
+    if (const TIndividualXREF* xref = person->Xref(); xref && !xref->identifier.empty())
+      persons[xref->identifier] = person;
+  }
+  auto find = [&persons](const AnsiString& identifier) -> TIndividual* {
+    auto found = persons.find(identifier);
+    return found == persons.end() ? nullptr : found->second;
+  };
+  for (const TAliasLink& link : aliasLinks_) {
+    TIndividual* other = find(link.identifier);
+    const AnsiString where = " (line " + std::to_string(link.line) + ")";
+    if (!other) {
+      log.Add(1, "ALIA of " + link.person->GetListName() + " names no person of the file; kept as the text",
+              "ALIA", "@" + link.identifier + "@" + where);
+      continue;
+    }
+    link.name->firstNames = other->FirstNames();
+    link.name->lastName = other->LastName();
+    log.Add(0, "ALIA of " + link.person->GetListName() + " kept as the further name a.k.a.", "ALIA",
+            other->GetListName() + " (@" + link.identifier + "@)" + where);
+  }
+  aliasLinks_.clear();
+  if (!anyAssociation) return;
+  for (int i = start.firstIndividual; i < tree.individuals.Count(); ++i) {
+    TIndividual* person = tree.individuals.GetItem(i);
+    const TIndividualXREF* xref = person->Xref();
+    if (!xref) continue;
+    for (std::size_t k = 0; k < xref->associations.size(); ++k) {
+      TIndividual* other = find(xref->associations[k]);
+      if (!other) continue;
+      const AnsiString relation = k < xref->associationRelations.size() ? xref->associationRelations[k] : AnsiString();
+      if (relation == "DISTINCT_FROM" || UpperCaseText(relation) == "GODFATHER") continue;
+      log.Add(0, "ASSO of " + person->GetListName() + " kept as a note:", "ASSO",
+              "unknown relation: " + relation + " to " + other->GetListName());
+    }
+  }
+}
+
 void TGedcomReadSession::MainLoop() {
   for (;;) {
     input_->Next();
@@ -647,8 +789,26 @@ void TGedcomReadSession::MainLoop() {
       continue;
     }
     if (line.code == TagTRLR) {
+      // After its last line the input answers a trailer of its own.
+      if (input_->AtEnd()) {
+        if (input_->LinesRead() == 0)
+          log.Add(1, "the file is empty:", "no line read", "");
+        else
+          log.Add(1, "the file ends without TRLR: it may be incomplete", "TRLR",
+                  "(last line " + std::to_string(input_->LinesRead()) + ")");
+      }
+      if (recordsRead_ == 0 && input_->LinesRead() > 0) log.Add(1, "the file holds no record:", "HEAD", "only");
       SkipGEDCOMBlock(nullptr, nullptr);
       return;
+    }
+    if (line.code != TagHEAD) {
+      ++recordsRead_;
+      NoteRecordIdentifier();
+    }
+    {
+      AnsiView tag = line.tag;
+      if (line.code != TagNone) tag = GedcomTagText(line.code);
+      EnterRecord(tag.substr(0, 16), line.value.substr(0, 64), nullptr);
     }
     // Continuation lines are joined into values once the header has said how lines read;
     // from then on the lines of a large file are read ahead on a second thread.
@@ -730,18 +890,8 @@ void TGedcomReadSession::ReadHeader() {
       }
       case TagCHAR: {
         AnsiString value = TrimText(line.value);
-        AnsiString upper = UpperCaseText(value);
-        int charset = CharsetANSI;
-        if (value == "ASCII")
-          charset = CharsetASCII;
-        else if (upper == "MACINTOSH")
-          charset = CharsetMacintosh;
-        else if (upper == "IBMPC" || upper == "IBM PC")
-          charset = CharsetIBMPC;
-        else if (upper == "ANSEL")
-          charset = CharsetANSEL;
-        else if (upper == "UTF-8" || upper == "UTF8")
-          charset = CharsetUTF8;
+        int charset = CharsetOfCharLine(value);
+        charLineRead_ = true;
         int current = input_->Charset();
         if (current == CharsetUTF16BE || current == CharsetUTF16LE) charset = current;
         if (tree.sourceSystem == "Ahnenforscher-2000") charset = CharsetANSI;
@@ -906,7 +1056,12 @@ void TGedcomReadSession::ReadSubmitter() {
     } else if (path == "ADDR.PHON" || path == "PHON") {
       submitter->address.phones.emplace_back(line.value);
     } else if (path == "EMAIL" || path == "_EMAIL" || path == "ADDR.EMAIL") {
-      submitter->address.email = AnsiString(line.value);
+      // A submitter has one e-mail address: the first is kept.
+      if (submitter->address.email.empty())
+        submitter->address.email = AnsiString(line.value);
+      else if (submitter->address.email != TrimText(line.value) && submitter->address.email != line.value)
+        LogImportMessage(1, "further e-mail address of a submitter, dropped:", path, line.value, nullptr, false,
+                         Input().LineNumber());
     } else if (path == "FAX" || path == "ADDR.FAX") {
       submitter->address.fax = AnsiString(line.value);
     } else if (path == "WWW" || path == "ADDR.WWW") {

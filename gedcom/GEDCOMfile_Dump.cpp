@@ -160,7 +160,7 @@ class TDumper {
     Line(indent, "citation: " + Link(citation.source));
     Field(indent + 1, "page", citation.page);
     for (const AnsiString& line : citation.text) Field(indent + 1, "text", line);
-    if (citation.quality) Field(indent + 1, "quality", std::to_string(citation.quality));
+    if (citation.quality != NoQuality) Field(indent + 1, "quality", std::to_string(citation.quality));
     if (citation.recordedEvent) Field(indent + 1, "event", EventTags[citation.recordedEvent].tag);
     Field(indent + 1, "date", FormatGedcomDate(citation.recordedDate));
     if (citation.roleCode) Field(indent + 1, "role", std::to_string(citation.roleCode));
@@ -200,6 +200,7 @@ class TDumper {
     Field(inner, "description", event.description);
     if (event.restriction) Field(inner, "restriction", std::to_string(event.restriction));
     Field(inner, "cause", event.cause);
+    Field(inner, "detail", event.detail);
     Field(inner, "agency", event.agency);
     Field(inner, "temple", event.temple);
     std::string ages;
@@ -225,6 +226,7 @@ class TDumper {
 
   void Guids(int indent, const TRecordWithGUID& record) {
     for (int i = 0; i < record.GetGUIDCount(); ++i) Field(indent, "guid", record.GetGUIDText(i));
+    for (const AnsiString& text : record.UidTexts()) Field(indent, "uid", text);
   }
 
   void Individual(TIndividual& person) {

@@ -8,10 +8,14 @@
 namespace {
 
 constexpr int KindReligion = 33;
+// The words of GEDCOM's QUAY 0 (unreliable) to 3 (direct and primary evidence).
+constexpr int EventQualityTexts = 30700;
 constexpr int KindResidence = 34;
 constexpr int KindRetirement = 22;
 constexpr int KindAnnulment = 37;
 constexpr int KindSealingToSpouse = 51;
+
+bool IsAttributeKind(int kind) { return kind >= 24 && kind <= 36; }
 
 // The family events that keep their kind; the others become EVEN.
 bool FamilyKeepsKind(int kind) {
@@ -52,6 +56,7 @@ std::unique_ptr<TSourceCit> TGedcomReadSession::MakeChurchBookCitation(AnsiView 
 
 std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bool ownerIsFamily) {
   auto event = std::make_unique<TEvent>();
+  bool tagNamesEvent = false;  // the description is the tag of an event of another program
   // Most events point to nothing: the identifiers are collected here, and the event gets a
   // load record only when there is something to resolve at the end of the load.
   TEventXREF collected;
@@ -64,6 +69,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
     if (kind == 0) {
       event->kind = EventOther;
       event->description = tag;
+      tagNamesEvent = true;
     } else {
       event->kind = static_cast<std::uint8_t>(kind);
       if (kind != EventOther && value == "Y")
@@ -95,6 +101,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
     return note;
   };
 
+  bool typeRead = false;
   TLevelCodes codes;
   codes.Set(head, 0);
   while (NextInBlock(head)) {
@@ -110,7 +117,19 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
           if (!xref->witnessRoles.empty()) xref->witnessRoles.back() = TrimText(line.value);
         } else if (parent != TagASSO) {
           AnsiString value = TrimText(line.value);
-          if (value != "Lebenslauf" || event->description.empty()) event->description = value;
+          if (typeRead) {
+            // One TYPE per event: a second one is kept in the log only.
+            LogNotice(1, "second TYPE of an event, dropped:");
+          } else if (IsAttributeKind(kind) && !event->description.empty()) {
+            // An attribute keeps its value and its type.
+            event->detail = std::move(value);
+          } else if (value != "Lebenslauf" || event->description.empty()) {
+            // The TYPE names the event; the value of the event line stays beside it.
+            if (!tagNamesEvent && !event->description.empty() && event->description != value)
+              event->detail = event->description;
+            event->description = std::move(value);
+          }
+          typeRead = true;
         }
         break;
       case TagDATE: {
@@ -119,7 +138,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
           event->description = value;
         else if (!ParseGedcomDate(event->date, value))
           LogNotice(1, "date kept as phrase:");
-        CheckDateFitsItsLine(event->date);
+        CheckReadDate(event->date);
         break;
       }
       case TagSTAT:
@@ -257,8 +276,9 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
             event->date.qualifier = DateAbout;
           else
             LogCurrentLine(1, "unknown value in EVENT: ", event.get(), true);
-        } else if (value.size() == 1 && value[0] >= '1' && value[0] <= '4') {
-          addNote(LangText(5190 + (value[0] - '0')));
+        } else if (value.size() == 1 && value[0] >= '0' && value[0] <= '3') {
+          // The event keeps the quality as a note in GEDCOM's words for it.
+          addNote(LangText(EventQualityTexts + (value[0] - '0')));
         } else {
           addNote("QUAY: " + value);
         }
@@ -413,6 +433,9 @@ endOfEvent:
   int kind = event->kind;
   bool becomesOther = ownerIsFamily ? !FamilyKeepsKind(kind) : kind > 36 && !(kind >= 47 && kind <= 50);
   if (becomesOther) {
+    // The event is written as EVEN with its kind's name as TYPE; a value it had ("1 NCHI 42")
+    // stays as the value of the EVEN line.
+    if (!event->description.empty() && event->detail.empty()) event->detail = event->description;
     event->kind = EventOther;
     event->description = EventKindName(kind);
   }

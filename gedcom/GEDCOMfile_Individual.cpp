@@ -76,9 +76,43 @@ void TGedcomReadSession::ReadRefNumber(TRecordWithGUID& record, AnsiView unknown
   record.AddRefNumber(value, type);
 }
 
+namespace {
+
+// The letters and digits of a name part, upper-cased, in words: blanks and punctuation set
+// aside ("John, Henry" and "John Henry" give JOHN HENRY).
+std::vector<AnsiString> NameWords(AnsiView text) {
+  std::vector<AnsiString> words;
+  AnsiString word;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || byte >= 0xC0) {
+      word += UpperCaseChar(c);
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// Whether a GIVN or SURN line repeats the part of its NAME line: equal once blanks and
+// punctuation are set aside; a surname also without the words of its prefix in front
+// ("Medici" for "de Medici").
+bool SameNamePart(AnsiView namePart, AnsiView lineValue, bool surname) {
+  const std::vector<AnsiString> name = NameWords(namePart), line = NameWords(lineValue);
+  if (line.empty()) return true;
+  if (name == line) return true;
+  if (!surname || line.size() >= name.size()) return false;
+  return std::equal(line.rbegin(), line.rend(), name.rbegin());
+}
+
+}  // namespace
+
 void TGedcomReadSession::ReadIndividual() {
   TIndividual* person = NewIndividual();
   TIndividualXREF* xref = person->CreateXref(StripGedcomPointer(Line().value));
+  EnterRecord("INDI", Line().value.substr(0, 64), person);
   if (mergeSource) {
     auto citation = std::make_unique<TSourceCit>();
     citation->SetSource(mergeSource);
@@ -123,8 +157,10 @@ void TGedcomReadSession::ReadIndividual() {
         break;
       }
       case TagSOUR:
+        // A citation below a NAME line cites the name of that line, not one that its GIVN
+        // or SURN lines added.
         if (line.level == head + 2 && parent == TagNAME)
-          person->AddNameCitation(person->GetMoreNameCount() - 1, ReadCitation());
+          person->AddNameCitation(lastNameLine ? person->IndexOfMoreName(lastNameLine) : -1, ReadCitation());
         else
           person->AddCitation(ReadCitation());
         break;
@@ -137,14 +173,22 @@ void TGedcomReadSession::ReadIndividual() {
         break;
       case TagX_AKA:
       case TagALIA:
-      case TagX_ALIA: person->AddMoreName(NameAlias, line.value); break;
+      case TagX_ALIA: {
+        TName* alias = person->AddMoreName(NameAlias, line.value);
+        // "1 ALIA @I2@" names another record of the person: the further name takes that
+        // record's name once every record is read.
+        AnsiString trimmed = TrimText(line.value);
+        if (code != TagX_AKA && trimmed.size() > 2 && trimmed.front() == '@' && trimmed.back() == '@')
+          aliasLinks_.push_back({person, alias, StripGedcomPointer(trimmed), Input().LineNumber()});
+        break;
+      }
       case TagX_AKAN: person->AddMoreName(NameVariation, Slashed(line.value)); break;
       case TagX_MARNM: person->AddMoreName(NameMarried, Slashed(line.value)); break;
       case TagGIVN: {
         AnsiString value(line.value), trimmed = TrimText(line.value);
-        const AnsiString& first = person->FirstNames();
+        const AnsiString& first = parent == TagNAME && lastNameLine ? lastNameLine->firstNames : person->FirstNames();
         if (first != value && !StartsWith(first, trimmed + " ") && first.find(" " + trimmed + " ") == AnsiString::npos &&
-            !EndsWith(first, " " + trimmed))
+            !EndsWith(first, " " + trimmed) && !SameNamePart(first, trimmed, false))
           person->AddMoreName(NameVariation, trimmed + "//");
         break;
       }
@@ -174,9 +218,12 @@ void TGedcomReadSession::ReadIndividual() {
         }
         break;
       case TagSURN:
-      case TagX_SURN:
-        if (person->LastName() != line.value) person->AddMoreName(NameVariation, Slashed(line.value));
+      case TagX_SURN: {
+        const AnsiString& surname = parent == TagNAME && lastNameLine ? lastNameLine->lastName : person->LastName();
+        if (surname != line.value && !SameNamePart(surname, line.value, true))
+          person->AddMoreName(NameVariation, Slashed(line.value));
         break;
+      }
       case TagSEX: person->SetGedcomSex(line.value); break;
       case TagFAMC: {
         AnsiString family = TrimGedcomPointer(line.value);

@@ -346,6 +346,71 @@ TReadAheadLimits SetReadAheadLimits(TReadAheadLimits limits) {
   return old;
 }
 
+int CharsetOfCharLine(AnsiView value) {
+  AnsiString trimmed = TrimText(value);
+  AnsiString upper = UpperCaseText(trimmed);
+  if (trimmed == "ASCII") return CharsetASCII;
+  if (upper == "MACINTOSH") return CharsetMacintosh;
+  if (upper == "IBMPC" || upper == "IBM PC") return CharsetIBMPC;
+  if (upper == "ANSEL") return CharsetANSEL;
+  if (upper == "UTF-8" || upper == "UTF8") return CharsetUTF8;
+  return CharsetANSI;
+}
+
+TFirstBlockCharset ScanFirstBlockCharset(AnsiView block, bool wholeFile) {
+  TFirstBlockCharset result;
+  // The CHAR line of the header, when the header's lines before it are in this block.
+  std::size_t at = 0;
+  bool firstLine = true;
+  while (at < block.size()) {
+    std::size_t end = block.find_first_of("\r\n", at);
+    if (end == AnsiView::npos) {
+      if (!wholeFile) break;  // a line the block cuts
+      end = block.size();
+    }
+    AnsiView line = block.substr(at, end - at);
+    at = end + 1;
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ') ++i;
+    line.remove_prefix(i);
+    if (line.empty()) continue;
+    if (line[0] == '0' && !firstLine) break;  // the header has ended
+    firstLine = false;
+    if (line.size() > 7 && line.substr(0, 7) == "1 CHAR ") {
+      result.charLine = true;
+      result.charset = CharsetOfCharLine(line.substr(7));
+      break;
+    }
+  }
+  // Whether the bytes are UTF-8 with characters beyond ASCII.
+  bool valid = true;
+  for (std::size_t i = 0; i < block.size() && valid;) {
+    const unsigned char byte = AnsiByte(block[i]);
+    if (byte < 0x80) {
+      ++i;
+      continue;
+    }
+    result.highBytes = true;
+    const std::size_t length = byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
+                               : byte >= 0xF0 && byte <= 0xF4 ? 4 : 0;
+    if (length == 0) {
+      valid = false;
+      break;
+    }
+    if (i + length > block.size()) {
+      // A sequence that the end of the block cuts; the end of the file cuts none.
+      valid = !wholeFile;
+      for (std::size_t k = i + 1; k < block.size(); ++k) valid &= (AnsiByte(block[k]) & 0xC0) == 0x80;
+      break;
+    }
+    for (std::size_t k = 1; k < length; ++k) valid &= (AnsiByte(block[i + k]) & 0xC0) == 0x80;
+    if (valid) result.multiByte = true;
+    i += length;
+  }
+  result.validUtf8 = valid;
+  return result;
+}
+
 TGedcomLineInput::TGedcomLineInput(IByteSource& source) : state_(source), limits_(CurrentReadAheadLimits()) {
   if (limits_.linesPerBatch == 0) limits_.linesPerBatch = 1;
   for (AnsiString& buffer : buffers_) buffer.reserve(256);
@@ -357,6 +422,16 @@ TGedcomLineInput::TGedcomLineInput(IByteSource& source) : state_(source), limits
     state_.ReadPosition = skip;
   }
   charset_ = sniffed_;
+  if (sniffed_ == CharsetUndecided && state_.BlockBytes > 0) {
+    // The header's lines before its CHAR line are read in the character set it names; a
+    // file without CHAR line whose bytes are UTF-8 is read as UTF-8.
+    first_ = ScanFirstBlockCharset(AnsiView(state_.Block.get(), state_.BlockBytes),
+                                   state_.BlockBytes < LineReaderBlockSize);
+    if (first_.charLine)
+      charset_ = first_.charset == CharsetANSI ? CharsetUndecided : first_.charset;
+    else if (first_.validUtf8 && first_.multiByte)
+      charset_ = CharsetUTF8;
+  }
 }
 
 TGedcomLineInput::~TGedcomLineInput() { StopReadingAhead(); }
@@ -824,11 +899,20 @@ void TGedcomLineInput::StopReadingAhead() {
 // The file lock
 
 std::unique_ptr<TGedcomFileLock> TGedcomFileLock::TryLock(const std::filesystem::path& path, std::string* error) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // Only a regular file is locked; a pipe or device is read without a lock, as the tools read
+  // it (the non-blocking open never waits for a writer).
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (error) *error = DescribeFileError("Cannot open for writing", path, errno);
     return nullptr;
   }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    if (error) *error = "The file " + path.string() + " is no regular file.";
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int code = errno;
     ::close(fd);

@@ -253,6 +253,20 @@ TReadAheadLimits SetReadAheadLimits(TReadAheadLimits limits);
 
 struct TReadAhead;
 
+// The character set that a CHAR line's value names (Windows-1252 for any other value).
+int CharsetOfCharLine(AnsiView value);
+
+// What the first block of a file shows of its character set.
+struct TFirstBlockCharset {
+  bool charLine = false;   // the header's CHAR line lies in the block
+  int charset = 0;         // the character set it names
+  bool highBytes = false;  // bytes beyond ASCII
+  bool validUtf8 = false;  // the bytes are UTF-8 (a sequence cut by the block's end aside)
+  bool multiByte = false;  // and hold characters beyond ASCII
+};
+// `wholeFile`: the block holds the whole file.
+TFirstBlockCharset ScanFirstBlockCharset(AnsiView block, bool wholeFile);
+
 // The lines of one file in Windows-1252, with one line of push-back. After the last line of
 // the file it answers a trailer line (level 0, TRLR) as often as asked.
 //
@@ -294,6 +308,8 @@ class TGedcomLineInput {
   std::uint64_t LineNumber() const { return lineNumber_; }
   // The character set the first bytes showed (before any CHAR line).
   int SniffedCharset() const { return sniffed_; }
+  // What the first block showed of the character set, for a file without byte-order mark.
+  const TFirstBlockCharset& FirstBlock() const { return first_; }
   std::uint64_t LinesRead() const { return linesRead_; }
   const TCharacterLoss& Loss() const { return loss_; }
   void SetProgress(TProgressCallback progress) { progress_ = std::move(progress); }
@@ -324,6 +340,7 @@ class TGedcomLineInput {
   TLineReaderState state_;
   int charset_ = CharsetUndecided;
   int sniffed_ = CharsetUndecided;
+  TFirstBlockCharset first_;
   // The current line's characters and those of the line read ahead while looking for
   // continuation lines: two buffers that change roles, so that the views of a line stay
   // where its characters are.
@@ -420,10 +437,15 @@ class TGedcomReadSession {
   // A log line of the current line (with its number) for data that was kept in another form
   // or refused; it asks nothing and skips nothing.
   void LogNotice(int level, AnsiView message);
-  // Logs a date read from the current line whose GEDCOM form is too long for one line.
-  void CheckDateFitsItsLine(const TDate& date);
+  // Logs a date read from the current line whose GEDCOM form is too long for one line, and
+  // each of its days that its month does not have (kept as read).
+  void CheckReadDate(const TDate& date);
   void SkipGEDCOMBlock(TRecordWithNotes* owner, TNote* note);
   bool KeepUnknownAsNotes();
+  // The level-0 record that log lines name from now on (a person also by his name).
+  void EnterRecord(AnsiView tag, AnsiView identifier, TIndividual* person);
+  // "in @I3@ INDI Smith, John", empty outside records.
+  AnsiString RecordContext() const;
 
   // ---- Reading helpers
   TGedcomLineInput& Input() { return *input_; }
@@ -434,6 +456,15 @@ class TGedcomReadSession {
 
   // ---- Main loop and header (GEDCOMfile.cpp)
   void MainLoop();
+  // Notes the identifier of the level-0 record at the current line; logs one that an
+  // earlier record of the same kind used.
+  void NoteRecordIdentifier();
+  // Counts the links of this read's persons and families that name no record of the file,
+  // one log line for all of them.
+  void LogMissingLinkTargets(const TLoadStart& start);
+  // Names the further names of ALIA links after the persons they point to, and logs the
+  // links to persons that become text (ALIA names, ASSO notes).
+  void ResolveAliasesAndLogAssociations(const TLoadStart& start);
   void ReadHeader();
   void ReadSchema();
   void ReadSubmitter();
@@ -503,6 +534,20 @@ class TGedcomReadSession {
   std::unordered_map<AnsiString, TSource*> sourcesById_;
   std::vector<std::pair<TSubmitter*, AnsiString>> submitterNoteLinks_;
   AnsiString fileHeaderSubmitterId_;  // the first SUBM line of this file's header
+  // The identifiers of the level-0 records read, by tag code, with the line of the last one.
+  std::unordered_map<std::uint8_t, std::unordered_map<AnsiString, std::uint64_t>> recordLines_;
+  std::uint64_t recordsRead_ = 0;  // level-0 records other than headers
+  bool charLineRead_ = false;
+  AnsiString recordTag_, recordIdentifier_;
+  TIndividual* recordPerson_ = nullptr;
+  // ALIA lines that point to a person record: the further name made of each.
+  struct TAliasLink {
+    TIndividual* person;
+    TName* name;
+    AnsiString identifier;
+    std::uint64_t line;
+  };
+  std::vector<TAliasLink> aliasLinks_;
 };
 
 // Small text helpers of the readers.

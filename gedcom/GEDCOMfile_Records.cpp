@@ -84,6 +84,7 @@ void TGedcomReadSession::ReadSource() {
   TRecordPath paths(head);
   TSourceCallNumber* callNumber = nullptr;
   bool ownRepository = false;
+  int listStart = 0;  // the first recorded event of the last DATA.EVEN line
 
   while (NextInBlock(head)) {
     const TGedcomLine& line = Line();
@@ -136,15 +137,31 @@ void TGedcomReadSession::ReadSource() {
     } else if (path == "DATA.AGNC" || path == "AGNC") {
       source->agency = value;
     } else if (path == "DATA.EVEN") {
-      auto recorded = std::make_unique<TSourceEvent>();
-      recorded->kind = static_cast<std::uint8_t>(EventTypeOfTag(TrimText(value)));
-      source->recordedEvents.Add(std::move(recorded));
+      // A list of events ("BIRT, DEAT, MARR") becomes one recorded event each; the date and
+      // place below the line belong to all of them.
+      listStart = source->recordedEvents.Count();
+      AnsiView rest = value;
+      bool any = false;
+      while (!rest.empty() || !any) {
+        const std::size_t comma = rest.find(',');
+        AnsiString item = TrimText(rest.substr(0, comma));
+        rest = comma == AnsiView::npos ? AnsiView() : rest.substr(comma + 1);
+        if (item.empty() && any) continue;
+        any = true;
+        auto recorded = std::make_unique<TSourceEvent>();
+        recorded->kind = static_cast<std::uint8_t>(EventTypeOfTag(item));
+        if (recorded->kind == 0 && !item.empty()) {
+          LogNotice(1, "recorded event of a source not known, kept without its kind:");
+        }
+        source->recordedEvents.Add(std::move(recorded));
+      }
     } else if (path == "DATA.EVEN.DATE") {
-      if (!source->recordedEvents.Empty() &&
-          !ParseGedcomDate(source->recordedEvents.GetItem(source->recordedEvents.Count() - 1)->period, value))
-        LogNotice(1, "date kept as phrase:");
+      bool phrase = false;
+      for (int i = listStart; i < source->recordedEvents.Count(); ++i)
+        phrase |= !ParseGedcomDate(source->recordedEvents.GetItem(i)->period, value);
+      if (phrase) LogNotice(1, "date kept as phrase:");
     } else if (path == "DATA.EVEN.PLAC") {
-      if (!source->recordedEvents.Empty()) source->recordedEvents.GetItem(source->recordedEvents.Count() - 1)->place = value;
+      for (int i = listStart; i < source->recordedEvents.Count(); ++i) source->recordedEvents.GetItem(i)->place = value;
     } else if (path == "NOTE" || path == "DATA.NOTE") {
       ReadNote(source, &xref->notes);
     } else if (path == "OBJE") {

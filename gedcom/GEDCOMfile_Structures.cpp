@@ -126,7 +126,9 @@ std::unique_ptr<TSourceCit> TGedcomReadSession::ReadCitation() {
   TSourceCitXREF* xref = citation->CreateXref();
   const int head = Line().level;
   TSource* inlineSource = nullptr;
-  AnsiString value = TrimText(Line().value);
+  const AnsiString headValue(Line().value);
+  AnsiString value = TrimText(headValue);
+  bool titleJoined = false;
   if (!value.empty() && value.front() == '@') {
     xref->source = StripGedcomPointer(value);
   } else if (!value.empty()) {
@@ -156,10 +158,10 @@ std::unique_ptr<TSourceCit> TGedcomReadSession::ReadCitation() {
         citation->page += ' ';
         citation->page += line.value;
         break;
-      case TagQUAY: citation->quality = IntegerOr(line.value, 0); break;
+      case TagQUAY: citation->quality = IntegerOr(line.value, NoQuality); break;
       case TagDATE:
         if (!ParseGedcomDate(citation->recordedDate, line.value)) LogNotice(1, "date kept as phrase:");
-        CheckDateFitsItsLine(citation->recordedDate);
+        CheckReadDate(citation->recordedDate);
         break;
       case TagEVEN: citation->recordedEvent = static_cast<std::uint8_t>(EventTypeOfTag(TrimText(line.value))); break;
       case TagROLE: {
@@ -182,6 +184,10 @@ std::unique_ptr<TSourceCit> TGedcomReadSession::ReadCitation() {
           citation->text.back() += line.value;
         } else if (line.level == head + 1 && inlineSource) {
           if (inlineSource->title.empty()) inlineSource->title.emplace_back();
+          // CONC joins the lines exactly: the blanks that end the first line stay.
+          if (!titleJoined && inlineSource->title.size() == 1 && inlineSource->title.back() == value)
+            inlineSource->title.back() = headValue.substr(std::min(headValue.find_first_not_of(' '), headValue.size()));
+          titleJoined = true;
           inlineSource->title.back() += line.value;
           SetSourceAbbreviation(*inlineSource, JoinLines(inlineSource->title));
         } else {
@@ -244,13 +250,22 @@ AnsiString TGedcomReadSession::ReadMedia() {
     identifier = "INLINEOBJECT" + std::to_string(inlineObjectCounter++);
     medium = NewMultimedia(identifier);
   }
+  bool fileRead = false;
   while (NextInBlock(head)) {
     if (!medium) continue;  // below a link there is no medium to take the lines
     const TGedcomLine& line = Line();
     switch (line.code) {
       case TagCHAN: medium->changed = ReadChange(); break;
       case TagCREA: medium->created = ReadChange(); break;
-      case TagFILE: medium->fileName = AnsiString(line.value); break;
+      case TagFILE:
+        // A medium is one file: a further FILE line and the lines below it are logged.
+        if (fileRead) {
+          LogCurrentLine(1, "further FILE of a medium, not kept:", nullptr, true);
+          break;
+        }
+        medium->fileName = AnsiString(line.value);
+        fileRead = true;
+        break;
       case TagFORM: medium->format = UpperCaseText(TrimText(line.value)); break;
       case TagTITL: medium->title = AnsiString(line.value); break;
       default:

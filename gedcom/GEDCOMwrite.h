@@ -47,10 +47,21 @@ class IGedcomFileSystem {
   virtual void Remove(const std::filesystem::path& path) noexcept = 0;
   // Makes the renames in the folder durable; failures are ignored.
   virtual void SyncFolder(const std::filesystem::path& folder) noexcept = 0;
+  // The file that a save to `path` replaces: the end of the chain of symbolic links that
+  // `path` is, or `path` itself. A save replaces that file so that the links stay links.
+  virtual std::filesystem::path FileBehindLinks(const std::filesystem::path& path) { return path; }
+  // Removes the temporary files of saves of `target` whose process no longer runs.
+  virtual void RemoveStaleTemporaries(const std::filesystem::path& /*target*/) noexcept {}
 };
 
 // The real file system.
 IGedcomFileSystem& SystemGedcomFileSystem();
+// The end of the chain of symbolic links that `path` is (relative links read from their own
+// folder), or `path` itself when it is no link.
+std::filesystem::path FollowSymbolicLinks(const std::filesystem::path& path);
+// Removes the temporary files "<target>.tmp-<pid>-<n>" that saves of processes no longer
+// running left beside `target`.
+void RemoveStaleSaveTemporaries(const std::filesystem::path& target) noexcept;
 
 // The lock that keeps the open family file from being changed by other programs.
 class IGedcomFileLock {

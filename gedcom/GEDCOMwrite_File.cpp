@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +84,12 @@ class TSystemFileSystem final : public IGedcomFileSystem {
       ::close(fd);
     }
   }
+  std::filesystem::path FileBehindLinks(const std::filesystem::path& path) override {
+    return FollowSymbolicLinks(path);
+  }
+  void RemoveStaleTemporaries(const std::filesystem::path& target) noexcept override {
+    RemoveStaleSaveTemporaries(target);
+  }
 };
 
 // The program's family-file lock of the reader.
@@ -100,6 +107,27 @@ class TProgramFileLock final : public IGedcomFileLock {
   bool Take(const std::filesystem::path& file) override { return LockGEDCOMFile(file); }
 };
 
+// The process number of a temporary file name "<file>.tmp-<pid>-<n>" (with or without
+// ".previous-backup"), 0 for any other name.
+long TemporaryOwner(const std::string& name, const std::string& file) {
+  const std::string prefix = file + ".tmp-";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+  std::size_t i = prefix.size();
+  long pid = 0;
+  std::size_t digits = 0;
+  while (i < name.size() && name[i] >= '0' && name[i] <= '9' && digits < 10) {
+    pid = pid * 10 + (name[i++] - '0');
+    ++digits;
+  }
+  if (digits == 0 || i >= name.size() || name[i++] != '-') return 0;
+  std::size_t counter = 0;
+  while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i, ++counter;
+  if (counter == 0) return 0;
+  const std::string rest = name.substr(i);
+  if (!rest.empty() && rest != ".previous-backup") return 0;
+  return pid;
+}
+
 // Renames back, for the way out of a failed rotation; a failure there cannot be mended.
 void TryRename(IGedcomFileSystem& files, const std::filesystem::path& from, const std::filesystem::path& to) noexcept {
   try {
@@ -109,6 +137,41 @@ void TryRename(IGedcomFileSystem& files, const std::filesystem::path& from, cons
 }
 
 }  // namespace
+
+std::filesystem::path FollowSymbolicLinks(const std::filesystem::path& path) {
+  std::filesystem::path current = path;
+  // A loop of links ends like the system's own path look-up does.
+  for (int step = 0; step < 40; ++step) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error)) || error) return current;
+    std::filesystem::path next = std::filesystem::read_symlink(current, error);
+    if (error) return current;
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  return current;
+}
+
+void RemoveStaleSaveTemporaries(const std::filesystem::path& target) noexcept {
+  try {
+    const std::string file = target.filename().string();
+    if (file.empty()) return;
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return;
+    for (const auto& entry : entries) {
+      const std::string name = entry.path().filename().string();
+      long pid = TemporaryOwner(name, file);
+      if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
+      // Only a process that is gone for certain: one of another user answers EPERM.
+      if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+      if (!entry.is_regular_file(error) || error) continue;
+      ::unlink(entry.path().c_str());
+    }
+  } catch (...) {
+  }
+}
 
 IGedcomFileSystem& SystemGedcomFileSystem() {
   static TSystemFileSystem files;
@@ -132,16 +195,18 @@ std::vector<TGedcomCutValue> WriteGEDCOM(TFamTree& tree, const std::filesystem::
                                          const TGedcomWriteOptions& options) {
   IGedcomFileSystem& files = options.fileSystem ? *options.fileSystem : SystemGedcomFileSystem();
   IGedcomFileLock& lock = options.lock ? *options.lock : DefaultGedcomFileLock();
-  const std::filesystem::path& target = fileName;
+  // A save through a symbolic link replaces the file the link names; the link stays.
+  const std::filesystem::path target = files.FileBehindLinks(fileName);
+  files.RemoveStaleTemporaries(target);
   std::filesystem::path backup = target;
   backup += ".backup";
-  bool lockedHere = lock.IsHeldOn(target);
+  bool lockedHere = lock.IsHeldOn(fileName);
 
   std::unique_ptr<IGedcomOutputFile> temporary;
   try {
     temporary = files.CreateTemporary(target);
   } catch (...) {
-    if (options.relock && !lockedHere && files.Exists(target)) lock.Take(target);
+    if (options.relock && !lockedHere && files.Exists(target)) lock.Take(fileName);
     throw;
   }
   const std::filesystem::path temporaryPath = temporary->Path();
@@ -151,7 +216,7 @@ std::vector<TGedcomCutValue> WriteGEDCOM(TFamTree& tree, const std::filesystem::
   std::vector<TGedcomCutValue> cut;
   try {
     gedcom_write::TGedcomLineWriter out([&temporary](std::string_view bytes) { temporary->Write(bytes); });
-    gedcom_write::WriteTree(tree, PathToAnsi(target.filename()), options, out);
+    gedcom_write::WriteTree(tree, PathToAnsi(fileName.filename()), options, out);
     out.Flush();
     temporary->SyncAndClose();
     cut = out.CutValues();
@@ -181,12 +246,12 @@ std::vector<TGedcomCutValue> WriteGEDCOM(TFamTree& tree, const std::filesystem::
   } catch (...) {
     temporary.reset();
     files.Remove(temporaryPath);
-    if (options.relock && !lockedHere && files.Exists(target)) lock.Take(target);
+    if (options.relock && !lockedHere && files.Exists(target)) lock.Take(fileName);
     throw;
   }
 
   // The old lock stays with the old file, which is the backup now.
   if (lockedHere) lock.Release();
-  if (options.relock) lock.Take(target);
+  if (options.relock) lock.Take(fileName);
   return cut;
 }

@@ -255,6 +255,7 @@ void TRecordWriter::WriteIndividual(TIndividual* person) {
   out_.RecordLine(id, "INDI");
   EnsureGUID(person);
   for (int i = 0; i < person->GetGUIDCount(); ++i) out_.Line(1, "_UID", person->GetGUIDText(i));
+  for (const AnsiString& text : person->UidTexts()) out_.Line(1, "_UID", text);
   if (AnsiString rin = person->GetRIN(); !rin.empty()) out_.Line(1, "RIN", rin);
 
   bool details = !options_.hideLiving || !person->IsLiving();
@@ -334,6 +335,7 @@ void TRecordWriter::WriteFamily(TFamily* family) {
     default: break;
   }
   for (int i = 0; i < family->GetGUIDCount(); ++i) out_.Line(1, "_UID", family->GetGUIDText(i));
+  for (const AnsiString& text : family->UidTexts()) out_.Line(1, "_UID", text);
   for (int i = 0; i < family->children.GetCount(); ++i) {
     const TChildRecord& entry = family->children.Entry(i);
     if (!Written(entry.child)) continue;
@@ -484,8 +486,11 @@ void TRecordWriter::WriteEvent(int level, TEvent* event) {
       out_.Line(level, tag, "Y");
     else
       out_.Line(level, tag, event->description);
+    if (!event->detail.empty() && !event->description.empty()) out_.Line(level + 1, "TYPE", event->detail);
   } else {
-    if (event->asserted && own && kind != EventOther)
+    if (!event->detail.empty() && !event->description.empty())
+      out_.Line(level, tag, event->detail);
+    else if (event->asserted && own && kind != EventOther)
       out_.Line(level, tag, "Y");
     else
       out_.Line(level, tag);
@@ -561,7 +566,7 @@ void TRecordWriter::WriteCitations(int level, const TSourceCits& citations) {
 void TRecordWriter::WriteCitation(int level, const TSourceCit* citation) {
   out_.PointerLine(level, "SOUR", LoadIdentifier(citation->source->loadRecord));
   if (!citation->page.empty()) out_.Line(level + 1, "PAGE", citation->page);
-  if (citation->quality != 0) out_.Line(level + 1, "QUAY", Number(citation->quality));
+  if (citation->quality >= 0) out_.Line(level + 1, "QUAY", Number(citation->quality));
   WriteMediaLinks(level + 1, *citation);
   // The role stands below the recorded event; a role without one goes below an empty EVEN.
   bool recorded = citation->recordedEvent > 0 && citation->recordedEvent < EventKindCount;

@@ -52,8 +52,11 @@ bool SplitGedcomLine(char* line, std::size_t length, int& level, AnsiView& tag, 
 }
 
 TFileByteSource::TFileByteSource(const std::filesystem::path& path) : owned_(true), path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe without a writer would make a blocking open wait for ever; opened without
+  // waiting and read blocking, it reads as empty.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) throw EInOutError(DescribeFileError("Cannot open", path, errno), errno);
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   TakeSizeAndPosition();
 }
 

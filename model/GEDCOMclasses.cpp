@@ -212,7 +212,7 @@ std::vector<TListItem<TKorpMediaRef>> TRecordWithMMandNotes::FillMediaList(AnsiV
 // TRecordWithGUID
 
 bool TRecordWithGUID::IsEmpty() const {
-  return TRecordWithMMandNotesAndSources::IsEmpty() && guids_.empty();
+  return TRecordWithMMandNotesAndSources::IsEmpty() && guids_.empty() && !uidTexts_;
 }
 
 int TRecordWithGUID::NewGUID() {
@@ -240,9 +240,23 @@ AnsiString TRecordWithGUID::GetFirstGUIDText() {
 
 void TRecordWithGUID::AddGUIDText(AnsiView text) {
   if (text.empty()) return;
+  const bool hexadecimal = (text.size() == 32 || text.size() == 36) &&
+                           std::all_of(text.begin(), text.end(), [](char c) {
+                             return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+                           });
+  if (!hexadecimal) {
+    if (!uidTexts_) uidTexts_ = std::make_unique<std::vector<AnsiString>>();
+    if (std::find(uidTexts_->begin(), uidTexts_->end(), text) == uidTexts_->end()) uidTexts_->emplace_back(text);
+    return;
+  }
   TGUIDBlock block{};
   HexToBytes(text, block.data(), 18);
   if (!HasGUID(block)) guids_.push_back(block);
+}
+
+const std::vector<AnsiString>& TRecordWithGUID::UidTexts() const {
+  static const std::vector<AnsiString> none;
+  return uidTexts_ ? *uidTexts_ : none;
 }
 
 bool TRecordWithGUID::HasGUID(const TGUIDBlock& block) const {

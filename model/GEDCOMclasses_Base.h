@@ -260,11 +260,16 @@ class TRecordWithGUID : public TRecordWithMMandNotesAndSources {
   // The first GUID's text; a record without GUID gets one first.
   AnsiString GetFirstGUIDText();
   // Converts the text with HexToBytes and appends the block unless it exists; "" does nothing.
+  // A text that is not 32 or 36 hexadecimal digits (another program's identifier, such as a
+  // GUID with dashes) is kept as written among the UID texts instead.
   void AddGUIDText(AnsiView text);
   bool HasGUID(const TGUIDBlock& block) const;
+  // The _UID texts kept as written, in the order read.
+  const std::vector<AnsiString>& UidTexts() const;
 
  private:
   std::vector<TGUIDBlock> guids_;
+  std::unique_ptr<std::vector<AnsiString>> uidTexts_;  // most records have none
 };
 
 // ---------------------------------------------------------------------------------------

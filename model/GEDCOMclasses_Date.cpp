@@ -537,6 +537,22 @@ bool ParseGedcomDateGeneral(TDate& date, AnsiView input) {
       text = text.substr(0, open);
     }
   }
+  // One calendar holds for both dates of a range: a range whose dates name two calendars is
+  // kept as its phrase. A date without an escape is Gregorian.
+  bool twoCalendars = false;
+  int firstPartCalendar = CalendarGregorian;
+  {
+    const AnsiString upper = UpperCaseText(text);
+    for (const char* joint : {" AND ", " TO "}) {
+      const auto at = upper.find(joint);
+      if (at == AnsiString::npos) continue;
+      AnsiString firstPart = text.substr(0, at), secondPart = text.substr(at);
+      const int firstCalendar = StripCalendarEscapes(firstPart), secondCalendar = StripCalendarEscapes(secondPart);
+      firstPartCalendar = firstCalendar < 0 ? CalendarGregorian : firstCalendar;
+      twoCalendars = firstPartCalendar != (secondCalendar < 0 ? CalendarGregorian : secondCalendar);
+      break;
+    }
+  }
   int escapeCalendar = StripCalendarEscapes(text);
   text = UpperCaseText(CollapseBlanks(text));
   const AnsiString dateWords = text;
@@ -547,10 +563,12 @@ bool ParseGedcomDateGeneral(TDate& date, AnsiView input) {
   if (auto bar = text.find(" / B "); bar != AnsiString::npos) {
     text = "FROM " + text.substr(0, bar) + " TO " + text.substr(bar + 5);
   }
+  bool questionMark = false;
   if (auto question = text.find('?'); question != AnsiString::npos) {
     text.erase(question, 1);
     text = TrimText(text);
     qualifier = DateAbout;
+    questionMark = true;
   }
   for (char& c : text) {
     if (c == ',') c = '.';
@@ -596,6 +614,8 @@ bool ParseGedcomDateGeneral(TDate& date, AnsiView input) {
         known = true;
       }
       if (!known) whole = false;
+      // "AFT. 1140 ?": the question mark and the word say two things.
+      if (known && questionMark && qualifier != DateAbout) whole = false;
     }
   }
 
@@ -612,6 +632,9 @@ bool ParseGedcomDateGeneral(TDate& date, AnsiView input) {
       // A range needs its opening word; without it only the first date would be written.
       if (sep == " AND " && qualifier != DateBetween) whole = false;
       if (sep == " - " && qualifier == DateExact) whole = false;
+      if (sep == " - " && qualifier == DateFrom) qualifier = DateFromTo;
+      // Only a range has a second date ("AFT 1140 - 1138" would lose it).
+      if (qualifier != DateBetween && qualifier != DateFromTo) whole = false;
       break;
     }
   }
@@ -619,6 +642,13 @@ bool ParseGedcomDateGeneral(TDate& date, AnsiView input) {
   DatePart part1 = ParseGedcomDatePart(first);
   DatePart part2 = hasSecond ? ParseGedcomDatePart(second) : DatePart{};
   if (!part1.whole || (hasSecond && !part2.whole)) whole = false;
+  if (twoCalendars) whole = false;
+  // A B.C. that ends a range holds for both its years ("12 TO 20 BC").
+  if (hasSecond && part2.bc && !part1.bc) {
+    bool anno = false;
+    for (const AnsiString& word : SplitWords(first)) anno |= word == "AD" || word == "A.D.";
+    if (!anno) part1.bc = true;
+  }
   // Nothing but a phrase, or nothing at all, reads whole.
   if (TrimText(first).empty() && !hasSecond && qualifier == DateExact && !interpreted) whole = true;
   if (TrimText(first).empty() && (qualifier != DateExact || interpreted) && !hasPhrase) whole = false;
@@ -630,8 +660,8 @@ bool ParseGedcomDateGeneral(TDate& date, AnsiView input) {
     DatePart found;
     bool dated = false;
     bool fromFirstPart = false;
-    if ((part1.whole || part1.otherSecondYear) && (part1.year != 0 || part1.month != 0) &&
-        (!hasSecond || part2.whole)) {
+    // A first part without its year ("5 MAR - 7 MAR 1900") gives no date of its own.
+    if ((part1.whole || part1.otherSecondYear) && part1.year != 0 && (!hasSecond || part2.whole)) {
       found = part1;
       dated = fromFirstPart = true;
     } else {
@@ -640,7 +670,9 @@ bool ParseGedcomDateGeneral(TDate& date, AnsiView input) {
     part1 = dated ? found : DatePart{};
     // The second date of a range stays with the first part it belongs to ("1850 - 1860"
     // keeps both years, written as its phrase).
-    if (!fromFirstPart || !hasSecond) part2 = DatePart{};
+    if (!fromFirstPart || !hasSecond || twoCalendars) part2 = DatePart{};
+    // Of a range of two calendars only the first date stands in front, in its own calendar.
+    if (twoCalendars) escapeCalendar = firstPartCalendar;
     if (qualifier != DateBetween && qualifier != DateFromTo) qualifier = DateExact;
     if (part2.year == 0 && part2.month == 0) {
       part2 = DatePart{};
@@ -667,19 +699,22 @@ AnsiString FormatGedcomDate(const TDate& date) {
   switch (date.qualifier) {
     case DateBefore: text = "BEF " + first; break;
     case DateAfter: text = "AFT " + first; break;
-    case DateBetween:
-      text = "BET " + first + " AND " +
-             one(date.day2, date.month2, date.year2, date.dualYear2, date.bc2);
+    case DateBetween: {
+      // A range read without its second date is written as read ("BET 1900").
+      AnsiString second = one(date.day2, date.month2, date.year2, date.dualYear2, date.bc2);
+      text = second.empty() ? "BET " + first : "BET " + first + " AND " + second;
       break;
+    }
     case DateAbout: text = "ABT " + first; break;
     case DateEstimated: text = "EST " + first; break;
     case DateCalculated: text = "CAL " + first; break;
     case DateFrom: text = "FROM " + first; break;
     case DateTo: text = "TO  " + first; break;
-    case DateFromTo:
-      text = "FROM " + first + " TO " +
-             one(date.day2, date.month2, date.year2, date.dualYear2, date.bc2);
+    case DateFromTo: {
+      AnsiString second = one(date.day2, date.month2, date.year2, date.dualYear2, date.bc2);
+      text = second.empty() ? "FROM " + first : "FROM " + first + " TO " + second;
       break;
+    }
     default: text = first; break;
   }
   if (date.interpreted) text = "INT " + text;

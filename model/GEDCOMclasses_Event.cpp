@@ -58,7 +58,8 @@ bool TEvent::IsEmpty() const {
   if (kind == EventWitnessLink) return false;
   if (asserted) return false;
   if (!DateShowsNothing(date)) return false;
-  if (!place.empty() || !description.empty() || !cause.empty() || !temple.empty() || !agency.empty())
+  if (!place.empty() || !description.empty() || !cause.empty() || !temple.empty() || !agency.empty() ||
+      !detail.empty())
     return false;
   if (restriction != 0) return false;
   for (const auto* ageValue : {age.get(), husbandAge.get(), wifeAge.get()})

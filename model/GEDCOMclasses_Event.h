@@ -87,6 +87,10 @@ class TEvent : public TRecordWithMMandNotesAndSources {
   std::unique_ptr<TAge> wifeAge;
   TRareText agency;
   TRareText cause;
+  // The second text of an event line with a TYPE: for an attribute (whose description is its
+  // value) the TYPE text; for other events (whose description is the TYPE) the value of the
+  // event line ("1 EVEN Army service").
+  TRareText detail;
   std::unique_ptr<TAddress> address;
   std::unique_ptr<TWitnesses> witnesses;
   TEvent* linkedEvent = nullptr;  // kind 46: the event the owner of this list witnesses

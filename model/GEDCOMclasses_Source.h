@@ -93,6 +93,9 @@ enum TCitationRole : std::uint8_t {
   RoleSpouse = 6,
 };
 
+// The quality of a citation without a QUAY line.
+constexpr std::int32_t NoQuality = -1;
+
 class TSourceCit : public TRecordWithMMandNotes {
  public:
   TSourceCit();
@@ -101,7 +104,7 @@ class TSourceCit : public TRecordWithMMandNotes {
   TSource* source = nullptr;
   AnsiString page;
   std::vector<AnsiString> text;
-  std::int32_t quality = 0;  // QUAY as read; 0 none
+  std::int32_t quality = NoQuality;  // QUAY as read (0 is "unreliable")
   std::uint8_t recordedEvent = 0;
   TDate recordedDate;
   std::uint8_t roleCode = RoleText;

@@ -327,6 +327,8 @@ void TFamily::ResolveXrefs() {
 
   if (!xref.husband.empty()) husband = tree.individuals.FindByID(xref.husband);
   if (!xref.wife.empty()) wife = tree.individuals.FindByID(xref.wife);
+  // Two records of one identifier can make one person both partners: he keeps one place.
+  if (wife && wife == husband) wife = nullptr;
   if (husband) husband->Families().AddUnique(this);
   if (wife) wife->Families().AddUnique(this);
   OrderPartnersBySex();
@@ -359,7 +361,11 @@ void TIndividual::CheckFamilyLinks() {
   for (int i = 0; i < families_.Count();) {
     TFamily* family = families_.GetItem(i);
     if (family->husband != this && family->wife != this) {
-      if (!family->husband) {
+      // The place the person's sex gives; a person of unknown sex takes the first free one.
+      const bool woman = SexLetter() == "F";
+      if (woman && !family->wife) {
+        family->wife = this;
+      } else if (!family->husband) {
         family->husband = this;
       } else if (!family->wife) {
         family->wife = this;
@@ -368,6 +374,7 @@ void TIndividual::CheckFamilyLinks() {
         families_.Delete(i);
         continue;
       }
+      family->OrderPartnersBySex();
     }
     ++i;
   }

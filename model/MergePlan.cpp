@@ -263,6 +263,7 @@ void CopyEvent(TEvent* source, TEvents& events, TRecordWithGUID* owner, TIndivid
   copy->description = source->description;
   copy->SetCause(source->cause);
   copy->SetAgency(source->agency);
+  copy->detail = source->detail.str();
   if (source->kind == EventWitnessLink && source->linkedEvent && owner == K) {
     const TWitnessRecord* old = source->GetWitnessRecord();
     copy->linkedEvent = source->linkedEvent;

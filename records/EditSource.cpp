@@ -794,7 +794,7 @@ void TEditSourceForm::GetCitData() {
   // file outside 1 to 4 survives.
   for (int q = 0; q <= 4; ++q) {
     if (QUAY[q]->isChecked() && q != shownQuality_) {
-      changed |= StoreIfChanged(citation_->quality, static_cast<std::int32_t>(q));
+      changed |= StoreIfChanged(citation_->quality, q == 0 ? NoQuality : static_cast<std::int32_t>(q));
       shownQuality_ = q;
     }
   }

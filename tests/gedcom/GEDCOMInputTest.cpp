@@ -149,7 +149,9 @@ TEST(GedcomLines, EmptyLinesAndAMissingTrailerLoseNothing) {
   EXPECT_EQ(person->FirstNames(), "Anna");
   ASSERT_EQ(person->NoteCount(), 1);
   EXPECT_EQ(person->GetNote(0)->text.at(0), "last line");
-  EXPECT_EQ(result.Log().HighestLevel(), 0);
+  // The missing trailer is the one warning: the file may be incomplete.
+  EXPECT_EQ(result.Log().HighestLevel(), 1);
+  EXPECT_EQ(result.LogText(), "the file ends without TRLR: it may be incomplete TRLR (last line 5)\n");
   EXPECT_EQ(result.reader->Summary().linesRead, 5u);
 }
 

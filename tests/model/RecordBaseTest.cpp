@@ -57,11 +57,19 @@ TEST_F(RecordsTest, GUIDTexts) {
   person->AddGUIDText(first);
   person->AddGUIDText("");
   EXPECT_EQ(person->GetGUIDCount(), 1);
-  person->AddGUIDText(AnsiString(30, 'a'));
+  person->AddGUIDText(AnsiString(32, 'a'));
   ASSERT_EQ(person->GetGUIDCount(), 2);
-  EXPECT_EQ(person->GetGUIDText(1), AnsiString(30, 'A') + "000000");
+  EXPECT_EQ(person->GetGUIDText(1), AnsiString(32, 'A') + "0000");
   EXPECT_EQ(tree_.individuals.FindByUID(person->GetGUID(1)), person);
   EXPECT_EQ(person->GetGUID(5), TGUIDBlock{});
+  // Texts of other lengths or with other characters are other programs' identifiers: kept as
+  // written, once each.
+  for (const AnsiString& text : {AnsiString(30, 'a'), AnsiString("1B2C3D4E-5F60-4A1B-9C2D-3E4F5A6B7C8D"),
+                                 AnsiString("A1B2C3D4E5F6G7H8"), AnsiString("A1B2C3D4E5F6G7H8")})
+    person->AddGUIDText(text);
+  EXPECT_EQ(person->GetGUIDCount(), 2);
+  EXPECT_EQ(person->UidTexts(), (std::vector<AnsiString>{AnsiString(30, 'a'), "1B2C3D4E-5F60-4A1B-9C2D-3E4F5A6B7C8D",
+                                                          "A1B2C3D4E5F6G7H8"}));
 }
 
 TEST(HexToBytes, IsLenient) {

@@ -379,7 +379,9 @@ TEST_F(XrefTest, FamilyLinksAreRepairedAndSortedByMarriage) {
 
   EXPECT_EQ(late->husband, other1);
   EXPECT_EQ(late->wife, person);   // the empty place takes the person
-  EXPECT_EQ(early->husband, person);  // the husband place first, whatever the sex
+  // A woman takes the wife place of a family rebuilt from its members.
+  EXPECT_EQ(early->husband, nullptr);
+  EXPECT_EQ(early->wife, person);
   EXPECT_EQ(early->status, StatusDivorced);
   EXPECT_EQ(full->husband, other1);
   EXPECT_EQ(full->wife, other2);
