@@ -2,6 +2,21 @@
 
 #include "model/GEDCOMclasses_Event.h"
 
+#include <cassert>
+#include <cstdio>
+
+namespace {
+bool entriesRequired = false;
+}  // namespace
+
+bool EntriesRequired() { return entriesRequired; }
+void SetEntriesRequired(bool required) { entriesRequired = required; }
+
+void ReportEmptyEntry(const char* name) {
+  std::fprintf(stderr, "zelm: the entry %s is empty: its command does nothing\n", name);
+  assert(!"an entry of the program is empty");
+}
+
 TPersonEntryPoints& PersonEntryPoints() {
   static TPersonEntryPoints entries;
   return entries;

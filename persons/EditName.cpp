@@ -4,6 +4,7 @@
 
 #include "app/Fonts.h"
 #include "app/Images.h"
+#include "app/DragPayload.h"
 #include "app/Main.h"
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
@@ -16,9 +17,12 @@
 #include "model/qt/WindowPlaces.h"
 #include "persons/Indi.h"
 #include "persons/Indi_Links.h"
+#include "app/EntryPoints.h"
 #include "persons/Indi_Lists.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +105,7 @@ TEditNameForm::TEditNameForm(QWidget* parent) : QWidget(parent) {
 
   NameSources = new TKorpListBox(SheetSources);
   RefillOnWidthChange(NameSources, [this] { UpdateSources(); });
+  setAcceptDrops(true);
   NameSources->setObjectName(QStringLiteral("NameSources"));
   NameSources->setGeometry(4, 4, 348, 90);
   NameAddSource = NewButton(SheetSources, "NameAddSource", 0);
@@ -326,15 +331,52 @@ void TEditNameForm::NameSourcesClick() {
 }
 
 void TEditNameForm::NameAddSourceClick() {
-  const auto& select = PersonListEditors().SelectSource;
+  const auto& select = EditorEntryPoints().SelectOrCreateSource;
   if (!select || !individual_) return;
-  TSource* source = select();
+  TSource* source = select(this);
   if (!source) return;
   NameSourcesDragDrop(source);
   if (TSourceCit* citation = individual_ && NameSources->count() > 0
                                  ? individual_->GetNameCitation(NameIndex(), individual_->GetNameCitationCount(NameIndex()) - 1)
                                  : nullptr)
     OpenSourceEditorOn(source, citation);
+}
+
+namespace {
+
+// The source a drag carries from the sources window, when it is still in the tree.
+TSource* DraggedSource(const QMimeData* data) {
+  const TDragPayload* payload = TDragPayload::From(data);
+  if (!payload || payload->tag != DragSource || !FamTree) return nullptr;
+  auto* source = dynamic_cast<TSource*>(payload->record);
+  return source && FamTree->sources.Contains(source) ? source : nullptr;
+}
+
+}  // namespace
+
+void TEditNameForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (individual_ && DraggedSource(event->mimeData()))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TEditNameForm::dragMoveEvent(QDragMoveEvent* event) {
+  if (individual_ && DraggedSource(event->mimeData()))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TEditNameForm::dropEvent(QDropEvent* event) {
+  TSource* source = DraggedSource(event->mimeData());
+  if (!individual_ || !source) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  NameSourcesDragDrop(source);
+  if (TMainForm* main = MainForm()) main->SourcesChanged(source);
 }
 
 void TEditNameForm::NameSourcesDragDrop(TSource* source) {
@@ -360,7 +402,6 @@ void TEditNameForm::NameDeleteSourceClick() {
   if (!owned) return;
   MarkTreeModified();
   TSource* source = owned->source;
-  if (const auto& deleted = PersonListEditors().RecordDeleted) deleted(owned.get());
   if (TMainForm* main = MainForm()) main->RecordDeleted(owned.get());
   UpdateSources();
   if (TMainForm* main = MainForm()) main->SourcesChanged(source);

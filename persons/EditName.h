@@ -79,6 +79,11 @@ class TEditNameForm final : public QWidget, public IProgramWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // A source dragged from the sources window and dropped anywhere on the editor becomes a
+  // citation of the name.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   friend TEditNameForm* OpenNameEditor(TIndividual*, TName*, bool);

@@ -8,6 +8,7 @@
 #include "persons/Indi_Links.h"
 
 #include "app/EntryPoints.h"
+#include "app/WindowRegistry.h"
 #include "app/Main.h"
 #include "app/SetupForm.h"
 #include "app/controls/KorpListBox.h"
@@ -40,19 +41,18 @@ QColor WindowColour(const QWidget* window) { return window->palette().color(QPal
 // Tells the open windows that a record is about to be freed: through the main window's
 // hand-off, which reaches every open window, and the name editor.
 void AnnounceFreeing(TRecord* record) {
-  if (const auto& deleted = PersonListEditors().RecordDeleted) deleted(record);
   if (TMainForm* main = MainForm()) main->RecordDeleted(record);
   if (TEditNameForm* editor = NameEditor()) editor->RecordDeleted(record);
 }
 
 void RefreshNotesWindow() {
-  if (const auto& refresh = PersonListEditors().RefreshNotesWindow) refresh();
+  if (const auto& refresh = EditorEntryPoints().RefillNotesWindow) refresh();
 }
 void RefreshMediaWindow() {
-  if (const auto& refresh = PersonListEditors().RefreshMediaWindow) refresh();
+  if (const auto& refresh = EditorEntryPoints().RefillMediaWindow) refresh();
 }
 void RefreshMediumUsers() {
-  if (const auto& refresh = PersonListEditors().RefreshMediumUsers) refresh();
+  if (const auto& refresh = EditorEntryPoints().RefillMediumUsers) refresh();
 }
 
 std::unique_ptr<TSourceCit> NewCitation(TSource* source) {
@@ -63,17 +63,9 @@ std::unique_ptr<TSourceCit> NewCitation(TSource* source) {
 
 }  // namespace
 
-TPersonListEditors& PersonListEditors() {
-  static TPersonListEditors editors;
-  return editors;
-}
-
 void OpenSourceEditorOn(TSource* source, TSourceCit* citation) {
   if (!source) return;
-  if (const auto& open = PersonListEditors().OpenSourceEditor)
-    open(source, citation);
-  else if (const auto& shell = RecordEditorEntryPoints().OpenSourceEditor)
-    shell(source, citation);
+  if (const auto& open = RecordEditorEntryPoints().OpenSourceEditor) open(source, citation);
 }
 
 void ToggleUnderlineWords(QTextEdit* field) {
@@ -201,26 +193,26 @@ void TIndiForm::ConnectListHandlers() {
 
 void TIndiForm::IndiAddNoteClick() {
   if (!shown_) return;
-  if (const auto& dialog = PersonListEditors().NewNoteDialog) dialog(shown_, Q(shown_->GetFullName()), WindowColour(this));
+  if (const auto& dialog = EditorEntryPoints().NewNoteDialog) dialog(shown_, Q(shown_->GetFullName()), WindowColour(this));
 }
 
 void TIndiForm::MarriageAddNoteClick() {
   TFamily* family = GetSelectedFamily();
   if (!family) return;
-  if (const auto& dialog = PersonListEditors().NewNoteDialog) dialog(family, Q(family->GetCoupleName()), WindowColour(this));
+  if (const auto& dialog = EditorEntryPoints().NewNoteDialog) dialog(family, Q(family->GetCoupleName()), WindowColour(this));
 }
 
 void TIndiForm::IndiNotesDblClick() {
   const auto* ref = EntryObject<TRecordNoteRef>(IndiNotes->currentItem());
   if (!ref || !shown_) return;
-  if (const auto& dialog = PersonListEditors().EditNoteDialog) dialog(ref->note, Q(shown_->GetFullName()), WindowColour(this));
+  if (const auto& dialog = EditorEntryPoints().EditNoteDialog) dialog(ref->note, Q(shown_->GetFullName()), WindowColour(this));
 }
 
 void TIndiForm::MarriageNotesDblClick() {
   const auto* ref = EntryObject<TRecordNoteRef>(MarriageNotes->currentItem());
   TFamily* family = GetSelectedFamily();
   if (!ref || !family) return;
-  if (const auto& dialog = PersonListEditors().EditNoteDialog)
+  if (const auto& dialog = EditorEntryPoints().EditNoteDialog)
     dialog(ref->note, Q(family->GetCoupleName()), WindowColour(this));
 }
 
@@ -269,9 +261,9 @@ void TIndiForm::MarriageNoteDragDrop(TNote* note) {
 // Sources
 
 void TIndiForm::IndiAddSourceClick() {
-  const auto& select = PersonListEditors().SelectSource;
+  const auto& select = EditorEntryPoints().SelectOrCreateSource;
   if (!shown_ || !select) return;
-  TSource* source = select();
+  TSource* source = select(this);
   if (!source || !shown_) return;
   TSourceCit* citation = shown_->AddCitation(NewCitation(source));
   MarkTreeModified();
@@ -280,10 +272,10 @@ void TIndiForm::IndiAddSourceClick() {
 }
 
 void TIndiForm::MarriageAddSourceClick() {
-  const auto& select = PersonListEditors().SelectSource;
+  const auto& select = EditorEntryPoints().SelectOrCreateSource;
   TFamily* family = GetSelectedFamily();
   if (!family || !select) return;
-  TSource* source = select();
+  TSource* source = select(this);
   family = GetSelectedFamily();
   if (!source || !family) return;
   TSourceCit* citation = family->AddCitation(NewCitation(source));
@@ -347,7 +339,7 @@ void TIndiForm::MarriageSourceDragDrop(TSource* source) {
 
 void TIndiForm::IndiAddMultimediaClick() {
   if (!shown_) return;
-  if (const auto& wizard = PersonListEditors().RunMediaAddWizard)
+  if (const auto& wizard = EditorEntryPoints().RunMediaAddWizard)
     if (QWidget* viewer = wizard(shown_)) {
       viewer->show();
       viewer->raise();
@@ -357,7 +349,7 @@ void TIndiForm::IndiAddMultimediaClick() {
 void TIndiForm::MarriageAddMultimediaClick() {
   TFamily* family = GetSelectedFamily();
   if (!family) return;
-  if (const auto& wizard = PersonListEditors().RunMediaAddWizard)
+  if (const auto& wizard = EditorEntryPoints().RunMediaAddWizard)
     if (QWidget* viewer = wizard(family)) {
       viewer->show();
       viewer->raise();
@@ -366,12 +358,12 @@ void TIndiForm::MarriageAddMultimediaClick() {
 
 void TIndiForm::IndiDocumentsDblClick() {
   if (const auto* ref = EntryObject<TKorpMediaRef>(IndiDocuments->currentItem()))
-    if (const auto& open = PersonListEditors().OpenMedium) open(ref->medium, true);
+    if (const auto& open = EditorEntryPoints().OpenMedium) open(ref->medium, IndiDocuments);
 }
 
 void TIndiForm::MarriageDocumentsDblClick() {
   if (const auto* ref = EntryObject<TKorpMediaRef>(MarriageDocuments->currentItem()))
-    if (const auto& open = PersonListEditors().OpenMedium) open(ref->medium, true);
+    if (const auto& open = EditorEntryPoints().OpenMedium) open(ref->medium, MarriageDocuments);
 }
 
 void TIndiForm::DeleteMediumOfEntry(QListWidget* list) {
@@ -383,6 +375,8 @@ void TIndiForm::DeleteMediumOfEntry(QListWidget* list) {
   delete list->takeItem(list->currentRow());
   record->RemoveMedium(medium);
   MarkTreeModified();
+  // The event editor lists the media of its event, which may be the record unlinked here.
+  if (IProgramWindow* editor = Windows().Window(TSingleWindow::EventEditor)) editor->RefreshMedia();
   ShowIndividual(shown_, GetSelectedFamily());
   if (medium->UseCount() == 0) {
     // Its viewers close first; then it goes, and the media window shows it no more.

@@ -6,6 +6,7 @@
 #include "model/MediumFilePath.h"
 #include "model/qt/AnsiQString.h"
 #include "persons/Indi_Links.h"
+#include "app/EntryPoints.h"
 #include "persons/Indi_Lists.h"
 #include "persons/Indi_Portrait.h"
 
@@ -91,7 +92,7 @@ void TIndiForm::ShowPortraitButton() {
 void TIndiForm::MainImageButtonClick() {
   if (!shown_) return;
   if (TMultimedia* first = shown_->GetMedium(0)) {
-    if (const auto& open = PersonListEditors().OpenMedium) open(first, true);
+    if (const auto& open = EditorEntryPoints().OpenMedium) open(first, nullptr);
   } else {
     IndiAddMultimediaClick();
   }

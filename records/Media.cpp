@@ -569,10 +569,11 @@ void ConnectMediaWindows() {
     static const std::vector<QIcon> none;
     FillMediaIcons(list, MainForm() ? MainForm()->Images().SmallImages : none);
   };
-  PersonListEditors().OpenMedium = [](TMultimedia* medium, bool listView) {
-    // Opened from a list: the list that has the focus (the one double-clicked).
-    QListWidget* from = listView ? qobject_cast<QListWidget*>(QApplication::focusWidget()) : nullptr;
-    OpenMedium(medium, from);
+  EditorEntryPoints().RefillMediaWindow = [] {
+    if (TMediaForm* window = MediaWindow()) window->FillMediaList();
+  };
+  EditorEntryPoints().RefillMediumUsers = [] {
+    if (TMediaForm* window = MediaWindow()) window->MediaListChange();
   };
   MediaWindowHooks().RunMediaCheck = [] {
     TMediaCheckForm form;
@@ -591,7 +592,6 @@ void ConnectMediaWindows() {
   };
   MediaWindowHooks().RunAddWizard = [wizard](TRecordWithMMandNotes* record) { wizard(record); };
   EditorEntryPoints().RunMediaAddWizard = wizard;
-  PersonListEditors().RunMediaAddWizard = wizard;
   EditorEntryPoints().ViewDroppedMedium = [](TMultimedia* medium) {
     if (!RegisteredViewerMediaPlayer() && MainForm()) RegisterViewerMediaPlayer(CreateQtMediaPlayer(MainForm()).release());
     TEditMultimediaForm::CreateViewer(MainForm(), nullptr, medium, nullptr, &MediumViewerDone);

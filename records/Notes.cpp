@@ -552,16 +552,6 @@ void ConnectNoteWindows() {
   editors.RefillNotesWindow = [] {
     if (TNotesForm* notes = NotesWindow()) notes->FillNoteList();
   };
-  TPersonListEditors& lists = PersonListEditors();
-  lists.NewNoteDialog = [](TRecordWithNotes* owner, const QString& ownerText, const QColor& colour) {
-    NewNoteDialog(owner, ownerText, colour);
-  };
-  lists.EditNoteDialog = [](TNote* note, const QString& ownerText, const QColor& colour) {
-    EditNoteDialog(note, ownerText, colour);
-  };
-  lists.RefreshNotesWindow = [] {
-    if (TNotesForm* notes = NotesWindow()) notes->FillNoteList();
-  };
   RecordEditorEntryPoints().EditSubmitter = [] { EditTreeSubmitter(); };
   ConnectEventChoosers();
 }

@@ -1,16 +1,33 @@
 #pragma once
 // Tests of the program started in process, as the user starts it: the hidden settings window
 // and the main window, on the family file named on the command line or on none.
+//
+// StartProgram goes further and starts it the way its entry point does: settings in a
+// temporary HOME and XDG_CONFIG_HOME, the program's seams (clock, locale, canvas factory,
+// language configuration), a copy of a family file on the command line. Only the true edges of
+// the program are scripted: the questions (ProgramQuestions) and the file dialogs
+// (ProgramFileDialogs). The program's own windows are the real ones, reached through the
+// commands and buttons a user would take; a test above the window libraries runs the program's
+// wiring first (program/Wiring.h).
 #include "app/CmdParam.h"
+#include "app/FileDialogs.h"
 #include "app/Main.h"
+#include "app/Program.h"
+#include "app/Questions.h"
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
+#include "gedcom/GEDCOMfile.h"
+#include "model/GEDCOMclasses.h"
+#include "tests/app/AppTestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 class TProgramTest : public ::testing::Test {
@@ -31,6 +48,71 @@ class TProgramTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
+  // The program as its entry point starts it, on a copy of `original` (none: an empty path);
+  // the copy is ProgramFamilyFile().
+  void StartProgram(const std::filesystem::path& original = {}) {
+    TestApplication();
+    programSettings_ = std::make_unique<TTemporarySettings>();
+    programSeams_ = std::make_unique<TProgramSeams>();
+    SetQuestions(&programQuestions_);
+    SetFileDialogs(&programDialogs_);
+    CommandLine() = TCommandLineValues();
+    programFile_.clear();
+    if (!original.empty()) {
+      programFile_ = programSettings_->root / "data" / original.filename();
+      std::filesystem::create_directories(programFile_.parent_path());
+      std::filesystem::copy_file(original, programFile_);
+      std::filesystem::permissions(programFile_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add);
+    }
+    Start(programFile_);
+  }
+  // Ends what StartProgram started; nothing is saved (the main window closes without the
+  // question about unsaved changes, which a test answers itself when it is the point).
+  void StopProgram() {
+    if (FamTree) FamTree->SetModified(false);
+    Stop();
+    UnlockGEDCOMFile();
+    SetFileDialogs(nullptr);
+    SetQuestions(nullptr);
+    programSeams_.reset();
+    CommandLine() = TCommandLineValues();
+    programSettings_.reset();
+  }
+  const std::filesystem::path& ProgramFamilyFile() const { return programFile_; }
+
+  // Lets the event loop run for that long (timers, posted events, idle work).
+  static void Settle(int milliseconds = 20) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (clock.elapsed() < milliseconds);
+  }
+  // Runs `answer` on the first modal window of type T once it is shown (polled every 10 ms);
+  // the window's own buttons answer it.
+  template <class T>
+  static void AnswerModal(std::function<void(T*)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+      auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+      if (!window) return;
+      timer->stop();
+      timer->deleteLater();
+      answer(window);
+    });
+    timer->start();
+  }
+
   std::unique_ptr<TSetupForm> setup_;
   std::unique_ptr<TMainForm> main_;
+  TScriptedQuestions programQuestions_;
+  TScriptedFileDialogs programDialogs_;
+
+ private:
+  std::unique_ptr<TTemporarySettings> programSettings_;
+  std::unique_ptr<TProgramSeams> programSeams_;
+  std::filesystem::path programFile_;
 };

@@ -56,7 +56,8 @@ class ListsTest : public PersonsTest {
   ~ListsTest() override {
     if (TEditNameForm* editor = NameEditor()) delete editor;
     delete form_;
-    PersonListEditors() = {};
+    EditorEntryPoints() = {};
+    RecordEditorEntryPoints() = {};
     SetQuestions(nullptr);
     setup_.reset();
     WindowDimensions().Clear();
@@ -190,10 +191,8 @@ TEST_F(ListsTest, DeletingThePersonClosesTheEditor) {
 TEST_F(ListsTest, NameCitationsAreAddedAndDeletedOnce) {
   TSource* source = NewSource();
   std::vector<std::pair<TSource*, TSourceCit*>> opened;
-  PersonListEditors().SelectSource = [source] { return source; };
-  PersonListEditors().OpenSourceEditor = [&opened](TSource* s, TSourceCit* c) { opened.emplace_back(s, c); };
-  std::vector<TRecord*> announced;
-  PersonListEditors().RecordDeleted = [&announced](TRecord* record) { announced.push_back(record); };
+  EditorEntryPoints().SelectOrCreateSource = [source](QWidget*) { return source; };
+  RecordEditorEntryPoints().OpenSourceEditor = [&opened](TSource* s, TSourceCit* c) { opened.emplace_back(s, c); };
   TEditNameForm* editor = EditMoreName(anna_, called_);
   ASSERT_NE(editor, nullptr);
   editor->NameAddSourceClick();
@@ -209,8 +208,6 @@ TEST_F(ListsTest, NameCitationsAreAddedAndDeletedOnce) {
   editor->NameDeleteSourceClick();
   EXPECT_EQ(anna_->GetNameCitationCount(1), 0);
   EXPECT_EQ(editor->NameSources->count(), 0);
-  ASSERT_EQ(announced.size(), 1u);
-  EXPECT_EQ(announced[0], static_cast<TRecord*>(citation));
   EXPECT_TRUE(Modified());
 }
 
@@ -278,7 +275,7 @@ TEST_F(ListsTest, DeletingANoteLinkAsksOnlyForTheLastLink) {
   other_->AddNote(shared);
   anna_->AddNote(own);
   int refills = 0;
-  PersonListEditors().RefreshNotesWindow = [&refills] { ++refills; };
+  EditorEntryPoints().RefillNotesWindow = [&refills] { ++refills; };
   form_->ShowIndividual(anna_);
   Saved();
   ASSERT_EQ(form_->IndiNotes->count(), 2);
@@ -323,8 +320,8 @@ TEST_F(ListsTest, DroppedNoteAndMediumAreLinkedOnce) {
 TEST_F(ListsTest, AddingASourceAddsACitationAndOpensTheEditor) {
   TSource* source = NewSource();
   std::vector<std::pair<TSource*, TSourceCit*>> opened;
-  PersonListEditors().SelectSource = [source] { return source; };
-  PersonListEditors().OpenSourceEditor = [&opened](TSource* s, TSourceCit* c) { opened.emplace_back(s, c); };
+  EditorEntryPoints().SelectOrCreateSource = [source](QWidget*) { return source; };
+  RecordEditorEntryPoints().OpenSourceEditor = [&opened](TSource* s, TSourceCit* c) { opened.emplace_back(s, c); };
   form_->ShowIndividual(anna_);
   form_->IndiAddSourceClick();
   ASSERT_EQ(anna_->Citations().Count(), 1);
@@ -335,7 +332,7 @@ TEST_F(ListsTest, AddingASourceAddsACitationAndOpensTheEditor) {
   EXPECT_TRUE(Modified());
 
   // A cancelled picker changes nothing.
-  PersonListEditors().SelectSource = [] { return static_cast<TSource*>(nullptr); };
+  EditorEntryPoints().SelectOrCreateSource = [](QWidget*) { return static_cast<TSource*>(nullptr); };
   form_->IndiAddSourceClick();
   EXPECT_EQ(anna_->Citations().Count(), 1);
 }
@@ -344,9 +341,7 @@ TEST_F(ListsTest, DeletingANameCitationFreesItOnce) {
   TSource* source = NewSource();
   auto citation = std::make_unique<TSourceCit>();
   citation->source = source;
-  TSourceCit* held = anna_->AddNameCitation(0, std::move(citation));
-  std::vector<TRecord*> announced;
-  PersonListEditors().RecordDeleted = [&announced](TRecord* record) { announced.push_back(record); };
+  anna_->AddNameCitation(0, std::move(citation));
   form_->ShowIndividual(anna_);
   Saved();
   ASSERT_EQ(form_->IndiSources->count(), 1);
@@ -354,8 +349,6 @@ TEST_F(ListsTest, DeletingANameCitationFreesItOnce) {
   form_->IndiDeleteSourceClick();
   EXPECT_EQ(anna_->GetNameCitationCount(0), 0);
   EXPECT_EQ(form_->IndiSources->count(), 0);
-  ASSERT_EQ(announced.size(), 1u);
-  EXPECT_EQ(announced[0], static_cast<TRecord*>(held));
   EXPECT_TRUE(Modified());
 }
 
@@ -366,7 +359,7 @@ TEST_F(ListsTest, DeletingAnUnsharedMediumFreesIt) {
   other_->AddMedium(shared);
   anna_->AddMedium(own);
   int refills = 0;
-  PersonListEditors().RefreshMediaWindow = [&refills] { ++refills; };
+  EditorEntryPoints().RefillMediaWindow = [&refills] { ++refills; };
   form_->ShowIndividual(anna_);
   ASSERT_EQ(form_->IndiDocuments->count(), 2);
   form_->IndiDocuments->setCurrentRow(1);

@@ -60,7 +60,7 @@ class PortraitTest : public PersonsTest {
     latch_.Open();
     delete form_;
     loaders_.reset();
-    PersonListEditors() = {};
+    EditorEntryPoints() = {};
     setup_.reset();
     WindowDimensions().Clear();
   }
@@ -101,7 +101,7 @@ class PortraitTest : public PersonsTest {
 
 TEST_F(PortraitTest, PersonWithoutMediaShowsThePlaceholderAndOffersTheWizard) {
   std::vector<TRecordWithMMandNotes*> wizard;
-  PersonListEditors().RunMediaAddWizard = [&wizard](TRecordWithMMandNotes* record) {
+  EditorEntryPoints().RunMediaAddWizard = [&wizard](TRecordWithMMandNotes* record) {
     wizard.push_back(record);
     return static_cast<QWidget*>(nullptr);
   };

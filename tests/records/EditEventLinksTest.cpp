@@ -325,12 +325,10 @@ TEST_F(EditEventLinksTest, TheMediaPopUpAddsAMediumThroughTheAddWizard) {
   // The media windows' wiring for this test only.
   struct MediaWiring {
     TEditorEntryPoints editors = EditorEntryPoints();
-    TPersonListEditors lists = PersonListEditors();
     TMediaWindowHooks hooks = MediaWindowHooks();
     MediaWiring() { ConnectMediaWindows(); }
     ~MediaWiring() {
       EditorEntryPoints() = editors;
-      PersonListEditors() = lists;
       MediaWindowHooks() = hooks;
       Windows().SetMaker(TSingleWindow::MediaWindow, {});
     }

@@ -37,13 +37,11 @@ class ProgramMediaTest : public TProgramTest {
     CommandLine() = TCommandLineValues();
     // The media windows' wiring stays with this test.
     EditorEntryPoints() = editors_;
-    PersonListEditors() = lists_;
     MediaWindowHooks() = hooks_;
     Windows().SetMaker(TSingleWindow::MediaWindow, {});
   }
 
   TEditorEntryPoints editors_ = EditorEntryPoints();
-  TPersonListEditors lists_ = PersonListEditors();
   TMediaWindowHooks hooks_ = MediaWindowHooks();
   TTemporarySettings settings_;
   TScriptedQuestions questions_;

@@ -35,17 +35,8 @@
 #include "app/Questions.h"
 #include "app/SetupForm.h"
 #include "app/SplashForm.h"
-#include "chartwindow/Graph.h"
 #include "model/Language.h"
-#include "persons/Indi.h"
-#include "persons/IndiNewOrSelect.h"
-#include "persons/Names.h"
-#include "persons/TaskWindows.h"
-#include "records/EditEvent.h"
-#include "records/Locations.h"
-#include "records/Media.h"
-#include "records/Notes.h"
-#include "records/Sources.h"
+#include "program/Wiring.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -116,15 +107,7 @@ QImage WithTitleBar(QWidget* window) {
 
 int main(int argc, char** argv) {
   SetUpProcessHeap();
-  ConnectPersonSelection();
-  ConnectPersonWindow();
-  ConnectEventEditor();
-  ConnectValueIndexWindows();
-  ConnectMediaWindows();
-  ConnectPlaceWindows();
-  ConnectNoteWindows();
-  ConnectTaskWindows();
-  ConnectSourceWindows();
+  ConnectProgram();
   QElapsedTimer clock;
   clock.start();
   std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -212,7 +195,6 @@ int main(int argc, char** argv) {
   if (file != "-") CommandLine().commandLineFile = std::filesystem::absolute(file);
 
   TProgramSeams seams;
-  ConnectChartWindow();
   TProbeQuestions questions;
   SetQuestions(&questions);
   QTimer watchdog;

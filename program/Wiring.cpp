@@ -1,7 +1,7 @@
-// The program zelm.
-#include "app/Program.h"
+#include "program/Wiring.h"
+
+#include "app/EntryPoints.h"
 #include "chartwindow/Graph.h"
-#include "model/ProcessHeap.h"
 #include "persons/Indi.h"
 #include "persons/IndiNewOrSelect.h"
 #include "persons/Names.h"
@@ -12,8 +12,7 @@
 #include "records/Notes.h"
 #include "records/Sources.h"
 
-int main(int argc, char** argv) {
-  SetUpProcessHeap();
+void ConnectProgram() {
   ConnectPersonSelection();
   ConnectPersonWindow();
   ConnectEventEditor();
@@ -24,5 +23,5 @@ int main(int argc, char** argv) {
   ConnectNoteWindows();
   ConnectTaskWindows();
   ConnectSourceWindows();
-  return RunZelm(argc, argv);
+  SetEntriesRequired(true);
 }
