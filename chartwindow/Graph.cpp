@@ -756,6 +756,12 @@ void TGraphForm::RebuildChart() {
   }
   if (output->pageCount == -1)
     if (TMainForm* main = MainForm()) main->RequestIdleWork();
+  // A descendant list that stopped at its cap ends in a line that says so; the window says it
+  // too, once, so that the list is not taken for complete.
+  if (auto* list = dynamic_cast<TAncList*>(output); list && list->StoppedAfter() > 0 && !toldOfCutList_) {
+    toldOfCutList_ = true;
+    ShowWarning(AnsiToQString(StoppedListText(list->StoppedAfter())));
+  }
 }
 
 void TGraphForm::PaginateChart() {

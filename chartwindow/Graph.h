@@ -548,6 +548,8 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   TGraphPager pager_{document_};
   TGraphSelection selection_;
   TGraphBusyFlag busy_;
+  // A descendant list cut at its cap has said so once in this window.
+  bool toldOfCutList_ = false;
   bool exporting_ = false;
   bool makeUpPaintQueued_ = false;
   // A new chart printed over several sheets opens with its start person's box in the middle of

@@ -1,6 +1,8 @@
-# The headers that nearly every source of a target includes are compiled once for the target.
-# ZELM_PRECOMPILED_HEADERS=OFF compiles them with every source again.
-option(ZELM_PRECOMPILED_HEADERS "Precompile the common headers of each target" ON)
+# ZELM_PRECOMPILED_HEADERS=ON compiles the headers that nearly every source of a target
+# includes once for the target. It is off: with GCC 12 and these headers (all of Qt Widgets),
+# a source of the window libraries compiled about a third slower with the precompiled header
+# than without it, so the set of headers needs narrowing before it pays.
+option(ZELM_PRECOMPILED_HEADERS "Precompile the common headers of each target" OFF)
 function(zelm_precompiled_headers name qt)
   if(ZELM_PRECOMPILED_HEADERS)
     target_precompile_headers(${name} PRIVATE

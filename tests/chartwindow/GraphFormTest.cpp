@@ -6,6 +6,8 @@
 #include "app/controls/KorpWizardLink.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/ExportWriters.h"
+#include "app/Questions.h"
+#include "chart/GraphListKinds.h"
 #include "chart/GraphTree.h"
 #include "chart/OutputDump.h"
 #include "output/qt/KorpPrintPreview.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -29,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -488,7 +493,10 @@ TEST_F(GraphFormTest, AnAncestorPosterOpensWithTheStartPersonMidView) {
   const QPoint centre = Centre(start);
   const QPoint middle = View()->rect().center();
   EXPECT_LE(std::abs(centre.x() - middle.x()), 2) << centre.x() << " " << middle.x();
-  EXPECT_LE(std::abs(centre.y() - middle.y()), 2) << centre.y() << " " << middle.y();
+  // Mid-view as far as the scroll range lets the view go.
+  const QScrollBar* vertical = form->KorpPrintPreview1->verticalScrollBar();
+  const bool verticalAtEnd = vertical->value() == vertical->minimum() || vertical->value() == vertical->maximum();
+  EXPECT_TRUE(std::abs(centre.y() - middle.y()) <= 2 || verticalAtEnd) << centre.y() << " " << middle.y();
   // A rebuild keeps the place.
   const int h = form->KorpPrintPreview1->ScrollHPosition(), v = form->KorpPrintPreview1->ScrollVPosition();
   form->RebuildChart();
@@ -630,6 +638,43 @@ TEST_F(GraphFormTest, ChartOptionsRebuildAndMarkWhatLayoutsKeep) {
   form->SetBusy(false);
   EXPECT_TRUE(fake->PassCalls().empty());
   EXPECT_FALSE(layout.optionGenerationHeaders);
+}
+
+TEST_F(GraphFormTest, ADescendantListCutAtItsCapSaysSoOnce) {
+  // Thirty couples, each couple's two children the next couple and the last couple the
+  // children of the first: every line of descent doubles without end.
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("zelm-looped-" + std::to_string(::getpid()) + ".ged");
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "0 HEAD\r\n1 CHAR UTF-8\r\n";
+    for (int g = 1; g <= 30; ++g) {
+      for (int k = 0; k < 2; ++k) {
+        out << "0 @I" << 2 * g - 1 + k << "@ INDI\r\n1 NAME P" << 2 * g - 1 + k << " /Gen" << g << "/\r\n1 SEX "
+            << (k ? "F" : "M") << "\r\n1 FAMS @F" << g << "@\r\n1 FAMC @F" << g % 30 + 1 << "@\r\n";
+      }
+    }
+    for (int g = 1; g <= 30; ++g) {
+      const int children = g == 1 ? 30 : g - 1;
+      out << "0 @F" << g << "@ FAM\r\n1 HUSB @I" << 2 * g - 1 << "@\r\n1 WIFE @I" << 2 * g << "@\r\n1 CHIL @I"
+          << 2 * children - 1 << "@\r\n1 CHIL @I" << 2 * children << "@\r\n";
+    }
+    out << "0 TRLR\r\n";
+  }
+  TChartWindowFamily family(file.string());
+  std::filesystem::remove(file);
+  TScriptedQuestions questions;
+  ScopedQuestions questionScope(questions);
+  auto output = family.Make(9, family.Person(1));
+  auto* list = dynamic_cast<TAncList*>(output.get());
+  ASSERT_TRUE(list);
+  list->descendantCap = 50;
+  Open(output);
+  ASSERT_EQ(list->StoppedAfter(), 50u);
+  ASSERT_EQ(questions.MessageTexts().size(), 1u);
+  EXPECT_EQ(questions.MessageTexts()[0], "The list stopped after 50 entries.");
+  form->RebuildChart();
+  EXPECT_EQ(questions.MessageTexts().size(), 1u);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(ContentKindNames, ByChartType) {
     EXPECT_EQ(layout.Contents(K::KindTask).displayName, "Task");
     EXPECT_EQ(layout.Contents(K::KindBackground).displayName, "Background");
     EXPECT_EQ(layout.Contents(K::KindToc).displayName, "Table of Contents Entry");
-    EXPECT_EQ(layout.Contents(K::KindUser).displayName, "<5688>");
+    EXPECT_EQ(layout.Contents(K::KindUser).displayName, "User-Defined");
   }
 }
 

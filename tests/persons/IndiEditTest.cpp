@@ -131,7 +131,7 @@ TEST_F(IndiEditTest, ChoosingAFatherOffersHisOnlyPartnerAsMother) {
 
   ASSERT_EQ(requests_.size(), 1U);
   const TPersonSelectRequest& request = requests_[0];
-  EXPECT_EQ(S(request.caption), "Vater von " + std::string(child->GetFullName().c_str()));
+  EXPECT_EQ(S(request.caption), "Father of " + std::string(child->GetFullName().c_str()));
   EXPECT_EQ(request.captionColour, QColor(100, 0, 255));
   ASSERT_TRUE(request.filter);
   EXPECT_EQ(request.sexPreset, 0);

@@ -48,7 +48,7 @@ class TaskShellTest : public ::testing::TestWithParam<bool> {
     UnlockGEDCOMFile();
     SetStartUpServices(nullptr);
     TaskAdvisorHooks() = {};
-    RecordEditorEntryPoints().ShowTaskEditor = {};
+    RecordEditorEntryPoints().ShowTaskEditor = nullptr;
     Windows().SetMaker(TSingleWindow::TaskWindow, {});
     SetFileDialogs(nullptr);
     SetQuestions(nullptr);

@@ -114,7 +114,7 @@ TEST_F(ValueIndexWindowsTest, EventTypesWindowChangesAKindThroughTheEventTypeDia
   TIndividual* anna = Named("Anna", "Meier", SexFemale);
   anna->events.AddNew(EventBaptism);
   anna->events.AddNew(EventOther)->description = "Graduation party";
-  EditorEntryPoints().EditEventType = {};
+  EditorEntryPoints().EditEventType = nullptr;
   TNamesForm form;
   form.ShowList(ValueModeEventTypes);
   const auto selectKind = [&](int object) {

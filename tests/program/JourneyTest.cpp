@@ -92,6 +92,8 @@ class ProgramJourneyTest : public TProgramTest {
         const auto rows = form->Rows();
         return std::find(rows.begin(), rows.end(), expected) != rows.end();
       });
+      // The user looks at the list a moment: the refill the typed names asked for has run.
+      QTest::qWait(700);
       const auto rows = form->Rows();
       const auto at = std::find(rows.begin(), rows.end(), expected);
       if (at == rows.end()) {
