@@ -179,6 +179,9 @@ TMainForm::~TMainForm() {
   if (PlugIns().Callbacks() == this) PlugIns().SetCallbacks(nullptr);
   ComponentDownloadHooks() = {};
   if (&CurrentShell() == this) SetShell(nullptr);
+  // What the base classes' destructors send (the children's removal) finds no main window:
+  // this object is no TMainForm any more by then.
+  if (currentMainForm == this) currentMainForm = nullptr;
 }
 
 void TMainForm::FormCreate() {
