@@ -208,7 +208,9 @@ TEST_F(PortraitTest, ReaderRefusesWhatIsNoRegularPicture) {
   const auto portrait = ReadPortraitPicture(tga, running);
   ASSERT_TRUE(portrait);
   EXPECT_EQ(portrait->image.size(), QSize(2, 2));
-  EXPECT_LT(timer.elapsed(), 5000);
+  // A reader that waited on the FIFO would never return: the limit only catches such a wait, with room
+  // for a loaded machine and the sanitizers.
+  EXPECT_LT(timer.elapsed(), 20000);
 
   // A FIFO as the first medium: the loading picture stays, and nothing waits on it.
   form_->ShowIndividual(WithMedium(fifo));
