@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     TFamTree tree;
     TCurrentTreeScope current(&tree);
     const std::filesystem::path royal =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared" / "corpus" / "gedcom" / "royal92.ged";
+        std::filesystem::path(ZELM_SHARED_DIR) / "corpus" / "gedcom" / "royal92.ged";
     if (ReadBenchmarkFile(tree, royal)) {
       std::vector<TIndividual*> persons;
       for (TIndividual* person : tree.individuals) persons.push_back(person);
