@@ -219,10 +219,26 @@ TEST(CoastlineData, BuiltInMapHoldsTheWorld) {
   const TCoastLine& first = *land.curves.GetItem(0);
   EXPECT_GT(first.maxLongitude - first.minLongitude, 180);
   EXPECT_TRUE(InsideCurve(first, 45, 70));   // central Asia
-  EXPECT_TRUE(InsideCurve(first, 5, 22));    // central Africa
+  EXPECT_TRUE(InsideLayer(land, 5, 22));     // central Africa
   EXPECT_TRUE(InsideLayer(land, -25, 134));  // central Australia
   EXPECT_FALSE(InsideLayer(land, 0, -150));  // the middle of the Pacific
-  EXPECT_TRUE(InsideLayer(lakes, 42, 50.5)); // the Caspian Sea
   EXPECT_FALSE(InsideLayer(lakes, 45, 70));
+  // The four levels of the shoreline data: lakes and the islands in them.
+  EXPECT_GT(lakes.curves.Count(), 1000);
+  const TGISLayer& islands = *set.layers.GetItem(2);
+  struct Water {
+    const char* name;
+    double latitude, longitude;
+  };
+  for (const Water& lake : {Water{"Lake Superior", 47.7, -87.5}, Water{"the Caspian Sea", 42, 50.5},
+                            Water{"Lake Victoria", -1, 33}, Water{"Lake Baikal", 53.2, 107.6},
+                            Water{"Lake Ladoga", 61, 31.5}, Water{"Vaenern", 58.9, 13.3}}) {
+    EXPECT_TRUE(InsideLayer(land, lake.latitude, lake.longitude)) << lake.name;
+    EXPECT_TRUE(InsideLayer(lakes, lake.latitude, lake.longitude)) << lake.name;
+    EXPECT_FALSE(InsideLayer(islands, lake.latitude, lake.longitude)) << lake.name;
+  }
+  for (const Water& island : {Water{"Manitoulin Island", 45.85, -82.4}, Water{"Isle Royale", 48, -88.9}})
+    EXPECT_TRUE(InsideLayer(islands, island.latitude, island.longitude)) << island.name;
+  EXPECT_GT(set.layers.GetItem(3)->curves.Count(), 0);
   EXPECT_GT(set.MaxCurvePoints(), 10000);
 }
