@@ -142,6 +142,7 @@ std::vector<TLevelledRing> ReadShorePieces(const QByteArray& text, const char* p
     if (pieces.empty()) fail("a point before the first segment header");
     pieces.back().ring.push_back({longitude, latitude});
   }
+  if (pieces.empty()) throw ETopologyError(std::string(path) + " holds no shoreline segments");
   return pieces;
 }
 
