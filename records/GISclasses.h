@@ -158,6 +158,23 @@ constexpr std::uint32_t CoastlineLayerColor = 0x808000;
 std::vector<std::uint8_t> EncodeCoastline(const std::vector<TGeoPolygon>& polygons,
                                           const TCoastlineEncodeOptions& options = {},
                                           TCoastlineReport* report = nullptr);
+// One ring with its level: 1 land, 2 a lake, 3 an island in a lake, 4 a pond on such an island.
+struct TLevelledRing {
+  int level = 1;
+  TGeoRing ring;
+};
+// Encodes rings whose levels are known, as EncodeCoastline does (a level outside 1 .. 4 counts
+// as the nearest of them).
+std::vector<std::uint8_t> EncodeCoastlineRings(const std::vector<TLevelledRing>& rings,
+                                               const TCoastlineEncodeOptions& options = {},
+                                               TCoastlineReport* report = nullptr);
+// Joins shoreline pieces cut at the edges of tiles, as a binned shoreline data set hands them
+// out, into rings: a piece goes on with the first unused piece of its level that starts where
+// it ends (longitudes alike modulo 360, so a ring crosses the date line; within a millionth of
+// a degree) until the ring is back at its first point; a piece whose ends meet is a ring of
+// its own. A ring that finds no way on ends where its last piece stops (the encoder closes it)
+// and is counted in `unjoined`. Rings come in the order of their first pieces.
+std::vector<TLevelledRing> JoinShorePieces(const std::vector<TLevelledRing>& pieces, int* unjoined = nullptr);
 // The level (1 to 4) of every ring, in the order of the polygons and their rings.
 std::vector<int> CoastlineRingLevels(const std::vector<TGeoPolygon>& polygons);
 // A ring with its longitudes unwrapped (consecutive points less than 180 degrees apart) and,

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -323,23 +325,73 @@ std::vector<int> CoastlineRingLevels(const std::vector<TGeoPolygon>& polygons) {
   return levels;
 }
 
+std::vector<TLevelledRing> JoinShorePieces(const std::vector<TLevelledRing>& pieces, int* unjoined) {
+  // Where a piece ends or starts: level, longitude brought to -180 .. 180 (both ends of the
+  // date line alike) and latitude, in millionths of a degree.
+  using TEnd = std::tuple<int, long long, long long>;
+  auto endOf = [](int level, const TGeoPoint& point) {
+    double longitude = point.longitude - 360 * std::floor((point.longitude + 180) / 360);
+    long long x = std::llround(longitude * 1e6);
+    if (x >= 180'000'000) x -= 360'000'000;
+    return TEnd{level, x, std::llround(point.latitude * 1e6)};
+  };
+  std::multimap<TEnd, std::size_t> starts;
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    if (!pieces[i].ring.empty()) starts.emplace(endOf(pieces[i].level, pieces[i].ring.front()), i);
+  std::vector<bool> used(pieces.size(), false);
+  std::vector<TLevelledRing> rings;
+  int open = 0;
+  for (std::size_t first = 0; first < pieces.size(); ++first) {
+    if (used[first] || pieces[first].ring.empty()) continue;
+    used[first] = true;
+    TLevelledRing ring = pieces[first];
+    const TEnd start = endOf(ring.level, ring.ring.front());
+    for (;;) {
+      const TEnd end = endOf(ring.level, ring.ring.back());
+      if (end == start && ring.ring.size() > 1) {
+        ring.ring.pop_back();  // the first point again, perhaps 360 degrees on
+        break;
+      }
+      auto [from, to] = starts.equal_range(end);
+      while (from != to && used[from->second]) ++from;
+      if (from == to) {
+        ++open;
+        break;
+      }
+      used[from->second] = true;
+      const TGeoRing& next = pieces[from->second].ring;
+      ring.ring.insert(ring.ring.end(), next.begin() + 1, next.end());
+    }
+    rings.push_back(std::move(ring));
+  }
+  if (unjoined) *unjoined = open;
+  return rings;
+}
+
 std::vector<std::uint8_t> EncodeCoastline(const std::vector<TGeoPolygon>& polygons,
                                           const TCoastlineEncodeOptions& options, TCoastlineReport* report) {
   const std::vector<int> levels = CoastlineRingLevels(polygons);
+  std::vector<TLevelledRing> rings;
+  std::size_t ringIndex = 0;
+  for (const TGeoPolygon& polygon : polygons)
+    for (const TGeoRing& ring : polygon) rings.push_back({levels[ringIndex++], ring});
+  return EncodeCoastlineRings(rings, options, report);
+}
+
+std::vector<std::uint8_t> EncodeCoastlineRings(const std::vector<TLevelledRing>& rings,
+                                               const TCoastlineEncodeOptions& options, TCoastlineReport* report) {
   std::vector<TEncodedCurve> layers[4];
   std::size_t ringIndex = 0;
   int leftOut = 0;
-  for (const TGeoPolygon& polygon : polygons) {
-    for (const TGeoRing& ring : polygon) {
-      const int level = levels[ringIndex];
-      TEncodedCurve curve;
-      curve.level = level;
-      curve.order = ringIndex++;
-      if (EncodeRing(UnwrapRing(ring), options.divisor, options.tolerance, curve))
-        layers[level - 1].push_back(std::move(curve));
-      else
-        ++leftOut;
-    }
+  for (const TLevelledRing& ring : rings) {
+    const int level = std::clamp(ring.level, 1, 4);
+    TEncodedCurve curve;
+    curve.level = level;
+    curve.order = ringIndex++;
+    if (EncodeRing(UnwrapRing(ring.ring), options.divisor, options.tolerance, curve))
+      layers[level - 1].push_back(std::move(curve));
+    else
+      ++leftOut;
   }
   std::vector<std::uint8_t> out;
   TCoastlineReport summary;

@@ -1,4 +1,5 @@
-// The coastline encoder through coastline-pack on small TopoJSON fixtures, and the built-in data.
+// The coastline encoder through coastline-pack on small fixtures (TopoJSON, and shoreline pieces
+// as gmt coast writes them), joining shoreline pieces, and the built-in data.
 #include "records/GISclasses.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path Fixtures = fs::path(ZELM_SOURCE_DIR) / "tests" / "records" / "topojson";
+const fs::path Fixtures = fs::path(ZELM_SOURCE_DIR) / "tests" / "records";
 constexpr double Tolerance = 2.0 / 60 + 1e-6;  // two arc-minutes
 constexpr double LongestStep = 4.0 / 60 + 5e-5;  // and the rounding of the points to floats
 
@@ -71,14 +73,23 @@ TEST(CoastlineEncoder, FixturesDecodeWithinTheTolerance) {
     std::vector<TGeoRing> outlines;        // the source outlines, in layer order
   };
   const std::vector<Row> rows = {
-      {"island.json", {1, 0, 0, 0}, {{{10, 10}, {12, 10}, {12, 12}, {10, 12}}}},
-      {"lake.json",
+      {"topojson/island.json", {1, 0, 0, 0}, {{{10, 10}, {12, 10}, {12, 12}, {10, 12}}}},
+      {"topojson/lake.json",
        {1, 1, 1, 0},
        {{{0, 0}, {20, 0}, {20, 20}, {0, 20}}, {{5, 5}, {15, 5}, {15, 15}, {5, 15}}, {{8, 8}, {12, 8}, {12, 12}, {8, 12}}}},
-      {"dateline.json", {1, 0, 0, 0}, {{{175, -10}, {185, -10}, {185, 10}, {175, 10}}}},
-      {"southpole.json",
+      {"topojson/dateline.json", {1, 0, 0, 0}, {{{175, -10}, {185, -10}, {185, 10}, {175, 10}}}},
+      {"topojson/southpole.json",
        {1, 0, 0, 0},
        {{{-180, -70}, {-90, -65}, {0, -70}, {90, -65}, {180, -70}, {180, -90}, {-180, -90}}}},
+      // Pieces cut at tile edges, out of order, across the date line; the levels from the
+      // headers.
+      {"shorelines/pieces.txt",
+       {2, 1, 1, 1},
+       {{{0, 0}, {20, 0}, {20, 20}, {0, 20}},
+        {{175, -5}, {185, -5}, {185, 5}, {175, 5}},
+        {{5, 5}, {15, 5}, {15, 15}, {5, 15}},
+        {{8, 8}, {12, 8}, {12, 12}, {8, 12}},
+        {{9, 9}, {11, 9}, {11, 11}, {9, 11}}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.fixture);
@@ -108,7 +119,7 @@ TEST(CoastlineEncoder, FixturesDecodeWithinTheTolerance) {
         }
         EXPECT_LE(largest, Tolerance);
         EXPECT_LE(longestStep, LongestStep);
-        if (std::string(row.fixture) == "southpole.json") {
+        if (std::string(row.fixture) == "topojson/southpole.json") {
           EXPECT_LT(curve->minLatitude, -90 + Tolerance);
         }
         ++outline;
@@ -145,6 +156,35 @@ TEST(CoastlineEncoder, RingsAndLevels) {
   EXPECT_EQ(bytes.size(), 4u * 24);
 }
 
+TEST(CoastlineEncoder, JoinsShorePiecesOfOneLevelEndToStart) {
+  // A ring cut into three pieces across the date line, out of order; a lake piece that starts
+  // where a land piece ends, which stays apart and finds no way on; a piece closed already.
+  const std::vector<TLevelledRing> pieces = {
+      {1, {{180, 5}, {175, 5}, {175, -5}}},
+      {2, {{175, -5}, {176, -5}, {176, -4}}},
+      {1, {{-180, -5}, {-175, -5}, {-175, 5}, {-180, 5}}},
+      {1, {{175, -5}, {180, -5}}},
+      {3, {{1, 1}, {2, 1}, {2, 2}, {1, 1}}},
+  };
+  auto points = [](const TLevelledRing& ring) {
+    std::vector<std::pair<double, double>> made;
+    for (const TGeoPoint& point : ring.ring) made.emplace_back(point.longitude, point.latitude);
+    return made;
+  };
+  using P = std::vector<std::pair<double, double>>;
+  int unjoined = -1;
+  const std::vector<TLevelledRing> rings = JoinShorePieces(pieces, &unjoined);
+  ASSERT_EQ(rings.size(), 3u);
+  EXPECT_EQ(rings[0].level, 1);
+  // The way back to the first point is not repeated, though it lies 360 degrees on.
+  EXPECT_EQ(points(rings[0]), (P{{180, 5}, {175, 5}, {175, -5}, {180, -5}, {-175, -5}, {-175, 5}}));
+  EXPECT_EQ(rings[1].level, 2);
+  EXPECT_EQ(points(rings[1]), (P{{175, -5}, {176, -5}, {176, -4}}));
+  EXPECT_EQ(rings[2].level, 3);
+  EXPECT_EQ(points(rings[2]), (P{{1, 1}, {2, 1}, {2, 2}}));
+  EXPECT_EQ(unjoined, 1);
+}
+
 TEST(CoastlineData, BuiltInMapHoldsTheWorld) {
   const std::span<const std::uint8_t> bytes = BuiltInData("MAP");
   ASSERT_GT(bytes.size(), 100000u);
@@ -179,10 +219,26 @@ TEST(CoastlineData, BuiltInMapHoldsTheWorld) {
   const TCoastLine& first = *land.curves.GetItem(0);
   EXPECT_GT(first.maxLongitude - first.minLongitude, 180);
   EXPECT_TRUE(InsideCurve(first, 45, 70));   // central Asia
-  EXPECT_TRUE(InsideCurve(first, 5, 22));    // central Africa
+  EXPECT_TRUE(InsideLayer(land, 5, 22));     // central Africa
   EXPECT_TRUE(InsideLayer(land, -25, 134));  // central Australia
   EXPECT_FALSE(InsideLayer(land, 0, -150));  // the middle of the Pacific
-  EXPECT_TRUE(InsideLayer(lakes, 42, 50.5)); // the Caspian Sea
   EXPECT_FALSE(InsideLayer(lakes, 45, 70));
+  // The four levels of the shoreline data: lakes and the islands in them.
+  EXPECT_GT(lakes.curves.Count(), 1000);
+  const TGISLayer& islands = *set.layers.GetItem(2);
+  struct Water {
+    const char* name;
+    double latitude, longitude;
+  };
+  for (const Water& lake : {Water{"Lake Superior", 47.7, -87.5}, Water{"the Caspian Sea", 42, 50.5},
+                            Water{"Lake Victoria", -1, 33}, Water{"Lake Baikal", 53.2, 107.6},
+                            Water{"Lake Ladoga", 61, 31.5}, Water{"Vaenern", 58.9, 13.3}}) {
+    EXPECT_TRUE(InsideLayer(land, lake.latitude, lake.longitude)) << lake.name;
+    EXPECT_TRUE(InsideLayer(lakes, lake.latitude, lake.longitude)) << lake.name;
+    EXPECT_FALSE(InsideLayer(islands, lake.latitude, lake.longitude)) << lake.name;
+  }
+  for (const Water& island : {Water{"Manitoulin Island", 45.85, -82.4}, Water{"Isle Royale", 48, -88.9}})
+    EXPECT_TRUE(InsideLayer(islands, island.latitude, island.longitude)) << island.name;
+  EXPECT_GT(set.layers.GetItem(3)->curves.Count(), 0);
   EXPECT_GT(set.MaxCurvePoints(), 10000);
 }

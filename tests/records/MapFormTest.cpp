@@ -79,6 +79,8 @@ TEST_F(MapFormTest, ShowsLandSeaLakesAndTheMarkersOfPlacesWithCoordinates) {
   EXPECT_EQ(At(picture, 45, 80), Land) << "central Asia";
   EXPECT_EQ(At(picture, 0, -150), Face()) << "middle Pacific";
   EXPECT_EQ(At(picture, 42.5, 50.5), Lake) << "Caspian Sea";
+  EXPECT_EQ(At(picture, 47.7, -87.5), Lake) << "Lake Superior";
+  EXPECT_EQ(At(picture, -1, 33), Lake) << "Lake Victoria";
   // The marker's middle is neither land nor sea.
   const QColor marker = At(picture, hamburg_->latitude, hamburg_->longitude);
   EXPECT_NE(marker, Land);
@@ -88,6 +90,19 @@ TEST_F(MapFormTest, ShowsLandSeaLakesAndTheMarkersOfPlacesWithCoordinates) {
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) markerPixels += picture.pixelColor(x, y) == marker;
   EXPECT_EQ(markerPixels, 4 * 25) << "four places with coordinates, 5 by 5 inner pixels each";
+}
+
+TEST_F(MapFormTest, TheGreatLakesShowInTheLakeColourWithTheirIslandsAsLand) {
+  form_->AnimateZoomTo(41, -93, 50, -76);
+  while (form_->AnimationStep() < MapAnimationSteps) form_->Timer1Timer();
+  const QImage picture = Grab("great-lakes");
+  EXPECT_EQ(At(picture, 47.7, -87.5), Lake) << "Lake Superior";
+  EXPECT_EQ(At(picture, 44, -87), Lake) << "Lake Michigan";
+  EXPECT_EQ(At(picture, 44.5, -82.5), Lake) << "Lake Huron";
+  EXPECT_EQ(At(picture, 42.2, -81.2), Lake) << "Lake Erie";
+  EXPECT_EQ(At(picture, 45.85, -82.4), Land) << "Manitoulin Island";
+  EXPECT_EQ(At(picture, 48, -88.9), Land) << "Isle Royale";
+  EXPECT_EQ(At(picture, 43.5, -84.5), Land) << "Michigan";
 }
 
 TEST_F(MapFormTest, DraggingKeepsLandAndMarkersBesideTheirRepeatedCoastlines) {

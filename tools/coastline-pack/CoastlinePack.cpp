@@ -1,7 +1,15 @@
-// coastline-pack: makes the map's built-in coastline data from TopoJSON.
-//   coastline-pack INPUT.json OUTPUT.map   reads the polygons of every object of the topology
-//                                          (quantised, delta-coded arcs), encodes them and
-//                                          writes the data file
+// coastline-pack: makes the map's built-in coastline data from shorelines.
+//   coastline-pack INPUT OUTPUT.map        reads the input, encodes it and writes the data
+//                                          file. The input is either
+//                                          - shoreline pieces as `gmt coast -W -M` writes
+//                                            them: segments headed by "> ... Level N" lines,
+//                                            then "longitude latitude" lines; the pieces are
+//                                            joined into rings, each of the level its
+//                                            header gives (1 land to 4 ponds); or
+//                                          - TopoJSON (the file starts with "{"): the
+//                                            polygons of every object of the topology
+//                                            (quantised, delta-coded arcs), their levels by
+//                                            containment
 //   coastline-pack --stats FILE.map        decodes a data file and prints its figures
 // Both print per layer the curves and steps, the total size and the longest curve; the
 // encoding also prints the largest distance of a decoded point from the source outline.
@@ -94,11 +102,9 @@ void ReadGeometry(const QJsonObject& geometry, const std::vector<TGeoRing>& arcs
   }
 }
 
-std::vector<TGeoPolygon> ReadTopology(const char* path) {
-  QFile file(QString::fromLocal8Bit(path));
-  if (!file.open(QIODevice::ReadOnly)) throw ETopologyError("cannot open " + std::string(path));
+std::vector<TGeoPolygon> ReadTopology(const QByteArray& text, const char* path) {
   QJsonParseError error{};
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+  const QJsonDocument document = QJsonDocument::fromJson(text, &error);
   if (document.isNull()) throw ETopologyError(std::string(path) + ": " + error.errorString().toStdString());
   const QJsonObject topology = document.object();
   if (topology.value("type").toString() != "Topology") throw ETopologyError(std::string(path) + " is no topology");
@@ -107,6 +113,60 @@ std::vector<TGeoPolygon> ReadTopology(const char* path) {
   const QJsonObject objects = topology.value("objects").toObject();
   for (auto it = objects.begin(); it != objects.end(); ++it) ReadGeometry(it.value().toObject(), arcs, polygons);
   return polygons;
+}
+
+// Shoreline pieces as `gmt coast -M` writes them. Lines starting with "#" are comments.
+std::vector<TLevelledRing> ReadShorePieces(const QByteArray& text, const char* path) {
+  std::vector<TLevelledRing> pieces;
+  int lineNumber = 0;
+  auto fail = [&](const std::string& why) {
+    throw ETopologyError(std::string(path) + ":" + std::to_string(lineNumber) + ": " + why);
+  };
+  for (const QByteArray& rawLine : text.split('\n')) {
+    ++lineNumber;
+    const QByteArray line = rawLine.trimmed();
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    if (line.startsWith('>')) {
+      const int at = line.indexOf("Level");
+      bool number = false;
+      const int level = at < 0 ? 0 : line.mid(at + 5).trimmed().split(' ').front().toInt(&number);
+      if (!number || level < 1 || level > 4) fail("a segment header without a level from 1 to 4");
+      pieces.push_back({level, {}});
+      continue;
+    }
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    bool longitudeOk = false, latitudeOk = false;
+    const double longitude = fields.size() >= 2 ? fields.at(0).toDouble(&longitudeOk) : 0;
+    const double latitude = fields.size() >= 2 ? fields.at(1).toDouble(&latitudeOk) : 0;
+    if (!longitudeOk || !latitudeOk) fail("a point without longitude and latitude");
+    if (pieces.empty()) fail("a point before the first segment header");
+    pieces.back().ring.push_back({longitude, latitude});
+  }
+  if (pieces.empty()) throw ETopologyError(std::string(path) + " holds no shoreline segments");
+  return pieces;
+}
+
+struct TInput {
+  std::vector<TLevelledRing> rings;
+  int unjoined = -1;  // rings whose pieces did not join up; -1 for TopoJSON
+};
+
+TInput ReadInput(const char* path) {
+  QFile file(QString::fromLocal8Bit(path));
+  if (!file.open(QIODevice::ReadOnly)) throw ETopologyError("cannot open " + std::string(path));
+  const QByteArray text = file.readAll();
+  TInput input;
+  if (!text.trimmed().startsWith('{')) {
+    input.unjoined = 0;
+    input.rings = JoinShorePieces(ReadShorePieces(text, path), &input.unjoined);
+    return input;
+  }
+  const std::vector<TGeoPolygon> polygons = ReadTopology(text, path);
+  const std::vector<int> levels = CoastlineRingLevels(polygons);
+  std::size_t ringIndex = 0;
+  for (const TGeoPolygon& polygon : polygons)
+    for (const TGeoRing& ring : polygon) input.rings.push_back({levels[ringIndex++], ring});
+  return input;
 }
 
 void PrintLayers(const std::vector<TCoastlineLayerReport>& layers, std::size_t bytes, std::int64_t longest) {
@@ -149,15 +209,15 @@ int Stats(const char* path) {
 }
 
 int Pack(const char* input, const char* output) {
-  std::vector<TGeoPolygon> polygons;
+  TInput rings;
   try {
-    polygons = ReadTopology(input);
+    rings = ReadInput(input);
   } catch (const ETopologyError& error) {
     std::fprintf(stderr, "coastline-pack: %s\n", error.what());
     return 1;
   }
   TCoastlineReport report;
-  const std::vector<std::uint8_t> bytes = EncodeCoastline(polygons, {}, &report);
+  const std::vector<std::uint8_t> bytes = EncodeCoastlineRings(rings.rings, {}, &report);
   QSaveFile file(QString::fromLocal8Bit(output));
   if (!file.open(QIODevice::WriteOnly) ||
       file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
@@ -169,6 +229,7 @@ int Pack(const char* input, const char* output) {
   PrintLayers(report.layers, report.bytes, report.longestCurve);
   std::printf("largest distance from the outline %.2f arc-minutes, %d rings smaller than one step left out\n",
               report.largestDistance * 60, report.ringsLeftOut);
+  if (rings.unjoined > 0) std::printf("%d rings whose pieces did not join up, closed where they stop\n", rings.unjoined);
   return 0;
 }
 
@@ -177,6 +238,6 @@ int Pack(const char* input, const char* output) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--stats") return Stats(argv[2]);
   if (argc == 3 && argv[1][0] != '-') return Pack(argv[1], argv[2]);
-  std::fputs("usage: coastline-pack INPUT.json OUTPUT.map | coastline-pack --stats FILE.map\n", stderr);
+  std::fputs("usage: coastline-pack INPUT OUTPUT.map | coastline-pack --stats FILE.map\n", stderr);
   return 2;
 }
