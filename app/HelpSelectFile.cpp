@@ -40,6 +40,8 @@ THelpSelectFileForm::THelpSelectFileForm(QWidget* parent, TManualFolders folders
     AddHelp->setIcon(main->Images().AddDummy);
     DeleteHelp->setIcon(main->Images().DeleteDummy);
   }
+  AddHelp->setToolTip(TranslatedText(30496));
+  DeleteHelp->setToolTip(TranslatedText(30497));
   side->addWidget(AddHelp);
   side->addWidget(DeleteHelp);
   side->addStretch(1);

@@ -313,6 +313,10 @@ void TBookForm::FormShow() {
   CheckIncludeInTOC->setText(AnsiToQString(LangText(30422)));
   Button3->setText(AnsiToQString(LangText(30423)));
   ViewSectionButton->setText(AnsiToQString(LangText(30424)));
+  AddButton->setToolTip(AnsiToQString(LangText(30488)));
+  RemoveButton->setToolTip(AnsiToQString(LangText(30489)));
+  MoveUp->setToolTip(AnsiToQString(LangText(2926)));
+  MoveDown->setToolTip(AnsiToQString(LangText(2927)));
   {
     const QSignalBlocker blocker(AvailableOutput);
     AvailableOutput->clear();

@@ -529,6 +529,8 @@ void TIndiForm::PostLanguageChange() {
   if (shown_) ShowIndividual(shown_, nullptr);
   ApplyColoursAndFonts();
   ButtonUnderlineName->setToolTip(TranslatedHint(4202, true));
+  EditMainNameButton->setToolTip(TranslatedText(30499));
+  MainImageButton->setToolTip(TranslatedText(30500));
   Names->SetNoItemsText(TranslatedText(5019));
   Marriages->SetNoItemsText(TranslatedText(5029));
   Children->SetNoItemsText(TranslatedText(5039));

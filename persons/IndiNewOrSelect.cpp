@@ -246,6 +246,7 @@ void TIndiNewOrSelectForm::BuildControls() {
   Firstname->setMaxLength(120);
   Gender = static_cast<QToolButton*>(named(new QToolButton(PanelNew), "Gender"));
   Gender->setIconSize(QSize(16, 16));
+  Gender->setToolTip(TranslatedText(30501));
   SexMenu = new QMenu(this);
   SexMenu->setObjectName(QStringLiteral("SexMenu"));
   const struct {
@@ -467,6 +468,7 @@ void TIndiNewOrSelectForm::FormShow() {
 }
 
 void TIndiNewOrSelectForm::PostLanguageChange() {
+  Gender->setToolTip(TranslatedText(30501));
   FillEventCodes();
   ShowEventOptionText();
 }

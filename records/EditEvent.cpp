@@ -157,6 +157,7 @@ TEditEventForm::TEditEventForm(QWidget* parent) : QWidget(parent) {
   DateLabel = Label(SheetDates, "DateLabel", TextDate);
   Date = LineEdit(SheetDates, "Date", 0);
   DateEditButton = Button(SheetDates, "DateEditButton", QStringLiteral("..."));
+  DateEditButton->setToolTip(TranslatedText(2921));
   const int letters[3] = {TextYears, TextMonths, TextDays};
   const char* const rowNames[2][8] = {
       {"Age1Label", "Age1Y", "Age1M", "Age1D", "Age1Yl", "Age1Ml", "Age1Dl", "DateToAge1"},

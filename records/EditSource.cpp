@@ -299,6 +299,7 @@ void TEditSourceForm::FormCreate() {
   CitEventDate->setObjectName(QStringLiteral("CitEventDate"));
   CitEventDate->installEventFilter(this);
   DateEditButton = SmallButton(citEntry, "DateEditButton", QIcon(), "...");
+  DateEditButton->setToolTip(TranslatedText(2921));
   auto* codeLabel = new QLabel(citEntry);
   SetTextTag(codeLabel, 5180);
   CitEventCode = new QComboBox(citEntry);

@@ -298,6 +298,7 @@ TEditSourceEventForm::TEditSourceEventForm(TSourceEvent* entry, QWidget* parent)
   DateEditButton = new QToolButton(this);
   DateEditButton->setObjectName(QStringLiteral("DateEditButton"));
   DateEditButton->setIcon(MainForm() ? MainForm()->Images().MenuIcon(19) : QIcon(DrawImage(19, 16)));
+  DateEditButton->setToolTip(TranslatedText(2921));
   dateRow->addWidget(DateEditButton);
   auto* dateLabel = new QLabel(this);
   SetTextTag(dateLabel, 5163);

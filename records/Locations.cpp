@@ -190,6 +190,8 @@ void TLocationsForm::ApplyTexts() {
   SearchButton->setText(TranslatedText(TextSearch));
   ButtonEditLocation->setToolTip(TranslatedText(TextEditHint));
   ButtonGotoPerson->setToolTip(TranslatedText(TextGotoPerson));
+  ButtonAddPeople->setToolTip(TranslatedText(30492));
+  ButtonDeletePeople->setToolTip(TranslatedText(30493));
   Listbox->SetNoItemsText(TranslatedText(TextNoLocations));
 }
 

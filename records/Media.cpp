@@ -311,6 +311,9 @@ void TMediaForm::ApplyTexts() {
   ButtonAddMedia->setToolTip(TranslatedText(4280));
   ButtonEditMedia->setToolTip(TranslatedText(4281));
   ButtonDeleteMedia->setToolTip(TranslatedText(4282));
+  ButtonGotoPerson->setToolTip(TranslatedText(4200));
+  ButtonAddPeople->setToolTip(TranslatedText(30492));
+  ButtonDeletePeople->setToolTip(TranslatedText(30493));
   TranslateOwnedComponents(PopupMenu1);
   for (QAction* action : PopupMenu1->actions()) {
     if (const int tag = TextTag(action)) action->setText(TranslatedText(tag));

@@ -198,6 +198,7 @@ void TMediaCheckForm::FormCreate() {
   auto* bottom = new QHBoxLayout;
   LinkBack = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), this);
   LinkBack->setObjectName(QStringLiteral("LinkBack"));
+  LinkBack->setToolTip(TranslatedText(30498));
   LinkBack->setEnabled(false);
   bottom->addWidget(LinkBack);
   bottom->addStretch(1);

@@ -193,6 +193,7 @@ void TMediaAddWizardForm::FormCreate() {
   LinkBack = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), this);
   LinkBack->setObjectName(QStringLiteral("LinkBack"));
   LinkBack->setEnabled(false);
+  LinkBack->setToolTip(TranslatedText(30498));
   bottom->addWidget(LinkBack);
   bottom->addStretch(1);
   LinkDone = new QPushButton(TranslatedText(3025), this);

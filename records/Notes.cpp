@@ -274,6 +274,12 @@ void TNotesForm::ApplyTexts() {
   LabelAssocIndis->setText(TranslatedText(TextAssociated));
   Listbox->SetNoItemsText(TranslatedText(TextNoNotes));
   ButtonAddNote->setToolTip(TranslatedText(4270));
+  ButtonEditNote->setToolTip(TranslatedText(30494));
+  ButtonDeleteNote->setToolTip(TranslatedText(30495));
+  ButtonSearch->setToolTip(TranslatedText(4012));
+  ButtonGotoPerson->setToolTip(TranslatedText(4200));
+  ButtonAddPeople->setToolTip(TranslatedText(30492));
+  ButtonDeletePeople->setToolTip(TranslatedText(30493));
 }
 
 void TNotesForm::ApplyLooks() {

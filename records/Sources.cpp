@@ -413,6 +413,8 @@ void TSourcesForm::ApplyLooks() {
   ButtonEditSource->setToolTip(TranslatedText(30411));
   ButtonDeleteSource->setToolTip(TranslatedText(30412));
   ButtonGotoPerson->setToolTip(TranslatedText(4200));
+  ButtonAddPeople->setToolTip(TranslatedText(30492));
+  ButtonDeletePeople->setToolTip(TranslatedText(30493));
   // The merge items: caption and hint.
   const std::pair<const char*, std::pair<int, int>> mergeItems[] = {{"MergeSources", {30413, 30414}},
                                                                    {"Mergeallwithsamename1", {30415, 30416}}};

@@ -53,7 +53,29 @@ bool ButtonTooNarrow(const QAbstractButton* button) {
   if (auto* tool = qobject_cast<const QToolButton*>(button)) {
     if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly) return false;
   }
+  if (qobject_cast<const QPushButton*>(button) && !qobject_cast<const QPushButton*>(button)->menu()) {
+    // A push button's size hint has the style's least width (80 pixels) for any caption: the
+    // caption is cut only when it and the icon need more than the button's inside.
+    QString text = button->text();
+    text.remove(QLatin1Char('&'));
+    int needed = button->fontMetrics().horizontalAdvance(text);
+    if (!button->icon().isNull()) needed += button->iconSize().width() + 4;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    needed += button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button) +
+              2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+    return needed > button->width() + 1;
+  }
   return button->sizeHint().width() > button->width() + 1;
+}
+
+// A part of a Qt widget itself (the calendar's month menu, a tool bar's extension button): its
+// texts and hints are Qt's, not the program's.
+bool QtOwnPart(const QObject* object) {
+  for (const QObject* o = object; o; o = o->parent()) {
+    if (o->objectName().startsWith(QLatin1String("qt_"))) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -63,7 +85,9 @@ std::vector<std::string> StrictFindings(QWidget* window) {
   // The menus of the window and their sub-menus fill themselves when they are about to show.
   std::set<QMenu*> built;
   std::vector<QMenu*> pending;
-  for (QMenu* menu : window->findChildren<QMenu*>()) pending.push_back(menu);
+  for (QMenu* menu : window->findChildren<QMenu*>()) {
+    if (!QtOwnPart(menu)) pending.push_back(menu);
+  }
   while (!pending.empty()) {
     QMenu* menu = pending.back();
     pending.pop_back();
@@ -89,7 +113,7 @@ std::vector<std::string> StrictFindings(QWidget* window) {
   }
 
   for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-    if (!Shown(button)) continue;
+    if (!Shown(button) || QtOwnPart(button)) continue;
     if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
       if (ButtonTooNarrow(button)) findings.push_back("cut caption: " + Name(button) + " \"" + Utf8(button->text()) + "\"");
       continue;
