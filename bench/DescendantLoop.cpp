@@ -2,7 +2,7 @@
 // children the next couple and the last couple the children of the first, so that each line
 // of descent doubles until the list reaches its cap. Prints the entries, the seconds of the
 // build and of the first page as the chart window makes them, and the peak memory of the
-// process; the list should stop within 2 s and 100 MB. With royal92.ged in the corpus, the
+// process; the list should stop within 2 s and about 100 MB. With royal92.ged in the corpus, the
 // list of its person 2018 (real pedigree collapse) follows for comparison.
 //   bench_DescendantLoop
 #include "chart/ChartWindowCalls.h"

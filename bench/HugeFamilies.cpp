@@ -16,6 +16,7 @@
 #include "model/GEDCOMclasses.h"
 #include "model/ProcessHeap.h"
 #include "persons/Indi.h"
+#include "program/Wiring.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -118,8 +119,9 @@ int main(int argc, char** argv) {
   targets.AtMost("one man in " + std::to_string(read - 1) + " families, load (median of 3)", manyFamilies, 2 * base,
                  "s");
 
-  // The man's person window, in the program's own windows.
+  // The man's person window, in the program's own windows, wired as the program wires them.
   TProgramSeams seams;
+  ConnectProgram();
   TScriptedQuestions questions;
   SetQuestions(&questions);
   {

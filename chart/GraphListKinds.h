@@ -106,8 +106,11 @@ class TAncList : public TIndiList {
   AnsiString Caption(std::int32_t page) override;
   std::uint8_t Mode() const { return mode_; }
 
-  // The descendant list stops at this many reps.
-  static constexpr std::size_t MaximumDescendantReps = 1000000;
+  // The descendant list stops at this many reps. A looped file (a person his own ancestor
+  // through many couples) doubles the lines of descent in every generation; at this cap such
+  // a list costs about a second and a hundred megabytes, while real pedigree collapse (a royal
+  // house over thirty generations lists some 80,000 lines) stays whole.
+  static constexpr std::size_t MaximumDescendantReps = 100000;
   // The cap of this list (tests set a smaller one).
   std::size_t descendantCap = MaximumDescendantReps;
   // The count of entries after which the last build stopped at the cap; 0 when it listed all.
