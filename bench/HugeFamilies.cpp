@@ -16,6 +16,7 @@
 #include "model/GEDCOMclasses.h"
 #include "model/ProcessHeap.h"
 #include "persons/Indi.h"
+#include "program/Wiring.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);
+  ConnectProgram();  // the windows' entry points, as the program connects them
   QTemporaryDir folder;
   setenv("XDG_CONFIG_HOME", (folder.path() + "/config").toLocal8Bit().constData(), 1);
   const std::filesystem::path synthetic = (folder.path() + "/synthetic.ged").toStdString();

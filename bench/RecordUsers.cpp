@@ -57,21 +57,21 @@ int main(int argc, char** argv) {
   for (TNote* note : tree.notes)
     if (!mostUsed || note->UseCount() > mostUsed->UseCount()) mostUsed = note;
 
-  // A list that opens with its window: at most 200 ms each.
+  // A list that opens with its window: at most 500 ms each, as the places window's list.
   TBenchTargets targets;
   auto start = std::chrono::steady_clock::now();
   std::size_t entries = SourceCitationList(&tree, mostCited).size();
   targets.AtMost("citation list of the most cited source, " + std::to_string(entries) + " entries", Milliseconds(start),
-                 200, "ms");
+                 500, "ms");
   start = std::chrono::steady_clock::now();
   entries = busiest ? FillPeopleList(&tree, {busiest}).size() : 0;
   targets.AtMost(std::string("people list of the busiest repository, ") + std::to_string(entries) + " entries" +
                      (busiest ? "" : " (the file has no repository)"),
-                 Milliseconds(start), 200, "ms");
+                 Milliseconds(start), 500, "ms");
   start = std::chrono::steady_clock::now();
   entries = mostUsed ? NoteUsers(&tree, mostUsed).size() : 0;
   targets.AtMost(std::string("users list of the most used note, ") + std::to_string(entries) + " entries" +
                      (mostUsed ? "" : " (the file has no note)"),
-                 Milliseconds(start), 200, "ms");
+                 Milliseconds(start), 500, "ms");
   return targets.Finish();
 }

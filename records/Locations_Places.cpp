@@ -198,20 +198,36 @@ std::vector<TPlaceEntry> CollectPlaceTexts(TFamTree* tree, AnsiView pattern) {
     }
   for (const TLocation* place : tree->places) entryOf(place->name);
   listed.resize(entries.size());
+  // The persons ranked by list name once (equal names share a rank), so that each text's list
+  // sorts by rank and keeps the order of use among equal names, as a sort by name would.
+  std::vector<int> byName(states.size());
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    byName[i] = static_cast<int>(i);
+    states[i].listName = states[i].person->GetListName();
+  }
+  StableMergeSort(byName, [&](int a, int b) {
+    return CompareTexts(states[static_cast<std::size_t>(a)].listName, states[static_cast<std::size_t>(b)].listName);
+  });
+  std::vector<int> rank(states.size());
+  for (std::size_t i = 0; i < byName.size(); ++i) {
+    const std::size_t person = static_cast<std::size_t>(byName[i]);
+    const bool same = i > 0 && CompareTexts(states[person].listName,
+                                            states[static_cast<std::size_t>(byName[i - 1])].listName) == 0;
+    rank[person] = i == 0 ? 0 : rank[static_cast<std::size_t>(byName[i - 1])] + (same ? 0 : 1);
+  }
   for (TPersonState& state : states) state.mark = SIZE_MAX;
+  std::vector<std::pair<int, TIndividual*>> keyed;
   for (std::size_t e = 0; e < entries.size(); ++e) {
-    std::vector<std::pair<const AnsiString*, TIndividual*>> keyed;
-    keyed.reserve(listed[e].size());
+    keyed.clear();
     for (int number : listed[e]) {
       TPersonState& state = states[static_cast<std::size_t>(number)];
       if (state.mark == e) continue;  // listed here already, by an earlier event
       state.mark = e;
-      if (state.listName.empty()) state.listName = state.person->GetListName();
-      keyed.emplace_back(&state.listName, state.person);
+      keyed.emplace_back(rank[static_cast<std::size_t>(number)], state.person);
     }
-    StableMergeSort(keyed, [](const auto& a, const auto& b) { return CompareTexts(*a.first, *b.first); });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     entries[e].persons.reserve(keyed.size());
-    for (const auto& [name, person] : keyed) entries[e].persons.push_back(person);
+    for (const auto& [order, person] : keyed) entries[e].persons.push_back(person);
   }
   StableMergeSort(entries, [](const TPlaceEntry& a, const TPlaceEntry& b) { return CompareTexts(a.text, b.text); });
   return entries;
