@@ -17,7 +17,6 @@
 
 #include <QGuiApplication>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,10 +31,18 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The peak of the process's resident memory since the last ResetPeakMemory.
 double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+void ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
 }
 
 void WriteLoopedFile(const std::filesystem::path& file) {
@@ -64,6 +71,7 @@ void Run(TBenchTargets& targets, const char* what, const std::filesystem::path& 
     return;
   }
   TCurrentTreeScope current(&tree);
+  ResetPeakMemory();  // each list's own peak
   const double before = PeakMegabytes();
   const auto started = std::chrono::steady_clock::now();
   std::shared_ptr<TGraphOutput> output =

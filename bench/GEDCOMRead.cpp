@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
   std::printf("First load and save in a fresh process, median of %d processes (load times: fastest-slowest)\n", runs);
   int result = 0;
   // The load is linear (the time per million lines of the largest file at most 1.25 times that
-  // of the smallest) and within the million-person budget: 3 s and 2 GiB per million persons.
+  // of the smallest) and, from 100,000 persons, within the million-person budget: 3 s and 2 GiB
+  // per million persons.
   TBenchTargets targets;
   for (bool hugePages : {true, false}) {
     double firstRate = 0;
@@ -191,8 +192,10 @@ int main(int argc, char** argv) {
       const std::string what =
           std::to_string(persons) + " persons" + (hugePages ? "" : " without huge pages");
       const double millions = done[0].individuals / 1e6;
-      targets.AtMost(what + ", load", load, 3.0 * millions, "s");
-      targets.AtMost(what + ", peak of the load", Median(collect(&TRun::loadPeak)), 2048.0 * millions, "MiB");
+      if (persons >= 100000) {  // below, the process's own start and memory count too much
+        targets.AtMost(what + ", load", load, 3.0 * millions, "s");
+        targets.AtMost(what + ", peak of the load", Median(collect(&TRun::loadPeak)), 2048.0 * millions, "MiB");
+      }
       const double rate = load / static_cast<double>(done[0].lines) * 1e6;
       if (firstRate == 0) {
         firstRate = rate;

@@ -67,8 +67,8 @@ void Run(const char* what, int chartType, TIndividual* start, Canvas& canvas, TL
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path shared = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared";
-  const std::string generator = argc > 1 ? argv[1] : (shared / "tools" / "gen_gedcom.py").string();
+  const std::filesystem::path shared = ZELM_SHARED_DIR;
+  const std::string generator = argc > 1 ? argv[1] : DefaultGenerator().string();
   const int persons = argc > 2 ? std::atoi(argv[2]) : 100000;
   const double wanted = argc > 3 ? std::atof(argv[3]) : 10000;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
