@@ -93,7 +93,8 @@ void Run(TBenchTargets& targets, const char* what, const std::filesystem::path& 
   std::printf("%-28s entries %8zu  stopped after %8zu  build %.3f s  peak before %.0f MB\n", what,
               output->ListReps() ? output->ListReps()->size() : 0, list ? list->StoppedAfter() : 0, build, before);
   targets.AtMost(std::string(what) + ", build with the first page", total, 2.0, "s");
-  targets.AtMost(std::string(what) + ", peak memory", PeakMegabytes(), 100, "MB");
+  // Above what the process held before: the allocator may keep an earlier list's memory.
+  targets.AtMost(std::string(what) + ", peak memory above the start", PeakMegabytes() - before, 100, "MB");
 }
 
 }  // namespace
