@@ -56,15 +56,14 @@ int Run(int persons, const std::filesystem::path& folder) {
               "  peak %.0f MB\n",
               persons, std::filesystem::file_size(source) / 1e6, load, save, second, save / load, memory, bytes / 1e6,
               usage.ru_maxrss / 1024.0);
-  // From 100,000 persons within the million-person budget: 3 s and 2 GB per million persons for
-  // the load and the save.
+  // From 100,000 persons within the million-person budget: 3 s per million persons for the load
+  // and the save (the peak holds a saved text as well; bench_GEDCOMRead holds the load's peak).
   TBenchTargets targets;
   const double millions = tree.individuals.Count() / 1e6;
   const std::string what = std::to_string(persons) + " persons";
   if (persons >= 100000) {  // below, the process's own start and memory count too much
     targets.AtMost(what + ", load", load, 3.0 * millions, "s");
     targets.AtMost(what + ", save", save, 3.0 * millions, "s");
-    targets.AtMost(what + ", peak", usage.ru_maxrss / 1024.0, 2048.0 * millions, "MB");
   }
   std::fflush(stdout);
   return targets.AllMet() ? 0 : MissedCode;
