@@ -1,5 +1,7 @@
 // Times the GIF export chain on a 2000 × 2000 picture of 200,000 colours: colour statistics,
-// palette design, mapping, coding and writing.
+// palette design, mapping, coding and writing; the whole chain beside its target.
+#include "BenchTargets.h"
+
 #include "output/KorpGIF.h"
 #include "output/Quant.h"
 
@@ -45,5 +47,7 @@ int main() {
   std::printf("count %.2f s, quantise %.2f s, map %.2f s, code and write %.2f s, total %.2f s\n", counted,
               quantised - counted, mapped - quantised, written - mapped, written);
   std::filesystem::remove(path);
-  return 0;
+  TBenchTargets targets;
+  targets.AtMost("GIF of 2000 x 2000 pixels in 200,000 colours, the whole chain", written, 5.0, "s");
+  return targets.Finish();
 }

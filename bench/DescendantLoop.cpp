@@ -5,6 +5,7 @@
 // process; the list should stop within 2 s and about 100 MB. With royal92.ged in the corpus, the
 // list of its person 2018 (real pedigree collapse) follows for comparison.
 //   bench_DescendantLoop
+#include "BenchTargets.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/GraphFactory.h"
 #include "chart/GraphListKinds.h"
@@ -16,7 +17,6 @@
 
 #include <QGuiApplication>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,10 +31,18 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The peak of the process's resident memory since the last ResetPeakMemory.
 double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+void ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
 }
 
 void WriteLoopedFile(const std::filesystem::path& file) {
@@ -54,7 +62,7 @@ void WriteLoopedFile(const std::filesystem::path& file) {
   out << "0 TRLR\r\n";
 }
 
-void Run(const char* what, const std::filesystem::path& file, int position, Canvas& canvas, TLayoutContext& context) {
+void Run(TBenchTargets& targets, const char* what, const std::filesystem::path& file, int position, Canvas& canvas, TLayoutContext& context) {
   TFamTree tree;
   TGedcomReadOptions options;
   TGedcomReader reader(tree, options);
@@ -63,6 +71,7 @@ void Run(const char* what, const std::filesystem::path& file, int position, Canv
     return;
   }
   TCurrentTreeScope current(&tree);
+  ResetPeakMemory();  // each list's own peak
   const double before = PeakMegabytes();
   const auto started = std::chrono::steady_clock::now();
   std::shared_ptr<TGraphOutput> output =
@@ -81,9 +90,11 @@ void Run(const char* what, const std::filesystem::path& file, int position, Canv
   output->PreparePage(1);
   const double total = Seconds(started);
   auto* list = dynamic_cast<TAncList*>(output.get());
-  std::printf("%-28s entries %8zu  stopped after %8zu  build %.3f s  with first page %.3f s  peak %.0f MB (before %.0f MB)\n",
-              what, output->ListReps() ? output->ListReps()->size() : 0, list ? list->StoppedAfter() : 0, build, total,
-              PeakMegabytes(), before);
+  std::printf("%-28s entries %8zu  stopped after %8zu  build %.3f s  peak before %.0f MB\n", what,
+              output->ListReps() ? output->ListReps()->size() : 0, list ? list->StoppedAfter() : 0, build, before);
+  targets.AtMost(std::string(what) + ", build with the first page", total, 2.0, "s");
+  // Above what the process held before: the allocator may keep an earlier list's memory.
+  targets.AtMost(std::string(what) + ", peak memory above the start", PeakMegabytes() - before, 100, "MB");
 }
 
 }  // namespace
@@ -107,9 +118,10 @@ int main(int, char** argv) {
   std::filesystem::create_directories(folder);
   const std::filesystem::path looped = folder / "looped.ged";
   WriteLoopedFile(looped);
-  Run("looped 60 persons: person 1", looped, 1, canvas, context);
+  TBenchTargets targets;
+  Run(targets, "looped 60 persons: person 1", looped, 1, canvas, context);
   std::filesystem::remove_all(folder);
   const std::filesystem::path royal = std::filesystem::path(ZELM_SHARED_DIR) / "corpus" / "gedcom" / "royal92.ged";
-  if (std::filesystem::exists(royal)) Run("royal92: person 2018", royal, 2018, canvas, context);
-  return 0;
+  if (std::filesystem::exists(royal)) Run(targets, "royal92: person 2018", royal, 2018, canvas, context);
+  return targets.Finish();
 }

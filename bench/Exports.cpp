@@ -5,6 +5,7 @@
 // generator the tree is made in memory (each couple with three children).
 //
 //   bench_Exports [generator]
+#include "BenchTargets.h"
 #include "chart/ChartExport.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/ExportWriters.h"
@@ -84,12 +85,18 @@ void LayOut(TGraphOutput& output, Canvas& canvas) {
   output.PreparePage(TGraphOutput::AllPages);
 }
 
+// An export the user waits for: each within 10 s.
+TBenchTargets targets;
+constexpr double ExportSeconds = 10.0;
+
 void WritePdf(const char* what, TGraphOutput& output, const std::filesystem::path& file) {
   TPrintPDF pdf;
   pdf.FileName = file;
   const auto start = std::chrono::steady_clock::now();
   WritePdfDocument(output, pdf);
-  std::printf("%-28s PDF  %4d pages  %.3f s  %10ld bytes\n", what, pdf.PageNumber(), Seconds(start), FileSize(file));
+  const double seconds = Seconds(start);
+  std::printf("%-28s PDF  %4d pages  %.3f s  %10ld bytes\n", what, pdf.PageNumber(), seconds, FileSize(file));
+  targets.AtMost(std::string(what) + ", PDF", seconds, ExportSeconds, "s");
 }
 
 }  // namespace
@@ -130,15 +137,18 @@ int main(int argc, char** argv) {
       std::ofstream svg(folder / "tree.svg", std::ios::binary);
       output->RenderSVG(svg);
     }
-    std::printf("%-28s SVG             %.3f s  %10ld bytes\n", "descendants tree", Seconds(start),
+    const double svgSeconds = Seconds(start);
+    std::printf("%-28s SVG             %.3f s  %10ld bytes\n", "descendants tree", svgSeconds,
                 FileSize(folder / "tree.svg"));
+    targets.AtMost("descendants tree, SVG", svgSeconds, ExportSeconds, "s");
     // The pictures at the largest resolution within the dialog's limits (64,000,000 bytes).
     const TExportResolution resolution(output->chartWidth, output->chartHeight, 1e6);
     std::printf("descendants tree %.0f x %.0f mm: pictures at %.3f dpi, %d x %d pixels\n", output->chartWidth,
                 output->chartHeight, resolution.Resolution(), resolution.PixelWidth(), resolution.PixelHeight());
     auto startPicture = std::chrono::steady_clock::now();
     const Bitmap picture = DrawPagePicture(*output, resolution.Resolution(), 1);
-    std::printf("%-28s page drawn      %.3f s\n", "descendants tree", Seconds(startPicture));
+    const double drawn = Seconds(startPicture);
+    std::printf("%-28s page drawn      %.3f s\n", "descendants tree", drawn);
     const struct {
       TChartExportFormat format;
       const char* name;
@@ -148,20 +158,23 @@ int main(int argc, char** argv) {
       startPicture = std::chrono::steady_clock::now();
       const std::string bytes = EncodePagePicture(picture, format, resolution.Resolution());
       WriteFileAtomically(folder / (std::string("tree.") + name), bytes);
-      std::printf("%-28s %-4s (encoded)  %.3f s  %10zu bytes\n", "descendants tree", name, Seconds(startPicture),
-                  bytes.size());
+      const double encoded = Seconds(startPicture);
+      std::printf("%-28s %-4s (encoded)  %.3f s  %10zu bytes\n", "descendants tree", name, encoded, bytes.size());
+      targets.AtMost(std::string("descendants tree, ") + name + " drawn and encoded", drawn + encoded, ExportSeconds,
+                     "s");
     }
     startPicture = std::chrono::steady_clock::now();
     QtPictureService pictureService;
     const std::string emf = DrawPageMetafile(*output, 96, 1, &pictureService);
     WriteFileAtomically(folder / "tree.emf", emf);
-    std::printf("%-28s EMF             %.3f s  %10zu bytes\n", "descendants tree", Seconds(startPicture), emf.size());
+    const double emfSeconds = Seconds(startPicture);
+    std::printf("%-28s EMF             %.3f s  %10zu bytes\n", "descendants tree", emfSeconds, emf.size());
+    targets.AtMost("descendants tree, EMF", emfSeconds, ExportSeconds, "s");
   }
   {
     TFamTree tree;
     TCurrentTreeScope current(&tree);
-    const std::filesystem::path royal =
-        std::filesystem::path(ZELM_SHARED_DIR) / "corpus" / "gedcom" / "royal92.ged";
+    const std::filesystem::path royal = std::filesystem::path(ZELM_SHARED_DIR) / "corpus" / "gedcom" / "royal92.ged";
     if (ReadBenchmarkFile(tree, royal)) {
       std::vector<TIndividual*> persons;
       for (TIndividual* person : tree.individuals) persons.push_back(person);
@@ -178,13 +191,14 @@ int main(int argc, char** argv) {
       book->Layout()->printableHeight = first.printableHeight > 0 ? first.printableHeight : 287;
       const auto start = std::chrono::steady_clock::now();
       LayOut(*book, canvas);
-      std::printf("royal92 book: %zu persons, %d pages laid out in %.3f s\n", persons.size(), book->pageCount,
-                  Seconds(start));
+      const double laidOut = Seconds(start);
+      std::printf("royal92 book: %zu persons, %d pages laid out in %.3f s\n", persons.size(), book->pageCount, laidOut);
+      targets.AtMost("royal92 book, layout", laidOut, ExportSeconds, "s");
       WritePdf("royal92 book", *book, folder / "book.pdf");
     } else {
       std::printf("royal92.ged not found in %s\n", royal.string().c_str());
     }
   }
   std::filesystem::remove_all(folder);
-  return 0;
+  return targets.Finish();
 }

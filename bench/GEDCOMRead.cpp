@@ -5,6 +5,7 @@
 // prints the load and save times, the peak memory of the load and of the whole process, and
 // the time per million lines, so that a load that is not linear in the file size shows.
 //   bench_GEDCOMRead [generator] [persons...]
+#include "BenchTargets.h"
 #include "gedcom/GEDCOMfile.h"
 #include "gedcom/GEDCOMwrite.h"
 #include "model/ProcessHeap.h"
@@ -146,7 +147,12 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   std::printf("First load and save in a fresh process, median of %d processes (load times: fastest-slowest)\n", runs);
   int result = 0;
+  // The load is linear (the time per million lines of the largest file at most 1.25 times that
+  // of the smallest) and, from 100,000 persons, within the million-person budget: 3 s and 2 GiB
+  // per million persons.
+  TBenchTargets targets;
   for (bool hugePages : {true, false}) {
+    double firstRate = 0;
     std::printf("transparent huge pages %s:\n", hugePages ? "available" : "switched off");
     for (int persons : sizes) {
       std::filesystem::path file = folder / ("synthetic-" + std::to_string(persons) + ".ged");
@@ -183,9 +189,23 @@ int main(int argc, char** argv) {
                   load / static_cast<double>(done[0].lines) * 1e6, Median(collect(&TRun::loadPeak)),
                   Median(collect(&TRun::hugePages)), Median(collect(&TRun::save)), Median(collect(&TRun::processSeconds)),
                   Median(collect(&TRun::processPeak)));
+      const std::string what =
+          std::to_string(persons) + " persons" + (hugePages ? "" : " without huge pages");
+      const double millions = done[0].individuals / 1e6;
+      if (persons >= 100000) {  // below, the process's own start and memory count too much
+        targets.AtMost(what + ", load", load, 3.0 * millions, "s");
+        targets.AtMost(what + ", peak of the load", Median(collect(&TRun::loadPeak)), 2048.0 * millions, "MiB");
+      }
+      const double rate = load / static_cast<double>(done[0].lines) * 1e6;
+      if (firstRate == 0) {
+        firstRate = rate;
+      } else {
+        targets.AtMost(what + ", time per million lines against the smallest file", rate / firstRate, 1.25, "times");
+      }
       std::fflush(stdout);
     }
   }
   std::filesystem::remove_all(folder);
-  return result;
+  if (result != 0) return result;
+  return targets.Finish();
 }

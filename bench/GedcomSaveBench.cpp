@@ -2,6 +2,7 @@
 //   bench_GedcomSaveBench [PERSONS...]   (default 10000 100000 300000)
 // Each size runs in a child process of its own, so that its peak memory is its own. The files
 // are made with ../shared/tools/gen_gedcom.py in a temporary folder.
+#include "BenchTargets.h"
 #include "gedcom/GEDCOMfile.h"
 #include "gedcom/GEDCOMwrite.h"
 #include "model/GEDCOMclasses.h"
@@ -23,6 +24,9 @@ namespace {
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
+
+// The exit code of a run that missed a target.
+constexpr int MissedCode = 3;
 
 int Run(int persons, const std::filesystem::path& folder) {
   auto source = folder / ("bench-" + std::to_string(persons) + ".ged");
@@ -52,7 +56,17 @@ int Run(int persons, const std::filesystem::path& folder) {
               "  peak %.0f MB\n",
               persons, std::filesystem::file_size(source) / 1e6, load, save, second, save / load, memory, bytes / 1e6,
               usage.ru_maxrss / 1024.0);
-  return 0;
+  // From 100,000 persons within the million-person budget: 3 s per million persons for the load
+  // and the save (the peak holds a saved text as well; bench_GEDCOMRead holds the load's peak).
+  TBenchTargets targets;
+  const double millions = tree.individuals.Count() / 1e6;
+  const std::string what = std::to_string(persons) + " persons";
+  if (persons >= 100000) {  // below, the process's own start and memory count too much
+    targets.AtMost(what + ", load", load, 3.0 * millions, "s");
+    targets.AtMost(what + ", save", save, 3.0 * millions, "s");
+  }
+  std::fflush(stdout);
+  return targets.AllMet() ? 0 : MissedCode;
 }
 
 }  // namespace
@@ -64,6 +78,7 @@ int main(int argc, char** argv) {
   auto folder = std::filesystem::temp_directory_path() / ("zelm-save-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   int result = 0;
+  TBenchTargets targets;
   for (int persons : sizes) {
     std::fflush(stdout);
     pid_t child = fork();
@@ -74,8 +89,15 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result = 1;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == MissedCode) {
+      targets.Holds("the targets of " + std::to_string(persons) + " persons", false);
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      result = 1;
+    } else if (persons >= 100000) {
+      targets.Holds("the targets of " + std::to_string(persons) + " persons", true);
+    }
   }
   std::filesystem::remove_all(folder);
-  return result;
+  if (result != 0) return result;
+  return targets.Finish();
 }

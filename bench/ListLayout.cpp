@@ -8,6 +8,7 @@
 //   bench_ListLayout [generator] [persons] [folder]
 // With a folder the royal92 PDFs are kept there (LAYOUT-TYPE.pdf), to compare their page
 // images between versions.
+#include "BenchTargets.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/ExportWriters.h"
 #include "chart/GraphFactory.h"
@@ -35,6 +36,10 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The chart window shows a list's first page within a second of its build; a layout with
+// shadows writes its PDF within 5 times Standard's time.
+TBenchTargets targets;
+
 void Run(const char* what, int chartType, const std::vector<TIndividual*>& persons, Canvas& canvas,
          TLayoutContext& context) {
   std::shared_ptr<TGraphOutput> output = CreateGraphOutput(chartType, persons, {}, {}, &context);
@@ -58,6 +63,7 @@ void Run(const char* what, int chartType, const std::vector<TIndividual*>& perso
   const double allPages = Seconds(all);
   std::printf("%-36s reps %8zu pages %6d  build %.3f s  first page %.3f s  all pages %.3f s\n", what,
               output->ListReps() ? output->ListReps()->size() : 0, output->pageCount, build, firstPage, allPages);
+  targets.AtMost(std::string(what) + ", build and first page", build + firstPage, 1.0, "s");
 }
 
 // The list laid out as the chart window does and written as PDF; the seconds of writing.
@@ -93,11 +99,15 @@ void ComparePdfLayouts(const char* what, int chartType, const std::vector<TIndiv
   const double standard =
       WritePdf(chartType, persons, "Standard", canvas, context, PdfFile(file, keep, "Standard", chartType));
   std::printf("%-36s PDF Standard %.3f s", what, standard);
+  std::vector<std::pair<const char*, double>> ratios;
   for (const char* layout : {"Glow", "Pinned"}) {
     const double seconds = WritePdf(chartType, persons, layout, canvas, context, PdfFile(file, keep, layout, chartType));
     std::printf("  %s %.3f s (%.1f x)", layout, seconds, standard > 0 ? seconds / standard : 0.0);
+    ratios.emplace_back(layout, standard > 0 ? seconds / standard : 0.0);
   }
   std::printf("\n");
+  for (const auto& [layout, ratio] : ratios)
+    targets.AtMost(std::string(what) + ", PDF " + layout + " against Standard", ratio, 5.0, "times");
 }
 
 }  // namespace
@@ -154,5 +164,5 @@ int main(int argc, char** argv) {
     ComparePdfLayouts("royal92: AncestorList", 7, {tree.individuals.GetItem(0)}, canvas, context, pdf, keep);
     std::filesystem::remove(pdf);
   }
-  return 0;
+  return targets.Finish();
 }

@@ -1,5 +1,8 @@
 // Builds a synthetic tree of 100,000 persons over four generations in memory, a quarter of
-// them without birth or christening, and runs the living test on all of them.
+// them without birth or christening, and runs the living test on all of them, then the
+// birth-year estimates, each beside its target.
+#include "BenchTargets.h"
+
 #include "model/GEDCOMclasses.h"
 #include "model/Platform.h"
 
@@ -70,13 +73,18 @@ int main(int argc, char** argv) {
   start = std::chrono::steady_clock::now();
   int living = 0;
   for (TIndividual* person : tree.individuals) living += person->IsLiving() ? 1 : 0;
-  std::printf("living test over all persons: %d living, %.3f s\n", living, Seconds(start));
+  const double livingTime = Seconds(start);
+  std::printf("living test over all persons: %d living\n", living);
+  TBenchTargets targets;
+  targets.AtMost("living test over " + std::to_string(tree.individuals.Count()) + " persons", livingTime, 0.5, "s");
 
   start = std::chrono::steady_clock::now();
   for (TIndividual* person : tree.individuals) person->estimatedBirthYear = 0;
   long long sum = 0;
   for (TIndividual* person : tree.individuals) sum += person->EstimateBirthYear(person);
-  std::printf("birth-year estimates with empty caches: sum %lld, %.3f s\n", sum, Seconds(start));
-
-  return 0;
+  const double estimates = Seconds(start);
+  std::printf("birth-year estimates with empty caches: sum %lld\n", sum);
+  targets.AtMost("birth-year estimates of " + std::to_string(tree.individuals.Count()) + " persons", estimates, 0.5,
+                 "s");
+  return targets.Finish();
 }

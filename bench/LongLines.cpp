@@ -2,6 +2,8 @@
 // a note of one line of N megabytes and an unknown line whose value is as long (a log line):
 // the time from opening each window to its first picture, and the memory it added.
 //   bench_LongLines [megabytes]        (default 10)
+#include "BenchTargets.h"
+
 #include "app/ErrorReport.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
@@ -24,6 +26,8 @@
 
 namespace {
 
+TBenchTargets targets;
+
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -38,9 +42,12 @@ long ResidentKilobytes() {
   return 0;
 }
 
-void Report(const char* window, std::chrono::steady_clock::time_point start, long before) {
-  std::printf("%-18s %8.3f s  %+8.1f MB\n", window, Seconds(start), (ResidentKilobytes() - before) / 1024.0);
-  std::fflush(stdout);
+// A window shows its first picture within a second and adds at most ten times the line's size.
+void Report(const char* window, std::chrono::steady_clock::time_point start, long before, int megabytes) {
+  const double seconds = Seconds(start);
+  targets.AtMost(std::string(window) + ", first picture", seconds, 1.0, "s");
+  targets.AtMost(std::string(window) + ", memory added", (ResidentKilobytes() - before) / 1024.0, 10.0 * megabytes,
+                 "MB");
 }
 
 }  // namespace
@@ -68,7 +75,7 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   ReadGEDCOM(file);
   std::printf("%d MB on one line\n", megabytes);
-  std::printf("%-18s %8.3f s\n", "read", Seconds(start));
+  targets.AtMost("read", Seconds(start), 1.0, "s");
   TIndividual* person = tree.individuals.Count() > 0 ? tree.individuals.GetItem(0) : nullptr;
   if (!person || person->NoteCount() == 0) {
     std::fprintf(stderr, "the file gave no person with a note\n");
@@ -82,7 +89,7 @@ int main(int argc, char** argv) {
     window.ShowIndividual(person);
     window.show();
     window.grab();
-    Report("person window", start, before);
+    Report("person window", start, before, megabytes);
   }
   before = ResidentKilobytes();
   start = std::chrono::steady_clock::now();
@@ -90,14 +97,14 @@ int main(int argc, char** argv) {
     TNotesForm window;
     window.show();
     window.grab();
-    Report("notes window", start, before);
+    Report("notes window", start, before, megabytes);
   }
   before = ResidentKilobytes();
   start = std::chrono::steady_clock::now();
   EditNoteDialog(person->GetNote(0), QStringLiteral("Long"), Qt::gray);
   for (TEditNoteForm* editor : NoteEditors()) {
     editor->grab();
-    Report("note editor", start, before);
+    Report("note editor", start, before, megabytes);
     editor->close();
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -105,13 +112,13 @@ int main(int argc, char** argv) {
   start = std::chrono::steady_clock::now();
   {
     TErrorReportForm window;
-    QTimer::singleShot(0, &window, [&window, start, before] {
+    QTimer::singleShot(0, &window, [&window, start, before, megabytes] {
       window.grab();
-      Report("error report", start, before);
+      Report("error report", start, before, megabytes);
       window.close();
     });
     window.exec();
   }
   SetQuestions(nullptr);
-  return 0;
+  return targets.Finish();
 }

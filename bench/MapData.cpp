@@ -1,7 +1,9 @@
 // The world map's data work without drawing: decoding the built-in coastline data, as the map
 // does when it opens, and the projection, culling and point reduction of one paint of a
 // 1200 by 600 map at the whole world, at a 10-degree view over Europe and across the date
-// line. Prints the best of five runs each.
+// line. Prints the best of five runs each, beside its target (those of the map window's paint).
+#include "BenchTargets.h"
+
 #include "records/GISclasses.h"
 #include "records/Map_Geometry.h"
 
@@ -32,8 +34,9 @@ int main() {
   set.LoadFromResource("MAP");
   int curves = 0;
   for (const TGISLayer* layer : set.layers) curves += layer->curves.Count();
-  std::printf("decoding the built-in data: %.1f ms (%d curves, longest %d points)\n", decode, curves,
-              set.MaxCurvePoints());
+  std::printf("the built-in data: %d curves, longest %d points\n", curves, set.MaxCurvePoints());
+  TBenchTargets targets;
+  targets.AtMost("decoding the built-in data", decode, 50, "ms");
   struct View {
     const char* name;
     TMapView view;
@@ -52,7 +55,8 @@ int main() {
           for (double shift : MapShifts)
             if (CurveIsDrawn(*curve, shift, geometry)) points += ReduceCurvePoints(*curve, shift, geometry, buffer);
     });
-    std::printf("one paint's points at %s: %.1f ms (%lld points drawn)\n", view.name, milliseconds, points);
+    std::printf("one paint at %s draws %lld points\n", view.name, points);
+    targets.AtMost(std::string("one paint's points at ") + view.name, milliseconds, 30, "ms");
   }
-  return 0;
+  return targets.Finish();
 }

@@ -2,7 +2,10 @@
 // whole world, at a 10-degree view over Europe and across the date line; and the places
 // window's collection and the place suggestions for a prefix that matches nothing, on a
 // synthetic family file of 100,000 persons (made by the generator of the shared folder).
-// Prints the best of five runs each. Usage: bench_MapWindow [generator [persons]]
+// Prints the median of five runs each beside its target (the machine may be busy with other
+// work). Usage: bench_MapWindow [generator [persons]]
+#include "BenchTargets.h"
+
 #include "gedcom/GEDCOMfile.h"
 #include "model/GEDCOMclasses.h"
 #include "records/GISclasses.h"
@@ -18,20 +21,23 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 template <class Work>
-double BestMilliseconds(Work work) {
-  double best = 1e9;
+double MedianMilliseconds(Work work) {
+  std::vector<double> times;
   for (int run = 0; run < 5; ++run) {
     auto start = std::chrono::steady_clock::now();
     work();
-    best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
-  return best;
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 }  // namespace
@@ -43,13 +49,14 @@ int main(int argc, char** argv) {
   const std::string generator = argc > 1 ? argv[1] : (shared / "tools" / "gen_gedcom.py").string();
   const int persons = argc > 2 ? std::atoi(argv[2]) : 100000;
 
+  TBenchTargets targets;
   TFamTree tree;
   TCurrentTreeScope scope(&tree);
-  const double decode = BestMilliseconds([] {
+  const double decode = MedianMilliseconds([] {
     TGIS set;
     set.LoadFromResource("MAP");
   });
-  std::printf("decoding the built-in data: %.1f ms (limit 50)\n", decode);
+  targets.AtMost("decoding the built-in data", decode, 50, "ms");
 
   auto* map = new TMapForm;
   map->PaintBox1->setFixedSize(1200, 600);
@@ -64,11 +71,11 @@ int main(int argc, char** argv) {
   for (const TView& view : views) {
     map->AnimateZoomTo(view.view);
     while (map->AnimationStep() < MapAnimationSteps) map->Timer1Timer();
-    const double milliseconds = BestMilliseconds([&] {
+    const double milliseconds = MedianMilliseconds([&] {
       QPainter painter(&picture);
       map->PaintBox1Paint(painter);
     });
-    std::printf("one paint of 1200 x 600 at %s: %.1f ms (limit 30)\n", view.name, milliseconds);
+    targets.AtMost(std::string("one paint of 1200 x 600 at ") + view.name, milliseconds, 30, "ms");
   }
   map->close();
   delete map;
@@ -85,13 +92,14 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(folder);
   std::size_t texts = 0;
-  const double collection = BestMilliseconds([&] { texts = CollectPlaceTexts(&tree, {}).size(); });
-  std::printf("the places window's collection of %d persons: %.1f ms, %zu place texts (limit 500)\n",
-              tree.individuals.Count(), collection, texts);
-  const double suggestions = BestMilliseconds([&] {
+  const double collection = MedianMilliseconds([&] { texts = CollectPlaceTexts(&tree, {}).size(); });
+  std::printf("%d persons, %zu place texts\n", tree.individuals.Count(), texts);
+  targets.AtMost("the places window's collection of " + std::to_string(tree.individuals.Count()) + " persons",
+                 collection, 500, "ms");
+  const double suggestions = MedianMilliseconds([&] {
     std::vector<AnsiString> items;
     SuggestPlaceNames(&tree, items, "Qxzv");
   });
-  std::printf("place suggestions for a prefix that matches nothing: %.1f ms (limit 50)\n", suggestions);
-  return 0;
+  targets.AtMost("place suggestions for a prefix that matches nothing", suggestions, 50, "ms");
+  return targets.Finish();
 }

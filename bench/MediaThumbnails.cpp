@@ -3,6 +3,8 @@
 // requests hold the main thread, the longest gap between two turns of the event loop until the
 // last thumbnail arrives, the time until all are cached, and a second fill served from the
 // cache.
+#include "BenchTargets.h"
+
 #include "model/GEDCOMclasses.h"
 #include "records/Media_Thumbnails.h"
 
@@ -83,12 +85,15 @@ int main(int argc, char** argv) {
   for (TMultimedia* medium : media) cached += !ThumbnailNowOrQueued(*medium, familyFile, worker).isNull();
   const double secondMs = second.nsecsElapsed() / 1e6;
 
-  std::printf("media                      %zu\n", media.size());
-  std::printf("fill on the main thread    %.1f ms (%d at once)\n", fillMs, atOnce);
-  std::printf("longest event-loop gap     %.1f ms\n", longestGapMs);
-  std::printf("all thumbnails cached      %.0f ms (%d stored)\n", allMs, stored);
-  std::printf("second fill                %.1f ms (%d from the cache, %d queued)\n", secondMs, cached,
-              worker.PendingCount());
+  std::printf("%zu media; %d at once in the first fill, %d from the cache in the second, %d queued\n", media.size(),
+              atOnce, cached, worker.PendingCount());
+  // The main thread never waits for a picture: the fills and the gaps stay below a frame or two.
+  TBenchTargets targets;
+  targets.AtMost("the first fill on the main thread", fillMs, 50, "ms");
+  targets.AtMost("the longest event-loop gap", longestGapMs, 50, "ms");
+  targets.Holds("every thumbnail stored (" + std::to_string(stored) + ")", stored == static_cast<int>(media.size()));
+  targets.AtMost("all thumbnails cached", allMs, 20000, "ms");
+  targets.AtMost("the second fill, from the cache", secondMs, 20, "ms");
   fs::remove_all(folder);
-  return stored == static_cast<int>(media.size()) ? 0 : 1;
+  return targets.Finish();
 }

@@ -1,5 +1,7 @@
 // Times the PDF writer: a 200-page document with an embedded TrueType font, 60 text lines,
-// rectangles and a gradient on each page, compressed and uncompressed.
+// rectangles and a gradient on each page, compressed and uncompressed, each beside its target.
+#include "BenchTargets.h"
+
 #include "output/tnpdf.h"
 
 #include <chrono>
@@ -37,12 +39,14 @@ double WriteDocument(const std::filesystem::path& file, bool compress, std::uint
 
 int main() {
   auto file = std::filesystem::temp_directory_path() / "zelm-bench.pdf";
+  TBenchTargets targets;
   for (bool compress : {true, false}) {
     std::uintmax_t size = 0;
     double seconds = WriteDocument(file, compress, size);
-    std::printf("200 pages, embedded font, %s: %.3f s, %ju bytes\n",
-                compress ? "compressed" : "uncompressed", seconds, size);
+    const std::string what = std::string("200 pages, embedded font, ") + (compress ? "compressed" : "uncompressed");
+    std::printf("%s: %ju bytes\n", what.c_str(), size);
+    targets.AtMost(what, seconds, 2.0, "s");
   }
   std::filesystem::remove(file);
-  return 0;
+  return targets.Finish();
 }

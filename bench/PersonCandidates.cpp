@@ -2,6 +2,7 @@
 // with its sort key, then sorted (with byte keys and with the keys of a German collation);
 // then the same with a surname search and with an event search. Arguments: the generator
 // (default: the shared one) and the number of persons (default 100,000).
+#include "BenchTargets.h"
 #include "SyntheticTree.h"
 #include "gedcom/PersonCandidates.h"
 #include "model/Platform.h"
@@ -19,6 +20,9 @@ double Milliseconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The selection window's list of a large file fills within half a second.
+TBenchTargets targets;
+
 void Fill(const TFamTree& tree, const char* what, const TIndividualPredicate& predicate) {
   const auto start = std::chrono::steady_clock::now();
   TCandidates list;
@@ -27,6 +31,7 @@ void Fill(const TFamTree& tree, const char* what, const TIndividualPredicate& pr
   SortCandidates(list);
   std::printf("%-32s %7zu candidates: collected in %7.1f ms, sorted in %7.1f ms, %7.1f ms in all\n", what, list.size(),
               collected, Milliseconds(start) - collected, Milliseconds(start));
+  targets.AtMost(std::string(what) + ", collected and sorted", Milliseconds(start), 500, "ms");
 }
 
 }  // namespace
@@ -66,5 +71,5 @@ int main(int argc, char** argv) {
   Search.EventOption = SearchMissingEvent;
   Search.EventCode = EventBurial;
   Fill(tree, "without burial", MatchesSearch);
-  return 0;
+  return targets.Finish();
 }

@@ -2,6 +2,7 @@
 // list of the most cited source, the sources window's people list of the repository with the
 // most cited sources, and the notes window's users list of the most used note. Arguments: the
 // generator (default: the shared one) and the number of persons (default 100,000).
+#include "BenchTargets.h"
 #include "SyntheticTree.h"
 #include "records/EditSource_Citations.h"
 #include "records/Notes_Users.h"
@@ -56,16 +57,21 @@ int main(int argc, char** argv) {
   for (TNote* note : tree.notes)
     if (!mostUsed || note->UseCount() > mostUsed->UseCount()) mostUsed = note;
 
+  // A list that opens with its window: at most 500 ms each, as the places window's list.
+  TBenchTargets targets;
   auto start = std::chrono::steady_clock::now();
   std::size_t entries = SourceCitationList(&tree, mostCited).size();
-  std::printf("citation list of the most cited source: %7zu entries in %7.1f ms\n", entries, Milliseconds(start));
+  targets.AtMost("citation list of the most cited source, " + std::to_string(entries) + " entries", Milliseconds(start),
+                 500, "ms");
   start = std::chrono::steady_clock::now();
   entries = busiest ? FillPeopleList(&tree, {busiest}).size() : 0;
-  std::printf("people list of the busiest repository:  %7zu entries in %7.1f ms%s\n", entries, Milliseconds(start),
-              busiest ? "" : " (the file has no repository)");
+  targets.AtMost(std::string("people list of the busiest repository, ") + std::to_string(entries) + " entries" +
+                     (busiest ? "" : " (the file has no repository)"),
+                 Milliseconds(start), 500, "ms");
   start = std::chrono::steady_clock::now();
   entries = mostUsed ? NoteUsers(&tree, mostUsed).size() : 0;
-  std::printf("users list of the most used note:       %7zu entries in %7.1f ms%s\n", entries, Milliseconds(start),
-              mostUsed ? "" : " (the file has no note)");
-  return 0;
+  targets.AtMost(std::string("users list of the most used note, ") + std::to_string(entries) + " entries" +
+                     (mostUsed ? "" : " (the file has no note)"),
+                 Milliseconds(start), 500, "ms");
+  return targets.Finish();
 }

@@ -5,6 +5,7 @@
 // (each couple with three children).
 //
 //   bench_TreeDrawing [layout] [window width] [window height] [generator]
+#include "BenchTargets.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/GraphFactory.h"
 #include "chart/GraphTree.h"
@@ -78,6 +79,9 @@ TIndividual* MakeTreeInMemory(int target) {
   return root;
 }
 
+// The chart window lays the tree out within a second and paints a window's view within a tenth.
+TBenchTargets targets;
+
 void DrawTree(TIndividual* founder, const std::string& layoutName, int windowWidth, int windowHeight) {
   TPictureCache cache;
   TLayoutContext context{nullptr, &cache, {}, [](AnsiView) {}};
@@ -102,17 +106,20 @@ void DrawTree(TIndividual* founder, const std::string& layoutName, int windowWid
   std::printf("layout %s: %ld boxes, %ld connectors, %.0f x %.0f mm, laid out in %.3f s; window %d x %d\n",
               layoutName.c_str(), boxes, connectors, output->chartWidth, output->chartHeight, layoutSeconds,
               windowWidth, windowHeight);
+  targets.AtMost("layout of " + std::to_string(boxes) + " boxes", layoutSeconds, 1.0, "s");
 
   const double first = Draw(*output, window, 1);
   double best = first;
   for (int i = 0; i < 4; ++i) best = std::min(best, Draw(*output, window, 1));
   std::printf("  zoom 1, a corner of the tree: first %.4f s, best of 5 %.4f s\n", first, best);
+  targets.AtMost("the first paint at zoom 1", first, 0.1, "s");
 
   const double fitZoom = output->chartWidth > 0 ? windowWidth / (output->chartWidth * 96 / 25.4) : 1;
   const double fitFirst = Draw(*output, window, fitZoom);
   double fitBest = fitFirst;
   for (int i = 0; i < 4; ++i) fitBest = std::min(fitBest, Draw(*output, window, fitZoom));
   std::printf("  zoom %.5f, the whole width: first %.4f s, best of 5 %.4f s\n", fitZoom, fitFirst, fitBest);
+  targets.AtMost("the first paint of the whole width", fitFirst, 0.1, "s");
 }
 
 }  // namespace
@@ -149,5 +156,5 @@ int main(int argc, char** argv) {
     founder = MakeTreeInMemory(10000);
   }
   DrawTree(founder, layoutName, windowWidth, windowHeight);
-  return 0;
+  return targets.Finish();
 }

@@ -5,6 +5,7 @@
 //   family data, not by building trees);
 // - the ancestors tree and the full family tree of the first person of royal92.ged.
 //   bench_TreeLayout [generator] [persons] [boxes]
+#include "BenchTargets.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/GraphFactory.h"
 #include "chart/GraphTree.h"
@@ -31,6 +32,9 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A chart opens at once: build and layout within a second each.
+TBenchTargets targets;
+
 void Run(const char* what, int chartType, TIndividual* start, Canvas& canvas, TLayoutContext& context) {
   std::shared_ptr<TGraphOutput> output = CreateGraphOutput(chartType, {start}, {}, {}, &context);
   output->LoadLayout("Standard");
@@ -56,13 +60,15 @@ void Run(const char* what, int chartType, TIndividual* start, Canvas& canvas, TL
   std::printf("%-40s build %.3f s  measuring %.3f s  balancing %.3f s  routing %.3f s  (layout %.3f s)  %.0f x %.0f mm\n",
               "", build, output->measuringSeconds, output->balancingSeconds, output->routingSeconds, layout,
               output->chartWidth, output->chartHeight);
+  targets.AtMost(std::string(what) + ", build", build, 1.0, "s");
+  targets.AtMost(std::string(what) + ", layout", layout, 1.0, "s");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::filesystem::path shared = ZELM_SHARED_DIR;
-  const std::string generator = argc > 1 ? argv[1] : (shared / "tools" / "gen_gedcom.py").string();
+  const std::string generator = argc > 1 ? argv[1] : DefaultGenerator().string();
   const int persons = argc > 2 ? std::atoi(argv[2]) : 100000;
   const double wanted = argc > 3 ? std::atof(argv[3]) : 10000;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -107,5 +113,5 @@ int main(int argc, char** argv) {
     Run("royal92: ancestors tree", 1, tree.individuals.GetItem(0), canvas, context);
     Run("royal92: full family tree", 5, tree.individuals.GetItem(0), canvas, context);
   }
-  return 0;
+  return targets.Finish();
 }

@@ -2,6 +2,7 @@
 #include "model/GEDCOMclasses_Internal.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 using namespace gedcom_classes;
 
@@ -130,15 +131,32 @@ const TEvent* FamilyKeyEvent(const TFamily* family) {
 
 void SortFamiliesByDate(TFamilyRefs& families) {
   // The position in the tree's list breaks ties. It is taken once per family: while a file
-  // loads from the load record (stored at the end of the load), else by one search.
+  // loads from the load record (stored at the end of the load), else by one walk over the
+  // tree's list for all of them (a man in a hundred thousand families must not search the list
+  // once for each; a few families search it each).
+  constexpr int SearchedOneByOne = 8;
+  const bool walk = families.Count() > SearchedOneByOne;
   std::vector<std::pair<TFamily*, int>> keyed;
+  std::unordered_map<const TFamily*, int> searched;  // family -> its first position, -1 if none
   for (TFamily* family : families) {
     int position = -1;
     if (FamTree && FamTree->Loading() && family->loadRecord && family->loadRecord->listPosition >= 0)
       position = family->loadRecord->listPosition;
+    else if (FamTree && walk)
+      searched.emplace(family, -1);
     else if (FamTree)
       position = FamTree->families.IndexOf(family);
     keyed.emplace_back(family, position);
+  }
+  if (!searched.empty()) {
+    int index = 0;
+    for (const TFamily* family : FamTree->families) {
+      auto found = searched.find(family);
+      if (found != searched.end() && found->second < 0) found->second = index;
+      ++index;
+    }
+    for (auto& [family, position] : keyed)
+      if (auto found = searched.find(family); found != searched.end()) position = found->second;
   }
   StableMergeSort(keyed, [](const std::pair<TFamily*, int>& a, const std::pair<TFamily*, int>& b) {
     if (a.first == b.first) return 0;

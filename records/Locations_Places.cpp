@@ -6,13 +6,12 @@
 #include "model/Platform.h"
 #include "model/TextRoutines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -22,8 +21,12 @@ int Sign(double value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
 
 int CompareTexts(AnsiView a, AnsiView b) { return CurrentLocale().CompareText(a, b, true); }
 
+// Compared character by character: the suggestions look at every event's place.
 bool SameStart(AnsiView text, const AnsiString& upperPrefix) {
-  return text.size() >= upperPrefix.size() && UpperCaseText(text.substr(0, upperPrefix.size())) == upperPrefix;
+  if (text.size() < upperPrefix.size()) return false;
+  for (std::size_t i = 0; i < upperPrefix.size(); ++i)
+    if (UpperCaseChar(text[i]) != upperPrefix[i]) return false;
+  return true;
 }
 
 }  // namespace
@@ -151,23 +154,40 @@ AnsiString PlaceSearchPattern(AnsiView searchText) {
 std::vector<TPlaceEntry> CollectPlaceTexts(TFamTree* tree, AnsiView pattern) {
   std::vector<TPlaceEntry> entries;
   if (!tree) return entries;
-  std::map<AnsiString, std::size_t> index;  // exact text -> entry
-  std::vector<std::unordered_set<const TIndividual*>> listed;
+  // Keyed by views of the records' own texts, which stay put while the list is made.
+  std::unordered_map<AnsiView, std::size_t> index;  // exact text -> entry
   auto entryOf = [&](const AnsiString& text) -> TPlaceEntry* {
     if (text.empty()) return nullptr;
-    auto found = index.find(text);
+    auto found = index.find(AnsiView(text));
     if (found != index.end()) return &entries[found->second];
     if (!pattern.empty() && !MatchesWildcard(text, pattern)) return nullptr;
-    index.emplace(text, entries.size());
+    index.emplace(AnsiView(text), entries.size());
     entries.push_back({text, {}});
-    listed.emplace_back();
     return &entries.back();
   };
+  // Each person by number: its list name is made once (a place of a large file lists tens of
+  // thousands), and `mark` keeps it from being listed twice in an entry.
+  struct TPersonState {
+    TIndividual* person;
+    std::size_t mark;
+    AnsiString listName;
+  };
+  std::vector<TPersonState> states;
+  std::unordered_map<const TIndividual*, int> numbers;
+  numbers.reserve(static_cast<std::size_t>(tree->individuals.Count()));
+  std::vector<std::vector<int>> listed;  // per entry: the persons' numbers in order of use, repeats kept
   auto add = [&](const AnsiString& text, TIndividual* person) {
     if (!person) return;
     TPlaceEntry* entry = entryOf(text);
     if (!entry) return;
-    if (listed[static_cast<std::size_t>(entry - entries.data())].insert(person).second) entry->persons.push_back(person);
+    const std::size_t at = static_cast<std::size_t>(entry - entries.data());
+    auto [found, added] = numbers.try_emplace(person, static_cast<int>(states.size()));
+    if (added) states.push_back({person, SIZE_MAX, {}});
+    TPersonState& state = states[static_cast<std::size_t>(found->second)];
+    if (state.mark == at) return;  // the same place as the person's last event
+    state.mark = at;
+    if (listed.size() <= at) listed.resize(at + 1);
+    listed[at].push_back(found->second);
   };
   for (TIndividual* person : tree->individuals)
     for (const TEvent* event : person->events) add(event->place, person);
@@ -177,18 +197,37 @@ std::vector<TPlaceEntry> CollectPlaceTexts(TFamTree* tree, AnsiView pattern) {
       add(event->place, family->wife);
     }
   for (const TLocation* place : tree->places) entryOf(place->name);
-  // Each person's list name is made once: a place of a large file lists tens of thousands.
-  std::unordered_map<const TIndividual*, AnsiString> listNames;
-  for (TPlaceEntry& entry : entries) {
-    std::vector<std::pair<const AnsiString*, TIndividual*>> keyed;
-    keyed.reserve(entry.persons.size());
-    for (TIndividual* person : entry.persons) {
-      auto [name, added] = listNames.try_emplace(person);
-      if (added) name->second = person->GetListName();
-      keyed.emplace_back(&name->second, person);
+  listed.resize(entries.size());
+  // The persons ranked by list name once (equal names share a rank), so that each text's list
+  // sorts by rank and keeps the order of use among equal names, as a sort by name would.
+  std::vector<int> byName(states.size());
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    byName[i] = static_cast<int>(i);
+    states[i].listName = states[i].person->GetListName();
+  }
+  StableMergeSort(byName, [&](int a, int b) {
+    return CompareTexts(states[static_cast<std::size_t>(a)].listName, states[static_cast<std::size_t>(b)].listName);
+  });
+  std::vector<int> rank(states.size());
+  for (std::size_t i = 0; i < byName.size(); ++i) {
+    const std::size_t person = static_cast<std::size_t>(byName[i]);
+    const bool same = i > 0 && CompareTexts(states[person].listName,
+                                            states[static_cast<std::size_t>(byName[i - 1])].listName) == 0;
+    rank[person] = i == 0 ? 0 : rank[static_cast<std::size_t>(byName[i - 1])] + (same ? 0 : 1);
+  }
+  for (TPersonState& state : states) state.mark = SIZE_MAX;
+  std::vector<std::pair<int, TIndividual*>> keyed;
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    keyed.clear();
+    for (int number : listed[e]) {
+      TPersonState& state = states[static_cast<std::size_t>(number)];
+      if (state.mark == e) continue;  // listed here already, by an earlier event
+      state.mark = e;
+      keyed.emplace_back(rank[static_cast<std::size_t>(number)], state.person);
     }
-    StableMergeSort(keyed, [](const auto& a, const auto& b) { return CompareTexts(*a.first, *b.first); });
-    for (std::size_t i = 0; i < keyed.size(); ++i) entry.persons[i] = keyed[i].second;
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    entries[e].persons.reserve(keyed.size());
+    for (const auto& [order, person] : keyed) entries[e].persons.push_back(person);
   }
   StableMergeSort(entries, [](const TPlaceEntry& a, const TPlaceEntry& b) { return CompareTexts(a.text, b.text); });
   return entries;

@@ -82,6 +82,24 @@ TEST_F(RecordsTest, FamiliesSortByMarriageThenListPlace) {
   EXPECT_EQ(person->GetFamily(2), third);
 }
 
+// Many families without dates, joined in the reverse of the tree's order, come back in the
+// tree's order (their positions are found by one walk over the tree's list).
+TEST_F(RecordsTest, ManyUndatedFamiliesSortByListPlace) {
+  TIndividual* person = NewIndividual();
+  std::vector<TFamily*> inTree;
+  for (int i = 0; i < 20; ++i) inTree.push_back(Couple(nullptr, nullptr));
+  for (auto it = inTree.rbegin(); it != inTree.rend(); ++it) {
+    (*it)->husband = person;
+    person->AddFamily(*it);
+  }
+  AddEvent(inTree[15]->events, EventMarriage, "1850");
+  AddEvent(inTree[4]->events, EventMarriage, "1850");
+  person->SortFamilies();
+  std::vector<TFamily*> sorted;
+  for (int i = 0; i < person->GetFamilyCount(); ++i) sorted.push_back(person->GetFamily(i));
+  EXPECT_EQ(sorted, inTree);
+}
+
 TEST(EventTags, TableAndLookup) {
   ASSERT_EQ(EventTags.size(), 52u);
   EXPECT_STREQ(EventTags[4].tag, "BIRT");

@@ -142,6 +142,27 @@ TEST_F(RecordsTest, PlacesWindowListsEachTextWithItsPersons) {
   EXPECT_EQ(found, (std::vector<std::string>{"Birmingham", "Hamburg", "hamburg"}));
 }
 
+// A person is listed once under a text however its events and families return to it, and
+// persons of the same list name keep the order in which the events named them (the persons'
+// own events first, then the families').
+TEST_F(RecordsTest, PlacesWindowListsAPersonOnceUnderEachText) {
+  TIndividual* firstDan = Person("Dan");
+  TIndividual* ann = Person("Ann");
+  TIndividual* secondDan = Person("Dan");
+  for (const char* place : {"Bern", "Zug", "Bern", "Zug", "Bern"}) ann->events.AddNew(EventBurial)->place = place;
+  secondDan->events.AddNew(EventBirth)->place = "Bern";
+  TFamily* family = Family(firstDan, ann);
+  family->events.AddNew(EventMarriage)->place = "Bern";
+  family->events.AddNew(EventDivorce)->place = "Zug";
+  Family(firstDan, ann)->events.AddNew(EventMarriage)->place = "Bern";
+  std::vector<TPlaceEntry> all = CollectPlaceTexts(&tree_, "");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].text, "Bern");
+  EXPECT_EQ(all[0].persons, (std::vector<TIndividual*>{ann, secondDan, firstDan}));
+  EXPECT_EQ(all[1].text, "Zug");
+  EXPECT_EQ(all[1].persons, (std::vector<TIndividual*>{ann, firstDan}));
+}
+
 TEST_F(RecordsTest, SuggestPlaceNamesOnlyForAFewMatches) {
   TIndividual* person = Person("P");
   person->events.AddNew(EventBirth)->place = "Hamburg";
