@@ -68,6 +68,8 @@ class TGraphTree : public TGraphOutput {
   void SeparatePartnershipBoxes();
   void ArrangeRows();
   void ComputeConnectorPoints();
+  // Moves a jump mark along its lane off another connector's line.
+  void ClearJumpMarks();
   void ComputeExtents();
   // Moves the boxes of the person row after `index` right until none starts before the right
   // edge of its left neighbour plus the spacing.

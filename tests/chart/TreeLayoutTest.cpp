@@ -373,7 +373,7 @@ TEST_F(TreeTest, ASingleParentsLineLeavesHisBoxClearOfHisCouplesPartnershipBox) 
   EXPECT_EQ(SingleParentLinesThroughPartnershipBoxes(*sampleTree), std::vector<std::string>());
 }
 
-TEST_F(TreeTest, NoConnectorRunsAlongALaneThroughAnotherConnectorsJumpMark) {
+TEST_F(TreeTest, NoConnectorPassesThroughAnotherConnectorsJumpMark) {
   const std::string royal = std::string(ZELM_CORPUS_DIR) + "/gedcom/royal92.ged";
   if (!std::filesystem::exists(royal)) GTEST_SKIP() << "no corpus";
   Read(royal);
@@ -397,15 +397,17 @@ TEST_F(TreeTest, NoConnectorRunsAlongALaneThroughAnotherConnectorsJumpMark) {
         for (const TConnectorPoint& mark : jump->points) {
           if (!mark.firstMark && !mark.secondMark) continue;
           for (const TConnectorRep* other : connectors) {
-            if (other == jump) continue;
-            // The lines along the lanes of the band; the vertical and slanted ones are not
-            // placed around the marks yet.
-            for (std::size_t i = 0; i + 1 < other->points.size(); ++i)
-              if (other->points[i].y == other->points[i + 1].y &&
-                  distance(mark, other->points[i], other->points[i + 1]) < 2.0 && ++close <= 5)
+            // (Two links of one family to one child end in the same stub.)
+            if (other == jump || (other->startRep == jump->startRep && other->endRep == jump->endRep)) continue;
+            // Every drawn line: a jump connector draws nothing between its marks.
+            bool between = false;
+            for (std::size_t i = 0; i + 1 < other->points.size(); ++i) {
+              between = (between || other->points[i].firstMark) && !other->points[i].secondMark;
+              if (!between && distance(mark, other->points[i], other->points[i + 1]) < 2.0 - 1e-9 && ++close <= 5)
                 ADD_FAILURE() << "person " << position << " type " << type << ": mark " << jump->jumpNumber << " at "
                               << mark.x << "," << mark.y << " next to a line from " << other->points[i].x << ","
                               << other->points[i].y << " to " << other->points[i + 1].x << "," << other->points[i + 1].y;
+            }
           }
         }
       }
