@@ -4,7 +4,7 @@
 // - the FamilyGroupList and the AncestorsPage of the first person of royal92.ged;
 // - the IndividualList and the AncestorList of royal92.ged written as PDF under the Standard
 //   layout and under Glow and Pinned (frame pictures and soft shadows), with each time beside
-//   Standard's: a layout with shadows should stay within 5 times Standard's time.
+//   Standard's: Glow should stay within 3 times Standard's time for the individual list.
 //   bench_ListLayout [generator] [persons] [folder]
 // With a folder the royal92 PDFs are kept there (LAYOUT-TYPE.pdf), to compare their page
 // images between versions.

@@ -61,9 +61,15 @@ class TGraphTree : public TGraphOutput {
   // Each partnership box placed under its partners once more, as the balancing places it.
   void PlacePartnershipBoxes();
   void CloseEmptyColumns();
+  // Every partnership box that the balancing left beside its couple (pushed right by the box
+  // before it, or by the left edge) goes back under its partners; the columns from its couple
+  // on move right to make room for it.
+  void MakeRoomForPartnershipBoxes();
   void SeparatePartnershipBoxes();
   void ArrangeRows();
   void ComputeConnectorPoints();
+  // Moves a jump mark along its lane off another connector's line.
+  void ClearJumpMarks();
   void ComputeExtents();
   // Moves the boxes of the person row after `index` right until none starts before the right
   // edge of its left neighbour plus the spacing.

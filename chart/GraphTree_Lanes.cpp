@@ -4,6 +4,7 @@
 #include "chart/RenderContent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -309,6 +310,63 @@ void TGraphTree::ComputeConnectorPoints() {
       }
       ::ComputeConnectorPoints(Layout()->connector, *connector);
     }
+  ClearJumpMarks();
+}
+
+namespace {
+
+double DistanceToSegment(const TConnectorPoint& p, const TConnectorPoint& a, const TConnectorPoint& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length = dx * dx + dy * dy;
+  const double t = length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0.0;
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+}  // namespace
+
+// A jump mark reached along its lane that lies on another connector's line (where the lane
+// crosses a line that drops to a child) slides along the lane until its circle is clear.
+void TGraphTree::ClearJumpMarks() {
+  constexpr double markRadius = 2.0;
+  std::vector<TConnectorRep*> connectors;
+  for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g)
+    for (TRep* rep : ConnectorRow(g)) connectors.push_back(static_cast<TConnectorRep*>(rep));
+  // Whether a mark there keeps clear of the drawn lines of the other connectors (a jump
+  // connector draws nothing between its two marks).
+  auto clear = [&](const TConnectorRep& own, const TConnectorPoint& mark) {
+    for (const TConnectorRep* other : connectors) {
+      if (other == &own) continue;
+      const TConnectorPointList& points = other->points;
+      bool between = false;
+      for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        if (points[i].firstMark) between = true;
+        if (points[i].secondMark) between = false;
+        if (between) continue;
+        if (DistanceToSegment(mark, points[i], points[i + 1]) < markRadius) return false;
+      }
+    }
+    return true;
+  };
+  for (TConnectorRep* connector : connectors) {
+    if (!connector->jump) continue;
+    TConnectorPointList& points = connector->points;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      TConnectorPoint& mark = points[i];
+      if (!mark.firstMark) continue;
+      const TConnectorPoint& corner = points[i - 1];
+      if (corner.y != mark.y || corner.x == mark.x || clear(*connector, mark)) break;
+      const double direction = mark.x > corner.x ? 1.0 : -1.0;
+      const double usual = std::abs(mark.x - corner.x);
+      for (double step : {-4.0, 4.0, -6.0, 8.0, 12.0, 16.0, 20.0}) {
+        TConnectorPoint moved = mark;
+        moved.x = corner.x + direction * (usual + step);
+        if (usual + step < markRadius + 1 || !clear(*connector, moved)) continue;
+        mark.x = moved.x;
+        break;
+      }
+      break;
+    }
+  }
 }
 
 void TGraphTree::ComputeExtents() {

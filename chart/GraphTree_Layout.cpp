@@ -168,6 +168,7 @@ void TGraphTree::BalanceTree() {
   // partnership box was placed: every box is placed once more under its partners, who stay.
   if (moved) PlacePartnershipBoxes();
   CloseEmptyColumns();
+  MakeRoomForPartnershipBoxes();
   SeparatePartnershipBoxes();
   rowIndex_.clear();
 }
@@ -197,6 +198,150 @@ void TGraphTree::PlacePartnershipBoxes() {
       TIndiRep& b = &a == h ? *w : *h;
       PlacePartnership(*p, *h, *w, a, b, previous, jumpPartner);
     }
+  }
+}
+
+namespace {
+
+// A partnership box and the persons its centre stands under: the partner without other
+// partnerships where only one partner has several, else both partners. A box of a jumping
+// partner line has none.
+struct TPartnershipAnchor {
+  TFamRep* box = nullptr;
+  const TRep* first = nullptr;
+  const TRep* second = nullptr;
+  // Both partners: the box keeps any place between their centres.
+  const TRep* husband = nullptr;
+  const TRep* wife = nullptr;
+
+  bool Anchored() const { return first != nullptr; }
+  double Centre() const { return (::Centre(*first) + ::Centre(*second)) / 2; }
+  double Left() const { return std::min(first->left, second->left); }
+};
+
+TPartnershipAnchor AnchorOf(TFamRep& box) {
+  TPartnershipAnchor anchor;
+  anchor.box = &box;
+  const TIndiRep* husband = nullptr;
+  const TIndiRep* wife = nullptr;
+  if (box.connectorList)
+    for (const TRep* item : *box.connectorList) {
+      auto* connector = static_cast<const TConnectorRep*>(item);
+      if (connector->connectorType != ConnectorHusband && connector->connectorType != ConnectorWife) continue;
+      if (connector->endRep != &box) continue;
+      if (connector->jump) return anchor;
+      auto* partner = dynamic_cast<const TIndiRep*>(connector->startRep);
+      if (connector->connectorType == ConnectorHusband && !husband) husband = partner;
+      if (connector->connectorType == ConnectorWife && !wife) wife = partner;
+    }
+  if (!husband || !wife) return anchor;
+  const bool husbandSeveral = HasSeveralPartnerConnectors(*husband);
+  const bool wifeSeveral = HasSeveralPartnerConnectors(*wife);
+  anchor.first = anchor.husband = husband;
+  anchor.second = anchor.wife = wife;
+  if (husbandSeveral && !wifeSeveral) anchor.first = anchor.second = wife;
+  else if (wifeSeveral && !husbandSeveral) anchor.first = anchor.second = husband;
+  return anchor;
+}
+
+}  // namespace
+
+void TGraphTree::MakeRoomForPartnershipBoxes() {
+  constexpr double tolerance = 1e-4;
+  const double spacing = Spacing();
+  const double leftEdge = LeftEdge();
+  std::vector<TPartnershipAnchor> anchors;
+  std::vector<std::size_t> rowStarts;
+  for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) {
+    rowStarts.push_back(anchors.size());
+    for (TRep* rep : PartnershipRow(g))
+      if (auto* box = dynamic_cast<TFamRep*>(rep)) anchors.push_back(AnchorOf(*box));
+  }
+  rowStarts.push_back(anchors.size());
+  if (anchors.empty()) return;
+
+  // Every person box from x on, in every row, moves right by d; partnership boxes keep their
+  // place relative to their partners. The box of a jumping partner line stays: it stands
+  // wherever its row has room.
+  std::vector<double> centres(anchors.size());
+  auto openColumn = [&](double x, double d) {
+    for (std::size_t i = 0; i < anchors.size(); ++i)
+      if (anchors[i].Anchored()) centres[i] = anchors[i].Centre();
+    for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g)
+      for (TRep* rep : PersonRow(g))
+        if (rep->left >= x - tolerance) rep->left += d;
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+      TFamRep& box = *anchors[i].box;
+      if (anchors[i].Anchored()) box.left += anchors[i].Centre() - centres[i];
+    }
+  };
+  // How far a box moves when the column opens at x by 1.
+  auto share = [&](const TPartnershipAnchor* anchor, double x) {
+    if (!anchor || !anchor->Anchored()) return 0.0;
+    return ((anchor->first->left >= x - tolerance ? 0.5 : 0.0) + (anchor->second->left >= x - tolerance ? 0.5 : 0.0));
+  };
+  // The box under the middle of its couple (or under the partner it stands under); where it
+  // already stands between its partners' centres, it keeps its place.
+  auto place = [](const TPartnershipAnchor* anchor) {
+    return anchor->Anchored() ? anchor->Centre() - anchor->box->width / 2 : anchor->box->left;
+  };
+  auto farthest = [](const TPartnershipAnchor* anchor) {
+    return std::max(::Centre(*anchor->husband), ::Centre(*anchor->wife)) - anchor->box->width / 2;
+  };
+  auto wanted = [&](const TPartnershipAnchor* anchor) {
+    if (!anchor->Anchored()) return anchor->box->left;
+    const double left = anchor->box->left;
+    const double nearest = std::min(::Centre(*anchor->husband), ::Centre(*anchor->wife)) - anchor->box->width / 2;
+    return left >= nearest - tolerance && left <= farthest(anchor) + tolerance ? left : place(anchor);
+  };
+
+  std::vector<const TPartnershipAnchor*> row;
+  // A room made in one row can bring boxes of another row closer: the rows are gone through
+  // again until none needs room (each round only moves boxes right).
+  for (int round = 0; round < 16; ++round) {
+    bool moved = false;
+    for (std::size_t r = 0; r + 1 < rowStarts.size(); ++r) {
+      row.clear();
+      for (std::size_t i = rowStarts[r]; i < rowStarts[r + 1]; ++i) row.push_back(&anchors[i]);
+      std::stable_sort(row.begin(), row.end(), [&](const TPartnershipAnchor* a, const TPartnershipAnchor* b) {
+        return wanted(a) < wanted(b);
+      });
+      const TPartnershipAnchor* previous = nullptr;
+      auto bound = [&] {
+        return previous ? previous->box->left + previous->box->width + spacing : leftEdge;
+      };
+      for (const TPartnershipAnchor* anchor : row) {
+        TFamRep& box = *anchor->box;
+        if (anchor->Anchored()) {
+          // A box that the one before it would push beyond its couple makes room under the
+          // middle of the couple: the column opens at the partner that moves this box most
+          // against the box before it (the two can share partners).
+          for (int attempt = 0; attempt < 4; ++attempt) {
+            if (std::max(wanted(anchor), bound()) <= farthest(anchor) + tolerance) break;
+            const double missing = bound() - place(anchor);
+            double x = 0, gain = 0;
+            for (const TRep* partner : {anchor->first, anchor->second}) {
+              const double g = share(anchor, partner->left) - share(previous, partner->left);
+              if (g > gain + tolerance) {
+                gain = g;
+                x = partner->left;
+              }
+            }
+            if (gain <= tolerance) break;
+            openColumn(x, missing / gain);
+            moved = true;
+          }
+        }
+        // Where no room can be made, the box stands clear of the one before it.
+        const double left = std::max(wanted(anchor), bound());
+        if (std::abs(box.left - left) > tolerance) {
+          box.left = left;
+          moved = true;
+        }
+        previous = anchor;
+      }
+    }
+    if (!moved) break;
   }
 }
 

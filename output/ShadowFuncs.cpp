@@ -198,11 +198,18 @@ void RecolorBitmap(Bitmap& bitmap, std::uint32_t colorForRed, std::uint32_t colo
               gb = factor(WinColorGreen(colorForBlue));
   const float br = factor(WinColorBlue(colorForRed)), bg = factor(WinColorBlue(colorForGreen)),
               bb = factor(WinColorBlue(colorForBlue));
+  // Pictures are mostly runs of one colour: a pixel like the one before it takes its result.
+  std::uint32_t last = 0, lastResult = 0;
+  bool any = false;
   ForEachPixel(bitmap, [&](std::uint32_t p) {
+    if (any && p == last) return lastResult;
     const float R = ColorRed(p), G = ColorGreen(p), B = ColorBlue(p);
     const float red = rr * R + rg * G + rb * B;
     const float green = gr * R + gg * G + gb * B;
     const float blue = br * R + bg * G + bb * B;
-    return MakeColor(ClampByte(red), ClampByte(green), ClampByte(blue), ColorTransparency(p));
+    any = true;
+    last = p;
+    lastResult = MakeColor(ClampByte(red), ClampByte(green), ClampByte(blue), ColorTransparency(p));
+    return lastResult;
   });
 }

@@ -255,7 +255,7 @@ void TPrintPDF::EndObject(std::string& buffer, int kind) {
   buffer.clear();
 }
 
-std::string TPrintPDF::StreamData(const std::string& raw) const {
+std::string TPrintPDF::StreamData(const std::string& raw, bool fast) const {
   if (!Compress) return raw;
   // Packed into memory kept between streams: a fresh buffer of the bound of a large image
   // costs more in first touches of its pages than the packing.
@@ -263,7 +263,7 @@ std::string TPrintPDF::StreamData(const std::string& raw) const {
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   if (scratch.size() < size) scratch.resize(size);
   const int result = compress2(scratch.data(), &size, reinterpret_cast<const Bytef*>(raw.data()),
-                               static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION);
+                               static_cast<uLong>(raw.size()), fast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION);
   std::string packed(reinterpret_cast<const char*>(scratch.data()), size);
   if (scratch.size() > (std::size_t(64) << 20)) std::vector<Bytef>().swap(scratch);
   if (result != Z_OK) throw EPDFError("Cannot compress a PDF stream.");

@@ -226,7 +226,9 @@ class TPrintPDF {
   void AppendObject(const std::string& buffer);
   void WriteRaw(std::string_view bytes);
   void Line(AnsiView text);  // one content line of the current page
-  std::string StreamData(const std::string& raw) const;
+  // The stream packed when Compress is set; `fast` packs at the quickest level (for images,
+  // whose large even runs pack nearly as well at it).
+  std::string StreamData(const std::string& raw, bool fast = false) const;
 
   void WriteHeader();
   void WriteInfo();

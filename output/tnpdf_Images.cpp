@@ -27,7 +27,7 @@ std::uint32_t TPrintPDF::WriteImageXObject(const TPDFImageData& image, int kind,
                                            std::uint32_t maskObject,
                                            std::uint32_t softMaskObject) {
   const int number = ++imageCount_;
-  std::string data = StreamData(image.Bytes);
+  std::string data = StreamData(image.Bytes, true);
   std::string buffer = BeginObject(2);
   AddLine(buffer, "<< /Type /XObject");
   AddLine(buffer, "/Subtype /Image");
@@ -194,17 +194,25 @@ std::uint32_t TPrintPDF::WriteImage(const TPDFGraphic& graphic, bool recolor,
   // the background shows; the picture itself is written as drawn onto black.
   Bitmap mask(pixelWidth, pixelHeight, PixelFormat::Mono1);
   Bitmap& onBlack = picture;  // pixel by pixel in place
+  // Pictures are mostly runs of one colour: a pixel like the one before it takes its result.
+  std::uint32_t last = 0, lastOnBlack = MakeColor(0, 0, 0);
+  unsigned lastCover = 0;
   for (int y = 0; y < pixelHeight; ++y) {
     const std::uint32_t* source = picture.Row32(y);
     std::uint32_t* target = onBlack.Row32(y);
     for (int x = 0; x < pixelWidth; ++x) {
       const std::uint32_t pixel = source[x];
-      const unsigned cover = 255u - ColorTransparency(pixel);
-      auto over = [cover](unsigned channel) {
-        return static_cast<std::uint8_t>((channel * cover + 127) / 255);
-      };
-      target[x] = MakeColor(over(ColorRed(pixel)), over(ColorGreen(pixel)), over(ColorBlue(pixel)));
-      mask.SetPixel(x, y, cover < 128 ? 1 : 0);
+      if (pixel != last || (x == 0 && y == 0)) {
+        const unsigned cover = 255u - ColorTransparency(pixel);
+        auto over = [cover](unsigned channel) {
+          return static_cast<std::uint8_t>((channel * cover + 127) / 255);
+        };
+        last = pixel;
+        lastCover = cover;
+        lastOnBlack = MakeColor(over(ColorRed(pixel)), over(ColorGreen(pixel)), over(ColorBlue(pixel)));
+      }
+      target[x] = lastOnBlack;
+      mask.SetPixel(x, y, lastCover < 128 ? 1 : 0);
     }
   }
   const std::uint32_t maskObject = WriteImageXObject(mask, 1, 0, 1.0, 0);

@@ -9,6 +9,7 @@
 #include "model/TextRoutines.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -102,6 +103,25 @@ TEST_F(ChartTextsTest, TitlesComeFromTheLanguageTablesWithoutMenuMarks) {
   // A partner without surname leaves no stray blank in the sheets' titles.
   EXPECT_EQ(Laid(17, {Person(1)})->Caption(1), "Karl Brenner & Marie");
   EXPECT_EQ(Laid(16, {Person(3)})->Caption(1), "Marie");
+}
+
+TEST_F(ChartTextsTest, TheEventsListOfTheRoyalFileHasOneHeadingPerKindAndNoneThatIsAValue) {
+  const std::string royal = std::string(ZELM_CORPUS_DIR) + "/gedcom/royal92.ged";
+  if (!std::filesystem::exists(royal)) GTEST_SKIP() << "no corpus";
+  Read(royal);
+  std::vector<TIndividual*> everyone;
+  for (TIndividual* individual : tree->individuals) everyone.push_back(individual);
+  std::shared_ptr<TGraphOutput> output = Laid(15, everyone);
+  ASSERT_TRUE(output);
+  // Hundreds of titles ("3d Earl of Arran", "Abbess" ...) stand under one "Title" heading.
+  std::vector<AnsiString> headings;
+  for (const auto& [heading, kinds] : EventGroups(*output)) {
+    ASSERT_FALSE(kinds.empty()) << heading;
+    if (kinds.front() != EventOther) EXPECT_EQ(heading, EventKindName(kinds.front()));
+    headings.push_back(heading);
+  }
+  EXPECT_EQ(std::count(headings.begin(), headings.end(), AnsiString("Title")), 1);
+  EXPECT_LT(headings.size(), 12u);
 }
 
 TEST_F(ChartTextsTest, TheEventsListGroupsByKindUnderHeadingsThatNameIt) {

@@ -14,19 +14,20 @@
 
 namespace {
 
+double Centre(const TRep& rep) { return rep.left + rep.width / 2; }
+
 // Checks what every laid-out tree keeps: boxes of a row do not overlap, every connector that
 // does not jump runs from its start attachment to its end attachment, and the page holds
 // every box with its margins.
 void ExpectSoundLayout(const TGraphTree& tree, const std::string& what) {
   constexpr double tolerance = 1e-3;
   const TRenderSettings& layout = *tree.Layout();
-  // Partnership boxes stand within the columns of the person boxes (but for the boxes of a
-  // jumping partner line, placed after the box before them).
-  double personsFrom = 1e100, personsTo = -1e100;
+  // Partnership boxes start within the columns of the person boxes (but for the boxes of a
+  // jumping partner line, placed where their row has room).
+  double personsFrom = 1e100;
   for (std::int32_t g = tree.LowestGeneration(); g <= tree.HighestGeneration(); ++g)
     for (const TRep* person : tree.PersonRow(g)) {
       personsFrom = std::min(personsFrom, person->left);
-      personsTo = std::max(personsTo, person->left + person->width);
     }
   for (std::int32_t g = tree.LowestGeneration(); g <= tree.HighestGeneration(); ++g)
     for (const TRep* rep : tree.PartnershipRow(g)) {
@@ -38,16 +39,16 @@ void ExpectSoundLayout(const TGraphTree& tree, const std::string& what) {
           jumpPartner |= connector->jump && connector->endRep == box;
         }
       if (jumpPartner) continue;
+      // (A box wider than its couple may reach beyond the last person of the chart: the page
+      // holds it, as checked below.)
       EXPECT_GE(box->left, personsFrom - tolerance) << what << ": partnership box outside\n" << DumpRep(*box);
-      EXPECT_LE(box->left + box->width, personsTo + tolerance) << what << ": partnership box outside\n" << DumpRep(*box);
-      // And under its couple: its centre lies within the span of the two partner boxes. The box
-      // of a partner with several partnerships may stand pushed right by the box before it.
+      // And under its couple: its centre lies between the centres of the two partners, also
+      // for partners with several partnerships.
       if (!box->husbandRep || !box->wifeRep) continue;
-      const double from = std::min(box->husbandRep->left, box->wifeRep->left);
-      const double to = std::max(box->husbandRep->left + box->husbandRep->width, box->wifeRep->left + box->wifeRep->width);
-      const double centre = box->left + box->width / 2;
-      const bool several = HasSeveralPartnerConnectors(*box->husbandRep) || HasSeveralPartnerConnectors(*box->wifeRep);
-      EXPECT_TRUE(centre >= from - tolerance && (centre <= to + tolerance || several))
+      const double from = std::min(Centre(*box->husbandRep), Centre(*box->wifeRep));
+      const double to = std::max(Centre(*box->husbandRep), Centre(*box->wifeRep));
+      const double centre = Centre(*box);
+      EXPECT_TRUE(centre >= from - tolerance && centre <= to + tolerance)
           << what << ": partnership box away from its partners (" << from << " .. " << to << ")\n" << DumpRep(*box);
     }
   for (std::int32_t g = tree.LowestGeneration(); g <= tree.HighestGeneration(); ++g) {
@@ -78,8 +79,6 @@ void ExpectSoundLayout(const TGraphTree& tree, const std::string& what) {
     }
   }
 }
-
-double Centre(const TRep& rep) { return rep.left + rep.width / 2; }
 
 }  // namespace
 
@@ -112,15 +111,20 @@ TEST_F(TreeTest, RealFontsLayOutSoundlyOnTheFixturesAndTheCorpus) {
   if (std::filesystem::exists(royal)) files.push_back(royal);
   for (const std::string& file : files) {
     Read(file);
+    // In royal92: Queen Victoria, person 5, Elizabeth II and Louis XIV, with partners of
+    // several partnerships and pedigree collapse.
+    const std::vector<int> starts = file == royal ? std::vector<int>{1, 5, 52, 1341} : std::vector<int>{1};
     for (std::string_view layoutName : BuiltInLayoutNames)
-      for (int type = 1; type <= 5; ++type) {
-        auto output = Make(type, Person(1), std::string(layoutName).c_str());
-        TChartWindowRun run;
-        run.canvas = &fonts;
-        PlayChartWindowCalls(*output, run);
-        ExpectSoundLayout(dynamic_cast<TGraphTree&>(*output),
-                          file + " " + std::string(layoutName) + " type " + std::to_string(type));
-      }
+      for (int start : starts)
+        for (int type = 1; type <= 5; ++type) {
+          auto output = Make(type, Person(start), std::string(layoutName).c_str());
+          TChartWindowRun run;
+          run.canvas = &fonts;
+          PlayChartWindowCalls(*output, run);
+          ExpectSoundLayout(dynamic_cast<TGraphTree&>(*output), file + " " + std::string(layoutName) + " person " +
+                                                                    std::to_string(start) + " type " +
+                                                                    std::to_string(type));
+        }
   }
 }
 
@@ -369,7 +373,7 @@ TEST_F(TreeTest, ASingleParentsLineLeavesHisBoxClearOfHisCouplesPartnershipBox) 
   EXPECT_EQ(SingleParentLinesThroughPartnershipBoxes(*sampleTree), std::vector<std::string>());
 }
 
-TEST_F(TreeTest, NoConnectorRunsAlongALaneThroughAnotherConnectorsJumpMark) {
+TEST_F(TreeTest, NoConnectorPassesThroughAnotherConnectorsJumpMark) {
   const std::string royal = std::string(ZELM_CORPUS_DIR) + "/gedcom/royal92.ged";
   if (!std::filesystem::exists(royal)) GTEST_SKIP() << "no corpus";
   Read(royal);
@@ -393,15 +397,17 @@ TEST_F(TreeTest, NoConnectorRunsAlongALaneThroughAnotherConnectorsJumpMark) {
         for (const TConnectorPoint& mark : jump->points) {
           if (!mark.firstMark && !mark.secondMark) continue;
           for (const TConnectorRep* other : connectors) {
-            if (other == jump) continue;
-            // The lines along the lanes of the band; the vertical and slanted ones are not
-            // placed around the marks yet.
-            for (std::size_t i = 0; i + 1 < other->points.size(); ++i)
-              if (other->points[i].y == other->points[i + 1].y &&
-                  distance(mark, other->points[i], other->points[i + 1]) < 2.0 && ++close <= 5)
+            // (Two links of one family to one child end in the same stub.)
+            if (other == jump || (other->startRep == jump->startRep && other->endRep == jump->endRep)) continue;
+            // Every drawn line: a jump connector draws nothing between its marks.
+            bool between = false;
+            for (std::size_t i = 0; i + 1 < other->points.size(); ++i) {
+              between = (between || other->points[i].firstMark) && !other->points[i].secondMark;
+              if (!between && distance(mark, other->points[i], other->points[i + 1]) < 2.0 - 1e-9 && ++close <= 5)
                 ADD_FAILURE() << "person " << position << " type " << type << ": mark " << jump->jumpNumber << " at "
                               << mark.x << "," << mark.y << " next to a line from " << other->points[i].x << ","
                               << other->points[i].y << " to " << other->points[i + 1].x << "," << other->points[i + 1].y;
+            }
           }
         }
       }
