@@ -54,7 +54,10 @@ class TProgramJourney : public TProgramTest {
     TestApplication();
     ConnectProgram();
   }
-  void TearDown() override { StopProgram(); }
+  void TearDown() override {
+    CancelPendingAnswers();
+    StopProgram();
+  }
 
   void StartOn(const char* corpusFile) {
     StartProgram(std::filesystem::path(ZELM_CORPUS_DIR) / "gedcom" / corpusFile);
