@@ -64,16 +64,23 @@ int RunZelm(int argc, char** argv) {
   {
     TMainForm mainForm;
     mainForm.SetTreeKeptAtExit(true);
-    QPointer<TSplashForm> splash = new TSplashForm;
-    splash->show();
-    splash->repaint();
-    QCoreApplication::processEvents();
-    TSetupForm setupForm;
-    setupForm.hide();
-    mainForm.show();
-    if (mainForm.StartUp()) result = application.exec();
-    delete splash.data();
+    std::unique_ptr<TSetupForm> setupForm;
+    if (StartProgramWindows(mainForm, setupForm)) result = application.exec();
   }
   (void)result;
   return 0;
+}
+
+bool StartProgramWindows(TMainForm& mainForm, std::unique_ptr<TSetupForm>& setupForm) {
+  QPointer<TSplashForm> splash = new TSplashForm;
+  splash->show();
+  splash->repaint();
+  QCoreApplication::processEvents();
+  setupForm = std::make_unique<TSetupForm>();
+  setupForm->hide();
+  mainForm.show();
+  const bool started = mainForm.StartUp();
+  // The start-up takes the splash away; a start-up that ended early leaves it.
+  delete splash.data();
+  return started;
 }

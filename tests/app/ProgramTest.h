@@ -4,7 +4,8 @@
 //
 // StartProgram goes further and starts it the way its entry point does: settings in a
 // temporary HOME and XDG_CONFIG_HOME, the program's seams (clock, locale, canvas factory,
-// language configuration), a copy of a family file on the command line. Only the true edges of
+// language configuration), a copy of a family file on the command line, and the entry point's
+// start of the windows (StartProgramWindows: the splash, the preferences and main windows). Only the true edges of
 // the program are scripted: the questions (ProgramQuestions) and the file dialogs
 // (ProgramFileDialogs). The program's own windows are the real ones, reached through the
 // commands and buttons a user would take; a test above the window libraries runs the program's
@@ -23,12 +24,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class TProgramTest : public ::testing::Test {
  protected:
@@ -50,13 +54,15 @@ class TProgramTest : public ::testing::Test {
 
   // The program as its entry point starts it, on a copy of `original` (none: an empty path);
   // the copy is ProgramFamilyFile().
-  void StartProgram(const std::filesystem::path& original = {}) {
+  void StartProgram(const std::filesystem::path& original = {}) { ASSERT_TRUE(StartProgramWith(original, {})); }
+  // The same with those switches on the command line ("/uninstall"); false when the start-up
+  // ended the program.
+  bool StartProgramWith(const std::filesystem::path& original, const std::vector<std::string>& switches) {
     TestApplication();
     programSettings_ = std::make_unique<TTemporarySettings>();
     programSeams_ = std::make_unique<TProgramSeams>();
     SetQuestions(&programQuestions_);
     SetFileDialogs(&programDialogs_);
-    CommandLine() = TCommandLineValues();
     programFile_.clear();
     if (!original.empty()) {
       programFile_ = programSettings_->root / "data" / original.filename();
@@ -65,7 +71,12 @@ class TProgramTest : public ::testing::Test {
       std::filesystem::permissions(programFile_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                    std::filesystem::perm_options::add);
     }
-    Start(programFile_);
+    std::vector<std::string> arguments = switches;
+    if (!programFile_.empty()) arguments.push_back(programFile_.string());
+    CommandLine() = ParseCommandLine(arguments, programSettings_->root, TCommandLineOperations{});
+    // The entry point's own steps: the splash, the preferences window, the main window's start.
+    main_ = std::make_unique<TMainForm>();
+    return StartProgramWindows(*main_, setup_);
   }
   // Ends what StartProgram started; nothing is saved (the main window closes without the
   // question about unsaved changes, which a test answers itself when it is the point).
@@ -94,7 +105,7 @@ class TProgramTest : public ::testing::Test {
   // the window's own buttons answer it.
   template <class T>
   static void AnswerModal(std::function<void(T*)> answer) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(&PendingAnswers());
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, answer] {
       auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
@@ -106,12 +117,21 @@ class TProgramTest : public ::testing::Test {
     timer->start();
   }
 
+  // Drops the answers whose windows never came.
+  static void CancelPendingAnswers() {
+    for (QTimer* timer : PendingAnswers().findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) delete timer;
+  }
+
   std::unique_ptr<TSetupForm> setup_;
   std::unique_ptr<TMainForm> main_;
   TScriptedQuestions programQuestions_;
   TScriptedFileDialogs programDialogs_;
 
  private:
+  static QObject& PendingAnswers() {
+    static QObject holder;
+    return holder;
+  }
   std::unique_ptr<TTemporarySettings> programSettings_;
   std::unique_ptr<TProgramSeams> programSeams_;
   std::filesystem::path programFile_;

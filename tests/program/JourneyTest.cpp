@@ -1,120 +1,33 @@
 // The journeys a user makes through the real program: its wiring, its start-up on a copy of a
 // family file, and its own windows reached through the main window's commands and the windows'
 // buttons and menus. Only the true edges are scripted: the questions and the file dialogs.
-#include "program/Wiring.h"
+#include "tests/program/ProgramJourney.h"
 
-#include "app/EntryPoints.h"
-#include "app/Main.h"
-#include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
+#include "chart/RepDump.h"
 #include "app/controls/KorpSmartEdit.h"
-#include "model/GEDCOMclasses.h"
-#include "model/qt/AnsiQString.h"
 #include "persons/EditName.h"
 #include "persons/Indi.h"
-#include "persons/IndiNewOrSelect.h"
-#include "persons/IndiNewOrSelect_List.h"
 #include "persons/merge.h"
-#include "records/EditSource.h"
-#include "tests/app/ProgramTest.h"
+#include "records/EditEvent.h"
+#include "records/EditEvent_Witness.h"
+#include "records/Media.h"
 
-#include <QAction>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QTest>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
 #include <QToolButton>
+#include <QUrl>
+#include <QWindow>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
+#include <cstdlib>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-// The record of the file that starts with that line ("0 @I1@ INDI"), up to the next record.
-std::string RecordOf(const std::string& text, const std::string& head) {
-  const std::size_t start = text.find(head);
-  if (start == std::string::npos) return {};
-  const std::size_t end = text.find("\n0 ", start + head.size());
-  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-class ProgramJourneyTest : public TProgramTest {
- protected:
-  void SetUp() override {
-    TestApplication();
-    ConnectProgram();
-  }
-  void TearDown() override { StopProgram(); }
-
-  void StartOn(const char* corpusFile) {
-    StartProgram(fs::path(ZELM_CORPUS_DIR) / "gedcom" / corpusFile);
-    ASSERT_NE(main_->Tree(), nullptr);
-  }
-  void Trigger(const char* action) {
-    QAction* found = main_->Action(QString::fromLatin1(action));
-    ASSERT_NE(found, nullptr) << action;
-    ASSERT_TRUE(found->isEnabled()) << action;
-    found->trigger();
-    Settle();
-  }
-  // The first person whose full name holds both words.
-  TIndividual* Person(const char* first, const char* last) const {
-    for (TIndividual* person : main_->Tree()->individuals) {
-      const QString name = AnsiToQString(person->GetFullName());
-      if (name.contains(QString::fromUtf8(first)) && name.contains(QString::fromUtf8(last))) return person;
-    }
-    return nullptr;
-  }
-  // Gives the widget's window the focus, as a click on it does.
-  static bool Activate(QWidget* widget) {
-    widget->activateWindow();
-    return QTest::qWaitFor([widget] { return QGuiApplication::focusWindow() == widget->windowHandle(); });
-  }
-  // Finds a person through the Find Person command: the search row takes the names, the
-  // search runs and the listed person is selected.
-  void FindPerson(const char* first, const char* last, TIndividual* expected) {
-    bool answered = false;
-    AnswerModal<TIndiNewOrSelectForm>([&](TIndiNewOrSelectForm* form) {
-      answered = true;
-      form->EditSearchFirstName->setText(QString::fromUtf8(first));
-      form->EditSearchLastName->setText(QString::fromUtf8(last));
-      form->SearchButton->click();
-      QTest::qWaitFor([&] {
-        const auto rows = form->Rows();
-        return std::find(rows.begin(), rows.end(), expected) != rows.end();
-      });
-      // The user looks at the list a moment: the refill the typed names asked for has run.
-      QTest::qWait(700);
-      const auto rows = form->Rows();
-      const auto at = std::find(rows.begin(), rows.end(), expected);
-      if (at == rows.end()) {
-        form->CancelButton->click();
-        return;
-      }
-      form->ListView1->selectionModel()->select(form->ListView1->model()->index(static_cast<int>(at - rows.begin()), 0),
-                                                QItemSelectionModel::ClearAndSelect);
-      form->SelectButton->click();
-    });
-    Trigger("EditIndiFind");
-    EXPECT_TRUE(answered);
-  }
-  // Answers the source picker with a new source of that title.
-  static void AnswerSourcePicker(const char* title) {
-    AnswerModal<TSourceNewOrSelectForm>([title](TSourceNewOrSelectForm* picker) {
-      picker->EditTitle->setText(QString::fromUtf8(title));
-      picker->CreateButton->click();
-    });
-  }
-};
+using ProgramJourneyTest = TProgramJourney;
 
 // Open, find, change a date, see the change marked, save: the old file stays as the backup.
 TEST_F(ProgramJourneyTest, OneRoadFromOpeningToSaving) {
@@ -127,6 +40,15 @@ TEST_F(ProgramJourneyTest, OneRoadFromOpeningToSaving) {
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->isVisible());
   ASSERT_EQ(window->Shown(), victoria);
+  // Two charts on her, each drawn with her box as the data was.
+  std::vector<std::pair<TGraphForm*, std::string>> charts;
+  for (const char* kind : {"GraphAncestors", "GraphDescendants"}) {
+    TGraphForm* chart = OpenChart(kind, "Victoria", "Hanover", victoria);
+    ASSERT_NE(chart, nullptr) << kind;
+    TIndiRep* box = BoxOf(*chart, victoria);
+    ASSERT_NE(box, nullptr) << kind;
+    charts.emplace_back(chart, DumpRep(*box));
+  }
 
   ASSERT_TRUE(Activate(window));
   QLineEdit* birth = window->EventRows[0].date;
@@ -134,6 +56,13 @@ TEST_F(ProgramJourneyTest, OneRoadFromOpeningToSaving) {
   birth->selectAll();
   QTest::keyClicks(birth, QStringLiteral("25 MAY 1819"));
   ASSERT_TRUE(Activate(main_.get()));
+  Settle();
+  // Every open chart is built again from the stored change: her box shows the new date.
+  for (const auto& [chart, before] : charts) {
+    TIndiRep* box = BoxOf(*chart, victoria);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(DumpRep(*box), before) << chart->windowTitle().toStdString();
+  }
   main_->ActionListUpdate();
   EXPECT_TRUE(main_->Tree()->Modified());
   // The file name in the caption carries the trailing "*" of unsaved changes.
@@ -206,15 +135,13 @@ TEST_F(ProgramJourneyTest, MergeMarksFromThePersonWindowOpenTheMergeWindow) {
   const int keepEvents = keep->events.Count();
   const int persons = main_->Tree()->individuals.Count();
 
-  window->Children->setCurrentRow(0);
-  window->mark12Click();
+  ASSERT_TRUE(Choose(ContextMenuOnRow(*window->Children, 0), QStringLiteral("mark12")));
   TMergeForm* form = MergeForm();
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->KeepPerson(), keep);
   EXPECT_EQ(form->MergePerson(), nullptr);
-  window->Children->setCurrentRow(1);
-  window->mark22Click();
+  ASSERT_TRUE(Choose(ContextMenuOnRow(*window->Children, 1), QStringLiteral("mark22")));
   EXPECT_EQ(MergeForm(), form);
   EXPECT_EQ(form->MergePerson(), merge);
   ASSERT_TRUE(form->ButtonMerge->isEnabled());
@@ -282,6 +209,208 @@ TEST_F(ProgramJourneyTest, AChildAddedFromThePersonWindowIsSavedWithItsFamily) {
   const std::string childId = childRecord.substr(2, childRecord.find('@', 3) - 1);
   const std::string familyRecord = RecordOf(text, "0 " + familyId + " FAM");
   EXPECT_NE(familyRecord.find("1 CHIL " + childId), std::string::npos) << familyRecord << "\n" << childId;
+}
+
+// The same marks from a chart's box and from the event editor's witness pop-up: each opens the
+// merge window with the person on its side.
+TEST_F(ProgramJourneyTest, MergeMarksFromAChartAndFromTheWitnessPopUpOpenTheMergeWindow) {
+  StartOn("royal92.ged");
+  TIndividual* victoria = Person("Victoria", "Hanover");
+  ASSERT_NE(victoria, nullptr);
+  main_->OpenPersonWindow(victoria);
+  TIndiForm* window = PersonWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_GE(window->Children->count(), 2);
+  auto child = [&](int row) {
+    return reinterpret_cast<TIndividual*>(window->Children->item(row)->data(Qt::UserRole).value<quintptr>());
+  };
+  TIndividual* first = child(0);
+  TIndividual* second = child(1);
+
+  TGraphForm* chart = OpenChart("GraphDescendants", "Victoria", "Hanover", victoria);
+  ASSERT_NE(chart, nullptr);
+  TIndiRep* firstBox = BoxOf(*chart, first);
+  TIndiRep* secondBox = BoxOf(*chart, second);
+  ASSERT_NE(firstBox, nullptr);
+  ASSERT_NE(secondBox, nullptr);
+  ASSERT_TRUE(Choose(ContextMenuOnBox(*chart, *firstBox), QStringLiteral("mark11")));
+  TMergeForm* form = MergeForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->KeepPerson(), first);
+  ASSERT_TRUE(Choose(ContextMenuOnBox(*chart, *secondBox), QStringLiteral("mark21")));
+  EXPECT_EQ(form->KeepPerson(), first);
+  EXPECT_EQ(form->MergePerson(), second);
+  form->close();
+  Settle();
+
+  // A witness of Victoria's birth, added in the event editor that the birth row's button opens.
+  window->EventRows[0].detail->click();
+  Settle();
+  TEditEventForm* editor = EventEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->isVisible());
+  editor->PageControl->setCurrentWidget(editor->SheetWitnesses);
+  const std::string firstNames = AnsiToQString(second->FirstNames()).toStdString();
+  const std::string lastName = AnsiToQString(second->LastName()).toStdString();
+  bool selectionAsked = false;
+  AnswerPersonSelection(firstNames.c_str(), lastName.c_str(), second, &selectionAsked);
+  bool roleAsked = false;
+  AnswerModal<TEditWitnessForm>([&](TEditWitnessForm* dialog) {
+    roleAsked = true;
+    dialog->ButtonOK->click();
+  });
+  editor->WitnessButtons[0]->click();
+  Settle();
+  EXPECT_TRUE(selectionAsked);
+  EXPECT_TRUE(roleAsked);
+  ASSERT_EQ(editor->Witnesses->count(), 1);
+  ASSERT_TRUE(Choose(ContextMenuOnRow(*editor->Witnesses, 0), AnsiToQString(LangText(3400))));
+  form = MergeForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->KeepPerson(), second);
+  form->close();
+  Settle();
+  ASSERT_TRUE(Choose(ContextMenuOnRow(*editor->Witnesses, 0), AnsiToQString(LangText(3401))));
+  form = MergeForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->MergePerson(), second);
+}
+
+// A descendant chart from the Charts menu, written as PDF through the chart window's "To Disk"
+// with the save dialog answered: a sound PDF file.
+TEST_F(ProgramJourneyTest, ADescendantChartExportedAsPdf) {
+  StartOn("royal92.ged");
+  TIndividual* victoria = Person("Victoria", "Hanover");
+  ASSERT_NE(victoria, nullptr);
+  TGraphForm* chart = OpenChart("GraphDescendants", "Victoria", "Hanover", victoria);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->isVisible());
+  ASSERT_NE(BoxOf(*chart, victoria), nullptr);
+
+  const fs::path pdf = ProgramFamilyFile().parent_path() / "descendants.pdf";
+  programDialogs_.answers.push_back(TFileDialogAnswer{QString::fromStdString(pdf.string()), 1});
+  // A chart of all her descendants is wider than some viewers take: the user goes on.
+  programQuestions_.messageAnswers.push_back(TMessageAnswer::Yes);
+  ASSERT_TRUE(chart->SaveToDisk->isEnabled());
+  chart->SaveToDisk->trigger();
+  Settle();
+  ASSERT_EQ(programDialogs_.requests.size(), 1u);
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_GT(fs::file_size(pdf), 1000u);
+  EXPECT_LE(programQuestions_.MessageTexts().size(), 1u);
+  const std::string command = "qpdf --check '" + pdf.string() + "' > /dev/null 2>&1";
+  if (std::system("qpdf --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no qpdf";
+  EXPECT_EQ(std::system(command.c_str()), 0) << pdf;
+}
+
+// Two pictures dropped on the main window: two media, and the media window lists them.
+TEST_F(ProgramJourneyTest, TwoPicturesDroppedOnTheMainWindow) {
+  StartOn("royal92.ged");
+  const int media = main_->Tree()->media.Count();
+  const fs::path folder = ProgramFamilyFile().parent_path();
+  QList<QUrl> urls;
+  for (const char* name : {"kew-palace.png", "balmoral.png"}) {
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const fs::path file = folder / name;
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
+    urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+  }
+  auto* data = new QMimeData;
+  data->setUrls(urls);
+  const QPoint at = main_->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(main_.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(main_.get(), &drop);
+  Settle();
+  delete data;
+
+  ASSERT_EQ(main_->Tree()->media.Count(), media + 2);
+  TMediaForm* window = MediaWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  QStringList listed;
+  for (int row = 0; row < window->MediaList->count(); ++row) listed << window->MediaList->item(row)->text();
+  for (const char* title : {"kew-palace", "balmoral"})
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const QString& entry) { return entry.contains(QLatin1String(title)); }))
+        << title << " not in " << listed.join(QLatin1String(", ")).toStdString();
+}
+
+// Minimising the main window hides the person window and the chart window; restoring shows both;
+// the chart window is a tool window of the main window, which keeps it above the main window.
+TEST_F(ProgramJourneyTest, MinimisingAndRestoringTheMainWindowTakesItsWindowsAlong) {
+  StartOn("royal92.ged");
+  TIndividual* victoria = Person("Victoria", "Hanover");
+  ASSERT_NE(victoria, nullptr);
+  FindPerson("Victoria", "Hanover", victoria);
+  TIndiForm* window = PersonWindow();
+  ASSERT_NE(window, nullptr);
+  TGraphForm* chart = OpenChart("GraphAncestors", "Victoria", "Hanover", victoria);
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(window->isVisible());
+  ASSERT_TRUE(chart->isVisible());
+
+  main_->showMinimized();
+  Settle();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(chart->isVisible());
+  main_->showNormal();
+  Settle();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(chart->isVisible());
+
+  ASSERT_TRUE(Activate(main_.get()));
+  Settle();
+  EXPECT_TRUE(chart->isVisible());
+  // What keeps it above: a tool window whose transient parent is the main window, as the
+  // person window is (the stacking itself is the window manager's).
+  for (QWidget* above : {static_cast<QWidget*>(chart), static_cast<QWidget*>(window)}) {
+    EXPECT_EQ(above->windowType(), Qt::Tool) << above->metaObject()->className();
+    ASSERT_NE(above->windowHandle(), nullptr);
+    EXPECT_EQ(above->windowHandle()->transientParent(), main_->windowHandle()) << above->metaObject()->className();
+  }
+}
+
+// Closing the main window with unsaved changes asks first: Cancel keeps the program with the
+// change, No closes it and leaves the file on disk as it was.
+TEST_F(ProgramJourneyTest, ClosingWithUnsavedChangesAsksFirst) {
+  StartOn("royal92.ged");
+  const std::string original = ReadFile(ProgramFamilyFile());
+  TIndividual* victoria = Person("Victoria", "Hanover");
+  ASSERT_NE(victoria, nullptr);
+  FindPerson("Victoria", "Hanover", victoria);
+  TIndiForm* window = PersonWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(Activate(window));
+  QLineEdit* birth = window->EventRows[0].date;
+  birth->setFocus();
+  birth->selectAll();
+  QTest::keyClicks(birth, QStringLiteral("25 MAY 1819"));
+  ASSERT_TRUE(Activate(main_.get()));
+
+  const std::size_t asked = programQuestions_.asked.size();
+  programQuestions_.messageAnswers.push_back(TMessageAnswer::Cancel);
+  EXPECT_FALSE(main_->close());
+  Settle();
+  ASSERT_EQ(programQuestions_.asked.size(), asked + 1);
+  EXPECT_EQ(programQuestions_.asked.back().text, AnsiToQString(LangText(8520)));
+  EXPECT_TRUE(main_->isVisible());
+  ASSERT_NE(main_->Tree(), nullptr);
+  EXPECT_TRUE(main_->Tree()->Modified());
+  EXPECT_NE(victoria->events.Count(), 0);
+
+  programQuestions_.messageAnswers.push_back(TMessageAnswer::No);
+  EXPECT_TRUE(main_->close());
+  Settle();
+  EXPECT_EQ(programQuestions_.asked.size(), asked + 2);
+  EXPECT_FALSE(main_->isVisible());
+  EXPECT_EQ(ReadFile(ProgramFamilyFile()), original);
+  EXPECT_FALSE(fs::exists(fs::path(ProgramFamilyFile().string() + ".backup")));
 }
 
 }  // namespace
