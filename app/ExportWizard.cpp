@@ -50,7 +50,7 @@ double PixelsPerInch() {
   return screen ? screen->logicalDotsPerInch() : 96.0;
 }
 
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QString ExportWizardPathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   if (a.empty() || b.empty()) return false;
@@ -116,11 +116,11 @@ bool SendFileByMail(const std::filesystem::path& file, const TMailStarter& start
   const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
   std::optional<int> status;
   if (!tool.isEmpty()) {
-    const QStringList arguments{QStringLiteral("--attach"), PathText(file)};
+    const QStringList arguments{QStringLiteral("--attach"), ExportWizardPathText(file)};
     status = starter ? starter(tool, arguments) : RunMailProgram(tool, arguments);
   }
   if (status && *status == 0) return true;
-  ShowWarning(TranslatedText(30452) + QLatin1Char('\n') + PathText(file));
+  ShowWarning(TranslatedText(30452) + QLatin1Char('\n') + ExportWizardPathText(file));
   return false;
 }
 
@@ -547,7 +547,7 @@ void TExportWizardForm::GoNext() {
       TFileDialogRequest request;
       request.filters = GedcomFilter();
       request.defaultSuffix = QStringLiteral("ged");
-      if (!familyFile_.empty()) request.initialFolder = PathText(familyFile_.parent_path());
+      if (!familyFile_.empty()) request.initialFolder = ExportWizardPathText(familyFile_.parent_path());
       const std::optional<TFileDialogAnswer> chosen = CurrentFileDialogs().SaveFile(request);
       if (chosen && ExportGEDCOM(chosen->fileName.toStdString())) {
         accept();
@@ -595,7 +595,7 @@ void TExportWizardForm::ExportForMail() {
     Next->show();
     return;
   }
-  CopyList->addItem(PathText(file));
+  CopyList->addItem(ExportWizardPathText(file));
   // The check marks only show whom the file may go to; the user addresses the mail.
   SendFileByMail(file, mailStarter);
   Cancel->hide();
@@ -606,7 +606,7 @@ void TExportWizardForm::ExportForMail() {
 bool TExportWizardForm::ExportGEDCOM(const std::filesystem::path& fileName) {
   // The partial export would replace the family file itself.
   if (SameFile(fileName, familyFile_)) {
-    ShowWarning(PathText(fileName) + QStringLiteral("\n\nThis is the open family file; the export cannot replace it."));
+    ShowWarning(ExportWizardPathText(fileName) + QStringLiteral("\n\nThis is the open family file; the export cannot replace it."));
     return false;
   }
   try {
@@ -614,7 +614,7 @@ bool TExportWizardForm::ExportGEDCOM(const std::filesystem::path& fileName) {
     MarkForExportChoices(tree_, choices_);
     WriteGEDCOM(tree_, fileName, ExportWriteOptions(choices_, false));
   } catch (const std::exception& error) {
-    ShowMessageBox(PathText(fileName) + QStringLiteral("\n\n") + QString::fromLocal8Bit(error.what()),
+    ShowMessageBox(ExportWizardPathText(fileName) + QStringLiteral("\n\n") + QString::fromLocal8Bit(error.what()),
                    QStringLiteral("Error"), TMessageButtons::Ok, TMessageIcon::Error);
     return false;
   }

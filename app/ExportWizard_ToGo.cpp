@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString PathText(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString ExportWizardToGoPathText(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 bool CopyOneFile(const fs::path& source, const fs::path& target) {
   std::error_code error;
@@ -150,7 +150,7 @@ bool TExportWizardForm::CopyToGo(const fs::path& root, const std::string& subfol
     QGuiApplication::restoreOverrideCursor();
 
     for (const TToGoCopy& copy : plan.copies) {
-      line(QStringLiteral("copying... ") + PathText(copy.target.filename()));
+      line(QStringLiteral("copying... ") + ExportWizardToGoPathText(copy.target.filename()));
       const bool copied = toGoCopier ? toGoCopier(copy.source, copy.target) : CopyOneFile(copy.source, copy.target);
       if (!copied) line(QStringLiteral("... failed"));
     }

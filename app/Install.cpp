@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString PathText(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString InstallPathText(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 // The page titles.
 int PageTitle(int page) {
@@ -188,7 +188,7 @@ TInstallForm::TInstallForm(QWidget* parent, bool uninstall) : QDialog(parent) {
 
   FillLanguages();
   installFolder_ = DefaultInstallFolder();
-  EditInstallTo->setText(PathText(installFolder_));
+  EditInstallTo->setText(InstallPathText(installFolder_));
   rights_ = InstallServices().recordWritable ? InstallServices().recordWritable() : true;
   (rights_ ? RadioStandardInstall : RadioHandsOff)->setChecked(true);
   page_ = uninstall ? 10 : 1;
@@ -211,7 +211,7 @@ void TInstallForm::FillLanguages() {
     if (!flag.isNull()) item->setIcon(QIcon(QPixmap::fromImage(flag)));
     item->setSizeHint(QSize(0, std::max(itemHeight, QFontMetrics(LangCombo->font()).height() + 2)));
     item->setData(Qt::UserRole, static_cast<int>(entry.language));
-    item->setData(Qt::UserRole + 1, PathText(entry.file));
+    item->setData(Qt::UserRole + 1, InstallPathText(entry.file));
     const bool chosen = entry.language == state.language &&
                         (entry.language != LanguageFromFile || entry.file.filename() == state.fileName.filename());
     if (chosen) current = static_cast<int>(i);
@@ -319,7 +319,7 @@ void TInstallForm::RunNowClick() {
     goOn_ = true;
   } else {
     const fs::path program = installFolder_ / InstalledProgramSource().filename();
-    if (InstallServices().startProgram) InstallServices().startProgram(PathText(program), PathText(installFolder_));
+    if (InstallServices().startProgram) InstallServices().startProgram(InstallPathText(program), InstallPathText(installFolder_));
     goOn_ = false;
   }
   accept();

@@ -36,14 +36,14 @@ constexpr const char* InstallerCaption = "Zelm! Installer";
 constexpr const char* EntryComment = "Zelm Family Tree Database";
 constexpr const char* IconName = "korp-zelm";
 
-QString PathText(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString InstallFilesPathText(const fs::path& path) { return QString::fromStdString(path.string()); }
 
-bool SameFile(const fs::path& a, const fs::path& b) {
+bool InstallFilesSameFile(const fs::path& a, const fs::path& b) {
   std::error_code error;
   return fs::equivalent(a, b, error) && !error;
 }
 
-bool Exists(const fs::path& path) {
+bool InstallFilesExists(const fs::path& path) {
   std::error_code error;
   return fs::exists(fs::symlink_status(path, error));
 }
@@ -73,7 +73,7 @@ bool RunDesktopTool(const QString& tool, const QStringList& arguments) {
 void UpdateDesktopDatabase(const fs::path& applications) {
   std::error_code error;
   if (fs::is_directory(applications, error))
-    RunDesktopTool(QStringLiteral("update-desktop-database"), {PathText(applications)});
+    RunDesktopTool(QStringLiteral("update-desktop-database"), {InstallFilesPathText(applications)});
 }
 
 // Whether the desktop database file lists no MIME type.
@@ -87,25 +87,25 @@ bool CacheListsNothing(const fs::path& cache) {
 }
 
 bool WriteWholeFile(const fs::path& path, const QByteArray& contents, QFileDevice::Permissions permissions = {}) {
-  QSaveFile file(PathText(path));
+  QSaveFile file(InstallFilesPathText(path));
   if (!file.open(QIODevice::WriteOnly)) return false;
   file.write(contents);
   if (!file.commit()) return false;
-  if (permissions) QFile::setPermissions(PathText(path), permissions);
+  if (permissions) QFile::setPermissions(InstallFilesPathText(path), permissions);
   return true;
 }
 
 // Creates a folder with its parents and adds every folder it made to `created`.
 bool MakeFolders(const fs::path& folder, std::vector<fs::path>& created) {
   std::vector<fs::path> missing;
-  for (fs::path at = folder; !at.empty() && !Exists(at); at = at.parent_path()) {
+  for (fs::path at = folder; !at.empty() && !InstallFilesExists(at); at = at.parent_path()) {
     missing.push_back(at);
     if (at == at.parent_path()) break;
   }
   std::error_code error;
   fs::create_directories(folder, error);
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (Exists(*it) && std::find(created.begin(), created.end(), *it) == created.end()) created.push_back(*it);
+    if (InstallFilesExists(*it) && std::find(created.begin(), created.end(), *it) == created.end()) created.push_back(*it);
   }
   return !error || fs::is_directory(folder);
 }
@@ -134,7 +134,7 @@ TInstallServices& InstallServices() {
 }
 
 bool CopyInstallFile(const fs::path& source, const fs::path& target) {
-  if (SameFile(source, target)) return true;
+  if (InstallFilesSameFile(source, target)) return true;
   std::error_code error;
   const fs::perms permissions = fs::status(source, error).permissions();
   if (error) return false;
@@ -173,9 +173,9 @@ fs::path DefaultInstallFolder() { return fs::path(QDir::homePath().toStdString()
 bool InstallationRecordWritable() {
   const fs::path record = InstallationRecordPath();
   if (record.empty()) return false;
-  if (Exists(record)) return ::access(record.c_str(), W_OK) == 0;
+  if (InstallFilesExists(record)) return ::access(record.c_str(), W_OK) == 0;
   fs::path at = record.parent_path();
-  while (!at.empty() && !Exists(at) && at != at.parent_path()) at = at.parent_path();
+  while (!at.empty() && !InstallFilesExists(at) && at != at.parent_path()) at = at.parent_path();
   return !at.empty() && ::access(at.c_str(), W_OK | X_OK) == 0;
 }
 
@@ -259,8 +259,8 @@ TInstallResult InstallFiles(const fs::path& folder, TInstallType type, AnsiView 
       if (ok) {
         Remember(created, copy.target);
       } else {
-        result.failedCopies.push_back(PathText(copy.source));
-        report(QStringLiteral("Cannot copy file ") + PathText(copy.source));
+        result.failedCopies.push_back(InstallFilesPathText(copy.source));
+        report(QStringLiteral("Cannot copy file ") + InstallFilesPathText(copy.source));
       }
     }
   }
@@ -277,7 +277,7 @@ TInstallResult InstallFiles(const fs::path& folder, TInstallType type, AnsiView 
                            QFile::ReadOther | QFile::ExeOther))
       Remember(created, plan.launcher);
   } else {
-    report(AnsiToQString(LangText(5875)) + QLatin1Char('\n') + PathText(plan.program));
+    report(AnsiToQString(LangText(5875)) + QLatin1Char('\n') + InstallFilesPathText(plan.program));
   }
 
   for (const fs::path& icon : plan.icons) {
@@ -288,9 +288,9 @@ TInstallResult InstallFiles(const fs::path& folder, TInstallType type, AnsiView 
   }
 
   const fs::path cache = folders.applications / "mimeinfo.cache";
-  const bool cacheExisted = Exists(cache);
+  const bool cacheExisted = InstallFilesExists(cache);
   UpdateDesktopDatabase(folders.applications);
-  if (!cacheExisted && Exists(cache)) Remember(created, cache);
+  if (!cacheExisted && InstallFilesExists(cache)) Remember(created, cache);
 
   try {
     std::vector<fs::path> recordFolders;
@@ -334,7 +334,7 @@ bool UninstallFiles() {
     // The desktop database forgets the entry; a database file the installation made goes
     // when it then lists nothing.
     UpdateDesktopDatabase(folders.applications);
-    if (cacheOurs && Exists(cache) && CacheListsNothing(cache)) {
+    if (cacheOurs && InstallFilesExists(cache) && CacheListsNothing(cache)) {
       std::error_code error;
       fs::remove(cache, error);
     }

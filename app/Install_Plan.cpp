@@ -12,16 +12,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool EndsWithNoCase(AnsiView text, AnsiView end) {
+bool InstallPlanEndsWithNoCase(AnsiView text, AnsiView end) {
   return text.size() >= end.size() && LowerCaseText(text.substr(text.size() - end.size())) == LowerCaseText(end);
 }
 bool StartsWith(AnsiView text, AnsiView start) { return text.substr(0, start.size()) == start; }
 
 bool IsInstalledCompanion(const std::string& name) {
-  return EndsWithNoCase(name, ".lng") || (StartsWith(name, "zelm-") && (name.ends_with(".pdf") || name.ends_with(".so")));
+  return InstallPlanEndsWithNoCase(name, ".lng") || (StartsWith(name, "zelm-") && (name.ends_with(".pdf") || name.ends_with(".so")));
 }
 
-bool SameFile(const fs::path& a, const fs::path& b) {
+bool InstallPlanSameFile(const fs::path& a, const fs::path& b) {
   std::error_code error;
   return fs::equivalent(a, b, error) && !error;
 }
@@ -56,7 +56,7 @@ TInstallPlan MakeInstallPlan(TInstallType type, const fs::path& installFolder, c
   if (type == TInstallType::Standard) {
     auto add = [&](const fs::path& source) {
       TInstallCopy copy{source, installFolder / source.filename()};
-      if (!SameFile(copy.source, copy.target)) plan.copies.push_back(std::move(copy));
+      if (!InstallPlanSameFile(copy.source, copy.target)) plan.copies.push_back(std::move(copy));
     };
     add(runningProgram);
     std::vector<fs::path> companions;
@@ -73,7 +73,7 @@ TInstallPlan MakeInstallPlan(TInstallType type, const fs::path& installFolder, c
   plan.menuEntry = folders.applications / EntryName;
   std::error_code error;
   if (!folders.desktop.empty() && fs::is_directory(folders.desktop, error) &&
-      !(homeFolder.empty() ? false : SameFile(folders.desktop, homeFolder)))
+      !(homeFolder.empty() ? false : InstallPlanSameFile(folders.desktop, homeFolder)))
     plan.launcher = folders.desktop / EntryName;
   for (int size : InstallIconSizes) {
     const std::string name = std::to_string(size) + "x" + std::to_string(size);

@@ -41,7 +41,7 @@ QString Wrapped5780() {
   return AnsiToQString(WrapHintText(LangText(5780))).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QString MainFilesPathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 bool HasGedExtension(const std::filesystem::path& file) {
   return QString::fromStdString(file.extension().string()).compare(QStringLiteral(".ged"), Qt::CaseInsensitive) == 0;
@@ -59,8 +59,8 @@ bool IsXmlName(const std::filesystem::path& file) {
 }
 
 QString InitialFolder() {
-  if (TSetupForm* setup = SetupForm()) return PathText(setup->Settings.PersonalDir);
-  return PathText(DefaultPersonalDir());
+  if (TSetupForm* setup = SetupForm()) return MainFilesPathText(setup->Settings.PersonalDir);
+  return MainFilesPathText(DefaultPersonalDir());
 }
 
 // The shell's list of recent documents: the desktop keeps none that a program adds to.
@@ -242,7 +242,7 @@ void TMainForm::FileSaveAsExecute() {
   request.initialFolder = InitialFolder();
   request.filters = GedcomFilter();
   request.defaultSuffix = QStringLiteral("ged");
-  if (CurrentFileName != UnnamedFileName) request.fileName = PathText(CurrentFileName);
+  if (CurrentFileName != UnnamedFileName) request.fileName = MainFilesPathText(CurrentFileName);
   const std::optional<TFileDialogAnswer> chosen = CurrentFileDialogs().SaveFile(request);
   if (!chosen) return;
   const std::filesystem::path target = chosen->fileName.toStdString();
@@ -253,7 +253,7 @@ void TMainForm::FileSaveAsExecute() {
       TWaitCursor wait;
       ExportGEDCOM6(*tree_, target, true);
     } catch (const std::exception& error) {
-      ShowMessageBox(PathText(target) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()), TranslatedText(30430),
+      ShowMessageBox(MainFilesPathText(target) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()), TranslatedText(30430),
                      TMessageButtons::Ok, TMessageIcon::Error);
       return;
     }

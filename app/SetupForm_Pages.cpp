@@ -59,8 +59,8 @@ constexpr const char* ConfirmBoxNames[9] = {
 constexpr QRgb FlagPalette[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0x808080,
                                   0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
-QString Text(int number) { return AnsiToQString(LangText(number)); }
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QString SetupFormPagesText(int number) { return AnsiToQString(LangText(number)); }
+QString SetupFormPagesPathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 template <class T>
 T* Tagged(T* widget, const char* name, int tag) {
@@ -412,7 +412,7 @@ void TSetupForm::BuildPages() {
 
   for (int page = 0; page < PageCount; ++page) {
     auto* item = new QListWidgetItem(ListView1);
-    item->setText(Text(PageTextNumbers[page]));
+    item->setText(SetupFormPagesText(PageTextNumbers[page]));
   }
   connect(ListView1, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0 && row < PageCount && row != PageControl1->currentIndex()) PageControl1->setCurrentIndex(row);
@@ -439,14 +439,14 @@ void TSetupForm::SetTaskChecksPage(QWidget* editor) {
 
 void TSetupForm::RenamePageEntries() {
   // The caption is the menu command's text without its accelerator and dots.
-  QString caption = Text(1199).remove(QLatin1Char('&'));
+  QString caption = SetupFormPagesText(1199).remove(QLatin1Char('&'));
   if (caption.endsWith(QStringLiteral("..."))) caption.chop(3);
   setWindowTitle(caption);
-  AddLDStemple->setToolTip(Text(5876));
-  DeleteLDStemple->setToolTip(Text(5877));
+  AddLDStemple->setToolTip(SetupFormPagesText(5876));
+  DeleteLDStemple->setToolTip(SetupFormPagesText(5877));
   for (int page = 0; page < PageCount && page < ListView1->count(); ++page) {
     QListWidgetItem* item = ListView1->item(page);
-    item->setText(Text(PageTextNumbers[page]));
+    item->setText(SetupFormPagesText(PageTextNumbers[page]));
     if (TMainForm* main = MainForm()) {
       item->setIcon(main->Images().ButtonIcon(PageImages[page]));
     }
@@ -524,8 +524,8 @@ void TSetupForm::FormShow() {
   PageControl1->setCurrentIndex(ListView1->currentRow());
   FillLanguageList();
   ShowAssociation();
-  EditLayoutFolder->setText(PathText(Settings.LayoutDir));
-  EditPersonalFolder->setText(PathText(Settings.PersonalDir));
+  EditLayoutFolder->setText(SetupFormPagesPathText(Settings.LayoutDir));
+  EditPersonalFolder->setText(SetupFormPagesPathText(Settings.PersonalDir));
   OverrideSystemDateF->setChecked(Settings.OverrideSystemFormat);
   TwoDigitYearConvert->setChecked(Settings.TwoDigitYearConvert);
   ShowDateHint();
@@ -633,9 +633,9 @@ void TSetupForm::LangListClick(int row) {
   ApplyLanguage(before.language, before.fileName);
   std::filesystem::path path = entry.file;
   if (path.is_relative()) path = (languageProgramFolder.empty() ? ProgramFolder() : languageProgramFolder) / path;
-  QFile file(PathText(path));
+  QFile file(SetupFormPagesPathText(path));
   const QString reason = file.open(QIODevice::ReadOnly) ? QString() : file.errorString();
-  QString message = Text(5797) + QLatin1Char('\n') + PathText(path);
+  QString message = SetupFormPagesText(5797) + QLatin1Char('\n') + SetupFormPagesPathText(path);
   if (!reason.isEmpty()) message += QStringLiteral("\n") + reason;
   ShowWarning(message);
   FillLanguageList();
@@ -670,7 +670,7 @@ void TSetupForm::ShowAssociation() {
   }
   const int number = AssociationTextNumber(*association_);
   SetTextTag(Label2, number);
-  Label2->setText(Text(number));
+  Label2->setText(SetupFormPagesText(number));
 }
 
 void TSetupForm::RegConnectClick() {
@@ -683,14 +683,14 @@ void TSetupForm::RegConnectClick() {
 }
 
 void TSetupForm::ChooseLayoutFolder() {
-  const std::optional<QString> folder = CurrentFileDialogs().ChooseFolder(Text(5705), EditLayoutFolder->text());
+  const std::optional<QString> folder = CurrentFileDialogs().ChooseFolder(SetupFormPagesText(5705), EditLayoutFolder->text());
   if (!folder) return;
   EditLayoutFolder->setText(*folder);
   Settings.LayoutDir = folder->toStdString();
 }
 
 void TSetupForm::ChoosePersonalFolder() {
-  const std::optional<QString> folder = CurrentFileDialogs().ChooseFolder(Text(5709), EditPersonalFolder->text());
+  const std::optional<QString> folder = CurrentFileDialogs().ChooseFolder(SetupFormPagesText(5709), EditPersonalFolder->text());
   if (!folder) return;
   EditPersonalFolder->setText(*folder);
   Settings.PersonalDir = folder->toStdString();

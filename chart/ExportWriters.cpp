@@ -36,7 +36,7 @@ constexpr double kMarkGap = 2.0;
 constexpr double kMaxPixels = 8'000'000;
 constexpr int kMaxSide = 5000;
 
-void Write(std::ostream& out, std::string_view text) {
+void ExportWritersWrite(std::ostream& out, std::string_view text) {
   if (!text.empty()) out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
@@ -55,7 +55,7 @@ std::string StreamPositionId(std::ostream& out) {
   return std::to_string(position >= 0 ? static_cast<long long>(position) : --fallback);
 }
 
-const TRenderContent* LineOfRun(const TRenderContents& contents, const TRenderListEntry& run) {
+const TRenderContent* ExportWritersLineOfRun(const TRenderContents& contents, const TRenderListEntry& run) {
   if (run.contentLine < 0 || static_cast<std::size_t>(run.contentLine) >= contents.Count()) return nullptr;
   return contents.GetItem(static_cast<std::size_t>(run.contentLine));
 }
@@ -344,7 +344,7 @@ void WriteRepPDF(TRenderContents& contents, TPrintPDF& pdf, TRep* rep, bool coll
   for (std::size_t i = 0; i < runs.Count(); ++i) {
     const TRenderListEntry& run = *runs.GetItem(i);
     if (run.text.empty()) continue;
-    const TRenderContent* line = LineOfRun(contents, run);
+    const TRenderContent* line = ExportWritersLineOfRun(contents, run);
     const double X = (run.x + run.prefixWidth) * k + left * k;
     const double Y = top * k + run.y * k;
     const double H = run.height * k;
@@ -509,7 +509,7 @@ void WriteFrameSVG(const TRenderFrame& frame, std::ostream& out, TRep* rep, doub
     tags = rect(left, top, width, height) + "\" fill=\"#" + F + "\" " +
            (frame.line ? "stroke=\"#" + L + "\" stroke-width=\"" + S + "\"/>" : std::string("stroke=\"none\"/>"));
   }
-  Write(out, tags + "\r\n");
+  ExportWritersWrite(out, tags + "\r\n");
 }
 
 void WritePictureRunSVG(const TRenderContents& contents, std::ostream& out, AnsiView pictureFileName,
@@ -544,10 +544,10 @@ void WriteRepFrameSVG(TRenderContents& contents, std::ostream& out, TRep* rep) {
         const std::string id = "mask" + StreamPositionId(out);
         const std::string X = SvgLength(left + frame->shadowXOffset - s), Y = SvgLength(top + frame->shadowYOffset - s),
                           W = SvgLength(2 * s + width), H = SvgLength(2 * s + height);
-        Write(out, "<mask id=\"" + id + "\"><image x=\"" + X + "\" y=\"" + Y + "\" width=\"" + W + "\" height=\"" + H +
+        ExportWritersWrite(out, "<mask id=\"" + id + "\"><image x=\"" + X + "\" y=\"" + Y + "\" width=\"" + W + "\" height=\"" + H +
                        "\" preserveAspectRatio=\"none meet\" xlink:href=\"data:image/jpeg;base64," +
                        EncodeBase64Lines(jpeg) + "\" /></mask>");
-        Write(out, "<rect x=\"" + X + "\" y=\"" + Y + "\" width=\"" + W + "\" height=\"" + H + "\" fill=\"#" +
+        ExportWritersWrite(out, "<rect x=\"" + X + "\" y=\"" + Y + "\" width=\"" + W + "\" height=\"" + H + "\" fill=\"#" +
                        Hex(frame->shadowColor) + "\" stroke=\"none\" mask=\"url(#" + id + ")\" opacity=\"" +
                        FloatText(frame->shadowAlpha) + "\" />");
       }
@@ -573,7 +573,7 @@ void WriteRepSVG(TRenderContents& contents, std::ostream& out, TRep* rep) {
   for (std::size_t i = 0; i < runs.Count(); ++i) {
     const TRenderListEntry& run = *runs.GetItem(i);
     if (run.text.empty()) continue;
-    const TRenderContent* line = LineOfRun(contents, run);
+    const TRenderContent* line = ExportWritersLineOfRun(contents, run);
     if (IsPictureRef(run)) {
       const AnsiView ref(run.text);
       WritePictureRunSVG(contents, out, ref.size() >= 2 ? ref.substr(1, ref.size() - 2) : AnsiView(),
@@ -588,7 +588,7 @@ void WriteRepSVG(TRenderContents& contents, std::ostream& out, TRep* rep) {
     if (run.style & FontUnderline) style += "text-decoration=\"underline\" ";
     const std::string color = Hex(run.color);
     auto text = [&](double x, AnsiView face, const std::string& content) {
-      Write(out, "<text x=\"" + SvgLength(x) + "\" y=\"" + Y + "\" font-family=\"" + CssFontFamily(face) +
+      ExportWritersWrite(out, "<text x=\"" + SvgLength(x) + "\" y=\"" + Y + "\" font-family=\"" + CssFontFamily(face) +
                      "\" font-size=\"" + std::to_string(run.size) + "pt\" fill=\"#" + color + "\" " + style +
                      (DrawnItalicOnly(face, run.style) ? "font-style=\"italic\" " : "") + ">" +
                      content + "</text>\r\n");
@@ -682,7 +682,7 @@ void WriteConnectorSVG(const TRenderConnector& settings, std::ostream& out, cons
     }
   }
   flush();
-  Write(out, tags);
+  ExportWritersWrite(out, tags);
 }
 
 // ---------------------------------------------------------------------------------------

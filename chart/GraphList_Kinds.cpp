@@ -22,7 +22,7 @@ AnsiString TrimBoth(AnsiView text) {
   return AnsiString(text.substr(begin, end - begin));
 }
 
-AnsiString TenDigits(std::int64_t value) {
+AnsiString GraphListKindsTenDigits(std::int64_t value) {
   AnsiString digits = std::to_string(std::max<std::int64_t>(value, 0));
   if (digits.size() < 10) digits.insert(0, 10 - digits.size(), '0');
   return digits;
@@ -413,7 +413,7 @@ void TListOfEvents::DoBuild() {
       if (event->kind < eventTypes_.size() && eventTypes_.test(event->kind)) {
         // The event's place in the person's list keeps every event of the person.
         sorter.Add(CreateRep(event, individual, Kind(Kinds::KindEvent), this, &reps_, referred.get()), index,
-                   std::to_string(index) + TenDigits(position));
+                   std::to_string(index) + GraphListKindsTenDigits(position));
       }
       ++position;
     }

@@ -19,7 +19,7 @@ namespace {
 
 TReentryHandler reentryHandler = nullptr;
 
-AnsiString Decimal(long long value) { return std::to_string(value); }
+AnsiString GraphOutputDecimal(long long value) { return std::to_string(value); }
 
 }  // namespace
 
@@ -250,7 +250,7 @@ AnsiString TOutputRep::GetFieldText(AnsiView path) {
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (tag == FieldNewLine) return AnsiString(FieldNewLine);
   if (tag == "TITLE") return output_->Caption(page);
-  if (tag == "PAGENO") return page <= 0 ? AnsiString("1") : Decimal(static_cast<long long>(page) + output_->pageOffset);
+  if (tag == "PAGENO") return page <= 0 ? AnsiString("1") : GraphOutputDecimal(static_cast<long long>(page) + output_->pageOffset);
   if (tag == "FILENAME") {
     const std::filesystem::path file = CurrentShell().FamilyFileName();
     return Windows1252::FromUtf8(file.filename().string());
@@ -292,8 +292,8 @@ AnsiString TSubHeaderRep::GetFieldText(AnsiView path) {
     if (suffixText != 0) text += LangText(suffixText);
     return text;
   }
-  if (tag == "NUMBER") return Decimal(ParseInt32(numberText).value_or(0));
-  if (tag == "PAGENO") return Decimal(page);
+  if (tag == "NUMBER") return GraphOutputDecimal(ParseInt32(numberText).value_or(0));
+  if (tag == "PAGENO") return GraphOutputDecimal(page);
   return AnsiString();
 }
 
@@ -310,7 +310,7 @@ AnsiString TTableOfContentsRep::GetFieldText(AnsiView path) {
   if (tag == FieldNewLine) return AnsiString(FieldNewLine);
   if (tag == "TITLE") return listed->Caption(0);
   if (tag == "XREFPAGENO") {
-    if (listed->pagesPrepared > 0 || listed.get() == tableOfContents_) return Decimal(listed->pageOffset + 1LL);
+    if (listed->pagesPrepared > 0 || listed.get() == tableOfContents_) return GraphOutputDecimal(listed->pageOffset + 1LL);
     if (tableOfContents_) tableOfContents_->secondPassNeeded = true;
     return AnsiString("#NA#");
   }

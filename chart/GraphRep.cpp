@@ -44,7 +44,7 @@ TRep* Entry(const std::unique_ptr<TRepList>& list, std::int32_t n) {
   return (*list)[static_cast<std::size_t>(n - 1)];
 }
 
-AnsiString Decimal(long long value) { return std::to_string(value); }
+AnsiString GraphRepDecimal(long long value) { return std::to_string(value); }
 
 // Empty for generation 0, else padded on the left with blanks to 4 characters.
 AnsiString GenerationText(std::int32_t generation) {
@@ -170,7 +170,7 @@ AnsiString HenryModifiedNumber(AnsiView numbering) {
     else if (piece <= 9)
       text += static_cast<char>('0' + piece);
     else
-      text += "(" + Decimal(piece) + ")";
+      text += "(" + GraphRepDecimal(piece) + ")";
   }
   return text;
 }
@@ -233,11 +233,11 @@ AnsiString TIndiRep::GetFieldText(AnsiView path) {
   if (tag == "HENRY_MODIFIED") return HenryModifiedNumber(numbering);
   if (tag == "PAGE_NO") {
     if (page <= 0) return AnsiString();
-    return Decimal(static_cast<long long>(page) + (output ? output->BookPageOffset() : 0));
+    return GraphRepDecimal(static_cast<long long>(page) + (output ? output->BookPageOffset() : 0));
   }
   if (tag == "INDI_NO") {
-    if (individualNumber > 0) return Decimal(individualNumber);
-    if (pointTo && pointTo->individualNumber > 0) return Decimal(pointTo->individualNumber);
+    if (individualNumber > 0) return GraphRepDecimal(individualNumber);
+    if (pointTo && pointTo->individualNumber > 0) return GraphRepDecimal(pointTo->individualNumber);
     return AnsiString();
   }
   if (tag == "GENERATION") return GenerationText(generation);
@@ -258,10 +258,10 @@ AnsiString TIndiRep::GetFieldText(AnsiView path) {
     for (const TFamily* family : father->Families()) {
       for (int i = 0; i < family->children.GetCount(); ++i) {
         ++place;
-        if (family->children.GetChild(i) == individual_) return Decimal(place);
+        if (family->children.GetChild(i) == individual_) return GraphRepDecimal(place);
       }
     }
-    return Decimal(place + 1);
+    return GraphRepDecimal(place + 1);
   }
   if (tag == "DECEASED") return individual_->IsLiving() ? AnsiString() : AnsiString("1");
   return individual_->GetFieldText(path);
@@ -324,8 +324,8 @@ AnsiString TFamRep::GetFieldText(AnsiView path) {
   if (!family_) return AnsiString();
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (tag == FieldNewLine) return AnsiString(FieldNewLine);
-  if (tag == "FAM_NO") return Decimal(familyNumber);
-  if (tag == "PARTNER_NO") return Decimal(partnerNumber);
+  if (tag == "FAM_NO") return GraphRepDecimal(familyNumber);
+  if (tag == "PARTNER_NO") return GraphRepDecimal(partnerNumber);
   if (tag == "HUSB") {
     if (husbandRep) return husbandRep->GetFieldText(rest);
     return family_->husband ? family_->husband->GetFieldText(rest) : AnsiString();

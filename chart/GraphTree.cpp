@@ -39,7 +39,7 @@ void FreeRow(TRepList& row) {
 }
 
 // Kekule numbers are doubled only while the result stays below 2^63.
-constexpr std::int64_t HighestDoubledKekule = (std::int64_t(1) << 62) - 1;
+constexpr std::int64_t GraphTreeHighestDoubledKekule = (std::int64_t(1) << 62) - 1;
 
 }  // namespace
 
@@ -334,7 +334,7 @@ void TAncDescTree::AddAncestorsOf(TIndividual* individual, std::uint8_t mode, st
       IncludeGeneration(d);
       TRepList& row = MutablePersonRow(d);
       const std::int64_t k = r->kekuleNumber;
-      const bool doubles = k > 0 && k <= HighestDoubledKekule;
+      const bool doubles = k > 0 && k <= GraphTreeHighestDoubledKekule;
       if (!h && family->husband) {
         h = NewPersonRep(family->husband, d);
         if (doubles) h->kekuleNumber = 2 * k;

@@ -13,7 +13,7 @@
 
 namespace {
 
-void Write(std::ostream& out, std::string_view text) { out.write(text.data(), static_cast<std::streamsize>(text.size())); }
+void GraphTreeExportWrite(std::ostream& out, std::string_view text) { out.write(text.data(), static_cast<std::streamsize>(text.size())); }
 
 // The share of the generations before g, in percent.
 int GenerationPercent(std::int32_t g, std::int32_t lowest, std::int32_t highest) {
@@ -23,12 +23,12 @@ int GenerationPercent(std::int32_t g, std::int32_t lowest, std::int32_t highest)
 }  // namespace
 
 void TGraphTree::DoRenderSVG(std::ostream& out) {
-  Write(out,
+  GraphTreeExportWrite(out,
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>"
         "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.0//EN\" \"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">");
   DoPreparePage(currentPage);
   // The view box is in the drawing's pixel units, so that the drawing scales to the size.
-  Write(out, "<svg width=\"" + FloatText(chartWidth) + "mm\" height=\"" + FloatText(chartHeight) +
+  GraphTreeExportWrite(out, "<svg width=\"" + FloatText(chartWidth) + "mm\" height=\"" + FloatText(chartHeight) +
                  "mm\" xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"0 0 " +
                  SvgLength(chartWidth) + " " + SvgLength(chartHeight) + "\">");
   for (TOutputRep* part : {background_.get(), header_.get(), footer_.get()})
@@ -45,15 +45,15 @@ void TGraphTree::DoRenderSVG(std::ostream& out) {
       for (TRep* rep : *row)
         if (rep->contents) WriteRepSVG(*rep->contents, out, rep);
   }
-  Write(out, "</svg>");
+  GraphTreeExportWrite(out, "</svg>");
 }
 
 void TGraphTree::DoRenderHTML(std::ostream& out) {
   DoPreparePage(currentPage);
-  Write(out, "<div style=\"position:relative; color:red; width:" + CssLength(chartWidth) +
+  GraphTreeExportWrite(out, "<div style=\"position:relative; color:red; width:" + CssLength(chartWidth) +
                  "; height:" + CssLength(chartHeight) + ";\">");
   // The frames and connectors as an SVG drawing under the text.
-  Write(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+  GraphTreeExportWrite(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
              "style=\"position:absolute; left:0; top:0;\" width=\"" + CssLength(chartWidth) + "\" height=\"" +
                  CssLength(chartHeight) + "\" viewBox=\"0 0 " + SvgLength(chartWidth) + " " + SvgLength(chartHeight) +
                  "\">");
@@ -70,7 +70,7 @@ void TGraphTree::DoRenderHTML(std::ostream& out) {
       for (TRep* rep : *row)
         if (rep->contents) WriteRepFrameSVG(*rep->contents, out, rep);
   }
-  Write(out, "</svg>");
+  GraphTreeExportWrite(out, "</svg>");
   for (TOutputRep* part : {background_.get(), header_.get(), footer_.get()})
     if (part && part->contents) WriteRepHTML(*part->contents, out, part);
   for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) {
@@ -79,7 +79,7 @@ void TGraphTree::DoRenderHTML(std::ostream& out) {
       for (TRep* rep : *row)
         if (rep->contents) WriteRepHTML(*rep->contents, out, rep);
   }
-  Write(out, "</div>");
+  GraphTreeExportWrite(out, "</div>");
 }
 
 void TGraphTree::DoRenderPDF(TPrintPDF& pdf) {

@@ -13,7 +13,7 @@ namespace {
 
 double Centre(const TRep& rep) { return rep.left + rep.width * 0.5; }
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
+double GraphTreeLayoutSecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -85,15 +85,15 @@ void TGraphTree::DoPreparePage(std::int32_t page) {
   pageCount = 1;
   pagesPrepared = 1;
   CheckConnectors();
-  measuringSeconds = SecondsSince(start);
+  measuringSeconds = GraphTreeLayoutSecondsSince(start);
 
   const auto balancing = std::chrono::steady_clock::now();
   BalanceTree();
-  balancingSeconds = SecondsSince(balancing);
+  balancingSeconds = GraphTreeLayoutSecondsSince(balancing);
 
   const auto routing = std::chrono::steady_clock::now();
   ArrangeRows();
-  routingSeconds = SecondsSince(routing);
+  routingSeconds = GraphTreeLayoutSecondsSince(routing);
   ReportProgress(100);
 }
 

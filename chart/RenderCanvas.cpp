@@ -23,7 +23,7 @@ namespace {
 constexpr double kLargestPixel = 2147483647.0;
 constexpr double kPixelLimit = double(1 << 29);
 
-int Round(double value) { return ToPixel(value); }
+int RenderCanvasRound(double value) { return ToPixel(value); }
 
 // The canvas state that a drawing step changes and gives back when it ends.
 class TCanvasStateGuard {
@@ -69,7 +69,7 @@ CanvasColor MixColor(CanvasColor start, CanvasColor end, double p) {
 // The pen width of a frame edge or a connector: Round(line width / 10 x scale x zoom), at
 // least 1.
 int LineWidthPixels(int lineWidth, double scale, double zoom) {
-  const int width = Round(lineWidth / 10.0 * scale * zoom);
+  const int width = RenderCanvasRound(lineWidth / 10.0 * scale * zoom);
   return width > 0 ? width : 1;
 }
 
@@ -77,7 +77,7 @@ void LogDrawingFailure(AnsiView what, const std::exception& error) {
   std::cerr << "chart drawing: " << Windows1252::ToUtf8(what) << ": " << error.what() << '\n';
 }
 
-const TRenderContent* LineOfRun(const TRenderContents& contents, const TRenderListEntry& run) {
+const TRenderContent* RenderCanvasLineOfRun(const TRenderContents& contents, const TRenderListEntry& run) {
   if (run.contentLine < 0 || static_cast<std::size_t>(run.contentLine) >= contents.Count()) return nullptr;
   return contents.GetItem(static_cast<std::size_t>(run.contentLine));
 }
@@ -105,11 +105,11 @@ void DrawBoxShadow(TRenderContents& contents, const TRenderFrame& frame, Canvas&
   if (!PixelInRange(widthPixels) || !PixelInRange(heightPixels) || !PixelInRange(shadowLeft) ||
       !PixelInRange(shadowTop))
     return;
-  const int width = Round(widthPixels), height = Round(heightPixels);
+  const int width = RenderCanvasRound(widthPixels), height = RenderCanvasRound(heightPixels);
   if (width <= 0 || height <= 0) return;
   const double radius = zoom * xs * frame.shadowBlurRadius;
   const int margin = SoftShadowMargin(std::isfinite(radius) ? std::min(radius, kPixelLimit) : 0.0);
-  const int x = Round(shadowLeft), y = Round(shadowTop);
+  const int x = RenderCanvasRound(shadowLeft), y = RenderCanvasRound(shadowTop);
 
   // The part of the box's shadow source that the visible pixels depend on.
   const CanvasRect clip = canvas.ClipBox();
@@ -157,7 +157,7 @@ void DrawCallNameText(Canvas& canvas, int x, int y, const AnsiString& text, std:
   }
   int left = x;
   for (int i = 0; i < 3; ++i) {
-    const int part = total > 0 ? Round(width * measured[i] / total) : 0;
+    const int part = total > 0 ? RenderCanvasRound(width * measured[i] / total) : 0;
     if (i == 1) {
       font.style |= FontUnderline;
       canvas.SetFont(font);
@@ -436,7 +436,7 @@ void DrawFrame(const TRenderFrame& frame, Canvas& canvas, const TDrawPlacement& 
   const double width = box.width * xs;
   const double height = box.height * ys;
   if (!PixelInRange(left) || !PixelInRange(top) || !std::isfinite(width) || !std::isfinite(height)) return;
-  const CanvasRect rect{Round(left), Round(top), Round(left + width), Round(top + height)};
+  const CanvasRect rect{RenderCanvasRound(left), RenderCanvasRound(top), RenderCanvasRound(left + width), RenderCanvasRound(top + height)};
   const bool fills = FrameFills(frame, rep);
 
   TCanvasStateGuard state(canvas);
@@ -446,7 +446,7 @@ void DrawFrame(const TRenderFrame& frame, Canvas& canvas, const TDrawPlacement& 
   } else if (fills && !frame.hasPicture) {
     canvas.SetPen({CanvasColor::Black(), 1, PenStyle::Clear});
     canvas.SetBrush({frame.fillColor.ToCanvasColor(), BrushStyle::Solid});
-    canvas.Rectangle({rect.left, rect.top, Round(left + width + 1), Round(top + height + 1)});
+    canvas.Rectangle({rect.left, rect.top, RenderCanvasRound(left + width + 1), RenderCanvasRound(top + height + 1)});
   }
 
   if (frame.line) {
@@ -461,7 +461,7 @@ void DrawFrame(const TRenderFrame& frame, Canvas& canvas, const TDrawPlacement& 
 
   if (fills && frame.hasPicture && !frame.Picture().IsEmpty() && width > 0.5 && height > 0.5) {
     const CanvasRect target =
-        FitPictureTarget(frame.Picture(), {rect.left, rect.top, Round(left + width + 1), Round(top + height + 1)},
+        FitPictureTarget(frame.Picture(), {rect.left, rect.top, RenderCanvasRound(left + width + 1), RenderCanvasRound(top + height + 1)},
                          frame.keepAspect);
     std::optional<TShading> shading;
     if (frame.shading) shading = TShading{frame.fillColor, frame.lineColor};
@@ -518,7 +518,7 @@ void DrawRepText(TRenderContents& contents, Canvas& canvas, TRep* rep, const TDr
 
   bool wholeBoxSelected = runs->Count() > 0;
   for (std::size_t i = 0; i < runs->Count() && wholeBoxSelected; ++i) {
-    const TRenderContent* line = LineOfRun(contents, *runs->GetItem(i));
+    const TRenderContent* line = RenderCanvasLineOfRun(contents, *runs->GetItem(i));
     wholeBoxSelected = line && line->IsSelectedFor(rep);
   }
 
@@ -532,21 +532,21 @@ void DrawRepText(TRenderContents& contents, Canvas& canvas, TRep* rep, const TDr
     const double pxValue = zoom * (boxLeft + xs * run.x);
     const double yValue = zoom * ys * (rep->top + run.y);
     if (!PixelInRange(pxValue + x0) || !PixelInRange(yValue + y0)) continue;
-    const int px = Round(pxValue);
-    const int textX = Round(zoom * (boxLeft + xs * run.x + xs * run.prefixWidth));
-    const int suffixX = Round(zoom * (boxLeft + xs * (run.x + run.width - run.suffixWidth)));
-    const int y = Round(yValue);
-    const int textWidth = Round(zoom * xs * (run.width - run.prefixWidth - run.suffixWidth));
-    const int lineHeight = Round(zoom * ys * run.height);
-    const int baseline = Round(zoom * ys * run.ascent);
-    const TRenderContent* line = LineOfRun(contents, run);
+    const int px = RenderCanvasRound(pxValue);
+    const int textX = RenderCanvasRound(zoom * (boxLeft + xs * run.x + xs * run.prefixWidth));
+    const int suffixX = RenderCanvasRound(zoom * (boxLeft + xs * (run.x + run.width - run.suffixWidth)));
+    const int y = RenderCanvasRound(yValue);
+    const int textWidth = RenderCanvasRound(zoom * xs * (run.width - run.prefixWidth - run.suffixWidth));
+    const int lineHeight = RenderCanvasRound(zoom * ys * run.height);
+    const int baseline = RenderCanvasRound(zoom * ys * run.ascent);
+    const TRenderContent* line = RenderCanvasLineOfRun(contents, run);
 
     if (markSelection && !wholeBoxSelected && line && line->IsSelectedFor(rep)) {
-      const int m = Round(zoom * xs * run.blankWidth * 0.6);
-      const int left = Round(px + x0);
+      const int m = RenderCanvasRound(zoom * xs * run.blankWidth * 0.6);
+      const int left = RenderCanvasRound(px + x0);
       canvas.SetPen(SolidPen(SelectionLightBlue, 1));
       canvas.SetBrush({SelectionLightBlue, BrushStyle::Solid});
-      canvas.Rectangle({left - m, Round(y + y0), left + Round(zoom * xs * run.width) + m, Round(y + y0) + lineHeight});
+      canvas.Rectangle({left - m, RenderCanvasRound(y + y0), left + RenderCanvasRound(zoom * xs * run.width) + m, RenderCanvasRound(y + y0) + lineHeight});
       canvas.SetBrush({SelectionLightBlue, BrushStyle::Clear});
     }
 
@@ -558,22 +558,22 @@ void DrawRepText(TRenderContents& contents, Canvas& canvas, TRep* rep, const TDr
     }
 
     const CanvasColor color = blackText ? CanvasColor::Black() : run.color.ToCanvasColor();
-    const int top = Round(y + y0);
+    const int top = RenderCanvasRound(y + y0);
     if (run.prefixWidth > 0 && line) {
       UseRunFont(canvas, line->prefix.fontFace, size, run.style, color);
-      TextOutToWidth(canvas, Round(px + x0), top, line->prefix.text, baseline, Round(zoom * xs * run.prefixWidth));
+      TextOutToWidth(canvas, RenderCanvasRound(px + x0), top, line->prefix.text, baseline, RenderCanvasRound(zoom * xs * run.prefixWidth));
     }
     UseRunFont(canvas, run.fontFace, size, run.style, color);
     if (run.callNameStart > 0 && (run.style & FontUnderline) == 0) {
-      DrawCallNameText(canvas, Round(textX + x0), top, run.text, run.callNameStart, run.callNameEnd, baseline,
+      DrawCallNameText(canvas, RenderCanvasRound(textX + x0), top, run.text, run.callNameStart, run.callNameEnd, baseline,
                        textWidth);
     } else {
-      TextOutToWidth(canvas, Round(textX + x0), top, run.text, baseline, textWidth);
+      TextOutToWidth(canvas, RenderCanvasRound(textX + x0), top, run.text, baseline, textWidth);
     }
     if (run.suffixWidth > 0 && line) {
       UseRunFont(canvas, line->suffix.fontFace, size, run.style, color);
-      TextOutToWidth(canvas, Round(suffixX + x0), top, line->suffix.text, baseline,
-                     Round(zoom * xs * run.suffixWidth));
+      TextOutToWidth(canvas, RenderCanvasRound(suffixX + x0), top, line->suffix.text, baseline,
+                     RenderCanvasRound(zoom * xs * run.suffixWidth));
     }
   }
 }
@@ -599,9 +599,9 @@ void DrawPictureRun(Canvas& canvas, AnsiView pictureReference, bool markSelectio
   const double zoom = placement.zoom, xs = placement.xScale, ys = placement.yScale;
   const double marginLeft = templateFrame->GetMarginLeft(), marginRight = templateFrame->GetMarginRight();
   const double marginTop = templateFrame->GetMarginTop(), marginBottom = templateFrame->GetMarginBottom();
-  const TFrameBox inner{left + Round(marginLeft * xs * zoom), top + Round(zoom * marginTop * ys),
-                        width - Round(zoom * xs * (marginLeft + marginRight)),
-                        height - Round(zoom * ys * (marginTop + marginBottom))};
+  const TFrameBox inner{left + RenderCanvasRound(marginLeft * xs * zoom), top + RenderCanvasRound(zoom * marginTop * ys),
+                        width - RenderCanvasRound(zoom * xs * (marginLeft + marginRight)),
+                        height - RenderCanvasRound(zoom * ys * (marginTop + marginBottom))};
   DrawFrame(picture, canvas, pixels, inner, true, "", false, nullptr);
   canvas.SetBrush({canvas.Brush().color, BrushStyle::Clear});
 }
@@ -690,9 +690,9 @@ void DrawGradient(Canvas& canvas, const CanvasRect& rect, int mode, CanvasColor 
       penAt(std::min(1.0, k / (2 * s)));
       const double c = right - k / 2.0;
       if (angle >= 90)
-        canvas.Line(Round(c - r), rect.top, Round(c), rect.bottom);
+        canvas.Line(RenderCanvasRound(c - r), rect.top, RenderCanvasRound(c), rect.bottom);
       else
-        canvas.Line(Round(c), rect.top, Round(c + r), rect.bottom);
+        canvas.Line(RenderCanvasRound(c), rect.top, RenderCanvasRound(c + r), rect.bottom);
     }
   } else {
     const double r = tangent * (right - left);
@@ -703,9 +703,9 @@ void DrawGradient(Canvas& canvas, const CanvasRect& rect, int mode, CanvasColor 
       penAt(std::min(1.0, k / (2 * s)));
       const double c = top + k / 2.0;
       if (angle > 0)
-        canvas.Line(rect.right, Round(c), rect.left, Round(c - r));
+        canvas.Line(rect.right, RenderCanvasRound(c), rect.left, RenderCanvasRound(c - r));
       else
-        canvas.Line(rect.right, Round(c + r), rect.left, Round(c));
+        canvas.Line(rect.right, RenderCanvasRound(c + r), rect.left, RenderCanvasRound(c));
     }
   }
 }
@@ -728,12 +728,12 @@ TSelectionMarkPlace SelectionMarkPlace(Canvas& canvas, AnsiView caption, bool ca
                                        double pageLeft, double pageTop) {
   TSelectionMarkPlace place;
   const double shrink = zoom > 0 && zoom < 1 ? zoom : 1;
-  const int captionPixels = Round(16 * shrink);
+  const int captionPixels = RenderCanvasRound(16 * shrink);
   const bool shown = !caption.empty() && zoom > 0.25 && captionPixels >= 8;
   place.captionPixels = shown ? captionPixels : 0;
   const int margin = captionAbove ? 4 : 0;
-  const int boxLeft = Round(xScale * left), boxTop = Round(yScale * top);
-  const int boxWidth = Round(xScale * width), boxHeight = Round(yScale * height);
+  const int boxLeft = RenderCanvasRound(xScale * left), boxTop = RenderCanvasRound(yScale * top);
+  const int boxWidth = RenderCanvasRound(xScale * width), boxHeight = RenderCanvasRound(yScale * height);
   int textWidth = 0, tabWidth = 0;
   if (shown) {
     TCanvasStateGuard state(canvas);
@@ -743,7 +743,7 @@ TSelectionMarkPlace SelectionMarkPlace(Canvas& canvas, AnsiView caption, bool ca
   }
   bool inside = false;
   if (captionAbove) {
-    place.band = shown ? Round(14 * shrink) : 0;
+    place.band = shown ? RenderCanvasRound(14 * shrink) : 0;
     inside = shown && boxTop - margin - place.band < pageTop;
   } else {
     place.tab = tabWidth;

@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr double kSame = 0.0001;  // mm: points closer than this count as one
-constexpr double kMarkGap = 2.0;  // mm of line left out before and after a mark
+constexpr double kRenderCanvasConnectorSame = 0.0001;  // mm: points closer than this count as one
+constexpr double kRenderCanvasConnectorMarkGap = 2.0;  // mm of line left out before and after a mark
 
-double Sign(double value) { return value > kSame ? 1.0 : value < -kSame ? -1.0 : 0.0; }
+double RenderCanvasConnectorSign(double value) { return value > kRenderCanvasConnectorSame ? 1.0 : value < -kRenderCanvasConnectorSame ? -1.0 : 0.0; }
 
-bool Differ(const TConnectorPoint& a, const TConnectorPoint& b) {
-  return std::abs(a.x - b.x) > kSame || std::abs(a.y - b.y) > kSame;
+bool RenderCanvasConnectorDiffer(const TConnectorPoint& a, const TConnectorPoint& b) {
+  return std::abs(a.x - b.x) > kRenderCanvasConnectorSame || std::abs(a.y - b.y) > kRenderCanvasConnectorSame;
 }
 
 class TConnectorPainter {
@@ -33,7 +33,7 @@ class TConnectorPainter {
   CanvasPoint Pixel(const TConnectorPoint& p) const { return Pixel(p.x, p.y); }
 
   void Line(const TConnectorPoint& from, const TConnectorPoint& to) {
-    if (!Differ(from, to)) return;
+    if (!RenderCanvasConnectorDiffer(from, to)) return;
     canvas_.Line(X(from.x), Y(from.y), X(to.x), Y(to.y));
   }
 
@@ -41,11 +41,11 @@ class TConnectorPainter {
   void Corner(const TConnectorPoint& previous, const TConnectorPoint& corner, const TConnectorPoint& next,
               const TCorner& points) {
     // The circle's box runs from the corner 2r towards the neighbour on each axis.
-    const TConnectorPoint& xNeighbour = std::abs(previous.x - corner.x) > kSame ? previous : next;
-    const TConnectorPoint& yNeighbour = std::abs(previous.y - corner.y) > kSame ? previous : next;
+    const TConnectorPoint& xNeighbour = std::abs(previous.x - corner.x) > kRenderCanvasConnectorSame ? previous : next;
+    const TConnectorPoint& yNeighbour = std::abs(previous.y - corner.y) > kRenderCanvasConnectorSame ? previous : next;
     const double r = points.radius;
-    const double farX = corner.x + 2 * r * Sign(xNeighbour.x - corner.x);
-    const double farY = corner.y + 2 * r * Sign(yNeighbour.y - corner.y);
+    const double farX = corner.x + 2 * r * RenderCanvasConnectorSign(xNeighbour.x - corner.x);
+    const double farY = corner.y + 2 * r * RenderCanvasConnectorSign(yNeighbour.y - corner.y);
     const int x1 = X(corner.x), x2 = X(farX), y1 = Y(corner.y), y2 = Y(farY);
     const CanvasRect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
     const CanvasPoint from = Pixel(points.incomingEnd), to = Pixel(points.outgoingStart);
@@ -60,7 +60,7 @@ class TConnectorPainter {
         canvas_.Arc(box, to, from);
       else
         canvas_.Arc(box, from, to);
-    } else if (Differ(points.incomingEnd, points.outgoingStart)) {
+    } else if (RenderCanvasConnectorDiffer(points.incomingEnd, points.outgoingStart)) {
       canvas_.Line(from.x, from.y, to.x, to.y);
     }
   }
@@ -79,7 +79,7 @@ class TConnectorPainter {
     canvas_.SetTextAlign({TextAlignHorizontal::Left, TextAlignVertical::Baseline});
     if (!noMarks) {
       canvas_.SetBrush({canvas_.Brush().color, BrushStyle::Clear});
-      canvas_.Ellipse({X(point.x - kMarkGap), Y(point.y - kMarkGap), X(point.x + kMarkGap), Y(point.y + kMarkGap)});
+      canvas_.Ellipse({X(point.x - kRenderCanvasConnectorMarkGap), Y(point.y - kRenderCanvasConnectorMarkGap), X(point.x + kRenderCanvasConnectorMarkGap), Y(point.y + kRenderCanvasConnectorMarkGap)});
     }
     if (font.size != 0) {
       const int width = canvas_.TextWidth(number);
@@ -105,13 +105,13 @@ class TConnectorPainter {
 };
 
 // The point `distance` mm from `from` towards `to`, along x when they differ in x, else along y.
-TConnectorPoint StepTowards(const TConnectorPoint& from, const TConnectorPoint& to, double distance) {
+TConnectorPoint RenderCanvasConnectorStepTowards(const TConnectorPoint& from, const TConnectorPoint& to, double distance) {
   TConnectorPoint p = from;
   p.firstMark = p.secondMark = false;
-  if (std::abs(to.x - from.x) > kSame)
-    p.x += distance * Sign(to.x - from.x);
+  if (std::abs(to.x - from.x) > kRenderCanvasConnectorSame)
+    p.x += distance * RenderCanvasConnectorSign(to.x - from.x);
   else
-    p.y += distance * Sign(to.y - from.y);
+    p.y += distance * RenderCanvasConnectorSign(to.y - from.y);
   return p;
 }
 
@@ -139,12 +139,12 @@ void DrawConnector(const TRenderConnector& settings, Canvas& canvas, const TConn
     const TConnectorPoint& point = points[i];
     const TConnectorPoint* next = i + 1 < points.size() ? &points[i + 1] : nullptr;
     if (point.firstMark) {
-      painter.Line(current, StepTowards(point, current, kMarkGap));
+      painter.Line(current, RenderCanvasConnectorStepTowards(point, current, kRenderCanvasConnectorMarkGap));
       painter.Mark(point, next ? *next : points[i - 1], connector.jumpNumber, color, noMarks);
-      current = next ? StepTowards(point, *next, kMarkGap) : point;
+      current = next ? RenderCanvasConnectorStepTowards(point, *next, kRenderCanvasConnectorMarkGap) : point;
     } else if (point.secondMark) {
       painter.Mark(point, points[i - 1], connector.jumpNumber, color, noMarks);
-      current = next ? StepTowards(point, *next, kMarkGap) : point;
+      current = next ? RenderCanvasConnectorStepTowards(point, *next, kRenderCanvasConnectorMarkGap) : point;
     } else if (next) {
       const TCorner corner = CornerPoints(points[i - 1], point, *next, settings.cornerRadius);
       painter.Line(current, corner.incomingEnd);

@@ -7,8 +7,8 @@
 
 namespace {
 
-using Color = TLayoutColor;
-constexpr Color Rgb(std::uint32_t rrggbb) { return TLayoutColor::FromRRGGBB(rrggbb); }
+using LayoutColor = TLayoutColor;
+constexpr LayoutColor Rgb(std::uint32_t rrggbb) { return TLayoutColor::FromRRGGBB(rrggbb); }
 
 bool Is(AnsiView a, AnsiView b) { return a == b; }
 bool IsOneOf(AnsiView value, std::initializer_list<AnsiView> list) {
@@ -92,7 +92,7 @@ void SetDefaultFrames(TRenderContents& contents, AnsiView kind, AnsiView layoutN
 
   const bool personKind = IsPersonKind(kind);
   const bool subheaderKind = IsSubheaderKind(kind);
-  auto pictureFrame = [](TRenderFrame& f, AnsiView picture, Color fillColor, Color lineColor, int margins, float offset,
+  auto pictureFrame = [](TRenderFrame& f, AnsiView picture, LayoutColor fillColor, LayoutColor lineColor, int margins, float offset,
                          float alpha) {
     f.line = false;
     f.fill = true;
@@ -140,7 +140,7 @@ void SetDefaultFrames(TRenderContents& contents, AnsiView kind, AnsiView layoutN
     }
   } else if (layoutName == "Glow") {
     if (personKind) {
-      static constexpr std::array<Color, 3> lines = {Rgb(0x618EC0), Rgb(0xC46762), Rgb(0x909090)};
+      static constexpr std::array<LayoutColor, 3> lines = {Rgb(0x618EC0), Rgb(0xC46762), Rgb(0x909090)};
       EachFrame(contents, [&](TRenderFrame& f, int n) {
         pictureFrame(f, "*CFRAME05", Rgb(0xFFFFFF), lines[static_cast<std::size_t>(n - 1)], 7, 2.0f, 0.25f);
       });
@@ -149,7 +149,7 @@ void SetDefaultFrames(TRenderContents& contents, AnsiView kind, AnsiView layoutN
     }
   } else if (layoutName == "Pinned") {
     if (personKind) {
-      static constexpr std::array<Color, 3> lines = {Rgb(0x000080), Rgb(0x800000), Rgb(0x808080)};
+      static constexpr std::array<LayoutColor, 3> lines = {Rgb(0x000080), Rgb(0x800000), Rgb(0x808080)};
       EachFrame(contents, [&](TRenderFrame& f, int n) {
         pictureFrame(f, "*CFRAME07", Rgb(0xFFFF99), lines[static_cast<std::size_t>(n - 1)], 3, 1.0f, 0.5f);
       });
@@ -529,7 +529,7 @@ void ApplyBuiltInFontRules(TRenderContent& line, AnsiView linePrefix, AnsiView l
     if (Is(info, PinnedTopLiteral) || Is(info, PinnedBottomLiteral)) {
       line.SetFontSize(12);
       line.SetFontName("Wingdings");
-      static constexpr std::array<Color, 3> colors = {Rgb(0x000080), Rgb(0x800000), Rgb(0x000000)};
+      static constexpr std::array<LayoutColor, 3> colors = {Rgb(0x000080), Rgb(0x800000), Rgb(0x000000)};
       for (int n = 1; n <= 3; ++n)
         if (TRenderFont* font = line.Font(n)) font->EditFont().color = colors[static_cast<std::size_t>(n - 1)];
     }
@@ -593,7 +593,7 @@ void SetBuiltInLayoutValues(TRenderSettings& settings, AnsiView layoutName) {
   settings.spacingLinesBottom = 2;
   settings.connector.lineWidth = 2;
   settings.connector.cornerRadius = 1.0f;
-  Color main = Rgb(0x000000);
+  LayoutColor main = Rgb(0x000000);
   if (layoutName == "Hamburg by Night" || layoutName == "Tahiti") main = Rgb(0xFFFFFF);
   if (layoutName == "Glow") main = Rgb(0xC0C0C0);
   for (int n : {LineMarried, LineUnmarried, LineDivorced, LineMarriageUnknown, LineChild, LineAdopted})

@@ -16,7 +16,7 @@
 
 namespace {
 
-QString Text(int number) { return AnsiToQString(LangText(number)); }
+QString GraphBordersText(int number) { return AnsiToQString(LangText(number)); }
 
 // The illustration between the fields: a frame with its text block inside.
 class TMarginsPicture final : public QWidget {
@@ -57,14 +57,14 @@ void TOptionalSpinBox::fixup(QString& input) const {
 
 TGraphBordersForm::TGraphBordersForm(TGraphForm& graph) : QDialog(&graph), graph_(graph) {
   setObjectName(QStringLiteral("GraphBordersForm"));
-  setWindowTitle(Text(5970));
+  setWindowTitle(GraphBordersText(5970));
   ApplyInterfaceFont(this);
   auto* grid = new QGridLayout(this);
   auto field = [&](const char* name, int tag, int row, int column) {
     auto* box = new TOptionalSpinBox(this);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(0, 100);
-    auto* label = new QLabel(Text(tag), this);
+    auto* label = new QLabel(GraphBordersText(tag), this);
     label->setBuddy(box);
     auto* cell = new QVBoxLayout;
     cell->addWidget(label, 0, Qt::AlignHCenter);

@@ -37,7 +37,7 @@
 
 namespace {
 
-QString Text(int number) { return AnsiToQString(LangText(number)); }
+QString GraphContentText(int number) { return AnsiToQString(LangText(number)); }
 
 constexpr int NodeRole = Qt::UserRole + 1;
 
@@ -150,12 +150,12 @@ QString AffixItemText(const TPredefinedAffix& affix) { return FaceText(affix.tex
 
 TGraphContentForm::TGraphContentForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TGraphContentForm"));
-  setWindowTitle(Text(5620));
+  setWindowTitle(GraphContentText(5620));
   SetTextTag(this, 5620);
   setModal(true);
   auto* grid = new QGridLayout(this);
 
-  Label4 = new QLabel(Text(5620), this);
+  Label4 = new QLabel(GraphContentText(5620), this);
   Label4->setObjectName(QStringLiteral("Label4"));
   SetTextTag(Label4, 5620);
   ContentsLabel = new QLabel(this);
@@ -215,7 +215,7 @@ TGraphContentForm::TGraphContentForm(QWidget* parent) : QDialog(parent) {
   right->addLayout(tools);
 
   auto* size = new QHBoxLayout;
-  SizeLabel = new QLabel(Text(5605), this);
+  SizeLabel = new QLabel(GraphContentText(5605), this);
   SetTextTag(SizeLabel, 5605);
   WidthSetup = new QSpinBox(this);
   WidthSetup->setObjectName(QStringLiteral("WidthSetup"));
@@ -238,17 +238,17 @@ TGraphContentForm::TGraphContentForm(QWidget* parent) : QDialog(parent) {
   SortHeaders = new QCheckBox(this);
   SortHeaders->setObjectName(QStringLiteral("SortHeaders"));
   right->addWidget(SortHeaders);
-  CheckBoxDescending = new QCheckBox(Text(5694), this);
+  CheckBoxDescending = new QCheckBox(GraphContentText(5694), this);
   CheckBoxDescending->setObjectName(QStringLiteral("CheckBoxDescending"));
   SetTextTag(CheckBoxDescending, 5694);
   right->addWidget(CheckBoxDescending);
   grid->addLayout(right, 1, 2);
 
-  showunused = new QCheckBox(Text(3611), this);
+  showunused = new QCheckBox(GraphContentText(3611), this);
   showunused->setObjectName(QStringLiteral("showunused"));
   SetTextTag(showunused, 3611);
   grid->addWidget(showunused, 2, 0);
-  CloseButton = new QPushButton(Text(3002), this);
+  CloseButton = new QPushButton(GraphContentText(3002), this);
   CloseButton->setObjectName(QStringLiteral("CloseButton"));
   SetTextTag(CloseButton, 3002);
   grid->addWidget(CloseButton, 2, 2, Qt::AlignRight);
@@ -289,11 +289,11 @@ TGraphContentForm::TGraphContentForm(QWidget* parent) : QDialog(parent) {
 TGraphContentForm::~TGraphContentForm() = default;
 
 void TGraphContentForm::BuildAffixMenu(QMenu* menu, bool suffix) {
-  QAction* none = menu->addAction(Text(8223));
+  QAction* none = menu->addAction(GraphContentText(8223));
   none->setObjectName(suffix ? QStringLiteral("MenuItem1") : QStringLiteral("NoPrefix"));
   SetTextTag(none, 8223);
   connect(none, &QAction::triggered, this, [this, suffix] { NoAffixClick(suffix); });
-  QAction* user = menu->addAction(Text(8218));
+  QAction* user = menu->addAction(GraphContentText(8218));
   user->setObjectName(suffix ? QStringLiteral("MenuItem2") : QStringLiteral("ext1"));
   SetTextTag(user, 8218);
   connect(user, &QAction::triggered, this, [this, suffix] { UserAffixClick(suffix); });
@@ -319,7 +319,7 @@ void TGraphContentForm::FormShow() {
   ApplyInterfaceFont(this);
   Label4->setFont(InterfaceHeadingFont());
   ContentsLabel->setFont(InterfaceHeadingFont());
-  ContentsLabel->setText(mode == 2 ? Text(5693) : contents ? AnsiToQString(contents->displayName) : QString());
+  ContentsLabel->setText(mode == 2 ? GraphContentText(5693) : contents ? AnsiToQString(contents->displayName) : QString());
   showunused->setVisible(kind >= 0 && kind <= 2);
   BuildTree();
   FillList();
@@ -343,7 +343,7 @@ TFieldNode* TGraphContentForm::NodeOf(QTreeWidgetItem* item) const {
 void TGraphContentForm::FillTreeItems(QTreeWidgetItem* parent, std::vector<TFieldNode>& nodes) {
   for (TFieldNode& node : nodes) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ContentTree);
-    item->setText(0, Text(node.caption));
+    item->setText(0, GraphContentText(node.caption));
     item->setData(0, NodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
     const bool group = !node.IsField();
     item->setIcon(0, MenuImage(group ? FieldPictureGroup : node.picture));

@@ -23,13 +23,13 @@
 
 namespace {
 
-QString Text(int number) { return AnsiToQString(LangText(number)); }
+QString GraphContentSymbolText(int number) { return AnsiToQString(LangText(number)); }
 
 constexpr int SymbolRole = Qt::UserRole + 1;
 constexpr int FaceItemHeight = 16;
 
 // The font a face is drawn in: its substitute from the table.
-QFont FaceFont(const QString& face) {
+QFont GraphContentSymbolFaceFont(const QString& face) {
   const TFontSubstitute substitute = SubstituteFont(QStringToAnsi(face));
   QFont font(AnsiToQString(substitute.family));
   font.setItalic(substitute.italic);
@@ -80,7 +80,7 @@ class TFaceDelegate final : public QStyledItemDelegate {
     painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
     painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
     const QString name = index.data(Qt::DisplayRole).toString();
-    QFont font = index.data(SymbolRole).toBool() ? option.font : FaceFont(name);
+    QFont font = index.data(SymbolRole).toBool() ? option.font : GraphContentSymbolFaceFont(name);
     font.setPixelSize(std::max(1, option.rect.height() - 1));
     painter->setFont(font);
     const QString shown = index.data(SymbolRole).toBool() ? name + " (Symbol)" : name;
@@ -98,15 +98,15 @@ class TFaceDelegate final : public QStyledItemDelegate {
 
 TGraphSymbolForm::TGraphSymbolForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TGraphSymbolForm"));
-  setWindowTitle(Text(5621));
+  setWindowTitle(GraphContentSymbolText(5621));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setModal(true);
   auto* grid = new QGridLayout(this);
-  Label1 = new QLabel(Text(5621), this);
+  Label1 = new QLabel(GraphContentSymbolText(5621), this);
   SetTextTag(Label1, 5621);
   TextEdit = new QLineEdit(this);
   TextEdit->setObjectName(QStringLiteral("TextEdit"));
-  DifferentFont = new QCheckBox(Text(3620), this);
+  DifferentFont = new QCheckBox(GraphContentSymbolText(3620), this);
   DifferentFont->setObjectName(QStringLiteral("DifferentFont"));
   SetTextTag(DifferentFont, 3620);
   FontName = new QComboBox(this);
@@ -114,11 +114,11 @@ TGraphSymbolForm::TGraphSymbolForm(QWidget* parent) : QDialog(parent) {
   FontName->setItemDelegate(new TFaceDelegate(FontName));
   FontName->setMinimumWidth(220);
   auto* buttons = new QDialogButtonBox(this);
-  Button1 = buttons->addButton(Text(3000), QDialogButtonBox::AcceptRole);
+  Button1 = buttons->addButton(GraphContentSymbolText(3000), QDialogButtonBox::AcceptRole);
   Button1->setObjectName(QStringLiteral("Button1"));
   SetTextTag(Button1, 3000);
   Button1->setDefault(true);
-  Button2 = buttons->addButton(Text(3001), QDialogButtonBox::RejectRole);
+  Button2 = buttons->addButton(GraphContentSymbolText(3001), QDialogButtonBox::RejectRole);
   Button2->setObjectName(QStringLiteral("Button2"));
   SetTextTag(Button2, 3001);
   grid->addWidget(Label1, 0, 0);

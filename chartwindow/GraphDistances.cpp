@@ -12,7 +12,7 @@
 
 namespace {
 
-QString Text(int number) { return AnsiToQString(LangText(number)); }
+QString GraphDistancesText(int number) { return AnsiToQString(LangText(number)); }
 
 // Two partner boxes, their partnership box below them, the connector lines and a child; the
 // arrows show the distances the fields beside them set.
@@ -67,7 +67,7 @@ class TDistancesPicture final : public QWidget {
 
 TGraphDistancesForm::TGraphDistancesForm(TGraphForm& graph) : QDialog(&graph), graph_(graph) {
   setObjectName(QStringLiteral("GraphDistancesForm"));
-  setWindowTitle(Text(5640));
+  setWindowTitle(GraphDistancesText(5640));
   ApplyInterfaceFont(this);
   auto* column = new QVBoxLayout(this);
   Image6 = new TDistancesPicture(this);

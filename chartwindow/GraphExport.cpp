@@ -19,10 +19,10 @@
 
 namespace {
 
-QString Text(int number) { return AnsiToQString(LangText(number)); }
+QString GraphExportText(int number) { return AnsiToQString(LangText(number)); }
 
 QLabel* TaggedLabel(int tag, QWidget* parent) {
-  auto* label = new QLabel(Text(tag), parent);
+  auto* label = new QLabel(GraphExportText(tag), parent);
   SetTextTag(label, tag);
   return label;
 }
@@ -47,7 +47,7 @@ TGraphExportForm::TGraphExportForm(QWidget* parent, double widthMm, double heigh
   setObjectName(QStringLiteral("GraphExportForm"));
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   SetTextTag(this, 5953);
-  setWindowTitle(Text(5953));
+  setWindowTitle(GraphExportText(5953));
   ApplyInterfaceFont(this);
 
   auto* layout = new QVBoxLayout(this);
@@ -86,11 +86,11 @@ TGraphExportForm::TGraphExportForm(QWidget* parent, double widthMm, double heigh
   layout->addWidget(LabelFree);
 
   auto* buttons = new QDialogButtonBox(this);
-  ButtonOK = buttons->addButton(Text(3000), QDialogButtonBox::AcceptRole);
+  ButtonOK = buttons->addButton(GraphExportText(3000), QDialogButtonBox::AcceptRole);
   SetTextTag(ButtonOK, 3000);
   ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
   ButtonOK->setDefault(true);
-  ButtonCancel = buttons->addButton(Text(3001), QDialogButtonBox::RejectRole);
+  ButtonCancel = buttons->addButton(GraphExportText(3001), QDialogButtonBox::RejectRole);
   SetTextTag(ButtonCancel, 3001);
   ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
   layout->addWidget(buttons);
@@ -104,7 +104,7 @@ TGraphExportForm::TGraphExportForm(QWidget* parent, double widthMm, double heigh
   // The free space of the file system that will hold the file.
   const QStorageInfo storage(ExistingFolder(file_));
   if (storage.isValid())
-    LabelFree->setText(Text(5959) + QStringLiteral(" ") + storage.rootPath() + QStringLiteral(": ") +
+    LabelFree->setText(GraphExportText(5959) + QStringLiteral(" ") + storage.rootPath() + QStringLiteral(": ") +
                        AnsiToQString(FormatByteSize(storage.bytesAvailable())));
   ShowResolution();
   ShowSizes();

@@ -15,7 +15,7 @@
 
 namespace {
 
-QString Text(int number) { return AnsiToQString(LangText(number)); }
+QString GraphGenerationLimitsText(int number) { return AnsiToQString(LangText(number)); }
 
 constexpr int LabelLeft = 10;
 constexpr int FieldLeft = 210;
@@ -25,14 +25,14 @@ constexpr int FieldWidth = 60;
 
 TGraphGenerationLimitsForm::TGraphGenerationLimitsForm(TGraphForm& graph) : QDialog(&graph), graph_(graph) {
   setObjectName(QStringLiteral("GraphGenerationLimitsForm"));
-  setWindowTitle(Text(5649));
+  setWindowTitle(GraphGenerationLimitsText(5649));
   ApplyInterfaceFont(this);
   auto row = [&](const char* name, int tag, int minimum, int maximum, QLabel*& label) {
     auto* box = new QSpinBox(this);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(minimum, maximum);
     box->setFixedWidth(FieldWidth);
-    label = new QLabel(Text(tag), this);
+    label = new QLabel(GraphGenerationLimitsText(tag), this);
     label->setBuddy(box);
     label->setFixedWidth(FieldLeft - LabelLeft - 6);
     return box;

@@ -21,13 +21,13 @@
 
 namespace {
 
-QString Text(int number) { return AnsiToQString(LangText(number)); }
+QString GraphLinesText(int number) { return AnsiToQString(LangText(number)); }
 
 }  // namespace
 
 TGraphLinesForm::TGraphLinesForm(TGraphForm& graph) : QDialog(&graph), graph_(graph) {
   setObjectName(QStringLiteral("GraphLinesForm"));
-  setWindowTitle(Text(5630));
+  setWindowTitle(GraphLinesText(5630));
   ApplyInterfaceFont(this);
   auto* grid = new QGridLayout(this);
   grid->setColumnStretch(0, 1);
@@ -38,13 +38,13 @@ TGraphLinesForm::TGraphLinesForm(TGraphForm& graph) : QDialog(&graph), graph_(gr
   auto header = [&](int index, int tag) {
     auto* band = new TKorpHeader(this);
     band->setObjectName(QStringLiteral("KorpHeader%1").arg(index + 1));
-    band->SetCaption(Text(tag));
+    band->SetCaption(GraphLinesText(tag));
     band->setFont(headerFont);
     grid->addWidget(band, row++, 0, 1, 2);
     Headers[static_cast<std::size_t>(index)] = band;
   };
   auto labelled = [&](int tag, QWidget* control) {
-    auto* label = new QLabel(Text(tag), this);
+    auto* label = new QLabel(GraphLinesText(tag), this);
     label->setBuddy(control);
     grid->addWidget(label, row, 0);
     grid->addWidget(control, row++, 1);

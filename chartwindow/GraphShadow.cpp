@@ -18,7 +18,7 @@
 
 namespace {
 
-QString Text(int number) { return AnsiToQString(LangText(number)); }
+QString GraphShadowText(int number) { return AnsiToQString(LangText(number)); }
 
 std::optional<float> FieldNumber(const QLineEdit* field) {
   const std::optional<double> value =
@@ -31,14 +31,14 @@ std::optional<float> FieldNumber(const QLineEdit* field) {
 
 TGraphShadowForm::TGraphShadowForm(TGraphForm& graph) : QDialog(&graph), graph_(graph) {
   setObjectName(QStringLiteral("GraphShadowForm"));
-  setWindowTitle(Text(5660));
+  setWindowTitle(GraphShadowText(5660));
   ApplyInterfaceFont(this);
   auto* form = new QFormLayout(this);
   auto edit = [&](const char* name, int tag) {
     auto* field = new QLineEdit(this);
     field->setObjectName(QString::fromLatin1(name));
     field->setMaximumWidth(80);
-    form->addRow(Text(tag), field);
+    form->addRow(GraphShadowText(tag), field);
     return field;
   };
   ShadowXmm = edit("ShadowXmm", 5661);
@@ -46,14 +46,14 @@ TGraphShadowForm::TGraphShadowForm(TGraphForm& graph) : QDialog(&graph), graph_(
   ShadowGaussMM = edit("ShadowGaussMM", 5664);
   ShadowColor = new TKorpColorPicker(this);
   ShadowColor->setObjectName(QStringLiteral("ShadowColor"));
-  form->addRow(Text(5670), ShadowColor);
+  form->addRow(GraphShadowText(5670), ShadowColor);
   Opacity = new QSlider(Qt::Horizontal, this);
   Opacity->setObjectName(QStringLiteral("Opacity"));
   Opacity->setRange(0, 100);
   Opacity->setTickInterval(50);
   Opacity->setTickPosition(QSlider::TicksBelow);
   Opacity->setMinimumWidth(150);
-  form->addRow(Text(5663), Opacity);
+  form->addRow(GraphShadowText(5663), Opacity);
   OkButton = new QPushButton(QStringLiteral("OK"), this);
   OkButton->setObjectName(QStringLiteral("OkButton"));
   OkButton->setDefault(true);

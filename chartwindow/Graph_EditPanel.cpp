@@ -42,7 +42,7 @@
 
 namespace {
 
-QString Text(int number) { return AnsiToQString(LangText(number)); }
+QString GraphEditPanelText(int number) { return AnsiToQString(LangText(number)); }
 
 bool CtrlHeld() { return (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0; }
 
@@ -79,9 +79,9 @@ const std::array<TKindAction, TRenderSettings::KindCount>& KindActions() {
 constexpr int LineRole = Qt::UserRole;
 constexpr int ContentsRole = Qt::UserRole + 1;
 // The roles of the font-name box's items.
-constexpr int SymbolRole = Qt::UserRole;
+constexpr int GraphEditPanelSymbolRole = Qt::UserRole;
 
-bool IsSymbolFace(const QString& face) {
+bool GraphEditPanelIsSymbolFace(const QString& face) {
   return face.compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) == 0 ||
          face.compare(QLatin1String("Webdings"), Qt::CaseInsensitive) == 0 ||
          face.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
@@ -100,7 +100,7 @@ class TFontNameDelegate final : public QStyledItemDelegate {
     painter->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     QString text = index.data(Qt::DisplayRole).toString();
-    if (index.data(SymbolRole).toBool()) text += QStringLiteral(" (Symbol)");
+    if (index.data(GraphEditPanelSymbolRole).toBool()) text += QStringLiteral(" (Symbol)");
     painter->setFont(ItemFont(option, index));
     const QRect rect = option.rect.adjusted(1, 1, 0, -1);
     painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
@@ -109,14 +109,14 @@ class TFontNameDelegate final : public QStyledItemDelegate {
  private:
   static QFont ItemFont(const QStyleOptionViewItem& option, const QModelIndex& index) {
     QFont font = option.font;
-    if (!index.data(SymbolRole).toBool()) font.setFamily(index.data(Qt::DisplayRole).toString());
+    if (!index.data(GraphEditPanelSymbolRole).toBool()) font.setFamily(index.data(Qt::DisplayRole).toString());
     return font;
   }
 };
 
 // The content list: heading bars, line breaks as grey rules, highlighted rows on C8CFFF, a
 // quoted literal in its own face.
-class TContentListDelegate final : public QStyledItemDelegate {
+class TGraphEditPanelContentListDelegate final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -164,7 +164,7 @@ class TContentListDelegate final : public QStyledItemDelegate {
         if (!literal.isEmpty()) literal.chop(1);
         const QString face = AnsiToQString(line->font1.Font().face);
         QFont literalFont = option.font;
-        if (IsSymbolFace(face)) {
+        if (GraphEditPanelIsSymbolFace(face)) {
           // Symbol faces: their bytes through the symbol maps, drawn in Symbola.
           const TSymbolEncoding symbols = SubstituteFont(QStringToAnsi(face)).symbols;
           const AnsiString bytes = QStringToAnsi(literal);
@@ -227,7 +227,7 @@ QAction* CheckAction(QWidget* owner, const char* name, int tag) {
   auto* action = new QAction(owner);
   action->setObjectName(QString::fromLatin1(name));
   action->setCheckable(true);
-  if (tag > 0) action->setToolTip(Text(tag));
+  if (tag > 0) action->setToolTip(GraphEditPanelText(tag));
   return action;
 }
 
@@ -241,7 +241,7 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
   QFont heading = InterfaceFont();
   heading.setBold(true);
   heading.setItalic(true);
-  auto* header = new QLabel(Text(5610), PanelEdit);
+  auto* header = new QLabel(GraphEditPanelText(5610), PanelEdit);
   header->setObjectName(QStringLiteral("FontsHeader"));
   header->setFont(heading);
   SetTextTag(header, 5610);
@@ -312,7 +312,7 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
   row->addStretch(1);
   block->addLayout(row);
 
-  PdfWarningLabel = new QLabel(Text(5615), FontBlock);
+  PdfWarningLabel = new QLabel(GraphEditPanelText(5615), FontBlock);
   PdfWarningLabel->setObjectName(QStringLiteral("PdfWarningLabel"));
   SetTextTag(PdfWarningLabel, 5615);
   PdfWarningLabel->setWordWrap(true);
@@ -324,7 +324,7 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
   AlignmentMenu = new TKorpHintMenu(this);
   AlignmentMenu->setObjectName(QStringLiteral("AlignmentMenu"));
   auto item = [&](const char* name, int tag, std::function<void()> handler) {
-    QAction* action = AlignmentMenu->addAction(Text(tag));
+    QAction* action = AlignmentMenu->addAction(GraphEditPanelText(tag));
     action->setObjectName(QString::fromLatin1(name));
     SetTextTag(action, tag);
     connect(action, &QAction::triggered, this, guarded(std::move(handler)));
@@ -343,7 +343,7 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
                                                "FrameSelectIndi2Female", "FrameSelectIndi2Unknown"};
   for (std::size_t i = 0; i < sexNames.size(); ++i) {
     const int tag = 3207 + static_cast<int>(i % 3);
-    auto* action = new QAction(Text(tag), this);
+    auto* action = new QAction(GraphEditPanelText(tag), this);
     action->setObjectName(QString::fromLatin1(sexNames[i]));
     SetTextTag(action, tag);
     const bool second = i >= 3;
@@ -361,7 +361,7 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
   auto sexMenu = [&](const char* name, std::size_t kind, std::size_t first) {
     auto* menu = new TKorpHintMenu(this);
     menu->setObjectName(QString::fromLatin1(name));
-    QAction* all = menu->addAction(Text(5684));
+    QAction* all = menu->addAction(GraphEditPanelText(5684));
     SetTextTag(all, 5684);
     connect(all, &QAction::triggered, this, [this, kind] { FrameSelectActions[kind]->trigger(); });
     for (std::size_t i = first; i < first + 3; ++i) menu->addAction(FrameSelectSexActions[i]);
@@ -413,7 +413,7 @@ void TGraphForm::FillFontNames() {
   FontName->clear();
   for (const TFontNameEntry& entry : entries) {
     FontName->addItem(AnsiToQString(entry.name));
-    FontName->setItemData(FontName->count() - 1, entry.symbol, SymbolRole);
+    FontName->setItemData(FontName->count() - 1, entry.symbol, GraphEditPanelSymbolRole);
   }
   FontName->setCurrentIndex(-1);
 }
@@ -647,13 +647,13 @@ void TGraphForm::SyncContentPanel() {
   AlignmentButton->setText(shown == AlignCentred ? QStringLiteral("\u2263")
                            : shown == AlignRight ? QStringLiteral("\u21E5")
                                                  : QStringLiteral("\u21E4"));
-  AlignmentButton->setToolTip(Text(shown == AlignCentred ? 1951 : shown == AlignRight ? 1952 : 1950));
+  AlignmentButton->setToolTip(GraphEditPanelText(shown == AlignCentred ? 1951 : shown == AlignRight ? 1952 : 1950));
   AlignmentButton->setEnabled(anyRow);
   busy_ = wasBusy;
 }
 
 void TGraphForm::ConnectContentList() {
-  ContentList->setItemDelegate(new TContentListDelegate(ContentList));
+  ContentList->setItemDelegate(new TGraphEditPanelContentListDelegate(ContentList));
   ContentList->setUniformItemSizes(false);
   ContentList->setDragEnabled(false);
   connect(ContentList, &QListWidget::itemPressed, this,

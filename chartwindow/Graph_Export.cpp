@@ -40,7 +40,7 @@
 
 namespace {
 
-QString Text(int number) { return AnsiToQString(LangText(number)); }
+QString GraphExportsText(int number) { return AnsiToQString(LangText(number)); }
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
@@ -167,7 +167,7 @@ void TGraphForm::SavePrintoutExecute() {
   ClearSelection();
   PrepareAllPages();
   TFileDialogRequest request;
-  request.caption = Text(3190);
+  request.caption = GraphExportsText(3190);
   request.filters = ChartExportFilter(ExportsAsList(*output));
   request.filterIndex = 1;
   request.initialFolder = PathText(PersonalFolder());
@@ -284,7 +284,7 @@ bool TGraphForm::SaveAsPDF(const std::filesystem::path& file) {
   TGraphOutput* output = Output();
   if (!output) return false;
   if (PdfPageTooLarge(*output) &&
-      CurrentQuestions().MessageBox(Text(8524), Text(3168), TMessageButtons::YesNo, TMessageIcon::Question) !=
+      CurrentQuestions().MessageBox(GraphExportsText(8524), GraphExportsText(3168), TMessageButtons::YesNo, TMessageIcon::Question) !=
           TMessageAnswer::Yes)
     return false;
   TExportScope scope(exporting_, KorpPrintPreview1, KorpPrintPreview2);
@@ -306,7 +306,7 @@ bool TGraphForm::SaveAsPDF(const std::filesystem::path& file) {
     WritePdfDocument(*output, pdf, [&](std::int32_t page, std::int32_t count) {
       progress.ProgressBar->setRange(0, std::max(count, 1));
       progress.ProgressBar->setValue(page - 1);
-      progress.LabelProgress->setText(Text(3976) + QStringLiteral(" ") + QString::number(page));
+      progress.LabelProgress->setText(GraphExportsText(3976) + QStringLiteral(" ") + QString::number(page));
       // Window events go on between pages; the previews do not draw while exporting.
       QCoreApplication::processEvents();
       if (onPdfPage) onPdfPage(page, count);

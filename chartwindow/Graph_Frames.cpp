@@ -39,10 +39,10 @@
 
 namespace {
 
-QString Text(int number) { return AnsiToQString(LangText(number)); }
+QString GraphFramesText(int number) { return AnsiToQString(LangText(number)); }
 
 QAction* MenuItem(QMenu* menu, const char* name, int tag) {
-  QAction* action = menu->addAction(Text(tag));
+  QAction* action = menu->addAction(GraphFramesText(tag));
   action->setObjectName(QString::fromLatin1(name));
   SetTextTag(action, tag);
   return action;
@@ -52,7 +52,7 @@ QAction* MenuItem(QMenu* menu, const char* name, int tag) {
 TKorpSpeedButton* BlockButton(QWidget* parent, const char* name, int tag) {
   auto* button = new TKorpSpeedButton(parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setText(Text(tag));
+  button->setText(GraphFramesText(tag));
   SetTextTag(button, tag);
   button->SetHasDropdownArrow(true);
   button->SetMargin(4);
@@ -64,7 +64,7 @@ TKorpSpeedButton* BlockButton(QWidget* parent, const char* name, int tag) {
 TKorpColorPicker* Picker(QWidget* parent, const char* name, int defaultTag) {
   auto* picker = new TKorpColorPicker(parent);
   picker->setObjectName(QString::fromLatin1(name));
-  if (defaultTag > 0) picker->SetDefaultCaption(Text(defaultTag));
+  if (defaultTag > 0) picker->SetDefaultCaption(GraphFramesText(defaultTag));
   picker->setFixedHeight(22);
   return picker;
 }
@@ -105,7 +105,7 @@ void TGraphForm::CreateFrameBlock(QVBoxLayout* panel) {
   };
   QLabel* header = KorpHeaders[3];
   header->setParent(PanelEdit);
-  header->setText(Text(5600));
+  header->setText(GraphFramesText(5600));
   SetTextTag(header, 5600);
   panel->addWidget(header);
 
@@ -118,14 +118,14 @@ void TGraphForm::CreateFrameBlock(QVBoxLayout* panel) {
   FrameFillStyle = BlockButton(FrameBlock, "FrameFillStyle", 3678);
   FrameFillSolid = Picker(FrameBlock, "FrameFillSolid", 3677);
   FrameFillColor1 = Picker(FrameBlock, "FrameFillColor1", 0);
-  FrameFillColor1->setToolTip(Text(3673));
+  FrameFillColor1->setToolTip(GraphFramesText(3673));
   FrameFillColor2 = Picker(FrameBlock, "FrameFillColor2", 0);
-  FrameFillColor2->setToolTip(Text(3674));
+  FrameFillColor2->setToolTip(GraphFramesText(3674));
   FrameFillAngleButton = new TKorpSpeedButton(FrameBlock);
   FrameFillAngleButton->setObjectName(QStringLiteral("FrameFillAngleButton"));
   FrameFillAngleButton->SetAlignment(baCenter);
   FrameFillAngleButton->setText(QStringLiteral("\u2220"));
-  FrameFillAngleButton->setToolTip(Text(5669));
+  FrameFillAngleButton->setToolTip(GraphFramesText(5669));
   FrameFillAngleButton->setFixedSize(24, 22);
   auto* fillRow = new QHBoxLayout;
   fillRow->setSpacing(2);
@@ -152,7 +152,7 @@ void TGraphForm::CreateFrameBlock(QVBoxLayout* panel) {
   keinRahmen1 = MenuItem(FrameStyleMenu, "keinRahmen1", 3677);
   Vollfarbe1 = MenuItem(FrameStyleMenu, "Vollfarbe1", 3670);
   Farbverlauf1 = MenuItem(FrameStyleMenu, "Farbverlauf1", 3671);
-  Schmuckrahmen2 = FrameStyleMenu->addMenu(Text(3672));
+  Schmuckrahmen2 = FrameStyleMenu->addMenu(GraphFramesText(3672));
   Schmuckrahmen2->setObjectName(QStringLiteral("Schmuckrahmen2"));
   SetTextTag(Schmuckrahmen2->menuAction(), 3672);
   {
@@ -183,7 +183,7 @@ void TGraphForm::CreateFrameBlock(QVBoxLayout* panel) {
     Schmuckrahmen2->addAction(action);
   }
   eigenesBild1 = MenuItem(FrameStyleMenu, "eigenesBild1", 3675);
-  QAction* more = FrameStyleMenu->addSection(Text(1953));
+  QAction* more = FrameStyleMenu->addSection(GraphFramesText(1953));
   SetTextTag(more, 1953);
   MarginsButton = MenuItem(FrameStyleMenu, "MarginsButton", 1955);
   HngenderEinzug1 = MenuItem(FrameStyleMenu, "HngenderEinzug1", 1954);
@@ -200,7 +200,7 @@ void TGraphForm::CreateFrameBlock(QVBoxLayout* panel) {
   LineWidthMenu1->setObjectName(QStringLiteral("LineWidthMenu1"));
   QAction* none = MenuItem(LineWidthMenu1, "keineUmrisslinie1", 5616);
   none->setData(0);
-  QAction* widths = LineWidthMenu1->addSection(Text(5604));
+  QAction* widths = LineWidthMenu1->addSection(GraphFramesText(5604));
   SetTextTag(widths, 5604);
   for (const TLineWidthItem& width : LineWidthItems()) {
     if (!width.visible) continue;
@@ -220,7 +220,7 @@ void TGraphForm::CreateFrameBlock(QVBoxLayout* panel) {
   ShadowMenu->setObjectName(QStringLiteral("ShadowMenu"));
   keinSchatten1 = MenuItem(ShadowMenu, "keinSchatten1", 3691);
   for (bool soft : {false, true}) {
-    QMenu* sub = ShadowMenu->addMenu(Text(soft ? 3693 : 3692));
+    QMenu* sub = ShadowMenu->addMenu(GraphFramesText(soft ? 3693 : 3692));
     sub->setObjectName(soft ? QStringLiteral("weicherSchatten1") : QStringLiteral("harterSchatten1"));
     SetTextTag(sub->menuAction(), soft ? 3693 : 3692);
     auto* holder = new QWidget(sub);
@@ -260,7 +260,7 @@ void TGraphForm::CreateFrameBlock(QVBoxLayout* panel) {
   Panel2->setFrameShape(QFrame::Box);
   auto* angle = new QHBoxLayout(Panel2);
   angle->setContentsMargins(6, 4, 4, 4);
-  auto* angleLabel = new QLabel(Text(5669), Panel2);
+  auto* angleLabel = new QLabel(GraphFramesText(5669), Panel2);
   angleLabel->setObjectName(QStringLiteral("FrameFillAngleLabel"));
   SetTextTag(angleLabel, 5669);
   angle->addWidget(angleLabel);
@@ -353,7 +353,7 @@ void TGraphForm::Schmuckrahmen2Click(const AnsiString& item) {
 
 void TGraphForm::eigenesBild1Click() {
   TFileDialogRequest request;
-  request.caption = Text(3675);
+  request.caption = GraphFramesText(3675);
   request.filters = MediaFileFilter(PictureFormats());
   if (const auto answer = CurrentFileDialogs().OpenFile(request)) {
     const AnsiString file = PathToAnsi(std::filesystem::path(answer->fileName.toStdString()));

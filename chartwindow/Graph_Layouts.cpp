@@ -20,10 +20,10 @@
 
 namespace {
 
-QString Text(int number) { return AnsiToQString(LangText(number)); }
+QString GraphLayoutsText(int number) { return AnsiToQString(LangText(number)); }
 
 // Qt takes a single "&" as a mnemonic: doubled, the name shows as it is.
-QString MenuCaption(AnsiView name) { return AnsiToQString(name).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString LayoutMenuCaption(AnsiView name) { return AnsiToQString(name).replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
 // A book counts as modified while any of its sections is.
 void UpdateBookMark(TGraphOutput& output) {
@@ -61,9 +61,9 @@ void TGraphForm::MakeLayoutMenus() {
   ManageLayouts->setEnabled(target != nullptr);
   LayoutMenu->addAction(SaveLayout);
   LayoutMenu->addAction(ManageLayouts);
-  LayoutMenu->addSection(Text(5691));
+  LayoutMenu->addSection(GraphLayoutsText(5691));
   auto addLayout = [this, target](AnsiView name) {
-    QAction* item = LayoutMenu->addAction(MenuCaption(name));
+    QAction* item = LayoutMenu->addAction(LayoutMenuCaption(name));
     item->setData(AnsiToQString(name));
     item->setCheckable(true);
     item->setChecked(target && target->layoutName == name);
@@ -71,7 +71,7 @@ void TGraphForm::MakeLayoutMenus() {
     connect(item, &QAction::triggered, this, [this, item] { RunGuarded([this, item] { LayoutMenuItemClick(item); }); });
   };
   for (const AnsiString& name : MenuBuiltInLayoutNames(SpansSheets())) addLayout(name);
-  LayoutMenu->addSection(Text(5695));
+  LayoutMenu->addSection(GraphLayoutsText(5695));
   if (!target) return;
   const AnsiView family = ChartTypeRow(target->chartType).family;
   for (const TLayoutFileInfo& file : LayoutFilesOfFamily(ListLayoutFiles(LayoutsFolder()), family)) addLayout(file.name);

@@ -27,7 +27,7 @@
 
 namespace {
 
-QString Text(int number) { return AnsiToQString(LangText(number)); }
+QString LayoutsText(int number) { return AnsiToQString(LangText(number)); }
 
 QTreeWidget* MakeTree(QWidget* owner, const char* name) {
   auto* tree = new QTreeWidget(owner);
@@ -48,24 +48,24 @@ TSaveLayoutForm::TSaveLayoutForm(QWidget* owner, int chartType, const TRenderSet
                                  std::filesystem::path folder)
     : QDialog(owner), chartType_(chartType), layout_(layout), folder_(std::move(folder)) {
   setObjectName(QStringLiteral("TSaveLayoutForm"));
-  setWindowTitle(Text(5607));
+  setWindowTitle(LayoutsText(5607));
   ApplyInterfaceFont(this);
 
-  RadioNewFile = new QRadioButton(Text(3630), this);
+  RadioNewFile = new QRadioButton(LayoutsText(3630), this);
   RadioNewFile->setObjectName(QStringLiteral("RadioNewFile"));
   NameEdit = new QLineEdit(this);
   NameEdit->setObjectName(QStringLiteral("NameEdit"));
-  RadioAddToFile = new QRadioButton(Text(3631), this);
+  RadioAddToFile = new QRadioButton(LayoutsText(3631), this);
   RadioAddToFile->setObjectName(QStringLiteral("RadioAddToFile"));
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->setEditable(false);
   TreeView2 = MakeTree(this, "TreeView2");
   TreeView1 = MakeTree(this, "TreeView1");
-  OkButton = new QPushButton(Text(3000), this);
+  OkButton = new QPushButton(LayoutsText(3000), this);
   OkButton->setObjectName(QStringLiteral("OkButton"));
   OkButton->setDefault(true);
-  CancelButton = new QPushButton(Text(3001), this);
+  CancelButton = new QPushButton(LayoutsText(3001), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
 
   auto* grid = new QGridLayout;
@@ -173,18 +173,18 @@ TLayoutsForm::TLayoutsForm(QWidget* owner, std::filesystem::path folder, AnsiStr
       currentName_(std::move(currentName)),
       modified_(modified) {
   setObjectName(QStringLiteral("TLayoutsForm"));
-  setWindowTitle(Text(5690));
+  setWindowTitle(LayoutsText(5690));
   ApplyInterfaceFont(this);
-  auto* label = new QLabel(Text(5695), this);
+  auto* label = new QLabel(LayoutsText(5695), this);
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
   label->setBuddy(ListBox1);
-  LayoutRemove = new QPushButton(Text(3632), this);
+  LayoutRemove = new QPushButton(LayoutsText(3632), this);
   LayoutRemove->setObjectName(QStringLiteral("LayoutRemove"));
   if (TMainForm* main = MainForm()) LayoutRemove->setIcon(main->Images().DeleteDummy);
-  LayoutRename = new QPushButton(Text(3171), this);
+  LayoutRename = new QPushButton(LayoutsText(3171), this);
   LayoutRename->setObjectName(QStringLiteral("LayoutRename"));
-  CloseButton = new QPushButton(Text(3000), this);
+  CloseButton = new QPushButton(LayoutsText(3000), this);
   CloseButton->setObjectName(QStringLiteral("CloseButton"));
 
   auto* side = new QVBoxLayout;

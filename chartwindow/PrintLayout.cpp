@@ -36,7 +36,7 @@ namespace {
 
 QPointer<TPrintLayoutForm> currentForm;
 
-QString Text(int number) { return AnsiToQString(LangText(number)); }
+QString PrintLayoutText(int number) { return AnsiToQString(LangText(number)); }
 
 template <class Widget>
 Widget* Tagged(Widget* widget, int tag, const char* name) {
@@ -46,7 +46,7 @@ Widget* Tagged(Widget* widget, int tag, const char* name) {
 }
 
 QGroupBox* Group(int tag, const char* name, QWidget* parent) {
-  return Tagged(new QGroupBox(Text(tag), parent), tag, name);
+  return Tagged(new QGroupBox(PrintLayoutText(tag), parent), tag, name);
 }
 
 QLineEdit* NumberBox(const char* name, QWidget* parent) {
@@ -110,7 +110,7 @@ TPrintLayoutForm::TPrintLayoutForm(QWidget* parent, TGraphForm* chart) : QDialog
   currentForm = this;
   setObjectName(QStringLiteral("PrintLayoutForm"));
   SetTextTag(this, 5950);
-  setWindowTitle(Text(5950));
+  setWindowTitle(PrintLayoutText(5950));
   setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
   setModal(true);
 
@@ -129,11 +129,11 @@ TPrintLayoutForm::TPrintLayoutForm(QWidget* parent, TGraphForm* chart) : QDialog
   PrinterSelect->setObjectName(QStringLiteral("PrinterSelect"));
   PrinterSelect->setMinimumContentsLength(24);
   printerGrid->addWidget(PrinterSelect, 0, 0, 1, 2);
-  printerGrid->addWidget(Tagged(new QLabel(Text(3978), printerGroup), 3978, "PaperLabel"), 1, 0);
+  printerGrid->addWidget(Tagged(new QLabel(PrintLayoutText(3978), printerGroup), 3978, "PaperLabel"), 1, 0);
   PageSizes = new QComboBox(printerGroup);
   PageSizes->setObjectName(QStringLiteral("PageSizes"));
   printerGrid->addWidget(PageSizes, 1, 1);
-  Button1 = Tagged(new QPushButton(Text(5950), printerGroup), 5950, "Button1");
+  Button1 = Tagged(new QPushButton(PrintLayoutText(5950), printerGroup), 5950, "Button1");
   printerGrid->addWidget(Button1, 2, 1, Qt::AlignRight);
   printerGrid->setColumnStretch(1, 1);
   left->addWidget(printerGroup);
@@ -145,15 +145,15 @@ TPrintLayoutForm::TPrintLayoutForm(QWidget* parent, TGraphForm* chart) : QDialog
   BottomMarginMM = NumberBox("BottomMarginMM", marginsGroup);
   LeftMarginMM = NumberBox("LeftMarginMM", marginsGroup);
   RightMarginMM = NumberBox("RightMarginMM", marginsGroup);
-  marginsGrid->addWidget(Tagged(new QLabel(Text(5971), marginsGroup), 5971, "TopLabel"), 0, 0);
+  marginsGrid->addWidget(Tagged(new QLabel(PrintLayoutText(5971), marginsGroup), 5971, "TopLabel"), 0, 0);
   marginsGrid->addWidget(TopMarginMM, 0, 1);
-  marginsGrid->addWidget(Tagged(new QLabel(Text(5972), marginsGroup), 5972, "BottomLabel"), 0, 2);
+  marginsGrid->addWidget(Tagged(new QLabel(PrintLayoutText(5972), marginsGroup), 5972, "BottomLabel"), 0, 2);
   marginsGrid->addWidget(BottomMarginMM, 0, 3);
-  marginsGrid->addWidget(Tagged(new QLabel(Text(5973), marginsGroup), 5973, "LeftLabel"), 1, 0);
+  marginsGrid->addWidget(Tagged(new QLabel(PrintLayoutText(5973), marginsGroup), 5973, "LeftLabel"), 1, 0);
   marginsGrid->addWidget(LeftMarginMM, 1, 1);
-  marginsGrid->addWidget(Tagged(new QLabel(Text(5974), marginsGroup), 5974, "RightLabel"), 1, 2);
+  marginsGrid->addWidget(Tagged(new QLabel(PrintLayoutText(5974), marginsGroup), 5974, "RightLabel"), 1, 2);
   marginsGrid->addWidget(RightMarginMM, 1, 3);
-  MarginsAutoCheckbox = Tagged(new QCheckBox(Text(3970), marginsGroup), 3970, "MarginsAutoCheckbox");
+  MarginsAutoCheckbox = Tagged(new QCheckBox(PrintLayoutText(3970), marginsGroup), 3970, "MarginsAutoCheckbox");
   marginsGrid->addWidget(MarginsAutoCheckbox, 2, 0, 1, 4);
   left->addWidget(marginsGroup);
 
@@ -170,11 +170,11 @@ TPrintLayoutForm::TPrintLayoutForm(QWidget* parent, TGraphForm* chart) : QDialog
   OrientationGroup = Group(3980, "OrientationGroup", this);
   auto* orientationLayout = new QHBoxLayout(OrientationGroup);
   auto* orientationButtons = new QVBoxLayout;
-  OrientationAutoCheckbox = Tagged(new QCheckBox(Text(3971), OrientationGroup), 3971, "OrientationAutoCheckbox");
+  OrientationAutoCheckbox = Tagged(new QCheckBox(PrintLayoutText(3971), OrientationGroup), 3971, "OrientationAutoCheckbox");
   OrientationPortraitButton =
-      Tagged(new QRadioButton(Text(3972), OrientationGroup), 3972, "OrientationPortraitButton");
+      Tagged(new QRadioButton(PrintLayoutText(3972), OrientationGroup), 3972, "OrientationPortraitButton");
   OrientationLandscapeButton =
-      Tagged(new QRadioButton(Text(3973), OrientationGroup), 3973, "OrientationLandscapeButton");
+      Tagged(new QRadioButton(PrintLayoutText(3973), OrientationGroup), 3973, "OrientationLandscapeButton");
   orientationButtons->addWidget(OrientationAutoCheckbox);
   orientationButtons->addWidget(OrientationPortraitButton);
   orientationButtons->addWidget(OrientationLandscapeButton);
@@ -189,16 +189,16 @@ TPrintLayoutForm::TPrintLayoutForm(QWidget* parent, TGraphForm* chart) : QDialog
   // Range.
   QGroupBox* rangeGroup = Group(3981, "RangeGroup", this);
   auto* rangeGrid = new QGridLayout(rangeGroup);
-  PrintAll = Tagged(new QRadioButton(Text(3975), rangeGroup), 3975, "PrintAll");
+  PrintAll = Tagged(new QRadioButton(PrintLayoutText(3975), rangeGroup), 3975, "PrintAll");
   PrintAll->setChecked(true);
-  PrintRange = Tagged(new QRadioButton(Text(3976), rangeGroup), 3976, "PrintRange");
+  PrintRange = Tagged(new QRadioButton(PrintLayoutText(3976), rangeGroup), 3976, "PrintRange");
   FromPage = NumberBox("FromPage", rangeGroup);
   FromPage->setText(QStringLiteral("1"));
   ToPage = NumberBox("ToPage", rangeGroup);
   rangeGrid->addWidget(PrintAll, 0, 0, 1, 4);
   rangeGrid->addWidget(PrintRange, 1, 0);
   rangeGrid->addWidget(FromPage, 1, 1);
-  rangeGrid->addWidget(Tagged(new QLabel(Text(5967), rangeGroup), 5967, "ToLabel"), 1, 2);
+  rangeGrid->addWidget(Tagged(new QLabel(PrintLayoutText(5967), rangeGroup), 5967, "ToLabel"), 1, 2);
   rangeGrid->addWidget(ToPage, 1, 3);
   rangeGrid->setColumnStretch(4, 1);
   right->addWidget(rangeGroup);
@@ -206,13 +206,13 @@ TPrintLayoutForm::TPrintLayoutForm(QWidget* parent, TGraphForm* chart) : QDialog
   // Copies.
   QGroupBox* copiesGroup = Group(5968, "CopiesGroup", this);
   auto* copiesGrid = new QGridLayout(copiesGroup);
-  copiesGrid->addWidget(Tagged(new QLabel(Text(5969), copiesGroup), 5969, "CopiesLabel"), 0, 0);
+  copiesGrid->addWidget(Tagged(new QLabel(PrintLayoutText(5969), copiesGroup), 5969, "CopiesLabel"), 0, 0);
   Copies = new QSpinBox(copiesGroup);
   Copies->setObjectName(QStringLiteral("Copies"));
   Copies->setRange(1, 1000);
   Copies->setValue(1);
   copiesGrid->addWidget(Copies, 0, 1);
-  Collate = Tagged(new QCheckBox(Text(3979), copiesGroup), 3979, "Collate");
+  Collate = Tagged(new QCheckBox(PrintLayoutText(3979), copiesGroup), 3979, "Collate");
   copiesGrid->addWidget(Collate, 1, 0, 1, 2);
   copiesGrid->setColumnStretch(2, 1);
   right->addWidget(copiesGroup);
@@ -220,9 +220,9 @@ TPrintLayoutForm::TPrintLayoutForm(QWidget* parent, TGraphForm* chart) : QDialog
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  PrintButton = Tagged(new QPushButton(Text(3148), this), 3148, "PrintButton");
+  PrintButton = Tagged(new QPushButton(PrintLayoutText(3148), this), 3148, "PrintButton");
   PrintButton->setDefault(true);
-  ButtonOK = Tagged(new QPushButton(Text(3002), this), 3002, "ButtonOK");
+  ButtonOK = Tagged(new QPushButton(PrintLayoutText(3002), this), 3002, "ButtonOK");
   buttons->addWidget(PrintButton);
   buttons->addWidget(ButtonOK);
   layout->addLayout(buttons);

@@ -1,3 +1,14 @@
+# ZELM_UNITY_BUILD=ON compiles the sources of each target in batches of
+# ZELM_UNITY_BATCH_SIZE, one translation unit a batch, so the headers that the sources share are
+# read once a batch. Every library, test program and tool takes it. File-local names must
+# therefore differ between the sources of one target.
+option(ZELM_UNITY_BUILD "Compile the sources of each target in batches (unity build)" OFF)
+set(ZELM_UNITY_BATCH_SIZE 8 CACHE STRING "Sources in one batch of a unity build")
+if(ZELM_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZELM_UNITY_BATCH_SIZE})
+endif()
+
 # ZELM_PRECOMPILED_HEADERS=ON compiles the headers that nearly every source of a target
 # includes once for the target. It is off: with GCC 12 and these headers (all of Qt Widgets),
 # a source of the window libraries compiled about a third slower with the precompiled header

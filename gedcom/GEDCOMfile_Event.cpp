@@ -15,7 +15,7 @@ constexpr int KindRetirement = 22;
 constexpr int KindAnnulment = 37;
 constexpr int KindSealingToSpouse = 51;
 
-bool IsAttributeKind(int kind) { return kind >= 24 && kind <= 36; }
+bool GEDCOMfileEventIsAttributeKind(int kind) { return kind >= 24 && kind <= 36; }
 
 // The family events that keep their kind; the others become EVEN.
 bool FamilyKeepsKind(int kind) {
@@ -120,7 +120,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
           if (typeRead) {
             // One TYPE per event: a second one is kept in the log only.
             LogNotice(1, "second TYPE of an event, dropped:");
-          } else if (IsAttributeKind(kind) && !event->description.empty()) {
+          } else if (GEDCOMfileEventIsAttributeKind(kind) && !event->description.empty()) {
             // An attribute keeps its value and its type.
             event->detail = std::move(value);
           } else if (value != "Lebenslauf" || event->description.empty()) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int KindResidence = 34;
+constexpr int GEDCOMfileFamilyKindResidence = 34;
 constexpr const char* MarriageWitnessRole = "WITNESS_OF_MARRIAGE";
 
 int RelationCode(AnsiView value) {
@@ -109,7 +109,7 @@ void TGedcomReadSession::ReadFamily() {
         if (TrimText(line.value) == "N") family->status = StatusNotMarried;
         break;
       case TagADDR: {
-        auto event = std::make_unique<TEvent>(KindResidence);
+        auto event = std::make_unique<TEvent>(GEDCOMfileFamilyKindResidence);
         event->CreateXref();
         event->address = ReadAddress();
         addEvent(std::move(event));
@@ -118,12 +118,12 @@ void TGedcomReadSession::ReadFamily() {
       case TagPHON: {
         TEvent* residence = nullptr;
         for (TEvent* event : family->events)
-          if (event->kind == KindResidence) {
+          if (event->kind == GEDCOMfileFamilyKindResidence) {
             residence = event;
             break;
           }
         if (!residence) {
-          auto event = std::make_unique<TEvent>(KindResidence);
+          auto event = std::make_unique<TEvent>(GEDCOMfileFamilyKindResidence);
           event->CreateXref();
           residence = addEvent(std::move(event));
         }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int KindResidence = 34;
+constexpr int GEDCOMfileIndividualKindResidence = 34;
 constexpr int KindTitle = 36;
 
 TEvent* FirstEventOfKind(TEvents& events, int kind) {
@@ -27,8 +27,8 @@ TEvent* AddEventWithXref(TIndividual& person, int kind) {
 }
 
 TEvent& NeedFirstResidence(TIndividual& person) {
-  TEvent* residence = FirstEventOfKind(person.events, KindResidence);
-  if (!residence) residence = AddEventWithXref(person, KindResidence);
+  TEvent* residence = FirstEventOfKind(person.events, GEDCOMfileIndividualKindResidence);
+  if (!residence) residence = AddEventWithXref(person, GEDCOMfileIndividualKindResidence);
   if (!residence->Xref()) residence->CreateXref();
   if (!residence->address) residence->address = std::make_unique<TAddress>();
   return *residence;
@@ -276,7 +276,7 @@ void TGedcomReadSession::ReadIndividual() {
         if (line.level == head + 2 && parent == TagEMAI) {
           NeedFirstResidence(*person).address->email = AnsiString(line.value);
         } else {
-          TEvent* residence = AddEventWithXref(*person, KindResidence);
+          TEvent* residence = AddEventWithXref(*person, GEDCOMfileIndividualKindResidence);
           residence->address = ReadAddress();
         }
         break;
@@ -409,7 +409,7 @@ void TGedcomReadSession::ReadIndividual() {
         } else if (tag == "_MILI") {
           addEvent(ReadEvent(*person, false));
         } else if (tag == "_LEBENSORT" || tag == "_BUERGERORT") {
-          TEvent* residence = person->events.AddNew(KindResidence);
+          TEvent* residence = person->events.AddNew(GEDCOMfileIndividualKindResidence);
           residence->description = tag == "_LEBENSORT" ? "Lebensort" : "B\xFCrgerort";
           residence->place = AnsiString(line.value);
           residence->sequenceNumber = person->events.Count();

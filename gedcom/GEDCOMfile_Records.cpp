@@ -13,7 +13,7 @@ void AppendToLast(std::vector<AnsiString>& lines, AnsiView text) {
   lines.back() += text;
 }
 
-TAddress& NeedAddress(std::unique_ptr<TAddress>& address) {
+TAddress& GEDCOMfileRecordsNeedAddress(std::unique_ptr<TAddress>& address) {
   if (!address) address = std::make_unique<TAddress>();
   return *address;
 }
@@ -240,13 +240,13 @@ void TGedcomReadSession::ReadRepository() {
       }
       repository->address = std::move(address);
     } else if (path == "PHON") {
-      NeedAddress(repository->address).phones.emplace_back(line.value);
+      GEDCOMfileRecordsNeedAddress(repository->address).phones.emplace_back(line.value);
     } else if (path == "EMAIL" || path == "_EMAIL") {
-      NeedAddress(repository->address).email = AnsiString(line.value);
+      GEDCOMfileRecordsNeedAddress(repository->address).email = AnsiString(line.value);
     } else if (path == "FAX") {
-      NeedAddress(repository->address).fax = AnsiString(line.value);
+      GEDCOMfileRecordsNeedAddress(repository->address).fax = AnsiString(line.value);
     } else if (path == "WWW") {
-      NeedAddress(repository->address).web = AnsiString(line.value);
+      GEDCOMfileRecordsNeedAddress(repository->address).web = AnsiString(line.value);
     } else if (path == "NOTE") {
       ReadNote(repository, &xref->notes);
     } else if (path == "CHAN") {

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t BlockSize = 1 << 20;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool GEDCOMwriteLinesIsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool HasLineBreak(AnsiView text) {
   // A loop of its own: find_first_of looks up each byte of the text in the set.
@@ -43,7 +43,7 @@ std::size_t NextPieceLength(AnsiView rest, std::size_t limit, std::size_t maxLen
   if (limit == 0) limit = 1;
   if (maxLength < limit) maxLength = limit;
   if (rest.size() <= limit) return rest.size();
-  auto fits = [&rest](std::size_t p) { return !IsBlank(rest[p - 1]) && !IsBlank(rest[p]); };
+  auto fits = [&rest](std::size_t p) { return !GEDCOMwriteLinesIsBlank(rest[p - 1]) && !GEDCOMwriteLinesIsBlank(rest[p]); };
   for (std::size_t p = limit; p >= 1; --p)
     if (fits(p)) return p;
   for (std::size_t p = limit + 1; p <= maxLength; ++p) {

@@ -58,7 +58,7 @@ const AnsiString& LoadIdentifier(const std::unique_ptr<TXrefRecord>& record) {
 }
 
 // The GEDCOM date value, or empty when it says nothing.
-AnsiString DateValue(const TDate& date) {
+AnsiString GEDCOMwriteRecordsDateValue(const TDate& date) {
   AnsiString text = FormatGedcomDate(date);
   if (text.find_first_not_of(' ') == AnsiString::npos) return {};
   return text;
@@ -400,7 +400,7 @@ void TRecordWriter::WriteSource(TSource* source) {
         out_.Line(2, "EVEN", EventTag(recorded->kind));
       else
         out_.Line(2, "EVEN");
-      if (AnsiString date = DateValue(recorded->period); !date.empty()) out_.Line(3, "DATE", date);
+      if (AnsiString date = GEDCOMwriteRecordsDateValue(recorded->period); !date.empty()) out_.Line(3, "DATE", date);
       if (!recorded->place.empty()) out_.Line(3, "PLAC", recorded->place);
     }
     if (!source->agency.empty()) out_.Line(2, "AGNC", source->agency);
@@ -502,7 +502,7 @@ void TRecordWriter::WriteEvent(int level, TEvent* event) {
     case 3: out_.Line(level + 1, "RESN", "privacy"); break;
     default: break;
   }
-  if (AnsiString date = DateValue(event->date); !date.empty()) out_.Line(level + 1, "DATE", date);
+  if (AnsiString date = GEDCOMwriteRecordsDateValue(event->date); !date.empty()) out_.Line(level + 1, "DATE", date);
   if (!event->place.empty()) {
     out_.Line(level + 1, "PLAC", event->place);
     auto found = placesByName_.find(event->place);
@@ -582,7 +582,7 @@ void TRecordWriter::WriteCitation(int level, const TSourceCit* citation) {
     else if (textRole)
       out_.Line(level + 2, "ROLE", "(" + citation->roleText + ")");
   }
-  AnsiString date = DateValue(citation->recordedDate);
+  AnsiString date = GEDCOMwriteRecordsDateValue(citation->recordedDate);
   if (!citation->text.empty() || !date.empty()) {
     out_.Line(level + 1, "DATA");
     if (!date.empty()) out_.Line(level + 2, "DATE", date);

@@ -2,7 +2,7 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool LDAPfilterIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ bool TFilterList::Parse(AnsiView text, int nesting) {
   bool ok = true;
   std::size_t i = 0;
   for (;;) {
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && LDAPfilterIsBlank(text[i])) ++i;
     if (i >= text.size() || text[i] != '(') break;
     int depth = 1;
     std::size_t j = i + 1;

@@ -41,7 +41,7 @@ TNameWords MakeNameWords(const TIndividual* person, int level) {
   return words;
 }
 
-bool Contains(const std::vector<AnsiString>& words, const AnsiString& word) {
+bool DuplicateFinderContains(const std::vector<AnsiString>& words, const AnsiString& word) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
@@ -49,7 +49,7 @@ void CompareWordSets(const TNameWords& x, const TNameWords& y, bool withSurnames
   if (withSurnames && x.hasSurname && y.hasSurname) {
     ++comparisons;
     for (const AnsiString& word : x.surnames) {
-      if (Contains(y.surnames, word)) {
+      if (DuplicateFinderContains(y.surnames, word)) {
         ++matches;
         break;
       }
@@ -59,7 +59,7 @@ void CompareWordSets(const TNameWords& x, const TNameWords& y, bool withSurnames
     ++comparisons;
     std::size_t found = 0;
     for (const AnsiString& word : x.firstNames)
-      if (Contains(y.firstNames, word)) ++found;
+      if (DuplicateFinderContains(y.firstNames, word)) ++found;
     if (found * 2 >= std::min(x.firstNames.size(), y.firstNames.size())) ++matches;
   }
 }

@@ -52,7 +52,7 @@ const TStringHashTable& MonthTable() {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool GEDCOMclassesDateIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A day, month or year number of a date text: decimal digits only, within 16 bits; else 0.
 int ReadDateNumber(AnsiView text) {
@@ -92,7 +92,7 @@ std::vector<AnsiString> SplitWords(AnsiView text) {
 bool AllDigits(AnsiView text) {
   if (text.empty()) return false;
   for (char c : text)
-    if (!IsDigit(c)) return false;
+    if (!GEDCOMclassesDateIsDigit(c)) return false;
   return true;
 }
 
@@ -164,7 +164,7 @@ DatePart ParseGedcomDatePart(AnsiView input) {
     part.bc = true;
     words.pop_back();
   }
-  auto isMonth = [](const AnsiString& word) { return !word.empty() && !IsDigit(word[0]); };
+  auto isMonth = [](const AnsiString& word) { return !word.empty() && !GEDCOMclassesDateIsDigit(word[0]); };
   if (words.empty()) {
     if (part.bc) part.whole = false;
     return part;
@@ -429,7 +429,7 @@ bool ReadQuickNumber(AnsiView word, std::size_t maxDigits, int& value) {
   if (word.empty() || word.size() > maxDigits) return false;
   value = 0;
   for (char c : word) {
-    if (!IsDigit(c)) return false;
+    if (!GEDCOMclassesDateIsDigit(c)) return false;
     value = value * 10 + (c - '0');
   }
   return true;
@@ -487,7 +487,7 @@ bool ReadQuickDate(AnsiView text, int& qualifier, DatePart& part1, DatePart& par
                     {"CAL", DateCalculated}, {"FROM", DateFrom},  {"TO", DateTo},     {"BET", DateBetween}};
   std::size_t first = 0;
   qualifier = DateExact;
-  if (!IsDigit(words[0][0]) && QuickMonth(words[0]) == 0) {
+  if (!GEDCOMclassesDateIsDigit(words[0][0]) && QuickMonth(words[0]) == 0) {
     for (const auto& entry : Qualifiers)
       if (words[0] == entry.word) qualifier = entry.qualifier;
     if (qualifier == DateExact) return false;
@@ -576,7 +576,7 @@ bool ParseGedcomDateGeneral(TDate& date, AnsiView input) {
 
   auto candidateWord = [&text]() -> AnsiString {
     auto blank = text.find(' ');
-    if (blank == AnsiString::npos || text.empty() || IsDigit(text[0])) return {};
+    if (blank == AnsiString::npos || text.empty() || GEDCOMclassesDateIsDigit(text[0])) return {};
     return text.substr(0, blank);
   };
   auto dropFirstWord = [&text]() { text = TrimText(AnsiView(text).substr(text.find(' ') + 1)); };

@@ -14,11 +14,11 @@ namespace {
 
 constexpr std::size_t npos = AnsiString::npos;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IniFileIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 AnsiView Trim(AnsiView text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IniFileIsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IniFileIsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -42,7 +42,7 @@ bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 // The value as it must stand in the file so that the reader gives it back unchanged.
 AnsiString EncodeValue(AnsiView value) {
-  bool needsQuotes = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) ||
+  bool needsQuotes = !value.empty() && (IniFileIsBlank(value.front()) || IniFileIsBlank(value.back()) ||
                                         (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()));
   if (!needsQuotes) return AnsiString(value);
   AnsiString out;
@@ -60,7 +60,7 @@ TIniFile::Line TIniFile::ParseLine(AnsiString text) {
   line.text = std::move(text);
   AnsiView view = line.text;
   std::size_t start = 0;
-  while (start < view.size() && IsBlank(view[start])) ++start;
+  while (start < view.size() && IniFileIsBlank(view[start])) ++start;
   if (start == view.size() || view[start] == ';') return line;
   if (view[start] == '[') {
     std::size_t close = view.rfind(']');
@@ -75,7 +75,7 @@ TIniFile::Line TIniFile::ParseLine(AnsiString text) {
   line.kind = LineKind::Entry;
   line.name = AnsiString(Trim(view.substr(start, equals - start)));
   std::size_t valueStart = equals + 1;
-  while (valueStart < view.size() && IsBlank(view[valueStart])) ++valueStart;
+  while (valueStart < view.size() && IniFileIsBlank(view[valueStart])) ++valueStart;
   line.valueStart = valueStart;
   return line;
 }

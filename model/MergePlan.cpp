@@ -21,7 +21,7 @@ enum : int {
   AddEventText = 4260,
   AddNoteText = 4270,
   AddMediumText = 4280,
-  CitationText = 5171,
+  MergeCitationText = 5171,
 };
 
 AnsiString GedcomDateText(const TDate& date) { return FormatGedcomDate(date); }
@@ -79,7 +79,7 @@ AnsiString MergeCaption(int kind, AnsiView text1, AnsiView text2, const TMergeTa
       return LangText(AddMediumText);
     case MergeCitation:
     case MergeNewFamilyCitation:
-      return LangText(CitationText);
+      return LangText(MergeCitationText);
     default:
       return AnsiString();
   }

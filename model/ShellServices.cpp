@@ -11,7 +11,7 @@ namespace {
 IQuestionService* currentQuestions = nullptr;
 IApplicationShell* currentShell = nullptr;
 
-bool SameName(AnsiView a, AnsiView b) { return UpperCaseText(a) == UpperCaseText(b); }
+bool ShellServicesSameName(AnsiView a, AnsiView b) { return UpperCaseText(a) == UpperCaseText(b); }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ bool ConfirmAction(int textNumber, bool* optionBox) {
 
 bool IFramePictureList::Contains(AnsiView name) const {
   std::vector<AnsiString> names = Names();
-  return std::any_of(names.begin(), names.end(), [&](const AnsiString& n) { return SameName(n, name); });
+  return std::any_of(names.begin(), names.end(), [&](const AnsiString& n) { return ShellServicesSameName(n, name); });
 }
 
 const std::vector<AnsiString>& BuiltInFramePictureNames() {

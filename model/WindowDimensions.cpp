@@ -7,7 +7,7 @@
 
 namespace {
 
-AnsiView TrimBlanks(AnsiView text) {
+AnsiView WindowDimensionsTrimBlanks(AnsiView text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
@@ -20,7 +20,7 @@ std::optional<TWindowDimension> ParseWindowDimension(AnsiView formName, AnsiView
   std::size_t count = 0;
   while (count < numbers.size()) {
     std::size_t comma = text.find(',');
-    numbers[count++] = ParseInt32(TrimBlanks(text.substr(0, comma)));
+    numbers[count++] = ParseInt32(WindowDimensionsTrimBlanks(text.substr(0, comma)));
     if (comma == AnsiView::npos) break;
     text.remove_prefix(comma + 1);
   }

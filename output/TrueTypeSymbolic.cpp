@@ -16,14 +16,14 @@ std::uint32_t Big32(std::string_view data, std::size_t at) {
   return (Big16(data, at) << 16) | Big16(data, at + 2);
 }
 
-void Put16(std::string& out, std::uint32_t value) {
+void TrueTypeSymbolicPut16(std::string& out, std::uint32_t value) {
   out.push_back(static_cast<char>((value >> 8) & 0xFF));
   out.push_back(static_cast<char>(value & 0xFF));
 }
 
-void Put32(std::string& out, std::uint32_t value) {
-  Put16(out, value >> 16);
-  Put16(out, value & 0xFFFF);
+void TrueTypeSymbolicPut32(std::string& out, std::uint32_t value) {
+  TrueTypeSymbolicPut16(out, value >> 16);
+  TrueTypeSymbolicPut16(out, value & 0xFFFF);
 }
 
 struct TTable {
@@ -138,44 +138,44 @@ std::optional<std::string> MakeSymbolicTrueType(std::string_view font,
   // Subtable (3, 0), format 4: one segment for 0xF020..0xF0FF through a glyph array, and the
   // closing segment. Subtable (1, 0), format 6: codes 32..255.
   std::string symbol;
-  Put16(symbol, 4);
+  TrueTypeSymbolicPut16(symbol, 4);
   const std::size_t lengthAt = symbol.size();
-  Put16(symbol, 0);  // length, set below
-  Put16(symbol, 0);  // language
-  Put16(symbol, 4);  // 2 x segments
-  Put16(symbol, 4);  // search range
-  Put16(symbol, 1);  // entry selector
-  Put16(symbol, 0);  // range shift
-  Put16(symbol, 0xF0FF);
-  Put16(symbol, 0xFFFF);
-  Put16(symbol, 0);  // reserved
-  Put16(symbol, 0xF020);
-  Put16(symbol, 0xFFFF);
-  Put16(symbol, 0);  // deltas
-  Put16(symbol, 1);
-  Put16(symbol, 4);  // the first range offset: the glyph array right behind the two offsets
-  Put16(symbol, 0);
-  for (unsigned code = 32; code < 256; ++code) Put16(symbol, glyphs[code]);
+  TrueTypeSymbolicPut16(symbol, 0);  // length, set below
+  TrueTypeSymbolicPut16(symbol, 0);  // language
+  TrueTypeSymbolicPut16(symbol, 4);  // 2 x segments
+  TrueTypeSymbolicPut16(symbol, 4);  // search range
+  TrueTypeSymbolicPut16(symbol, 1);  // entry selector
+  TrueTypeSymbolicPut16(symbol, 0);  // range shift
+  TrueTypeSymbolicPut16(symbol, 0xF0FF);
+  TrueTypeSymbolicPut16(symbol, 0xFFFF);
+  TrueTypeSymbolicPut16(symbol, 0);  // reserved
+  TrueTypeSymbolicPut16(symbol, 0xF020);
+  TrueTypeSymbolicPut16(symbol, 0xFFFF);
+  TrueTypeSymbolicPut16(symbol, 0);  // deltas
+  TrueTypeSymbolicPut16(symbol, 1);
+  TrueTypeSymbolicPut16(symbol, 4);  // the first range offset: the glyph array right behind the two offsets
+  TrueTypeSymbolicPut16(symbol, 0);
+  for (unsigned code = 32; code < 256; ++code) TrueTypeSymbolicPut16(symbol, glyphs[code]);
   symbol[lengthAt] = static_cast<char>(symbol.size() >> 8);
   symbol[lengthAt + 1] = static_cast<char>(symbol.size() & 0xFF);
 
   std::string mac;
-  Put16(mac, 6);
-  Put16(mac, 10 + 2 * 224);
-  Put16(mac, 0);
-  Put16(mac, 32);
-  Put16(mac, 224);
-  for (unsigned code = 32; code < 256; ++code) Put16(mac, glyphs[code]);
+  TrueTypeSymbolicPut16(mac, 6);
+  TrueTypeSymbolicPut16(mac, 10 + 2 * 224);
+  TrueTypeSymbolicPut16(mac, 0);
+  TrueTypeSymbolicPut16(mac, 32);
+  TrueTypeSymbolicPut16(mac, 224);
+  for (unsigned code = 32; code < 256; ++code) TrueTypeSymbolicPut16(mac, glyphs[code]);
 
   std::string table;
-  Put16(table, 0);
-  Put16(table, 2);
-  Put16(table, 1);
-  Put16(table, 0);
-  Put32(table, 4 + 2 * 8);
-  Put16(table, 3);
-  Put16(table, 0);
-  Put32(table, static_cast<std::uint32_t>(4 + 2 * 8 + mac.size()));
+  TrueTypeSymbolicPut16(table, 0);
+  TrueTypeSymbolicPut16(table, 2);
+  TrueTypeSymbolicPut16(table, 1);
+  TrueTypeSymbolicPut16(table, 0);
+  TrueTypeSymbolicPut32(table, 4 + 2 * 8);
+  TrueTypeSymbolicPut16(table, 3);
+  TrueTypeSymbolicPut16(table, 0);
+  TrueTypeSymbolicPut32(table, static_cast<std::uint32_t>(4 + 2 * 8 + mac.size()));
   table += mac;
   table += symbol;
   cmap->data = std::move(table);
@@ -188,11 +188,11 @@ std::optional<std::string> MakeSymbolicTrueType(std::string_view font,
     ++selector;
   }
   std::string out;
-  Put32(out, 0x00010000);
-  Put16(out, count);
-  Put16(out, power * 16);
-  Put16(out, selector);
-  Put16(out, count * 16 - power * 16);
+  TrueTypeSymbolicPut32(out, 0x00010000);
+  TrueTypeSymbolicPut16(out, count);
+  TrueTypeSymbolicPut16(out, power * 16);
+  TrueTypeSymbolicPut16(out, selector);
+  TrueTypeSymbolicPut16(out, count * 16 - power * 16);
   std::size_t offset = 12 + 16 * std::size_t(count);
   std::size_t headAt = 0;
   for (TTable& table : tables) {
@@ -202,9 +202,9 @@ std::optional<std::string> MakeSymbolicTrueType(std::string_view font,
       headAt = offset;
     }
     out += table.tag;
-    Put32(out, Checksum(table.data));
-    Put32(out, static_cast<std::uint32_t>(offset));
-    Put32(out, static_cast<std::uint32_t>(table.data.size()));
+    TrueTypeSymbolicPut32(out, Checksum(table.data));
+    TrueTypeSymbolicPut32(out, static_cast<std::uint32_t>(offset));
+    TrueTypeSymbolicPut32(out, static_cast<std::uint32_t>(table.data.size()));
     offset += (table.data.size() + 3) & ~std::size_t(3);
   }
   for (const TTable& table : tables) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-AnsiString Decimal(std::int64_t value) {
+AnsiString TnpdfContentDecimal(std::int64_t value) {
   char buffer[24];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return AnsiString(buffer, result.ptr);
@@ -90,14 +90,14 @@ void TPrintPDF::FillGradientRect(TPDFColor firstColor, TPDFColor secondColor, fl
   Line(FormatPDFNumber(a) + " " + FormatPDFNumber(b) + " " + FormatPDFNumber(-b) + " " +
        FormatPDFNumber(a) + " " + FormatPDFNumber(cx - a / 2 + b / 2) + " " +
        FormatPDFNumber(cy - b / 2 - a / 2) + " cm");
-  Line("/Sh" + Decimal(static_cast<std::int64_t>(k + 1)) + " sh");
+  Line("/Sh" + TnpdfContentDecimal(static_cast<std::int64_t>(k + 1)) + " sh");
   Line("Q");
 }
 
 void TPrintPDF::TextOut(AnsiView text, TPDFColor color, float x, float y) {
   if (text.empty()) return;
   Line("BT");
-  Line("/F" + Decimal(FontNumber(Font)) + " " + Decimal(Font.Size) + " Tf");
+  Line("/F" + TnpdfContentDecimal(FontNumber(Font)) + " " + TnpdfContentDecimal(Font.Size) + " Tf");
   Line(Point(x, y) + " Td");
   Line(FormatPDFColor(color) + " rg");
   Line("(" + EscapePDFText(text) + ") Tj");

@@ -10,13 +10,13 @@
 
 namespace {
 
-AnsiString Decimal(std::int64_t value) {
+AnsiString TnpdfImagesDecimal(std::int64_t value) {
   char buffer[24];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return AnsiString(buffer, result.ptr);
 }
 
-void AddLine(std::string& buffer, AnsiView text) {
+void TnpdfImagesAddLine(std::string& buffer, AnsiView text) {
   buffer.append(text);
   buffer.append("\r\n");
 }
@@ -29,36 +29,36 @@ std::uint32_t TPrintPDF::WriteImageXObject(const TPDFImageData& image, int kind,
   const int number = ++imageCount_;
   std::string data = StreamData(image.Bytes, true);
   std::string buffer = BeginObject(2);
-  AddLine(buffer, "<< /Type /XObject");
-  AddLine(buffer, "/Subtype /Image");
-  AddLine(buffer, "/Width " + Decimal(image.Width));
-  AddLine(buffer, "/Height " + Decimal(image.Height));
-  AddLine(buffer, "/Length " + Decimal(static_cast<std::int64_t>(data.size())));
-  AddLine(buffer, "/Name /Im" + Decimal(number));
-  if (kind == 1) AddLine(buffer, "/ImageMask true");
-  if (maskObject > 0) AddLine(buffer, "/Mask " + Decimal(maskObject) + " 0 R");
-  if (softMaskObject > 0) AddLine(buffer, "/SMask " + Decimal(softMaskObject) + " 0 R");
+  TnpdfImagesAddLine(buffer, "<< /Type /XObject");
+  TnpdfImagesAddLine(buffer, "/Subtype /Image");
+  TnpdfImagesAddLine(buffer, "/Width " + TnpdfImagesDecimal(image.Width));
+  TnpdfImagesAddLine(buffer, "/Height " + TnpdfImagesDecimal(image.Height));
+  TnpdfImagesAddLine(buffer, "/Length " + TnpdfImagesDecimal(static_cast<std::int64_t>(data.size())));
+  TnpdfImagesAddLine(buffer, "/Name /Im" + TnpdfImagesDecimal(number));
+  if (kind == 1) TnpdfImagesAddLine(buffer, "/ImageMask true");
+  if (maskObject > 0) TnpdfImagesAddLine(buffer, "/Mask " + TnpdfImagesDecimal(maskObject) + " 0 R");
+  if (softMaskObject > 0) TnpdfImagesAddLine(buffer, "/SMask " + TnpdfImagesDecimal(softMaskObject) + " 0 R");
   switch (image.PixelFormat) {
     case TPDFImageData::Format::Rgb8:
-      AddLine(buffer, "/BitsPerComponent 8");
-      AddLine(buffer, "/ColorSpace /DeviceRGB");
+      TnpdfImagesAddLine(buffer, "/BitsPerComponent 8");
+      TnpdfImagesAddLine(buffer, "/ColorSpace /DeviceRGB");
       break;
     case TPDFImageData::Format::Gray1:
-      AddLine(buffer, "/BitsPerComponent 1");
-      if (kind != 1) AddLine(buffer, "/ColorSpace /DeviceGray");
+      TnpdfImagesAddLine(buffer, "/BitsPerComponent 1");
+      if (kind != 1) TnpdfImagesAddLine(buffer, "/ColorSpace /DeviceGray");
       break;
     case TPDFImageData::Format::Gray8:
-      AddLine(buffer, "/BitsPerComponent 8");
-      AddLine(buffer, "/ColorSpace /DeviceGray");
+      TnpdfImagesAddLine(buffer, "/BitsPerComponent 8");
+      TnpdfImagesAddLine(buffer, "/ColorSpace /DeviceGray");
       break;
   }
-  if (Compress) AddLine(buffer, "/Filter [/FlateDecode]");
-  AddLine(buffer, ">>");
-  AddLine(buffer, "stream");
+  if (Compress) TnpdfImagesAddLine(buffer, "/Filter [/FlateDecode]");
+  TnpdfImagesAddLine(buffer, ">>");
+  TnpdfImagesAddLine(buffer, "stream");
   buffer.append(data);
   // This stream alone has a line break before "endstream", outside its length.
-  AddLine(buffer, "");
-  AddLine(buffer, "endstream");
+  TnpdfImagesAddLine(buffer, "");
+  TnpdfImagesAddLine(buffer, "endstream");
   EndObject(buffer, 2);
   return objectCount_;
 }
@@ -67,7 +67,7 @@ void TPrintPDF::PlaceImage(int imageNumber, float x, float y, float width, float
   Line("q");
   Line(FormatPDFNumber(width) + " 0 0 " + FormatPDFNumber(height) + " " + FormatPDFNumber(x) +
        " " + FormatPDFNumber(PageHeight - static_cast<double>(y) - height) + " cm");
-  Line("/Im" + Decimal(imageNumber) + " Do");
+  Line("/Im" + TnpdfImagesDecimal(imageNumber) + " Do");
   Line("Q");
 }
 

@@ -10,14 +10,14 @@ namespace {
 
 constexpr std::uint64_t maxJpegPixels = 64u << 20;
 
-struct ErrorManager {
+struct TnpdfJpegErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
 };
 
 void ExitOnError(j_common_ptr info) {
-  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  auto* errors = reinterpret_cast<TnpdfJpegErrorManager*>(info->err);
   (*info->err->format_message)(info, errors->message);
   std::longjmp(errors->jump, 1);
 }
@@ -29,7 +29,7 @@ void IgnoreMessage(j_common_ptr) {}
 bool DecodeJpeg(const std::string& data, bool headerOnly, int& width, int& height,
                 std::vector<unsigned char>& pixels, std::string& message) {
   jpeg_decompress_struct info;
-  ErrorManager errors;
+  TnpdfJpegErrorManager errors;
   info.err = jpeg_std_error(&errors.base);
   errors.base.error_exit = ExitOnError;
   errors.base.output_message = IgnoreMessage;

@@ -43,9 +43,9 @@
 
 namespace {
 
-constexpr char WindowPlaceName[] = "EditTask";
+constexpr char EditTaskWindowPlaceName[] = "EditTask";
 
-QString Q(AnsiView text) { return AnsiToQString(text); }
+QString EditTaskQ(AnsiView text) { return AnsiToQString(text); }
 
 QString JoinedLines(const std::vector<AnsiString>& lines) {
   AnsiString joined;
@@ -53,7 +53,7 @@ QString JoinedLines(const std::vector<AnsiString>& lines) {
     if (i > 0) joined += "\r\n";
     joined += lines[i];
   }
-  return Q(joined);
+  return EditTaskQ(joined);
 }
 
 AnsiString ExpensesText(double value) {
@@ -237,7 +237,7 @@ TEditTaskForm::TEditTaskForm(TTask* task, QWidget* parent)
   Windows().Set(TSingleWindow::TaskEditor, this);
   ApplyInterfaceFont(this);
   TranslateForm(this);
-  RestoreWindowDimension(WindowPlaceName, this);
+  RestoreWindowDimension(EditTaskWindowPlaceName, this);
   ShowTask();
 }
 
@@ -252,8 +252,8 @@ void TEditTaskForm::ShowTask() {
   HasDate->setChecked(task_->date != 0);
   DateTimePicker1->setEnabled(task_->date != 0);
   DateTimePicker1->setDate(DayCountToDate(task_->date != 0 ? task_->date : CurrentClock().Today()));
-  Expenses->setText(Q(ExpensesText(task_->expenses)));
-  HelpPanel1->SetContent(Q(task_->title), JoinedLines(task_->text));
+  Expenses->setText(EditTaskQ(ExpensesText(task_->expenses)));
+  HelpPanel1->SetContent(EditTaskQ(task_->title), JoinedLines(task_->text));
   UpdateLinks();
 }
 
@@ -263,7 +263,7 @@ void TEditTaskForm::ApplyDateFormat() {
   const int monthLetters = std::clamp(static_cast<int>(format.monthForm), 1, 4);
   const QString month(monthLetters, u'M');
   const QString year = QStringLiteral("yyyy");
-  const QString s1 = Q(format.separator1), s2 = Q(format.separator2);
+  const QString s1 = EditTaskQ(format.separator1), s2 = EditTaskQ(format.separator2);
   QString parts[3];
   switch (format.order) {
     case OrderDayYearMonth: parts[0] = day; parts[1] = year; parts[2] = month; break;
@@ -278,14 +278,14 @@ void TEditTaskForm::ApplyDateFormat() {
 
 void TEditTaskForm::PostLanguageChange() {
   const int row = Priority->currentIndex();
-  Priority->setItemText(0, Q(LangText(5364)));
-  Priority->setItemText(1, Q(LangText(5365)));
-  Priority->setItemText(2, Q(LangText(5366)));
+  Priority->setItemText(0, EditTaskQ(LangText(5364)));
+  Priority->setItemText(1, EditTaskQ(LangText(5365)));
+  Priority->setItemText(2, EditTaskQ(LangText(5366)));
   Priority->setCurrentIndex(row);
-  LabelCurr->setText(Q(CurrentLocale().CurrencySymbol()));
+  LabelCurr->setText(EditTaskQ(CurrentLocale().CurrencySymbol()));
   ApplyDateFormat();
   ProgressTrackBarChange();
-  static_cast<TKorpListBox*>(Notes)->SetNoItemsText(Q(LangText(5209)));
+  static_cast<TKorpListBox*>(Notes)->SetNoItemsText(EditTaskQ(LangText(5209)));
   UpdateLinks();
 }
 
@@ -293,7 +293,7 @@ void TEditTaskForm::UpdateLinks() {
   const bool hasRepository = task_->repository != nullptr;
   EditRepository->setEnabled(hasRepository && static_cast<bool>(RecordEditorEntryPoints().OpenRepositoryEditor));
   DeleteRepository->setEnabled(hasRepository);
-  LabelRepository->setText(hasRepository ? Q(task_->repository->name) : Q(LangText(5132)));
+  LabelRepository->setText(hasRepository ? EditTaskQ(task_->repository->name) : EditTaskQ(LangText(5132)));
   Notes->clear();
   std::vector<TNote*> notes;
   for (int i = 0; i < task_->NoteCount(); ++i) {
@@ -301,7 +301,7 @@ void TEditTaskForm::UpdateLinks() {
   }
   std::stable_sort(notes.begin(), notes.end(), [](const TNote* a, const TNote* b) { return a->text < b->text; });
   for (TNote* note : notes) {
-    auto* item = new QListWidgetItem(note->text.empty() ? QString() : Q(note->text.front()).left(200), Notes);
+    auto* item = new QListWidgetItem(note->text.empty() ? QString() : EditTaskQ(note->text.front()).left(200), Notes);
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(note)));
   }
   if (Notes->count() > 0) Notes->setCurrentRow(0);
@@ -314,11 +314,11 @@ void TEditTaskForm::UpdateLinks() {
 
 void TEditTaskForm::ProgressTrackBarChange() {
   const int position = ProgressTrackBar->value();
-  LabelProgress->setText(position >= 10 ? Q(LangText(5369)) : QString::number(position * 10) + QStringLiteral(" %"));
+  LabelProgress->setText(position >= 10 ? EditTaskQ(LangText(5369)) : QString::number(position * 10) + QStringLiteral(" %"));
   Priority->setEnabled(position < 10);
 }
 
-void TEditTaskForm::ExpensesExit() { Expenses->setText(Q(ExpensesText(ExpensesValue(Expenses->text())))); }
+void TEditTaskForm::ExpensesExit() { Expenses->setText(EditTaskQ(ExpensesText(ExpensesValue(Expenses->text())))); }
 
 void TEditTaskForm::SpeedButton1Click() {
   TPersonSelectRequest request;
@@ -331,7 +331,7 @@ void TEditTaskForm::SpeedButton1Click() {
   TIndividual* person = SelectOrCreateIndividual(request);
   if (!person) return;
   HelpPanel1->Body()->setFocus();
-  HelpPanel1->InsertLink(Q(PersonLinkText(*person)), Q(PersonLinkTarget(*person)));
+  HelpPanel1->InsertLink(EditTaskQ(PersonLinkText(*person)), EditTaskQ(PersonLinkTarget(*person)));
   HelpPanel1->InsertText(QStringLiteral(" "));
 }
 
@@ -523,7 +523,7 @@ void TEditTaskForm::closeEvent(QCloseEvent* event) {
   if (!stored_) {
     stored_ = true;
     StoreTask();
-    StoreWindowDimension(WindowPlaceName, this);
+    StoreWindowDimension(EditTaskWindowPlaceName, this);
   }
   if (Windows().Get(TSingleWindow::TaskEditor) == this) Windows().Set(TSingleWindow::TaskEditor, nullptr);
   event->accept();

@@ -42,11 +42,11 @@ namespace {
 constexpr int ButtonSide = 22;
 constexpr int RowHeight = 21;
 constexpr int RowSpacing = 24;
-constexpr char WindowPlaceName[] = "Indi";
+constexpr char IndiWindowPlaceName[] = "Indi";
 
 int Rounded(double value) { return static_cast<int>(RoundHalfEvenToInt(value)); }
 
-QToolButton* NewButton(QWidget* parent, const char* name, int tag) {
+QToolButton* IndiNewButton(QWidget* parent, const char* name, int tag) {
   auto* button = new QToolButton(parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoRaise(true);
@@ -56,7 +56,7 @@ QToolButton* NewButton(QWidget* parent, const char* name, int tag) {
   return button;
 }
 
-QLabel* NewLabel(QWidget* parent, const char* name, int tag) {
+QLabel* IndiNewLabel(QWidget* parent, const char* name, int tag) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
   if (tag) SetTextTag(label, tag);
@@ -231,18 +231,18 @@ void TIndiForm::FormCreate() {
 }
 
 void TIndiForm::BuildParentsPanel() {
-  LabelFather = NewLabel(Panel1, "LabelFather", 5000);
-  Father = NewLabel(Panel1, "Father", 0);
-  ButtonSelectFather = NewButton(Panel1, "ButtonSelectFather", 29470);
-  ButtonGotoFather = NewButton(Panel1, "ButtonGotoFather", 3200);
-  ButtonDeleteFather = NewButton(Panel1, "ButtonDeleteFather", 29472);
-  FatherRelation = NewButton(Panel1, "FatherRelation", 0);
-  LabelMother = NewLabel(Panel1, "LabelMother", 5001);
-  Mother = NewLabel(Panel1, "Mother", 0);
-  ButtonSelectMother = NewButton(Panel1, "ButtonSelectMother", 29471);
-  ButtonGotoMother = NewButton(Panel1, "ButtonGotoMother", 3200);
-  ButtonDeleteMother = NewButton(Panel1, "ButtonDeleteMother", 29473);
-  MotherRelation = NewButton(Panel1, "MotherRelation", 0);
+  LabelFather = IndiNewLabel(Panel1, "LabelFather", 5000);
+  Father = IndiNewLabel(Panel1, "Father", 0);
+  ButtonSelectFather = IndiNewButton(Panel1, "ButtonSelectFather", 29470);
+  ButtonGotoFather = IndiNewButton(Panel1, "ButtonGotoFather", 3200);
+  ButtonDeleteFather = IndiNewButton(Panel1, "ButtonDeleteFather", 29472);
+  FatherRelation = IndiNewButton(Panel1, "FatherRelation", 0);
+  LabelMother = IndiNewLabel(Panel1, "LabelMother", 5001);
+  Mother = IndiNewLabel(Panel1, "Mother", 0);
+  ButtonSelectMother = IndiNewButton(Panel1, "ButtonSelectMother", 29471);
+  ButtonGotoMother = IndiNewButton(Panel1, "ButtonGotoMother", 3200);
+  ButtonDeleteMother = IndiNewButton(Panel1, "ButtonDeleteMother", 29473);
+  MotherRelation = IndiNewButton(Panel1, "MotherRelation", 0);
   for (QToolButton* relation : {FatherRelation, MotherRelation}) {
     relation->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     relation->setMinimumSize(0, 0);
@@ -251,8 +251,8 @@ void TIndiForm::BuildParentsPanel() {
   MoreParents = NewLink(Panel1, "MoreParents", 3233);
   connect(MoreParents, &QPushButton::clicked, this, [this] { MoreParentsClick(); });
   OtherParents = NewList(Panel1, "OtherParents");
-  AddParents = NewButton(Panel1, "AddParents", 3230);
-  DeleteParents = NewButton(Panel1, "DeleteParents", 3232);
+  AddParents = IndiNewButton(Panel1, "AddParents", 3230);
+  DeleteParents = IndiNewButton(Panel1, "DeleteParents", 3232);
 }
 
 QWidget* TIndiForm::BuildListPage(QWidget* list, QToolButton*& add, QToolButton*& edit, QToolButton*& remove,
@@ -266,9 +266,9 @@ QWidget* TIndiForm::BuildListPage(QWidget* list, QToolButton*& add, QToolButton*
   auto* buttons = new QVBoxLayout;
   buttons->setSpacing(0);
   const QString base = list->objectName();
-  add = NewButton(page, "", tags[0]);
-  edit = NewButton(page, "", tags[1]);
-  remove = NewButton(page, "", tags[2]);
+  add = IndiNewButton(page, "", tags[0]);
+  edit = IndiNewButton(page, "", tags[1]);
+  remove = IndiNewButton(page, "", tags[2]);
   add->setObjectName(base + QStringLiteral("Add"));
   edit->setObjectName(base + QStringLiteral("Edit"));
   remove->setObjectName(base + QStringLiteral("Delete"));
@@ -304,7 +304,7 @@ QWidget* TIndiForm::BuildEventRowsPage(int firstRow, int rowCount) {
     row.place->setObjectName(name(1, "Field2"));
     row.description = new QLineEdit(page);
     row.description->setObjectName(name(2, "Type"));
-    row.detail = NewButton(page, "", 0);
+    row.detail = IndiNewButton(page, "", 0);
     row.detail->setObjectName(name(3, "Detail"));
     row.detail->setAutoRaise(false);
     row.inLabel = new QLabel(page);
@@ -320,13 +320,13 @@ QWidget* TIndiForm::BuildEventRowsPage(int firstRow, int rowCount) {
 }
 
 void TIndiForm::BuildPersonPanel() {
-  LabelPerson = NewLabel(Panel2, "LabelPerson", 5010);
-  LabelLastname = NewLabel(Panel2, "LabelLastname", 5011);
+  LabelPerson = IndiNewLabel(Panel2, "LabelPerson", 5010);
+  LabelLastname = IndiNewLabel(Panel2, "LabelLastname", 5011);
   Lastname = new TKorpSmartEdit(Panel2);
   Lastname->setObjectName(QStringLiteral("Lastname"));
   Lastname->setFixedHeight(RowHeight);
-  EditMainNameButton = NewButton(Panel2, "EditMainNameButton", 0);
-  LabelFirstName = NewLabel(Panel2, "LabelFirstName", 5012);
+  EditMainNameButton = IndiNewButton(Panel2, "EditMainNameButton", 0);
+  LabelFirstName = IndiNewLabel(Panel2, "LabelFirstName", 5012);
   FirstName = new TRichEditLine(Panel2);
   FirstName->setObjectName(QStringLiteral("FirstName"));
   FirstName->ForcedAttributes = caBold | caColor | caFace | caItalic | caSize | caStrikeOut;
@@ -337,14 +337,14 @@ void TIndiForm::BuildPersonPanel() {
   };
   LabelLastname->setBuddy(Lastname);
   LabelFirstName->setBuddy(FirstName);
-  ButtonUnderlineName = NewButton(Panel2, "ButtonUnderlineName", 0);
+  ButtonUnderlineName = IndiNewButton(Panel2, "ButtonUnderlineName", 0);
   ButtonUnderlineName->setText(QStringLiteral("U"));
   {
     QFont underlined = ButtonUnderlineName->font();
     underlined.setUnderline(true);
     ButtonUnderlineName->setFont(underlined);
   }
-  Gender = NewButton(Panel2, "Gender", 3209);
+  Gender = IndiNewButton(Panel2, "Gender", 3209);
   Gender->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   Gender->setMinimumSize(0, 0);
   Gender->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -358,9 +358,9 @@ void TIndiForm::BuildPersonPanel() {
   NamesPanel = new QWidget(Panel2);
   NamesPanel->setObjectName(QStringLiteral("NamesPanel"));
   Names = NewList(NamesPanel, "Names");
-  AddNameButton = NewButton(NamesPanel, "AddNameButton", 3204);
-  EditNameButton = NewButton(NamesPanel, "EditNameButton", 29474);
-  DeleteNameButton = NewButton(NamesPanel, "DeleteNameButton", 29475);
+  AddNameButton = IndiNewButton(NamesPanel, "AddNameButton", 3204);
+  EditNameButton = IndiNewButton(NamesPanel, "EditNameButton", 29474);
+  DeleteNameButton = IndiNewButton(NamesPanel, "DeleteNameButton", 29475);
   connect(Names, &QListWidget::currentRowChanged, this, [this] { NamesClick(); });
   MainImageButton = new QPushButton(Panel2);
   MainImageButton->setObjectName(QStringLiteral("MainImageButton"));
@@ -395,7 +395,7 @@ void TIndiForm::BuildPersonPanel() {
 }
 
 void TIndiForm::BuildPartnershipPanel() {
-  LabelMarriages = NewLabel(Panel3, "LabelMarriages", 5020);
+  LabelMarriages = IndiNewLabel(Panel3, "LabelMarriages", 5020);
   Marriages = NewList(Panel3, "Marriages");
   Marriages->setUniformItemSizes(true);
   Marriages->setItemDelegate(new TUncertainEntryDelegate(Marriages, [this](const QModelIndex& index) {
@@ -409,11 +409,11 @@ void TIndiForm::BuildPartnershipPanel() {
     ShowMarriage();
     ButtonDeleteMarriage->setEnabled(Marriages->currentRow() >= 0);
   });
-  ButtonAddMarriage = NewButton(Panel3, "ButtonAddMarriage", 3240);
-  ButtonDeleteMarriage = NewButton(Panel3, "ButtonDeleteMarriage", 3242);
-  ButtonGotoMarried = NewButton(Panel3, "ButtonGotoMarried", 3241);
-  LabelMarriageStatus = NewLabel(Panel3, "LabelMarriageStatus", 5047);
-  MarriageStatus = NewButton(Panel3, "MarriageStatus", 0);
+  ButtonAddMarriage = IndiNewButton(Panel3, "ButtonAddMarriage", 3240);
+  ButtonDeleteMarriage = IndiNewButton(Panel3, "ButtonDeleteMarriage", 3242);
+  ButtonGotoMarried = IndiNewButton(Panel3, "ButtonGotoMarried", 3241);
+  LabelMarriageStatus = IndiNewLabel(Panel3, "LabelMarriageStatus", 5047);
+  MarriageStatus = IndiNewButton(Panel3, "MarriageStatus", 0);
   MarriageStatus->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   MarriageStatus->setMinimumSize(0, 0);
   MarriageStatus->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -446,8 +446,8 @@ void TIndiForm::BuildPartnershipPanel() {
 }
 
 void TIndiForm::BuildChildrenArea() {
-  LabelChildren = NewLabel(ChildrenArea, "LabelChildren", 5030);
-  NumChildren = NewLabel(ChildrenArea, "NumChildren", 0);
+  LabelChildren = IndiNewLabel(ChildrenArea, "LabelChildren", 5030);
+  NumChildren = IndiNewLabel(ChildrenArea, "NumChildren", 0);
   Children = NewList(ChildrenArea, "Children");
   Children->setUniformItemSizes(true);
   Children->setItemDelegate(new TUncertainEntryDelegate(Children, [this](const QModelIndex& index) {
@@ -461,10 +461,10 @@ void TIndiForm::BuildChildrenArea() {
   }));
   connect(Children, &QListWidget::currentRowChanged, this,
           [this] { ButtonDeleteChild->setEnabled(Children->currentRow() >= 0); });
-  ButtonAddChild = NewButton(ChildrenArea, "ButtonAddChild", 0);
+  ButtonAddChild = IndiNewButton(ChildrenArea, "ButtonAddChild", 0);
   SetTextTag(ButtonAddChild, 3250);
-  ButtonDeleteChild = NewButton(ChildrenArea, "ButtonDeleteChild", 3252);
-  ButtonGotoChild = NewButton(ChildrenArea, "ButtonGotoChild", 3251);
+  ButtonDeleteChild = IndiNewButton(ChildrenArea, "ButtonDeleteChild", 3252);
+  ButtonGotoChild = IndiNewButton(ChildrenArea, "ButtonGotoChild", 3251);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -804,12 +804,12 @@ void TIndiForm::showEvent(QShowEvent* event) {
   Closing = false;
   if (!shownOnce_) {
     shownOnce_ = true;
-    if (const TWindowDimension* place = WindowDimensions().Find(WindowPlaceName)) {
+    if (const TWindowDimension* place = WindowDimensions().Find(IndiWindowPlaceName)) {
       for (std::size_t i = 0; i < 3; ++i) {
         if (place->paneSizes[i] > 0) panelHeights_[i] = place->paneSizes[i];
       }
     }
-    RestoreWindowDimension(WindowPlaceName, this);
+    RestoreWindowDimension(IndiWindowPlaceName, this);
   }
   ApplyInterfaceFont(this);
   TranslateForm(this);
@@ -837,8 +837,8 @@ void TIndiForm::closeEvent(QCloseEvent* event) {
   RowsFamily = nullptr;
   Busy = false;
   // The panes are stored as the window's own heights: the splitter's may lag behind.
-  StoreWindowDimension(WindowPlaceName, this);
-  TWindowDimension& place = WindowDimensions().Obtain(WindowPlaceName);
+  StoreWindowDimension(IndiWindowPlaceName, this);
+  TWindowDimension& place = WindowDimensions().Obtain(IndiWindowPlaceName);
   for (std::size_t i = 0; i < 3; ++i) place.paneSizes[i] = panelHeights_[i];
   if (Windows().Get(TSingleWindow::PersonWindow) == this) Windows().Set(TSingleWindow::PersonWindow, nullptr);
   event->accept();

@@ -40,10 +40,10 @@ namespace {
 
 // The window's own colour when the program does not use the system's ($BBGGRR).
 constexpr std::uint32_t SelectionWindowColour = 0xD1B6AF;
-constexpr char WindowPlaceName[] = "IndiSelect";
+constexpr char IndiNewOrSelectWindowPlaceName[] = "IndiSelect";
 constexpr int FillDelayMilliseconds = 500;
 
-void SetTextColour(QWidget* widget, const QColor& colour) {
+void IndiNewOrSelectSetTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, colour);
   palette.setColor(QPalette::Text, colour);
@@ -339,10 +339,10 @@ void TIndiNewOrSelectForm::Prepare(const TPersonSelectRequest& request) {
   const QColor caption = request.captionColour.isValid() ? request.captionColour : QColor(0, 128, 128);
   for (QLabel* heading : {LabelCreate, LabelSelect}) {
     heading->setFont(InterfaceHeadingFont());
-    SetTextColour(heading, caption);
+    IndiNewOrSelectSetTextColour(heading, caption);
   }
   for (QWidget* widget : std::initializer_list<QWidget*>{LabelLastname, LabelFirstname, CountLabel, LabelCountText, ListView1})
-    SetTextColour(widget, Halved(caption));
+    IndiNewOrSelectSetTextColour(widget, Halved(caption));
 
   setWindowTitle(request.caption.isEmpty() ? TranslatedText(5800) : request.caption);
   sexLetter_ = sexPreset_ == 0 ? 'M' : sexPreset_ == 1 ? 'F' : '?';
@@ -435,7 +435,7 @@ void TIndiNewOrSelectForm::FormShow() {
     SelectButton->setDefault(true);
     resize(std::max(sizeHint().width(), 460), 460);
   }
-  RestoreWindowDimension(WindowPlaceName, this);
+  RestoreWindowDimension(IndiNewOrSelectWindowPlaceName, this);
   if (mode_ == SelectionCreateOnly) setFixedHeight(sizeHint().height());
 
   // The fields of the event condition as the last search left them.
@@ -818,7 +818,7 @@ bool TIndiNewOrSelectForm::eventFilter(QObject* watched, QEvent* event) {
 void TIndiNewOrSelectForm::done(int result) {
   // FormClose.
   FillTimer.stop();
-  if (mode_ != SelectionCreateOnly) StoreWindowDimension(WindowPlaceName, this);
+  if (mode_ != SelectionCreateOnly) StoreWindowDimension(IndiNewOrSelectWindowPlaceName, this);
   ListView1->hide();
   model_->SetCandidates(nullptr);
   candidates_.clear();

@@ -11,7 +11,7 @@ namespace {
 // The three splitters take 9 pixels of the client height.
 constexpr int SplittersHeight = 9;
 
-int Rounded(double value) { return static_cast<int>(RoundHalfEvenToInt(value)); }
+int IndiLayoutRounded(double value) { return static_cast<int>(RoundHalfEvenToInt(value)); }
 
 // Keeps the lower bound when the window is too small for both.
 int ClampLowFirst(int value, int low, int high) { return std::max(low, std::min(value, high)); }
@@ -24,8 +24,8 @@ TPanelMinimumHeights PanelMinimumHeights(double pixelsPerInch, int highestPerson
   const int partnershipRows = std::max(highestPartnershipRow, 0);
   if (smallScreen) return {53, personRows * 22 + 33, partnershipRows * 22 + 55, 50};
   const double dots = pixelsPerInch;
-  return {Rounded(dots * 65 / 96), Rounded(personRows * 24 / 96.0 * dots + 36),
-          Rounded((partnershipRows * 24 + 24) / 96.0 * dots + 36), Rounded(dots * 60 / 96)};
+  return {IndiLayoutRounded(dots * 65 / 96), IndiLayoutRounded(personRows * 24 / 96.0 * dots + 36),
+          IndiLayoutRounded((partnershipRows * 24 + 24) / 96.0 * dots + 36), IndiLayoutRounded(dots * 60 / 96)};
 }
 
 int MinimumWindowHeight(const TPanelMinimumHeights& minimums, int captionHeight, int frameHeight) {

@@ -34,7 +34,7 @@ T* EntryObject(const QListWidgetItem* item) {
   return item ? reinterpret_cast<T*>(item->data(Qt::UserRole).value<quintptr>()) : nullptr;
 }
 
-QString Q(AnsiView text) { return AnsiToQString(text); }
+QString IndiListsQ(AnsiView text) { return AnsiToQString(text); }
 
 QColor WindowColour(const QWidget* window) { return window->palette().color(QPalette::Window); }
 
@@ -193,19 +193,19 @@ void TIndiForm::ConnectListHandlers() {
 
 void TIndiForm::IndiAddNoteClick() {
   if (!shown_) return;
-  if (const auto& dialog = EditorEntryPoints().NewNoteDialog) dialog(shown_, Q(shown_->GetFullName()), WindowColour(this));
+  if (const auto& dialog = EditorEntryPoints().NewNoteDialog) dialog(shown_, IndiListsQ(shown_->GetFullName()), WindowColour(this));
 }
 
 void TIndiForm::MarriageAddNoteClick() {
   TFamily* family = GetSelectedFamily();
   if (!family) return;
-  if (const auto& dialog = EditorEntryPoints().NewNoteDialog) dialog(family, Q(family->GetCoupleName()), WindowColour(this));
+  if (const auto& dialog = EditorEntryPoints().NewNoteDialog) dialog(family, IndiListsQ(family->GetCoupleName()), WindowColour(this));
 }
 
 void TIndiForm::IndiNotesDblClick() {
   const auto* ref = EntryObject<TRecordNoteRef>(IndiNotes->currentItem());
   if (!ref || !shown_) return;
-  if (const auto& dialog = EditorEntryPoints().EditNoteDialog) dialog(ref->note, Q(shown_->GetFullName()), WindowColour(this));
+  if (const auto& dialog = EditorEntryPoints().EditNoteDialog) dialog(ref->note, IndiListsQ(shown_->GetFullName()), WindowColour(this));
 }
 
 void TIndiForm::MarriageNotesDblClick() {
@@ -213,7 +213,7 @@ void TIndiForm::MarriageNotesDblClick() {
   TFamily* family = GetSelectedFamily();
   if (!ref || !family) return;
   if (const auto& dialog = EditorEntryPoints().EditNoteDialog)
-    dialog(ref->note, Q(family->GetCoupleName()), WindowColour(this));
+    dialog(ref->note, IndiListsQ(family->GetCoupleName()), WindowColour(this));
 }
 
 void TIndiForm::DeleteNoteOfEntry(QListWidget* list) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-QString Q(AnsiView text) { return AnsiToQString(text); }
+QString IndiParentsQ(AnsiView text) { return AnsiToQString(text); }
 
 QAction* AddTaggedItem(QMenu* menu, const char* name, int tag) {
   QAction* action = menu->addAction(TranslatedText(tag));
@@ -138,7 +138,7 @@ void TIndiForm::ButtonSelectFatherClick() {
   TPersonSelectRequest request;
   request.mode = 0;
   request.captionColour = QColor(100, 0, 255);
-  request.caption = Q(LangText(30438)) + QLatin1Char(' ') + Q(individual->GetFullName());
+  request.caption = IndiParentsQ(LangText(30438)) + QLatin1Char(' ') + IndiParentsQ(individual->GetFullName());
   request.filter = IsPlausibleFather;
   request.sexPreset = 0;
   if (family && family->husband) request.preselected = {family->husband};
@@ -171,7 +171,7 @@ void TIndiForm::ButtonSelectMotherClick() {
   TPersonSelectRequest request;
   request.mode = 0;
   request.captionColour = QColor(100, 0, 255);
-  request.caption = Q(LangText(30439)) + QLatin1Char(' ') + Q(individual->GetFullName());
+  request.caption = IndiParentsQ(LangText(30439)) + QLatin1Char(' ') + IndiParentsQ(individual->GetFullName());
   request.filter = IsPlausibleMother;
   request.sexPreset = 1;
   if (family && family->wife) request.preselected = {family->wife};
@@ -212,7 +212,7 @@ void TIndiForm::OfferOtherParent(int position) {
   if (candidates.size() == 1) {
     QString question = TranslatedText(askMother ? 5097 : 5096);
     const qsizetype at = question.indexOf(QStringLiteral("%INDI%"));
-    if (at >= 0) question.replace(at, 6, Q(candidates.front()->GetFullName()));
+    if (at >= 0) question.replace(at, 6, IndiParentsQ(candidates.front()->GetFullName()));
     if (ShowMessageBox(question, QStringLiteral("Zelm!"), TMessageButtons::YesNo, TMessageIcon::Question) ==
         TMessageAnswer::Yes)
       candidate = candidates.front();
@@ -220,7 +220,7 @@ void TIndiForm::OfferOtherParent(int position) {
     TCoSelectRequest request;
     request.caption = windowTitle();
     request.questionText = askMother ? 5099 : 5098;
-    for (const TIndividual* person : candidates) request.entries.push_back(Q(person->GetListNameWithDates()));
+    for (const TIndividual* person : candidates) request.entries.push_back(IndiParentsQ(person->GetListNameWithDates()));
     request.parent = this;
     const std::vector<int> picked = CoSelectChoose(request);
     if (!picked.empty() && picked.front() >= 0 && picked.front() < static_cast<int>(candidates.size()))
@@ -311,7 +311,7 @@ void TIndiForm::OtherParentsClick() {
   const int entry = family->children.IndexOf(shown_);
   auto showParent = [&](TIndividual* parent, QLabel* name, QToolButton* relation, QLabel* label, int textBase, int code,
                         QToolButton* goTo, QToolButton* remove) {
-    name->setText(parent ? Q(parent->GetListName()) : TranslatedText(8100));
+    name->setText(parent ? IndiParentsQ(parent->GetListName()) : TranslatedText(8100));
     ShowRelation(relation, label, textBase, code, parent != nullptr);
     goTo->setEnabled(parent != nullptr);
     remove->setEnabled(parent != nullptr);

@@ -20,9 +20,9 @@
 
 namespace {
 
-QString Q(AnsiView text) { return AnsiToQString(text); }
+QString IndiPartnersQ(AnsiView text) { return AnsiToQString(text); }
 
-QAction* AddTaggedItem(QMenu* menu, const char* name, int tag) {
+QAction* IndiPartnersAddTaggedItem(QMenu* menu, const char* name, int tag) {
   QAction* action = menu->addAction(TranslatedText(tag));
   action->setObjectName(QString::fromLatin1(name));
   SetTextTag(action, tag);
@@ -42,7 +42,7 @@ TIndividual* OtherPartnerOf(const TFamily* family, const TIndividual* person) {
 
 void ShowRefused() { ShowMessageBox(TranslatedText(5095), QStringLiteral("Zelm!"), TMessageButtons::Ok); }
 
-bool Confirmed(bool (TSetupForm::*query)()) {
+bool IndiPartnersConfirmed(bool (TSetupForm::*query)()) {
   TSetupForm* setup = SetupForm();
   return setup ? (setup->*query)() : false;
 }
@@ -80,23 +80,23 @@ void TIndiForm::ConnectPartnerHandlers() {
       continue;
     }
     const int tag = item.tag;
-    connect(AddTaggedItem(MarriageStatusMenu, item.name, tag), &QAction::triggered, this,
+    connect(IndiPartnersAddTaggedItem(MarriageStatusMenu, item.name, tag), &QAction::triggered, this,
             [this, tag] { MarriageStatusMenuClick(tag); });
   }
 
   MenuEditMarriages = new QMenu(this);
   MenuEditMarriages->setObjectName(QStringLiteral("MenuEditMarriages"));
-  connect(AddTaggedItem(MenuEditMarriages, "MenuGotoMarried", 4241), &QAction::triggered, this, [this] { ButtonGotoMarriedClick(); });
-  connect(AddTaggedItem(MenuEditMarriages, "MenuAddMarriage", 4240), &QAction::triggered, this, [this] { ButtonAddMarriageClick(); });
-  connect(AddTaggedItem(MenuEditMarriages, "MenuDeleteMarriage", 4242), &QAction::triggered, this,
+  connect(IndiPartnersAddTaggedItem(MenuEditMarriages, "MenuGotoMarried", 4241), &QAction::triggered, this, [this] { ButtonGotoMarriedClick(); });
+  connect(IndiPartnersAddTaggedItem(MenuEditMarriages, "MenuAddMarriage", 4240), &QAction::triggered, this, [this] { ButtonAddMarriageClick(); });
+  connect(IndiPartnersAddTaggedItem(MenuEditMarriages, "MenuDeleteMarriage", 4242), &QAction::triggered, this,
           [this] { ButtonDeleteMarriageClick(); });
   MenuEditMarriages->addSeparator();
-  connect(AddTaggedItem(MenuEditMarriages, "MarriageMoveUp", 1926), &QAction::triggered, this, [this] { MarriageMoveUpClick(); });
-  connect(AddTaggedItem(MenuEditMarriages, "MarriageMoveDown", 1927), &QAction::triggered, this,
+  connect(IndiPartnersAddTaggedItem(MenuEditMarriages, "MarriageMoveUp", 1926), &QAction::triggered, this, [this] { MarriageMoveUpClick(); });
+  connect(IndiPartnersAddTaggedItem(MenuEditMarriages, "MarriageMoveDown", 1927), &QAction::triggered, this,
           [this] { MarriageMoveDownClick(); });
   MenuEditMarriages->addSeparator();
-  connect(AddTaggedItem(MenuEditMarriages, "mark11", 4245), &QAction::triggered, this, [this] { mark11Click(); });
-  connect(AddTaggedItem(MenuEditMarriages, "mark21", 4246), &QAction::triggered, this, [this] { mark21Click(); });
+  connect(IndiPartnersAddTaggedItem(MenuEditMarriages, "mark11", 4245), &QAction::triggered, this, [this] { mark11Click(); });
+  connect(IndiPartnersAddTaggedItem(MenuEditMarriages, "mark21", 4246), &QAction::triggered, this, [this] { mark21Click(); });
   connect(MenuEditMarriages, &QMenu::aboutToShow, this, [this] { MenuEditMarriagesPopup(); });
   Marriages->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Marriages, &QWidget::customContextMenuRequested, this,
@@ -104,16 +104,16 @@ void TIndiForm::ConnectPartnerHandlers() {
 
   MenuEditChildren = new QMenu(this);
   MenuEditChildren->setObjectName(QStringLiteral("MenuEditChildren"));
-  connect(AddTaggedItem(MenuEditChildren, "MenuGotoChild", 4251), &QAction::triggered, this, [this] { ButtonGotoChildClick(); });
-  connect(AddTaggedItem(MenuEditChildren, "MenuAddChild", 4250), &QAction::triggered, this, [this] { ButtonAddChildClick(); });
-  connect(AddTaggedItem(MenuEditChildren, "MenuDeleteChild", 4252), &QAction::triggered, this,
+  connect(IndiPartnersAddTaggedItem(MenuEditChildren, "MenuGotoChild", 4251), &QAction::triggered, this, [this] { ButtonGotoChildClick(); });
+  connect(IndiPartnersAddTaggedItem(MenuEditChildren, "MenuAddChild", 4250), &QAction::triggered, this, [this] { ButtonAddChildClick(); });
+  connect(IndiPartnersAddTaggedItem(MenuEditChildren, "MenuDeleteChild", 4252), &QAction::triggered, this,
           [this] { ButtonDeleteChildClick(); });
   MenuEditChildren->addSeparator();
-  connect(AddTaggedItem(MenuEditChildren, "MoveChildUp", 1926), &QAction::triggered, this, [this] { MoveChildUpClick(); });
-  connect(AddTaggedItem(MenuEditChildren, "MoveChildDown", 1927), &QAction::triggered, this, [this] { MoveChildDownClick(); });
+  connect(IndiPartnersAddTaggedItem(MenuEditChildren, "MoveChildUp", 1926), &QAction::triggered, this, [this] { MoveChildUpClick(); });
+  connect(IndiPartnersAddTaggedItem(MenuEditChildren, "MoveChildDown", 1927), &QAction::triggered, this, [this] { MoveChildDownClick(); });
   MenuEditChildren->addSeparator();
-  connect(AddTaggedItem(MenuEditChildren, "mark12", 4255), &QAction::triggered, this, [this] { mark12Click(); });
-  connect(AddTaggedItem(MenuEditChildren, "mark22", 4256), &QAction::triggered, this, [this] { mark22Click(); });
+  connect(IndiPartnersAddTaggedItem(MenuEditChildren, "mark12", 4255), &QAction::triggered, this, [this] { mark12Click(); });
+  connect(IndiPartnersAddTaggedItem(MenuEditChildren, "mark22", 4256), &QAction::triggered, this, [this] { mark22Click(); });
   connect(MenuEditChildren, &QMenu::aboutToShow, this, [this] { MenuEditChildrenPopup(); });
   Children->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Children, &QWidget::customContextMenuRequested, this,
@@ -158,7 +158,7 @@ void TIndiForm::ButtonAddMarriageClick() {
   request.mode = 0;
   request.captionColour = QColor(157, 0, 0);
   request.caption = (isMan ? QStringLiteral("(Ehe-) Frau von ") : QStringLiteral("(Ehe-) Mann von ")) +
-                    Q(individual->GetFullName());
+                    IndiPartnersQ(individual->GetFullName());
   request.filter = isMan ? IsFemale : IsMale;
   request.sexPreset = isMan ? 1 : 0;
   request.parent = this;
@@ -184,7 +184,7 @@ void TIndiForm::OfferChildrenForPartnership(TFamily* family) {
   request.caption = windowTitle();
   request.questionText = 5094;
   request.checkList = true;
-  for (const TIndividual* child : candidates) request.entries.push_back(Q(child->GetListNameWithDates()));
+  for (const TIndividual* child : candidates) request.entries.push_back(IndiPartnersQ(child->GetListNameWithDates()));
   request.parent = this;
   const std::vector<int> picked = CoSelectChoose(request);
   if (picked.empty()) return;
@@ -200,7 +200,7 @@ void TIndiForm::ButtonDeleteMarriageClick() {
   if (!shown_ || !family) return;
   // The rows typed so far go into the person and the partnership they show before it goes.
   StoreIndividual();
-  if (!Confirmed(&TSetupForm::QueryRemovePartner)) return;
+  if (!IndiPartnersConfirmed(&TSetupForm::QueryRemovePartner)) return;
   RowsFamily = nullptr;
   RemovePartnership(shown_, family, [this](TRecord* record) { AnnounceRecordFreeing(record); });
   FillMarriages(nullptr);
@@ -263,8 +263,8 @@ void TIndiForm::ButtonAddChildClick() {
   TPersonSelectRequest request;
   request.mode = 0;
   request.captionColour = QColor(0, 128, 0);
-  request.caption = TranslatedText(8203) + QLatin1Char(' ') + Q(individual->GetFullName()) + QStringLiteral(" & ") +
-                    (partner ? Q(partner->GetFullName()) : TranslatedText(8100));
+  request.caption = TranslatedText(8203) + QLatin1Char(' ') + IndiPartnersQ(individual->GetFullName()) + QStringLiteral(" & ") +
+                    (partner ? IndiPartnersQ(partner->GetFullName()) : TranslatedText(8100));
   if (family && family->husband) request.surnamePreset = family->husband->LastName();
   request.parent = this;
   const std::vector<TIndividual*> chosen = AskPersons(request, true);
@@ -282,7 +282,7 @@ void TIndiForm::ButtonDeleteChildClick() {
                     : nullptr;
   if (!shown_ || !family || !child) return;
   StoreIndividual();
-  if (!Confirmed(&TSetupForm::QueryRemoveChild)) return;
+  if (!IndiPartnersConfirmed(&TSetupForm::QueryRemoveChild)) return;
   if (RemoveChild(family, child, [this](TRecord* record) { AnnounceRecordFreeing(record); })) {
     RowsFamily = nullptr;
     FillMarriages(nullptr);

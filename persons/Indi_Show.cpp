@@ -33,10 +33,10 @@ void KeepReorderDrops(QListWidget* list) {
   list->viewport()->setAcceptDrops(true);
 }
 
-QString Q(AnsiView text) { return AnsiToQString(text); }
+QString IndiShowQ(AnsiView text) { return AnsiToQString(text); }
 
 template <class T>
-T* EntryObject(const QListWidgetItem* item) {
+T* IndiShowEntryObject(const QListWidgetItem* item) {
   return item ? reinterpret_cast<T*>(item->data(Qt::UserRole).value<quintptr>()) : nullptr;
 }
 
@@ -70,7 +70,7 @@ QIcon PageMarkIcon() {
 
 TFamily* TIndiForm::GetSelectedFamily() const {
   if (!shown_ || !Marriages) return nullptr;
-  return EntryObject<TFamily>(Marriages->currentItem());
+  return IndiShowEntryObject<TFamily>(Marriages->currentItem());
 }
 
 void TIndiForm::ShowSex() {
@@ -114,8 +114,8 @@ void TIndiForm::ShowIndividual(TIndividual* individual, TFamily* family) {
   Busy = true;
   if (individual) {
     individual->events.SortByDate();
-    setWindowTitle(Q(individual->GetListName()));
-    Lastname->setText(Q(individual->LastName()));
+    setWindowTitle(IndiShowQ(individual->GetListName()));
+    Lastname->setText(IndiShowQ(individual->LastName()));
     FirstName->setVisible(false);
     ShowUnderlineMarkedText(individual->FirstNames(), FirstName);
     QTextCursor cursor = FirstName->textCursor();
@@ -126,7 +126,7 @@ void TIndiForm::ShowIndividual(TIndividual* individual, TFamily* family) {
 
     Names->clear();
     for (int i = 0; i < individual->GetMoreNameCount(); ++i)
-      AddEntry(Names, Q(individual->GetMoreName(i)->GetDisplayText()), individual->GetMoreName(i));
+      AddEntry(Names, IndiShowQ(individual->GetMoreName(i)->GetDisplayText()), individual->GetMoreName(i));
     const bool hasNames = Names->count() > 0;
     if (hasNames) Names->setCurrentRow(0);
     NamesPanel->setVisible(hasNames);
@@ -140,7 +140,7 @@ void TIndiForm::ShowIndividual(TIndividual* individual, TFamily* family) {
     individual->events.NormalizePreferred();
     for (int i = 0; i < individual->events.Count(); ++i) {
       TEvent* event = individual->events.GetItem(i);
-      AddEntry(IndiEvents, Q(event->GetDisplayText()), event);
+      AddEntry(IndiEvents, IndiShowQ(event->GetDisplayText()), event);
     }
     FillIndiNotes();
     FillIndiMedia(nullptr);
@@ -152,10 +152,10 @@ void TIndiForm::ShowIndividual(TIndividual* individual, TFamily* family) {
     auto showParent = [&](TIndividual* parent, QLabel* name, QToolButton* relation, QLabel* label, int textBase,
                           int code, QToolButton* goTo, QToolButton* remove) {
       if (parent) {
-        name->setText(Q(parent->GetListName()));
+        name->setText(IndiShowQ(parent->GetListName()));
         AnsiString summary;
         IndividualSummaryText(*parent, summary);
-        name->setToolTip(Q(summary));
+        name->setToolTip(IndiShowQ(summary));
       } else {
         name->setText(TranslatedText(8100));
         name->setToolTip(QString());
@@ -176,7 +176,7 @@ void TIndiForm::ShowIndividual(TIndividual* individual, TFamily* family) {
     AddParents->setVisible(OtherParents->isVisibleTo(Panel1));
     DeleteParents->setVisible(OtherParents->isVisibleTo(Panel1));
     OtherParents->clear();
-    for (TFamily* parents : individual->parentFamilies) AddEntry(OtherParents, Q(parents->GetCoupleName()), nullptr);
+    for (TFamily* parents : individual->parentFamilies) AddEntry(OtherParents, IndiShowQ(parents->GetCoupleName()), nullptr);
     if (parentFamilies > 0) OtherParents->setCurrentRow(0);
     DeleteParents->setEnabled(parentFamilies > 0);
 
@@ -273,9 +273,9 @@ void TIndiForm::FillEventRow(int group, int number) {
   if (!events) return;
   const bool wasBusy = Busy;
   Busy = true;
-  controls.date->setText(Q(events->GetDateText(kind)));
-  controls.place->setText(Q(events->GetPlace(kind)));
-  controls.description->setText(Q(events->GetDescription(kind)));
+  controls.date->setText(IndiShowQ(events->GetDateText(kind)));
+  controls.place->setText(IndiShowQ(events->GetPlace(kind)));
+  controls.description->setText(IndiShowQ(events->GetDescription(kind)));
   for (QLineEdit* edit : {controls.date, controls.place, controls.description}) edit->setCursorPosition(0);
   Busy = wasBusy;
 }
@@ -289,7 +289,7 @@ void TIndiForm::FillMarriages(TFamily* select) {
     shown_->SortFamilies();
     for (int i = 0; i < shown_->GetFamilyCount(); ++i) {
       TIndividual* partner = shown_->GetSpouse(i);
-      AddEntry(Marriages, partner ? Q(partner->GetListNameWithDates()) : TranslatedText(8101), shown_->GetFamily(i));
+      AddEntry(Marriages, partner ? IndiShowQ(partner->GetListNameWithDates()) : TranslatedText(8101), shown_->GetFamily(i));
     }
   }
   if (Marriages->count() > 0 && (select || Marriages->currentRow() < 0)) {
@@ -297,7 +297,7 @@ void TIndiForm::FillMarriages(TFamily* select) {
     if (select) {
       wanted = -1;
       for (int i = 0; i < Marriages->count(); ++i) {
-        if (EntryObject<TFamily>(Marriages->item(i)) == select) wanted = i;
+        if (IndiShowEntryObject<TFamily>(Marriages->item(i)) == select) wanted = i;
       }
     }
     Marriages->setCurrentRow(wanted);
@@ -361,7 +361,7 @@ void TIndiForm::ShowMarriage() {
     family->events.NormalizePreferred();
     for (int i = 0; i < family->events.Count(); ++i) {
       TEvent* event = family->events.GetItem(i);
-      AddEntry(MarriageEvents, Q(event->GetDisplayText()), event);
+      AddEntry(MarriageEvents, IndiShowQ(event->GetDisplayText()), event);
     }
     FillMarriageNotes();
     FillMarriageMedia();
@@ -398,7 +398,7 @@ void TIndiForm::FillChildren(TIndividual* select) {
     int wanted = count > 0 ? 0 : -1;
     for (int i = 0; i < count; ++i) {
       TIndividual* child = family->children.GetChild(i);
-      AddEntry(Children, child ? Q(child->GetListNameWithDates()) : QString(), child);
+      AddEntry(Children, child ? IndiShowQ(child->GetListNameWithDates()) : QString(), child);
       if (select && child == select) wanted = i;
     }
     if (wanted >= 0) Children->setCurrentRow(wanted);
@@ -424,7 +424,7 @@ void TIndiForm::FillIndiNotes() {
       auto items = event->FillNotesList(EventPrefix(8201, event), width, measure);
       IndiNoteItems.insert(IndiNoteItems.end(), items.begin(), items.end());
     }
-    for (const auto& item : IndiNoteItems) AddEntry(IndiNotes, Q(item.text), &item.ref);
+    for (const auto& item : IndiNoteItems) AddEntry(IndiNotes, IndiShowQ(item.text), &item.ref);
   }
   IndiEditNote->setEnabled(IndiNotes->currentRow() >= 0);
   IndiDeleteNote->setEnabled(IndiNotes->currentRow() >= 0);
@@ -443,7 +443,7 @@ void TIndiForm::FillMarriageNotes() {
       auto items = event->FillNotesList(EventPrefix(8202, event), width, measure);
       MarriageNoteItems.insert(MarriageNoteItems.end(), items.begin(), items.end());
     }
-    for (const auto& item : MarriageNoteItems) AddEntry(MarriageNotes, Q(item.text), &item.ref);
+    for (const auto& item : MarriageNoteItems) AddEntry(MarriageNotes, IndiShowQ(item.text), &item.ref);
   }
   MarriageEditNote->setEnabled(MarriageNotes->currentRow() >= 0);
   MarriageDeleteNote->setEnabled(MarriageNotes->currentRow() >= 0);
@@ -466,7 +466,7 @@ void TIndiForm::FillIndiSources() {
       auto items = shown_->FillNameCitationList(name, "", width, measure);
       IndiSourceItems.insert(IndiSourceItems.end(), items.begin(), items.end());
     }
-    for (const auto& item : IndiSourceItems) AddEntry(IndiSources, Q(item.text), &item.ref);
+    for (const auto& item : IndiSourceItems) AddEntry(IndiSources, IndiShowQ(item.text), &item.ref);
   }
   IndiEditSource->setEnabled(IndiSources->currentRow() >= 0);
   IndiDeleteSource->setEnabled(IndiSources->currentRow() >= 0);
@@ -485,7 +485,7 @@ void TIndiForm::FillMarriageSources() {
       auto items = event->FillCitationsList(EventPrefix(8202, event), width, measure);
       MarriageSourceItems.insert(MarriageSourceItems.end(), items.begin(), items.end());
     }
-    for (const auto& item : MarriageSourceItems) AddEntry(MarrSources, Q(item.text), &item.ref);
+    for (const auto& item : MarriageSourceItems) AddEntry(MarrSources, IndiShowQ(item.text), &item.ref);
   }
   MarrEditSource->setEnabled(MarrSources->currentRow() >= 0);
   MarrDeleteSource->setEnabled(MarrSources->currentRow() >= 0);
@@ -494,7 +494,7 @@ void TIndiForm::FillMarriageSources() {
 
 void TIndiForm::FillIndiMedia(TMultimedia* keep) {
   if (!keep) {
-    if (const auto* ref = EntryObject<TKorpMediaRef>(IndiDocuments->currentItem())) keep = ref->medium;
+    if (const auto* ref = IndiShowEntryObject<TKorpMediaRef>(IndiDocuments->currentItem())) keep = ref->medium;
   }
   IndiDocuments->clear();
   IndiMediaItems.clear();
@@ -510,7 +510,7 @@ void TIndiForm::FillIndiMedia(TMultimedia* keep) {
   IndiDocuments->setViewMode(icons ? QListView::IconMode : QListView::ListMode);
   KeepReorderDrops(IndiDocuments);
   for (const auto& item : IndiMediaItems) {
-    AddEntry(IndiDocuments, Q(item.text), &item.ref);
+    AddEntry(IndiDocuments, IndiShowQ(item.text), &item.ref);
     SetItemMedium(IndiDocuments->item(IndiDocuments->count() - 1), item.ref.medium, item.ref.record);
     if (keep && item.ref.medium == keep) {
       IndiDocuments->setCurrentRow(IndiDocuments->count() - 1);
@@ -541,7 +541,7 @@ void TIndiForm::FillMarriageMedia() {
   MarriageDocuments->setViewMode(icons ? QListView::IconMode : QListView::ListMode);
   KeepReorderDrops(MarriageDocuments);
   for (const auto& item : MarriageMediaItems) {
-    AddEntry(MarriageDocuments, Q(item.text), &item.ref);
+    AddEntry(MarriageDocuments, IndiShowQ(item.text), &item.ref);
     SetItemMedium(MarriageDocuments->item(MarriageDocuments->count() - 1), item.ref.medium, item.ref.record);
   }
   if (icons && EditorEntryPoints().FillMediaLargeIcons) EditorEntryPoints().FillMediaLargeIcons(MarriageDocuments);

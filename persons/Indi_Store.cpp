@@ -10,12 +10,12 @@
 
 namespace {
 
-AnsiString A(const QString& text) { return QStringToAnsi(text); }
+AnsiString IndiStoreA(const QString& text) { return QStringToAnsi(text); }
 
 void StoreRow(TEvents& events, int kind, const EventRow& row) {
-  events.SetDateText(kind, A(row.date->text()));
-  events.SetPlace(kind, A(row.place->text()));
-  events.SetDescription(kind, A(row.description->text()));
+  events.SetDateText(kind, IndiStoreA(row.date->text()));
+  events.SetPlace(kind, IndiStoreA(row.place->text()));
+  events.SetDescription(kind, IndiStoreA(row.description->text()));
 }
 
 // The first failed check of the person, its parent families, its own families and the
@@ -46,7 +46,7 @@ void TIndiForm::StoreIndividual() {
   TFamily* family = RowsFamily;
   const bool wasBusy = Busy;
   Busy = true;
-  shown_->SetLastName(A(Lastname->text()));
+  shown_->SetLastName(IndiStoreA(Lastname->text()));
   Lastname->setText(AnsiToQString(shown_->LastName()));
   if (FirstNamesChanged) {
     shown_->SetFirstNames(GetUnderlineMarkedText(FirstName));

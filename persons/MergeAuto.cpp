@@ -33,8 +33,8 @@
 
 namespace {
 
-constexpr char WindowPlaceName[] = "MergeAuto";
-constexpr int RowHeight = 39;
+constexpr char MergeAutoWindowPlaceName[] = "MergeAuto";
+constexpr int MergeAutoRowHeight = 39;
 const QColor OwnFaceColour(189, 205, 200);
 
 bool UsesSystemColours() {
@@ -49,7 +49,7 @@ class TCoupleDelegate : public QStyledItemDelegate {
   explicit TCoupleDelegate(TCoupleListModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return {option.rect.width() > 0 ? option.rect.width() : 200, RowHeight};
+    return {option.rect.width() > 0 ? option.rect.width() : 200, MergeAutoRowHeight};
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -95,7 +95,7 @@ QVariant TCoupleListModel::data(const QModelIndex& index, int role) const {
   const TMergeCouple* couple = Couple(index.row());
   if (!couple) return {};
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return AnsiToQString(couple->text);
-  if (role == Qt::SizeHintRole) return QSize(200, RowHeight);
+  if (role == Qt::SizeHintRole) return QSize(200, MergeAutoRowHeight);
   return {};
 }
 
@@ -198,7 +198,7 @@ TMergeAutoForm::TMergeAutoForm(QWidget* parent) : QWidget(parent) {
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { UpdateControls(); });
 
   Windows().Set(TSingleWindow::AutoMergeWindow, this);
-  RestoreWindowDimension(WindowPlaceName, this);
+  RestoreWindowDimension(MergeAutoWindowPlaceName, this);
   UpdateControls();
 }
 
@@ -344,7 +344,7 @@ void TMergeAutoForm::showEvent(QShowEvent* event) {
 }
 
 void TMergeAutoForm::closeEvent(QCloseEvent* event) {
-  StoreWindowDimension(WindowPlaceName, this);
+  StoreWindowDimension(MergeAutoWindowPlaceName, this);
   model_->SetCouples({});
   if (Windows().Get(TSingleWindow::AutoMergeWindow) == this) Windows().Set(TSingleWindow::AutoMergeWindow, nullptr);
   QWidget::closeEvent(event);

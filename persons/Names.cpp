@@ -40,7 +40,7 @@ namespace {
 constexpr int MinimumWidth = 275;
 constexpr int MinimumHeight = 320;
 constexpr int MinimumUpperHeight = 100;
-const QColor OwnFaceColour(189, 205, 200);
+const QColor NamesOwnFaceColour(189, 205, 200);
 constexpr int RightTextRole = Qt::UserRole + 1;
 
 TSingleWindow WindowOfMode(int mode) {
@@ -73,7 +73,7 @@ QToolButton* MakeButton(QWidget* parent, const QIcon& icon, int hintText) {
   return button;
 }
 
-bool UsesSystemColours() {
+bool NamesUsesSystemColours() {
   const TShellSettings defaults = TShellSettings::Defaults();
   const TShellSettings& settings = SetupForm() ? SetupForm()->Settings : defaults;
   return settings.UseWinColorFrames(CurrentScreenFacts());
@@ -219,9 +219,9 @@ void TNamesForm::Build() {
 
 void TNamesForm::ApplyColours() {
   QPalette own = QApplication::palette(this);
-  if (!UsesSystemColours()) {
-    own.setColor(QPalette::Window, OwnFaceColour);
-    own.setColor(QPalette::Button, OwnFaceColour);
+  if (!NamesUsesSystemColours()) {
+    own.setColor(QPalette::Window, NamesOwnFaceColour);
+    own.setColor(QPalette::Button, NamesOwnFaceColour);
   }
   setPalette(own);
   setAutoFillBackground(true);

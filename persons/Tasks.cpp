@@ -38,12 +38,12 @@
 
 namespace {
 
-constexpr char WindowPlaceName[] = "Tasks";
+constexpr char TasksWindowPlaceName[] = "Tasks";
 constexpr int TextLeft = 28;
-constexpr int RecheckMilliseconds = 3000;
+constexpr int TasksRecheckMilliseconds = 3000;
 constexpr int SearchMilliseconds = 300;
 
-QString Q(AnsiView text) { return AnsiToQString(text); }
+QString TasksQ(AnsiView text) { return AnsiToQString(text); }
 
 AnsiString TaskDateText(const TTask& task) {
   if (task.date == 0) return {};
@@ -229,7 +229,7 @@ void TTaskForm::ClearRows() {
 
 void TTaskForm::FillTaskList() {
   static const int orderTexts[] = {5361, 5362, 5131};
-  OrderBy->setText(Q(LangText(orderTexts[order_])));
+  OrderBy->setText(TasksQ(LangText(orderTexts[order_])));
   const AnsiString pattern = TaskSearchPattern(searchShown_, QStringToAnsi(EditSearch->text()));
   ClearRows();
   // While records are being freed (a refill is pending), no row takes up a task again.
@@ -245,7 +245,7 @@ void TTaskForm::FillTaskList() {
     }
   }
   UpdateButtons();
-  Timer1->start(RecheckMilliseconds);
+  Timer1->start(TasksRecheckMilliseconds);
 }
 
 void TTaskForm::UpdateButtons() {
@@ -275,7 +275,7 @@ void TTaskForm::DrawRow(QPainter& painter, int row, const QRect& rect, bool sele
     if (green > 0) painter.fillRect(QRect(box.left() + 1, box.top() + 1, green, box.height() - 2), QColor(0, 0xA0, 0));
   }
   QStringList lines;
-  for (const AnsiString& line : TaskRowLines(task, TaskDateText(task))) lines << Q(line);
+  for (const AnsiString& line : TaskRowLines(task, TaskDateText(task))) lines << TasksQ(line);
   painter.setFont(ListBox1->font());
   DrawLinkText(painter, ref.links, selected, lines, 0, QRect(rect.left() + TextLeft, rect.top() + 2, rect.width() - TextLeft - 2, rect.height() - 2));
   painter.restore();
@@ -286,7 +286,7 @@ int TTaskForm::RowHeight(int row, int width) const {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return least;
   QStringList lines;
   for (const AnsiString& line : TaskRowLines(*rows_[static_cast<std::size_t>(row)].task, TaskDateText(*rows_[static_cast<std::size_t>(row)].task)))
-    lines << Q(line);
+    lines << TasksQ(line);
   // The text's rectangle of DrawRow, 2 pixels from the top.
   const int textWidth = std::max(1, width - TextLeft - 2);
   return std::max(least, MeasureLinkText(ListBox1->font(), QRect(0, 0, textWidth, 1), 0, lines) + 4);
@@ -377,7 +377,7 @@ void TTaskForm::Timer1Timer() {
   const bool typed = Timer1->interval() < 1000;
   const int changed = CloseFixedAutoTasks();
   if (changed > 0 || typed) FillTaskList();
-  else Timer1->start(RecheckMilliseconds);
+  else Timer1->start(TasksRecheckMilliseconds);
 }
 
 void TTaskForm::IndividualDeleted(TIndividual*) {
@@ -403,7 +403,7 @@ void TTaskForm::RecordDeleted(TRecord* record) {
 
 void TTaskForm::PostLanguageChange() {
   static const int orderTexts[] = {5361, 5362, 5131};
-  OrderBy->setText(Q(LangText(orderTexts[order_])));
+  OrderBy->setText(TasksQ(LangText(orderTexts[order_])));
   ListBox1->viewport()->update();
 }
 
@@ -412,7 +412,7 @@ void TTaskForm::showEvent(QShowEvent* event) {
     placed_ = true;
     ApplyInterfaceFont(this);
     TranslateForm(this);
-    RestoreWindowDimension(WindowPlaceName, this);
+    RestoreWindowDimension(TasksWindowPlaceName, this);
     FillTaskList();
   }
   QWidget::showEvent(event);
@@ -421,7 +421,7 @@ void TTaskForm::showEvent(QShowEvent* event) {
 void TTaskForm::closeEvent(QCloseEvent* event) {
   Timer1->stop();
   ClearRows();
-  StoreWindowDimension(WindowPlaceName, this);
+  StoreWindowDimension(TasksWindowPlaceName, this);
   if (TSetupForm* setup = SetupForm()) {
     setup->Settings.TasksSortOrder = order_;
     setup->Settings.TasksShowDone = IncludeDone->isChecked();

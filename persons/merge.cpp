@@ -30,11 +30,11 @@
 
 namespace {
 
-constexpr char WindowPlaceName[] = "Merge";
-const QColor OwnFaceColour(189, 205, 200);
+constexpr char MergeWindowPlaceName[] = "Merge";
+const QColor MergeOwnFaceColour(189, 205, 200);
 const QColor OwnTextColour(0, 0x50, 0x50);
 
-bool UsesSystemColours() {
+bool MergeUsesSystemColours() {
   const TShellSettings defaults = TShellSettings::Defaults();
   const TShellSettings& settings = SetupForm() ? SetupForm()->Settings : defaults;
   return settings.UseWinColorFrames(CurrentScreenFacts());
@@ -44,7 +44,7 @@ QString PersonText(const TIndividual* person) {
   return person ? AnsiToQString(person->GetListNameWithDates()) : QStringLiteral("-");
 }
 
-QToolButton* MakeButton(QWidget* parent, const char* name) {
+QToolButton* MergeMakeButton(QWidget* parent, const char* name) {
   auto* button = new QToolButton(parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoRaise(true);
@@ -97,8 +97,8 @@ TMergeForm::TMergeForm(QWidget* parent) : QWidget(parent) {
     name->setWordWrap(true);
     name->setMinimumHeight(36);
     layout->addWidget(name, 1);
-    select = MakeButton(panel, selectName);
-    go = MakeButton(panel, goName);
+    select = MergeMakeButton(panel, selectName);
+    go = MergeMakeButton(panel, goName);
     layout->addWidget(select);
     layout->addWidget(go);
     return panel;
@@ -150,7 +150,7 @@ TMergeForm::TMergeForm(QWidget* parent) : QWidget(parent) {
 
   Windows().Set(TSingleWindow::MergeWindow, this);
   TranslateForm(this);
-  RestoreWindowDimension(WindowPlaceName, this);
+  RestoreWindowDimension(MergeWindowPlaceName, this);
   UpdatePlan();
 }
 
@@ -186,9 +186,9 @@ void TMergeForm::ShowRefusal() {
 
 void TMergeForm::ApplyColours() {
   QPalette own = QApplication::palette(this);
-  if (!UsesSystemColours()) {
-    own.setColor(QPalette::Window, OwnFaceColour);
-    own.setColor(QPalette::Button, OwnFaceColour);
+  if (!MergeUsesSystemColours()) {
+    own.setColor(QPalette::Window, MergeOwnFaceColour);
+    own.setColor(QPalette::Button, MergeOwnFaceColour);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) own.setColor(group, QPalette::WindowText, OwnTextColour);
   }
   setPalette(own);
@@ -308,7 +308,7 @@ void TMergeForm::changeEvent(QEvent* event) {
 }
 
 void TMergeForm::closeEvent(QCloseEvent* event) {
-  StoreWindowDimension(WindowPlaceName, this);
+  StoreWindowDimension(MergeWindowPlaceName, this);
   plan_.Clear();
   TaskList->clear();
   if (Windows().Get(TSingleWindow::MergeWindow) == this) Windows().Set(TSingleWindow::MergeWindow, nullptr);

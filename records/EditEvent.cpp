@@ -43,7 +43,7 @@
 
 namespace {
 
-constexpr int TextCaption = 5401;
+constexpr int EditEventTextCaption = 5401;
 constexpr int TextData = 5040;
 constexpr int TextDate = 5410;
 constexpr int TextLocation = 5101;
@@ -52,7 +52,7 @@ constexpr int TextCause = 5430;
 constexpr int TextAddress = 5440;
 constexpr int TextConfidential = 5450;
 constexpr int TextGotoPerson = 4200;
-constexpr int TextOK = 3000;
+constexpr int EditEventTextOK = 3000;
 constexpr int TextAttendants = 5500;
 constexpr int TextCharactersReplaced = 5415;
 constexpr int TextYears = 8099, TextMonths = 8098, TextDays = 8097;
@@ -131,11 +131,11 @@ TEditEventForm* EventEditor() { return EditorSlot().data(); }
 TEditEventForm::TEditEventForm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("EditEventForm"));
   setAttribute(Qt::WA_DeleteOnClose);
-  SetTextTag(this, TextCaption);
+  SetTextTag(this, EditEventTextCaption);
 
   Panel1Label = new TCaptionStrip(this);
   Panel1Label->setObjectName(QStringLiteral("Panel1Label"));
-  SetTextTag(Panel1Label, TextCaption);
+  SetTextTag(Panel1Label, EditEventTextCaption);
   Panel1Label->setText(QStringLiteral("Event"));
 
   PageControl = new QTabWidget(this);
@@ -255,7 +255,7 @@ TEditEventForm::TEditEventForm(QWidget* parent) : QWidget(parent) {
 
   OK = new QPushButton(this);
   OK->setObjectName(QStringLiteral("OK"));
-  SetTextTag(OK, TextOK);
+  SetTextTag(OK, EditEventTextOK);
   OK->setText(QStringLiteral("&OK"));
   OK->setDefault(true);
   ButtonGotoPerson = new QPushButton(this);

@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int TextOK = 3000;
-constexpr int TextCancel = 3001;
+constexpr int EditEventChoosersTextOK = 3000;
+constexpr int EditEventChoosersTextCancel = 3001;
 constexpr int TextCreate = 3010;
 constexpr int TextSelect = 3011;
 constexpr int TextChooserCaption = 5403;
@@ -51,7 +51,7 @@ void FillCodeBox(QComboBox* box, const std::vector<TEventCodeEntry>& entries, in
 
 int ChosenCode(const QComboBox* box) { return box->currentIndex() >= 0 ? box->currentData().toInt() : 0; }
 
-QPushButton* Button(QWidget* parent, const char* name, int tag) {
+QPushButton* EditEventChoosersButton(QWidget* parent, const char* name, int tag) {
   auto* button = new QPushButton(parent);
   button->setObjectName(QLatin1String(name));
   SetTextTag(button, tag);
@@ -93,9 +93,9 @@ TEditEventTypeForm::TEditEventTypeForm(QWidget* parent)
   grid->setColumnStretch(0, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  Button1 = Button(this, "Button1", TextOK);
+  Button1 = EditEventChoosersButton(this, "Button1", EditEventChoosersTextOK);
   Button1->setDefault(true);
-  CancelButton = Button(this, "CancelButton", TextCancel);
+  CancelButton = EditEventChoosersButton(this, "CancelButton", EditEventChoosersTextCancel);
   buttons->addWidget(Button1);
   buttons->addWidget(CancelButton);
   auto* outer = new QVBoxLayout(this);
@@ -162,9 +162,9 @@ TSelectEventForm::TSelectEventForm(QWidget* parent)
   EventCode->setMaxVisibleItems(11);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  OKbutton = Button(this, "OKbutton", TextOK);
+  OKbutton = EditEventChoosersButton(this, "OKbutton", EditEventChoosersTextOK);
   OKbutton->setDefault(true);
-  CancelButton = Button(this, "CancelButton", TextCancel);
+  CancelButton = EditEventChoosersButton(this, "CancelButton", EditEventChoosersTextCancel);
   buttons->addWidget(OKbutton);
   buttons->addWidget(CancelButton);
   auto* outer = new QVBoxLayout(this);
@@ -223,7 +223,7 @@ TEventNewOrSelectForm::TEventNewOrSelectForm(QWidget* parent)
   SetTextTag(Label2, TextSelectEvent);
   CheckListBox1 = new TKorpCheckListBox(this);
   CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
-  SelectButton = Button(this, "SelectButton", TextSelect);
+  SelectButton = EditEventChoosersButton(this, "SelectButton", TextSelect);
   Label4 = new QLabel(this);
   Label4->setObjectName(QStringLiteral("Label4"));
   SetTextTag(Label4, TextCreateEvent);
@@ -232,8 +232,8 @@ TEventNewOrSelectForm::TEventNewOrSelectForm(QWidget* parent)
   EventCode = new QComboBox(this);
   EventCode->setObjectName(QStringLiteral("EventCode"));
   EventCode->setMaxVisibleItems(11);
-  CreateButton = Button(this, "CreateButton", TextCreate);
-  CancelButton = Button(this, "CancelButton", TextCancel);
+  CreateButton = EditEventChoosersButton(this, "CreateButton", TextCreate);
+  CancelButton = EditEventChoosersButton(this, "CancelButton", EditEventChoosersTextCancel);
   Label3 = new QLabel(this);
   Label3->setObjectName(QStringLiteral("Label3"));
 

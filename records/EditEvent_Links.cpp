@@ -36,9 +36,9 @@ namespace {
 constexpr char MenuTextProperty[] = "zelmMenuText";
 
 
-enum TPage { PageDates = 0, PageWitnesses = 2, PageSources = 3, PageNotes = 4, PageMedia = 5 };
+enum TEditEventLinksPage { LinksPageDates = 0, LinksPageWitnesses = 2, LinksPageSources = 3, LinksPageNotes = 4, LinksPageMedia = 5 };
 constexpr int TextWitnessOf = 8204;
-constexpr int TextGotoPerson = 4200;
+constexpr int EditEventLinksTextGotoPerson = 4200;
 constexpr int TextMarkLeft = 3400;
 constexpr int TextMarkRight = 3401;
 constexpr int TextMoveUp = 1926;
@@ -142,7 +142,7 @@ void TEditEventForm::ConnectLinkHandlers() {
     return action;
   };
   PopupWitnesses = new QMenu(this);
-  numbered(PopupWitnesses->addAction(TranslatedText(TextGotoPerson), this, [this] { gotoperson1Click(); }), TextGotoPerson);
+  numbered(PopupWitnesses->addAction(TranslatedText(EditEventLinksTextGotoPerson), this, [this] { gotoperson1Click(); }), EditEventLinksTextGotoPerson);
   numbered(PopupWitnesses->addAction(TranslatedText(TextMarkLeft), this, [this] { mark11Click(); }), TextMarkLeft);
   numbered(PopupWitnesses->addAction(TranslatedText(TextMarkRight), this, [this] { mark21Click(); }), TextMarkRight);
   Witnesses->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -519,7 +519,7 @@ void TEditEventForm::DoDragDrop(const TDragPayload& payload) {
       MoveMediumTo(SelectedMedium(), dropRow_);
       break;
     case 1:
-      PageControl->setCurrentIndex(PageDates);
+      PageControl->setCurrentIndex(LinksPageDates);
       Location->setText(payload.text);
       LocationExit();
       break;
@@ -529,7 +529,7 @@ void TEditEventForm::DoDragDrop(const TDragPayload& payload) {
       JoinOwner();
       event_->AddNote(note);
       MarkTreeModified();
-      PageControl->setCurrentIndex(PageNotes);
+      PageControl->setCurrentIndex(LinksPageNotes);
       FillNotes();
       RefillNotesWindow();
       break;
@@ -540,7 +540,7 @@ void TEditEventForm::DoDragDrop(const TDragPayload& payload) {
       JoinOwner();
       event_->AddMedium(medium);
       MarkTreeModified();
-      PageControl->setCurrentIndex(PageMedia);
+      PageControl->setCurrentIndex(LinksPageMedia);
       FillMedia();
       RefillMediaWindow();
       break;
@@ -553,7 +553,7 @@ void TEditEventForm::DoDragDrop(const TDragPayload& payload) {
       citation->source = source;
       event_->AddCitation(std::move(citation));
       MarkTreeModified();
-      PageControl->setCurrentIndex(PageSources);
+      PageControl->setCurrentIndex(LinksPageSources);
       FillSourceCits();
       break;
     }

@@ -20,7 +20,7 @@ constexpr int SuggestionLimit = 20;
 
 bool IsLdsOrdinance(int code) { return code >= 47 && code <= 51; }
 
-void AddCodes(std::vector<TEventCodeEntry>& entries, int first, int last) {
+void EditEventRulesAddCodes(std::vector<TEventCodeEntry>& entries, int first, int last) {
   for (int code = first; code <= last; ++code) entries.push_back({EventKindName(code), code});
 }
 
@@ -72,15 +72,15 @@ bool IsEventCauseType(int code) { return code == 14 || code == 22 || code == 37;
 
 std::vector<TEventCodeEntry> EventEditorCodes(bool familyOwner, bool ldsSupport, int currentCode) {
   std::vector<TEventCodeEntry> entries;
-  AddCodes(entries, 1, 2);
+  EditEventRulesAddCodes(entries, 1, 2);
   if (familyOwner) {
-    AddCodes(entries, 34, 34);
-    AddCodes(entries, 37, 45);
-    if (ldsSupport || currentCode == 51) AddCodes(entries, 51, 51);
+    EditEventRulesAddCodes(entries, 34, 34);
+    EditEventRulesAddCodes(entries, 37, 45);
+    if (ldsSupport || currentCode == 51) EditEventRulesAddCodes(entries, 51, 51);
   } else {
-    AddCodes(entries, 3, 36);
+    EditEventRulesAddCodes(entries, 3, 36);
     for (int code = 47; code <= 50; ++code)
-      if (ldsSupport || currentCode == code) AddCodes(entries, code, code);
+      if (ldsSupport || currentCode == code) EditEventRulesAddCodes(entries, code, code);
   }
   const ILocale& locale = CurrentLocale();
   StableMergeSort(entries, [&locale](const TEventCodeEntry& a, const TEventCodeEntry& b) {

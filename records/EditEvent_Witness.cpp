@@ -27,9 +27,9 @@ constexpr int TextGodfather = 9201;
 constexpr int TextGodmother = 9202;
 constexpr int TextMarriageWitness = 9203;
 constexpr int TextUnknown = 8100;
-constexpr int TextGotoPerson = 4200;
-constexpr int TextOK = 3000;
-constexpr int TextCancel = 3001;
+constexpr int EditEventWitnessTextGotoPerson = 4200;
+constexpr int EditEventWitnessTextOK = 3000;
+constexpr int EditEventWitnessTextCancel = 3001;
 
 bool OffersGodparents(int code) { return code == EventBaptism || code == EventChristening || code == 11; }
 
@@ -47,7 +47,7 @@ TEditWitnessForm::TEditWitnessForm(QWidget* parent)
   LabelPerson->setObjectName(QStringLiteral("LabelPerson"));
   ButtonGotoPerson = new QPushButton(this);
   ButtonGotoPerson->setObjectName(QStringLiteral("ButtonGotoPerson"));
-  ButtonGotoPerson->setToolTip(TranslatedText(TextGotoPerson));
+  ButtonGotoPerson->setToolTip(TranslatedText(EditEventWitnessTextGotoPerson));
   ButtonGotoPerson->setText(QStringLiteral("\u2192"));
   ButtonGotoPerson->setFixedWidth(32);
   EditFunc = new QComboBox(this);
@@ -56,13 +56,13 @@ TEditWitnessForm::TEditWitnessForm(QWidget* parent)
   EditType->setObjectName(QStringLiteral("EditType"));
   ButtonOK = new QPushButton(this);
   ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-  SetTextTag(ButtonOK, TextOK);
-  ButtonOK->setText(TranslatedText(TextOK));
+  SetTextTag(ButtonOK, EditEventWitnessTextOK);
+  ButtonOK->setText(TranslatedText(EditEventWitnessTextOK));
   ButtonOK->setDefault(true);
   CancelButton = new QPushButton(this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  SetTextTag(CancelButton, TextCancel);
-  CancelButton->setText(TranslatedText(TextCancel));
+  SetTextTag(CancelButton, EditEventWitnessTextCancel);
+  CancelButton->setText(TranslatedText(EditEventWitnessTextCancel));
 
   auto* personRow = new QHBoxLayout;
   personRow->addWidget(LabelPerson, 1);

@@ -46,24 +46,24 @@
 namespace {
 
 constexpr char WindowPlaceName[] = "EditSource";
-constexpr std::uint32_t OwnWindowColour = 0xAEC6D2;
+constexpr std::uint32_t EditSourceOwnWindowColour = 0xAEC6D2;
 constexpr int TextSource = 5151;
 enum TSourcePage { PageData = 0, PageEntries = 1, PagePublication = 2, PageSourceNotes = 3, PageSourceMedia = 4 };
 enum TCitPage { PageCitData = 0, PageCitEntry = 1, PageQuality = 2, PageCitNotes = 3, PageCitMedia = 4 };
 
-QPointer<TEditSourceForm>& EditorSlot() {
+QPointer<TEditSourceForm>& EditSourceEditorSlot() {
   static QPointer<TEditSourceForm> editor;
   return editor;
 }
 
-TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+TFamTree* EditSourceShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
-QIcon MenuImage(int number) { return MainForm() ? MainForm()->Images().MenuIcon(number) : QIcon(); }
+QIcon EditSourceMenuImage(int number) { return MainForm() ? MainForm()->Images().MenuIcon(number) : QIcon(); }
 
 // A picture-only button: the image of the main window's menu images.
-void SetButtonImage(QToolButton* button, int number) {
+void EditSourceSetButtonImage(QToolButton* button, int number) {
   button->setText(QString());
-  button->setIcon(MenuImage(number));
+  button->setIcon(EditSourceMenuImage(number));
 }
 
 std::vector<AnsiString> MemoLines(const QPlainTextEdit* memo) {
@@ -121,7 +121,7 @@ TNote* NoteOfItem(const QListWidgetItem* item) {
 
 }  // namespace
 
-TEditSourceForm* SourceEditor() { return EditorSlot().data(); }
+TEditSourceForm* SourceEditor() { return EditSourceEditorSlot().data(); }
 
 TEditSourceForm::TEditSourceForm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("EditSourceForm"));
@@ -477,13 +477,13 @@ void TEditSourceForm::ApplyTexts() {
 }
 
 void TEditSourceForm::ApplyLooks() {
-  ApplyFrameColor(this, OwnWindowColour);
+  ApplyFrameColor(this, EditSourceOwnWindowColour);
   setFont(InterfaceFont());
   Label7->setFont(InterfaceHeadingFont());
   LabelCit->setFont(InterfaceHeadingFont());
-  SetButtonImage(AddRepositoryButton, 84);
-  SetButtonImage(ChangeSourceButton, 43);
-  SetButtonImage(DateEditButton, 19);
+  EditSourceSetButtonImage(AddRepositoryButton, 84);
+  EditSourceSetButtonImage(ChangeSourceButton, 43);
+  EditSourceSetButtonImage(DateEditButton, 19);
 }
 
 void TEditSourceForm::PostLanguageChange() {
@@ -594,7 +594,7 @@ void TEditSourceForm::FillCitationList() {
   const bool wasFilling = filling_;
   filling_ = true;
   ListSourceCits->clear();
-  entries_ = source_ ? SourceCitationList(ShownTree(), source_) : std::vector<TSourceCitationEntry>();
+  entries_ = source_ ? SourceCitationList(EditSourceShownTree(), source_) : std::vector<TSourceCitationEntry>();
   int row = -1;
   for (const TSourceCitationEntry& entry : entries_) {
     ListSourceCits->addItem(AnsiToQString(entry.text));
@@ -616,7 +616,7 @@ void TEditSourceForm::UpdateCitationButtons() {
   ButtonGotoPerson->setEnabled(any);
   DeleteSourceCit->setEnabled(any && ListSourceCits->currentRow() >= 0);
   ChangeSourceButton->setEnabled(any && citation_);
-  AddSourceCits->setEnabled(ShownTree() != nullptr);
+  AddSourceCits->setEnabled(EditSourceShownTree() != nullptr);
 }
 
 void TEditSourceForm::ShowCitation() {
@@ -682,7 +682,7 @@ void TEditSourceForm::FillNotesOf(TRecordWithNotes* record, TKorpListBox* list, 
     }
   }
   if (list->count()) list->setCurrentRow(0);
-  SetPageMark(tabs, page, list->count() > 0, MenuImage(list->count() > 0 ? 49 : 3));
+  SetPageMark(tabs, page, list->count() > 0, EditSourceMenuImage(list->count() > 0 ? 49 : 3));
 }
 
 void TEditSourceForm::FillMediaOf(TRecordWithMMandNotes* record, QListWidget* list, QTabWidget* tabs, int page) {
@@ -705,7 +705,7 @@ void TEditSourceForm::FillMediaOf(TRecordWithMMandNotes* record, QListWidget* li
       if (small && image < small->size()) list->item(i)->setIcon((*small)[image]);
     }
   }
-  SetPageMark(tabs, page, list->count() > 0, MenuImage(list->count() > 0 ? 50 : 4));
+  SetPageMark(tabs, page, list->count() > 0, EditSourceMenuImage(list->count() > 0 ? 50 : 4));
 }
 
 void TEditSourceForm::FillSourceNotes() { FillNotesOf(source_, SourceNotes, SourcePageControl, PageSourceNotes); }
@@ -715,7 +715,7 @@ void TEditSourceForm::FillCitMedia() { FillMediaOf(citation_, CitMedia, CitPageC
 
 void TEditSourceForm::RefreshSources() {
   if (closed_) return;
-  if (source_ && ShownTree() && !ShownTree()->sources.Contains(source_)) return;
+  if (source_ && EditSourceShownTree() && !EditSourceShownTree()->sources.Contains(source_)) return;
   ShowSource();
 }
 
@@ -747,7 +747,7 @@ bool TEditSourceForm::NeedSource() {
 }
 
 bool TEditSourceForm::CitationHeld() const {
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = EditSourceShownTree();
   if (!citation_ || !source_ || !tree) return false;
   bool held = false;
   tree->ForEachCitationList([&](TSourceCits& citations) {
@@ -758,7 +758,7 @@ bool TEditSourceForm::CitationHeld() const {
 }
 
 void TEditSourceForm::GetData() {
-  if (closed_ || storing_ || !ShownTree()) return;
+  if (closed_ || storing_ || !EditSourceShownTree()) return;
   if (!source_) {
     // A new-source editor makes its source only when there is something to store.
     if (!FieldsTyped()) return;
@@ -938,7 +938,7 @@ void TEditSourceForm::ButtonGotoPersonClick() {
   if (row < 0 || row >= static_cast<int>(entries_.size())) return;
   TRecord* record = entries_[static_cast<std::size_t>(row)].ref.record;
   GetData();
-  if (record && TreeHoldsRecord(ShownTree(), record) && MainForm()) MainForm()->EditRecord(record);
+  if (record && TreeHoldsRecord(EditSourceShownTree(), record) && MainForm()) MainForm()->EditRecord(record);
 }
 
 void TEditSourceForm::AddSourceCitsClick() {
@@ -982,7 +982,7 @@ void TEditSourceForm::DeleteSourceCitClick() {
   if (!ref.record || !ref.citation) return;
   TSetupForm* setup = SetupForm();
   if (!(setup ? setup->QueryDeleteSourceCit() : ConfirmAction(8514))) return;
-  if (!TreeHoldsRecord(ShownTree(), ref.record)) {
+  if (!TreeHoldsRecord(EditSourceShownTree(), ref.record)) {
     FillCitationList();
     return;
   }
@@ -1359,7 +1359,7 @@ void TEditSourceForm::closeEvent(QCloseEvent* event) {
   entries_.clear();
   ListSourceCits->clear();
   StoreWindowDimension(WindowPlaceName, this);
-  if (EditorSlot() == this) EditorSlot() = nullptr;
+  if (EditSourceEditorSlot() == this) EditSourceEditorSlot() = nullptr;
   if (Windows().Get(TSingleWindow::SourceEditor) == this) Windows().Set(TSingleWindow::SourceEditor, nullptr);
   event->accept();
 }
@@ -1418,7 +1418,7 @@ TEditSourceForm* NewEditor() {
   } else {
     editor->setWindowFlags(editor->windowFlags() | Qt::Tool);
   }
-  EditorSlot() = editor;
+  EditSourceEditorSlot() = editor;
   Windows().Set(TSingleWindow::SourceEditor, editor);
   return editor;
 }

@@ -12,11 +12,11 @@
 namespace {
 
 constexpr int TextAdditionalName = 5520;
-constexpr int TextOtherFunction = 9200;
+constexpr int EditSourceCitationsTextOtherFunction = 9200;
 constexpr int RecordedEventCodeCount = 45;
 
 template <class Entry>
-void SortByText(std::vector<Entry>& entries) {
+void EditSourceCitationsSortByText(std::vector<Entry>& entries) {
   const ILocale& locale = CurrentLocale();
   StableMergeSort(entries, [&locale](const Entry& a, const Entry& b) { return locale.CompareText(a.text, b.text, true); });
 }
@@ -59,7 +59,7 @@ std::vector<TSourceCitationEntry> SourceCitationList(TFamTree* tree, const TSour
     addEvents(family->events, family, name);
   }
   for (TLocation* place : tree->places) addList(place->Citations(), place, [place] { return place->name; });
-  SortByText(entries);
+  EditSourceCitationsSortByText(entries);
   return entries;
 }
 
@@ -74,18 +74,18 @@ std::vector<TCodeEntry> CitationEventCodes(const TSource* source, int citationCo
   if (citationCode > 0 &&
       std::none_of(entries.begin(), entries.end(), [&](const TCodeEntry& entry) { return entry.code == citationCode; }))
     entries.push_back({EventKindName(citationCode), citationCode});
-  SortByText(entries);
+  EditSourceCitationsSortByText(entries);
   entries.insert(entries.begin(), TCodeEntry{AnsiString(), 0});
   return entries;
 }
 
 std::vector<TCodeEntry> CitationRoleEntries() {
   std::vector<TCodeEntry> entries = {
-      {LangText(TextOtherFunction), RoleText}, {LangText(5031), RoleChild},   {LangText(5000), RoleFather},
+      {LangText(EditSourceCitationsTextOtherFunction), RoleText}, {LangText(5031), RoleChild},   {LangText(5000), RoleFather},
       {LangText(5001), RoleMother},            {LangText(5021), RoleHusband}, {LangText(5022), RoleWife},
       {LangText(5023), RoleSpouse},
   };
-  SortByText(entries);
+  EditSourceCitationsSortByText(entries);
   entries.insert(entries.begin(), TCodeEntry{AnsiString(), NoRoleCode});
   return entries;
 }

@@ -36,7 +36,7 @@ void* RecordData(TRecord* record) { return static_cast<void*>(record); }
 
 // Sorted by text with the locale's case-insensitive comparison, equal texts keeping their order.
 template <class Value>
-void SortByText(std::vector<std::pair<AnsiString, Value>>& entries) {
+void EditSourceDialogsSortByText(std::vector<std::pair<AnsiString, Value>>& entries) {
   const ILocale& locale = CurrentLocale();
   std::stable_sort(entries.begin(), entries.end(), [&locale](const auto& a, const auto& b) {
     return locale.CompareText(a.first, b.first, true) < 0;
@@ -47,7 +47,7 @@ void SortByText(std::vector<std::pair<AnsiString, Value>>& entries) {
 void FillNumberedTexts(QComboBox* box, int textBase, int first, int last) {
   std::vector<std::pair<AnsiString, int>> entries;
   for (int number = first; number <= last; ++number) entries.emplace_back(LangText(textBase + number), number);
-  SortByText(entries);
+  EditSourceDialogsSortByText(entries);
   for (const auto& [text, number] : entries) box->addItem(AnsiToQString(text), number);
 }
 
@@ -130,7 +130,7 @@ void TNewOrSelectForm::Fill() {
   }
   // The source picker selects the first source in tree order; the list is sorted after.
   TRecord* first = !repositories_ && !entries.empty() ? entries.front().second : nullptr;
-  SortByText(entries);
+  EditSourceDialogsSortByText(entries);
   for (const auto& [text, record] : entries) {
     auto* item = new QListWidgetItem(AnsiToQString(text), ListBox);
     item->setData(Qt::UserRole, QVariant::fromValue(RecordData(record)));

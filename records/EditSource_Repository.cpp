@@ -30,12 +30,12 @@
 
 namespace {
 
-constexpr std::uint32_t OwnWindowColour = 0xAEC6D2;
-constexpr int PageNotes = 1;
+constexpr std::uint32_t EditSourceRepositoryOwnWindowColour = 0xAEC6D2;
+constexpr int EditSourceRepositoryPageNotes = 1;
 
-QIcon MenuImage(int number) { return MainForm() ? MainForm()->Images().MenuIcon(number) : QIcon(); }
+QIcon EditSourceRepositoryMenuImage(int number) { return MainForm() ? MainForm()->Images().MenuIcon(number) : QIcon(); }
 
-std::vector<AnsiString> MemoLines(const QPlainTextEdit* memo) {
+std::vector<AnsiString> EditSourceRepositoryMemoLines(const QPlainTextEdit* memo) {
   std::vector<AnsiString> lines;
   const QString text = memo->toPlainText();
   if (text.isEmpty()) return lines;
@@ -43,13 +43,13 @@ std::vector<AnsiString> MemoLines(const QPlainTextEdit* memo) {
   return lines;
 }
 
-QString JoinLines(const std::vector<AnsiString>& lines) {
+QString EditSourceRepositoryJoinLines(const std::vector<AnsiString>& lines) {
   QStringList list;
   for (const AnsiString& line : lines) list << AnsiToQString(line);
   return list.join(QLatin1Char('\n'));
 }
 
-TNote* NoteOfItem(const QListWidgetItem* item) {
+TNote* EditSourceRepositoryNoteOfItem(const QListWidgetItem* item) {
   return item ? static_cast<TNote*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
 }
 
@@ -129,9 +129,9 @@ void TEditRepositoryForm::PostLanguageChange() {
   TranslateOwnedComponents(this);
   setWindowTitle(TranslatedText(5131));
   PageControl->setTabText(0, TranslatedText(5440));
-  PageControl->setTabText(PageNotes, TranslatedText(5200));
+  PageControl->setTabText(EditSourceRepositoryPageNotes, TranslatedText(5200));
   Notes->SetNoItemsText(TranslatedText(5209));
-  ApplyFrameColor(this, OwnWindowColour);
+  ApplyFrameColor(this, EditSourceRepositoryOwnWindowColour);
   setFont(InterfaceFont());
   Label1->setFont(InterfaceHeadingFont());
 }
@@ -151,14 +151,14 @@ void TEditRepositoryForm::FillNotes() {
     entry->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(item.ref.note)));
   }
   if (Notes->count()) Notes->setCurrentRow(0);
-  SetPageMark(PageControl, PageNotes, Notes->count() > 0, MenuImage(Notes->count() > 0 ? 49 : 3));
+  SetPageMark(PageControl, EditSourceRepositoryPageNotes, Notes->count() > 0, EditSourceRepositoryMenuImage(Notes->count() > 0 ? 49 : 3));
   UpdateNoteButtons();
 }
 
 void TEditRepositoryForm::ShowRepository() {
   FillNotes();
   if (!repository_ || closed_) return;
-  if (!Address->hasFocus()) Address->setPlainText(repository_->address ? JoinLines(repository_->address->lines) : QString());
+  if (!Address->hasFocus()) Address->setPlainText(repository_->address ? EditSourceRepositoryJoinLines(repository_->address->lines) : QString());
   UpdateNoteButtons();
 }
 
@@ -181,7 +181,7 @@ void TEditRepositoryForm::StoreRepository() {
     changed = true;
   }
   // An empty memo makes no address.
-  const std::vector<AnsiString> lines = MemoLines(Address);
+  const std::vector<AnsiString> lines = EditSourceRepositoryMemoLines(Address);
   const std::vector<AnsiString> held = repository_->address ? repository_->address->lines : std::vector<AnsiString>();
   if (lines != held) {
     if (!repository_->address) repository_->address = std::make_unique<TAddress>();
@@ -204,7 +204,7 @@ void TEditRepositoryForm::ButtonAddNoteClick() {
 
 void TEditRepositoryForm::ButtonEditNoteClick() {
   StoreRepository();
-  TNote* note = NoteOfItem(Notes->currentItem());
+  TNote* note = EditSourceRepositoryNoteOfItem(Notes->currentItem());
   if (!note) return;
   if (const auto& dialog = EditorEntryPoints().EditNoteDialog) {
     dialog(note, windowTitle(), palette().color(QPalette::Window));
@@ -214,7 +214,7 @@ void TEditRepositoryForm::ButtonEditNoteClick() {
 
 void TEditRepositoryForm::ButtonDeleteNoteClick() {
   StoreRepository();
-  TNote* note = NoteOfItem(Notes->currentItem());
+  TNote* note = EditSourceRepositoryNoteOfItem(Notes->currentItem());
   if (!note || !repository_) return;
   delete Notes->takeItem(Notes->currentRow());
   repository_->RemoveNote(note);
@@ -233,7 +233,7 @@ bool TEditRepositoryForm::DropNote(TNote* note) {
   if (!note || !tree || !tree->notes.Contains(note)) return false;
   StoreRepository();
   if (!repository_ || repository_->HasNote(note)) return false;
-  PageControl->setCurrentIndex(PageNotes);
+  PageControl->setCurrentIndex(EditSourceRepositoryPageNotes);
   repository_->AddNote(note);
   MarkTreeModified();
   ShowRepository();
@@ -295,7 +295,7 @@ void TEditRepositoryForm::RecordDeleted(TRecord* record) {
     return;
   }
   for (int i = Notes->count() - 1; i >= 0; --i)
-    if (NoteOfItem(Notes->item(i)) == record) delete Notes->takeItem(i);
+    if (EditSourceRepositoryNoteOfItem(Notes->item(i)) == record) delete Notes->takeItem(i);
 }
 
 TEditRepositoryForm* OpenRepositoryEditor(TRepository* repository) {

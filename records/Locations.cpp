@@ -31,17 +31,17 @@
 
 namespace {
 
-constexpr char WindowPlaceName[] = "Locations";
-constexpr std::uint32_t OwnWindowColour = 0xC8CDBD;  // RGB 189, 205, 200, as the notes window
-constexpr int TextCaption = 5100;
+constexpr char LocationsWindowPlaceName[] = "Locations";
+constexpr std::uint32_t LocationsOwnWindowColour = 0xC8CDBD;  // RGB 189, 205, 200, as the notes window
+constexpr int LocationsTextCaption = 5100;
 constexpr int TextSearch = 3012;
 constexpr int TextEditHint = 4311;
 constexpr int TextAssociated = 5900;
-constexpr int TextGotoPerson = 4200;
+constexpr int LocationsTextGotoPerson = 4200;
 constexpr int TextNoLocations = 5109;
 constexpr int PlaceDragTag = 1;
 
-TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+TFamTree* LocationsShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
 TIndividual* ItemPerson(const QListWidgetItem* item) {
   return item ? static_cast<TIndividual*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
@@ -184,19 +184,19 @@ void TLocationsForm::FormCreate() {
 }
 
 void TLocationsForm::ApplyTexts() {
-  setWindowTitle(TranslatedText(TextCaption));
-  LabelLocations->setText(TranslatedText(TextCaption));
+  setWindowTitle(TranslatedText(LocationsTextCaption));
+  LabelLocations->setText(TranslatedText(LocationsTextCaption));
   LabelAssocIndis->setText(TranslatedText(TextAssociated));
   SearchButton->setText(TranslatedText(TextSearch));
   ButtonEditLocation->setToolTip(TranslatedText(TextEditHint));
-  ButtonGotoPerson->setToolTip(TranslatedText(TextGotoPerson));
+  ButtonGotoPerson->setToolTip(TranslatedText(LocationsTextGotoPerson));
   ButtonAddPeople->setToolTip(TranslatedText(30492));
   ButtonDeletePeople->setToolTip(TranslatedText(30493));
   Listbox->SetNoItemsText(TranslatedText(TextNoLocations));
 }
 
 void TLocationsForm::ApplyLooks() {
-  ApplyFrameColor(this, OwnWindowColour);
+  ApplyFrameColor(this, LocationsOwnWindowColour);
   setFont(InterfaceFont());
   LabelLocations->setFont(InterfaceHeadingFont());
   LabelAssocIndis->setFont(InterfaceHeadingFont());
@@ -215,7 +215,7 @@ void TLocationsForm::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     ApplyLooks();
     resize(minimumSize());
-    RestoreWindowDimension(WindowPlaceName, this);
+    RestoreWindowDimension(LocationsWindowPlaceName, this);
     const int upper = std::max(100, height() / 2);
     Splitter1->setSizes({upper, std::max(100, height() - upper)});
   }
@@ -229,7 +229,7 @@ void TLocationsForm::changeEvent(QEvent* event) {
 }
 
 void TLocationsForm::closeEvent(QCloseEvent* event) {
-  StoreWindowDimension(WindowPlaceName, this);
+  StoreWindowDimension(LocationsWindowPlaceName, this);
   FillTimer->stop();
   filling_ = true;
   Listbox->clear();
@@ -243,7 +243,7 @@ void TLocationsForm::closeEvent(QCloseEvent* event) {
 void TLocationsForm::FillLocationList() {
   stale_ = true;
   pattern_ = PlaceSearchPattern(QStringToAnsi(Edit1->text()));
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = LocationsShownTree();
   if (!tree || !isVisible()) return;
   filling_ = true;
   Listbox->hide();
@@ -323,7 +323,7 @@ void TLocationsForm::PeopleDblClick() {
 
 void TLocationsForm::ButtonEditLocationClick() {
   const AnsiString place = SelectedPlace();
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = LocationsShownTree();
   if (place.empty() || !tree) return;
   TLocation* record = tree->places.FindOrAdd(place);
   if (TMainForm* main = MainForm()) {
@@ -335,7 +335,7 @@ void TLocationsForm::ButtonEditLocationClick() {
 
 void TLocationsForm::ButtonAddPeopleClick() {
   const AnsiString place = SelectedPlace();
-  if (place.empty() || !ShownTree()) return;
+  if (place.empty() || !LocationsShownTree()) return;
   TPersonSelectRequest request;
   request.mode = 2;
   request.parent = this;
@@ -361,7 +361,7 @@ void TLocationsForm::ButtonAddPeopleClick() {
 void TLocationsForm::ButtonDeletePeopleClick() {
   const AnsiString place = SelectedPlace();
   TIndividual* person = SelectedPerson();
-  if (place.empty() || !person || !ShownTree()) return;
+  if (place.empty() || !person || !LocationsShownTree()) return;
   ClearPlaceOfPerson(person, place);
   AfterPeopleChange();
 }
@@ -413,7 +413,7 @@ void ConnectPlaceWindows() {
   };
   EventEntryPoints().SuggestPlaceNames = [](const AnsiString& typed) {
     std::vector<AnsiString> items;
-    SuggestPlaceNames(ShownTree(), items, typed);
+    SuggestPlaceNames(LocationsShownTree(), items, typed);
     return items;
   };
 }

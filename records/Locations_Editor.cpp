@@ -49,10 +49,10 @@
 
 namespace {
 
-constexpr char WindowPlaceName[] = "EditLocation";
-constexpr std::uint32_t OwnWindowColour = 0xC8CDBD;  // RGB 189, 205, 200, as the notes window
-constexpr int TextCaption = 5101;
-constexpr int TextData = 5040;
+constexpr char LocationsEditorWindowPlaceName[] = "EditLocation";
+constexpr std::uint32_t LocationsEditorOwnWindowColour = 0xC8CDBD;  // RGB 189, 205, 200, as the notes window
+constexpr int LocationsEditorTextCaption = 5101;
+constexpr int LocationsEditorTextData = 5040;
 constexpr int TextZipCode = 5124;
 constexpr int TextMap = 1135;
 constexpr int TextLatitude = 5111;
@@ -63,21 +63,21 @@ constexpr int TextMaidenhead = 5113;
 constexpr int TextSources = 5150;
 constexpr int TextNotes = 5200;
 constexpr int TextMedia = 5300;
-constexpr int TextOK = 3000;
+constexpr int LocationsEditorTextOK = 3000;
 constexpr int TextNoNotes = 5209;
 constexpr int TextNoSources = 5159;
 constexpr int MapImage = 60;
 constexpr int ConvertImage = 129;
 
-enum TPage { PageData = 0, PageMap = 1, PageSources = 2, PageNotes = 3, PageMedia = 4 };
+enum TLocationsEditorPage { LocationPageData = 0, LocationPageMap = 1, LocationPageSources = 2, LocationPageNotes = 3, LocationPageMedia = 4 };
 enum TDragTag { DragReorder = 0, DragNote = 2, DragMedium = 3, DragSource = 4 };
 
-QPointer<TEditLocationForm>& EditorSlot() {
+QPointer<TEditLocationForm>& LocationsEditorEditorSlot() {
   static QPointer<TEditLocationForm> editor;
   return editor;
 }
 
-TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+TFamTree* LocationsEditorShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
 // The medium a drag of tag 3 carries (or, from a drag that names none, the selected one of the
 // list it comes from), when the tree still has it.
@@ -87,11 +87,11 @@ TMultimedia* DraggedMedium(const TDragPayload& payload) {
     auto* list = qobject_cast<QListWidget*>(payload.source.data());
     medium = list ? ItemMedium(list->currentItem()) : nullptr;
   }
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = LocationsEditorShownTree();
   return medium && tree && tree->media.Contains(medium) ? medium : nullptr;
 }
 
-QIcon MenuImage(int number) {
+QIcon LocationsEditorMenuImage(int number) {
   TMainForm* main = MainForm();
   return main ? main->Images().MenuIcon(number) : QIcon(DrawImage(number, 16));
 }
@@ -112,11 +112,11 @@ TRecordNotices WindowNotices() {
   return notices;
 }
 
-void RefillNotesWindow() {
+void LocationsEditorRefillNotesWindow() {
   if (const auto& refill = EditorEntryPoints().RefillNotesWindow) refill();
 }
 
-void RefillMediaWindow() {
+void LocationsEditorRefillMediaWindow() {
   if (TMediaForm* media = MediaWindow()) media->FillMediaList();
 }
 
@@ -130,7 +130,7 @@ QLineEdit* NumberEdit(QWidget* parent, const char* name, int width) {
 
 }  // namespace
 
-TEditLocationForm* PlaceEditor() { return EditorSlot().data(); }
+TEditLocationForm* PlaceEditor() { return LocationsEditorEditorSlot().data(); }
 
 TEditLocationForm* OpenPlaceEditorWindow(TLocation* place) {
   if (!place) return nullptr;
@@ -157,12 +157,12 @@ TEditLocationForm::TEditLocationForm(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   setAcceptDrops(true);
   FormCreate();
-  EditorSlot() = this;
+  LocationsEditorEditorSlot() = this;
   Windows().Set(TSingleWindow::PlaceEditor, this);
 }
 
 TEditLocationForm::~TEditLocationForm() {
-  if (EditorSlot() == this) EditorSlot() = nullptr;
+  if (LocationsEditorEditorSlot() == this) LocationsEditorEditorSlot() = nullptr;
 }
 
 void TEditLocationForm::FormCreate() {
@@ -358,7 +358,7 @@ QWidget* TEditLocationForm::MakeCoordinatesPage() {
   auto* buttons = new QHBoxLayout;
   MapButton = new QPushButton(SheetDates);
   MapButton->setObjectName(QStringLiteral("MapButton"));
-  MapButton->setIcon(MenuImage(MapImage));
+  MapButton->setIcon(LocationsEditorMenuImage(MapImage));
   ConvertButton = new QPushButton(SheetDates);
   ConvertButton->setObjectName(QStringLiteral("ConvertButton"));
   buttons->addWidget(MapButton);
@@ -377,7 +377,7 @@ QWidget* TEditLocationForm::MakeCoordinatesPage() {
   Edit2->setAutoFillBackground(true);
   MaidenConvert = new QToolButton(ConvertGroup);
   MaidenConvert->setObjectName(QStringLiteral("MaidenConvert"));
-  MaidenConvert->setIcon(MenuImage(ConvertImage));
+  MaidenConvert->setIcon(LocationsEditorMenuImage(ConvertImage));
   convert->addWidget(Label7);
   convert->addWidget(Edit2, 1);
   convert->addWidget(MaidenConvert);
@@ -407,14 +407,14 @@ QWidget* TEditLocationForm::MakeListPage(QWidget* page, QListWidget* list, QPush
 }
 
 void TEditLocationForm::ApplyTexts() {
-  setWindowTitle(TranslatedText(TextCaption));
-  LabelLocations->setText(TranslatedText(TextCaption));
-  PageControl->setTabText(PageData, TranslatedText(TextData));
-  PageControl->setTabText(PageMap, TranslatedText(TextMap));
-  PageControl->setTabText(PageSources, TranslatedText(TextSources));
-  PageControl->setTabText(PageNotes, TranslatedText(TextNotes));
-  PageControl->setTabText(PageMedia, TranslatedText(TextMedia));
-  PageControl->setTabIcon(PageMap, MenuImage(MapImage));
+  setWindowTitle(TranslatedText(LocationsEditorTextCaption));
+  LabelLocations->setText(TranslatedText(LocationsEditorTextCaption));
+  PageControl->setTabText(LocationPageData, TranslatedText(LocationsEditorTextData));
+  PageControl->setTabText(LocationPageMap, TranslatedText(TextMap));
+  PageControl->setTabText(LocationPageSources, TranslatedText(TextSources));
+  PageControl->setTabText(LocationPageNotes, TranslatedText(TextNotes));
+  PageControl->setTabText(LocationPageMedia, TranslatedText(TextMedia));
+  PageControl->setTabIcon(LocationPageMap, LocationsEditorMenuImage(MapImage));
   Postleitzahl->setText(TranslatedText(TextZipCode));
   LabelIndiEvent2->setText(TranslatedText(TextLatitude));
   LabelLongitude->setText(TranslatedText(TextLongitude));
@@ -422,7 +422,7 @@ void TEditLocationForm::ApplyTexts() {
   ConvertButton->setText(TranslatedText(TextConvert));
   ConvertGroup->setTitle(TranslatedText(TextConvertFrom));
   Label7->setText(TranslatedText(TextMaidenhead));
-  ButtonOK->setText(TranslatedText(TextOK));
+  ButtonOK->setText(TranslatedText(LocationsEditorTextOK));
   SourceCits->SetNoItemsText(TranslatedText(TextNoSources));
   Notes->SetNoItemsText(TranslatedText(TextNoNotes));
   for (QMenu* menu : {NorthSouthMenu, EastWestMenu, MenuMedia}) {
@@ -434,7 +434,7 @@ void TEditLocationForm::ApplyTexts() {
 }
 
 void TEditLocationForm::ApplyLooks() {
-  ApplyFrameColor(this, OwnWindowColour);
+  ApplyFrameColor(this, LocationsEditorOwnWindowColour);
   setFont(InterfaceFont());
   LabelLocations->setFont(InterfaceHeadingFont());
 }
@@ -455,7 +455,7 @@ void TEditLocationForm::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     ApplyLooks();
     resize(minimumSize());
-    RestoreWindowDimension(WindowPlaceName, this);
+    RestoreWindowDimension(LocationsEditorWindowPlaceName, this);
   }
   Edit1->setFocus();
   Edit1->deselect();
@@ -649,7 +649,7 @@ void TEditLocationForm::StorePlace() {
   if (typed != loadedName_ && !typed.empty() && !loadedName_.empty()) {
     IProgramWindow* person = Windows().Window(TSingleWindow::PersonWindow);
     if (person) person->StorePendingEdits();
-    RenamePlaceInEvents(ShownTree(), loadedName_, typed);
+    RenamePlaceInEvents(LocationsEditorShownTree(), loadedName_, typed);
     if (person) person->RefreshAll();
     if (TEditEventForm* events = EventEditor()) events->ReplaceLocationText(loadedName_, typed);
   }
@@ -662,12 +662,12 @@ void TEditLocationForm::StorePlace() {
 
 void TEditLocationForm::closeEvent(QCloseEvent* event) {
   StorePlace();
-  StoreWindowDimension(WindowPlaceName, this);
+  StoreWindowDimension(LocationsEditorWindowPlaceName, this);
   place_ = nullptr;
   SourceCits->clear();
   Notes->clear();
   Documents->clear();
-  if (EditorSlot() == this) EditorSlot() = nullptr;
+  if (LocationsEditorEditorSlot() == this) LocationsEditorEditorSlot() = nullptr;
   if (Windows().Get(TSingleWindow::PlaceEditor) == this) Windows().Set(TSingleWindow::PlaceEditor, nullptr);
   event->accept();
 }
@@ -732,7 +732,7 @@ void TEditLocationForm::FillSourceCits() {
     }
     if (SourceCits->count() > 0) SourceCits->setCurrentRow(0);
   }
-  SetPageMark(PageControl, PageSources, SourceCits->count() > 0, MenuImage(51));
+  SetPageMark(PageControl, LocationPageSources, SourceCits->count() > 0, LocationsEditorMenuImage(51));
   UpdateListButtons();
 }
 
@@ -747,7 +747,7 @@ void TEditLocationForm::FillNotes() {
     }
     if (Notes->count() > 0) Notes->setCurrentRow(0);
   }
-  SetPageMark(PageControl, PageNotes, Notes->count() > 0, MenuImage(49));
+  SetPageMark(PageControl, LocationPageNotes, Notes->count() > 0, LocationsEditorMenuImage(49));
   UpdateListButtons();
 }
 
@@ -765,7 +765,7 @@ void TEditLocationForm::FillMedia() {
       FillMediaIcons(Documents, MainForm() ? MainForm()->Images().SmallImages : none);
     }
   }
-  SetPageMark(PageControl, PageMedia, Documents->count() > 0, MenuImage(50));
+  SetPageMark(PageControl, LocationPageMedia, Documents->count() > 0, LocationsEditorMenuImage(50));
   UpdateListButtons();
 }
 
@@ -836,7 +836,7 @@ void TEditLocationForm::ButtonDeleteNoteClick() {
     DeleteNoteEverywhere(note, WindowNotices());
     MarkTreeModified();
   }
-  RefillNotesWindow();
+  LocationsEditorRefillNotesWindow();
   FillNotes();
 }
 
@@ -859,7 +859,7 @@ void TEditLocationForm::ButtonDeleteMediumClick() {
   place_->RemoveMedium(medium);
   MarkTreeModified();
   if (medium->UseCount() <= 0) FreeUnusedMedium(medium, WindowNotices());
-  RefillMediaWindow();
+  LocationsEditorRefillMediaWindow();
   FillMedia();
 }
 
@@ -943,26 +943,26 @@ bool TEditLocationForm::Panel1DragOver(const TDragPayload& payload) const {
 
 void TEditLocationForm::Panel1DragDrop(const TDragPayload& payload, const QPoint& at) {
   if (!Panel1DragOver(payload)) return;
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = LocationsEditorShownTree();
   // The dragged record may have gone since the drag started.
   if ((payload.tag == DragNote || payload.tag == DragSource) && !TreeHoldsRecord(tree, payload.record)) return;
   if (payload.tag == DragNote) {
-    PageControl->setCurrentIndex(PageNotes);
+    PageControl->setCurrentIndex(LocationPageNotes);
     auto* note = dynamic_cast<TNote*>(payload.record);
     if (note && !place_->HasNote(note)) {
       place_->AddNote(note);
       MarkTreeModified();
     }
     FillNotes();
-    RefillNotesWindow();
+    LocationsEditorRefillNotesWindow();
   } else if (payload.tag == DragMedium) {
-    PageControl->setCurrentIndex(PageMedia);
+    PageControl->setCurrentIndex(LocationPageMedia);
     LinkMedium(DraggedMedium(payload));
     FillMedia();
     if (TMediaForm* media = MediaWindow()) media->MediaListChange();
-    RefillMediaWindow();
+    LocationsEditorRefillMediaWindow();
   } else if (payload.tag == DragSource) {
-    PageControl->setCurrentIndex(PageSources);
+    PageControl->setCurrentIndex(LocationPageSources);
     if (auto* source = dynamic_cast<TSource*>(payload.record)) {
       auto citation = std::make_unique<TSourceCit>();
       citation->SetSource(source);
@@ -974,7 +974,7 @@ void TEditLocationForm::Panel1DragDrop(const TDragPayload& payload, const QPoint
   } else {
     QListWidgetItem* target = Documents->itemAt(at);
     MoveMedium(Documents->currentRow(), target ? Documents->row(target) : Documents->count() - 1);
-    RefillMediaWindow();
+    LocationsEditorRefillMediaWindow();
   }
 }
 

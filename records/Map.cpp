@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr char WindowPlaceName[] = "Map";
-constexpr int TextCaption = 1135;
+constexpr char MapWindowPlaceName[] = "Map";
+constexpr int MapTextCaption = 1135;
 constexpr int TextZoomIn = 3120;
 constexpr int TextZoomOut = 3121;
 constexpr int TextZoomFit = 3122;
@@ -46,12 +46,12 @@ QPointer<TMapForm>& MapSlot() {
   return map;
 }
 
-QColor FromWindowsColour(std::uint32_t colour) {
+QColor MapFromWindowsColour(std::uint32_t colour) {
   return {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
           static_cast<int>((colour >> 16) & 0xFF)};
 }
 
-TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+TFamTree* MapShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
 // A marker of 7 by 7 pixels: a round dot with a dark rim.
 QImage MakeMarker(const QColor& fill) {
@@ -169,7 +169,7 @@ TMapForm::~TMapForm() {
 
 void TMapForm::FormCreate() {
   setMinimumSize(300, 200);
-  SetTextTag(this, TextCaption);
+  SetTextTag(this, MapTextCaption);
   markerHovered_ = MakeMarker(QColor(230, 0, 0));
   markerOther_ = MakeMarker(QColor(255, 210, 0));
 
@@ -235,7 +235,7 @@ void TMapForm::FormCreate() {
 }
 
 void TMapForm::ApplyTexts() {
-  setWindowTitle(TranslatedText(TextCaption));
+  setWindowTitle(TranslatedText(MapTextCaption));
   // Each button's hint is the text 1000 above its caption's.
   for (QAction* action : {ZoomIn, ZoomOut, ZoomFit, GridOnOff}) {
     action->setText(TranslatedText(TextTag(action)));
@@ -250,11 +250,11 @@ void TMapForm::showEvent(QShowEvent* event) {
   if (event->spontaneous() || shownOnce_) return;
   shownOnce_ = true;
   resize(720, 420);
-  RestoreWindowDimension(WindowPlaceName, this);
+  RestoreWindowDimension(MapWindowPlaceName, this);
 }
 
 void TMapForm::closeEvent(QCloseEvent* event) {
-  StoreWindowDimension(WindowPlaceName, this);
+  StoreWindowDimension(MapWindowPlaceName, this);
   Timer1->stop();
   hovered_ = nullptr;
   if (MapSlot() == this) MapSlot() = nullptr;
@@ -356,7 +356,7 @@ void TMapForm::PaintBox1Paint(QPainter& painter) {
 
   for (TGISLayer* layer : gis.layers) {
     if (!layer->visible) continue;
-    const QColor colour = FromWindowsColour(layer->color);
+    const QColor colour = MapFromWindowsColour(layer->color);
     for (TCoastLine* curve : layer->curves) {
       for (const double shift : MapShifts) {
         if (!CurveIsDrawn(*curve, shift, geometry)) continue;
@@ -411,7 +411,7 @@ void TMapForm::PaintBox1Paint(QPainter& painter) {
   buffer_.clear();
   buffer_.shrink_to_fit();
 
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = MapShownTree();
   if (!tree) return;
   for (TLocation* place : tree->places) {
     const QImage& marker = place == hovered_ ? markerHovered_ : markerOther_;
@@ -465,7 +465,7 @@ void TMapForm::PaintBox1MouseMove(const QPoint& at, Qt::MouseButtons buttons) {
     PaintBox1->update();
     return;
   }
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = MapShownTree();
   TLocation* found = tree ? FindPlaceAt(tree->places, Geometry(), at.x(), at.y()) : nullptr;
   if (found != hovered_) SetHovered(found, at);
 }
@@ -485,7 +485,7 @@ void TMapForm::SetHovered(TLocation* place, const QPoint& at) {
 }
 
 void TMapForm::PaintBox1Click() {
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = MapShownTree();
   if (!hovered_ || !tree) return;
   TLocation* place = tree->places.FindOrAdd(hovered_->name);
   if (TMainForm* main = MainForm()) {

@@ -40,12 +40,12 @@
 
 namespace {
 
-constexpr char WindowPlaceName[] = "Media";
-constexpr std::uint32_t OwnWindowColour = 0xC8CDBD;  // RGB 189, 205, 200
+constexpr char MediaWindowPlaceName[] = "Media";
+constexpr std::uint32_t MediaOwnWindowColour = 0xC8CDBD;  // RGB 189, 205, 200
 constexpr int IconSide = 48;
 
 // The family tree the window shows: the main window's (the current tree without one).
-TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+TFamTree* MediaShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
 }  // namespace
 
@@ -164,7 +164,7 @@ void RunMediaAddWizard(TRecordWithMMandNotes* record) {
 
 void MediumViewerDone(bool cancelled, TRecordWithMMandNotes* record, TMultimedia* medium) {
   TMainForm* main = MainForm();
-  TMultimedia* kept = SettleViewedMedium(ShownTree(), cancelled, record, medium);
+  TMultimedia* kept = SettleViewedMedium(MediaShownTree(), cancelled, record, medium);
   if (main) main->MediaChanged(kept);
 }
 
@@ -321,7 +321,7 @@ void TMediaForm::ApplyTexts() {
 }
 
 void TMediaForm::ApplyColours() {
-  ApplyFrameColor(this, OwnWindowColour);
+  ApplyFrameColor(this, MediaOwnWindowColour);
   setFont(InterfaceFont());
   LabelMedia->setFont(InterfaceHeadingFont());
   LabelAssocIndis->setFont(InterfaceHeadingFont());
@@ -342,14 +342,14 @@ void TMediaForm::showEvent(QShowEvent* event) {
   if (!shownOnce_) {
     shownOnce_ = true;
     resize(minimumSize());
-    RestoreWindowDimension(WindowPlaceName, this);
+    RestoreWindowDimension(MediaWindowPlaceName, this);
     Splitter1->setSizes({height() / 2, height() - height() / 2});
   }
   FillMediaList();
 }
 
 void TMediaForm::closeEvent(QCloseEvent* event) {
-  StoreWindowDimension(WindowPlaceName, this);
+  StoreWindowDimension(MediaWindowPlaceName, this);
   // Nothing may reach the records once the window is closed.
   filling_ = true;
   MediaList->clear();
@@ -385,7 +385,7 @@ TRecord* TMediaForm::SelectedUser() const {
 
 void TMediaForm::FillMediaList() {
   TMainForm* main = MainForm();
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = MediaShownTree();
   if (!tree || !isVisible()) return;
   filling_ = true;
   People->hide();
@@ -431,7 +431,7 @@ void TMediaForm::SelectMedium(TMultimedia* medium) {
 
 void TMediaForm::MediaListChange() {
   TMultimedia* medium = SelectedMedium();
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = MediaShownTree();
   if (!medium || !tree) {
     People->hide();
     ButtonGotoPerson->setEnabled(false);
@@ -473,7 +473,7 @@ void TMediaForm::ButtonGotoPersonClick() {
 void TMediaForm::ButtonDeleteMediaClick() {
   TMainForm* main = MainForm();
   TMultimedia* medium = SelectedMedium();
-  if (!ShownTree() || !medium) return;
+  if (!MediaShownTree() || !medium) return;
   MediaList->hide();
   const int row = MediaList->currentRow();
   const int neighbourRow = DeleteNeighbourIndex(row, MediaList->count());
@@ -490,7 +490,7 @@ void TMediaForm::ButtonDeleteMediaClick() {
   filling_ = true;
   delete MediaList->takeItem(row);
   filling_ = false;
-  RemoveMedia(ShownTree(), {medium});
+  RemoveMedia(MediaShownTree(), {medium});
   if (main) main->MediaChanged(nullptr);
   if (!isVisible()) return;
   if (neighbour) {
@@ -511,7 +511,7 @@ void TMediaForm::CheckButtonClick() {
 void TMediaForm::ButtonAddPeopleClick() {
   TMainForm* main = MainForm();
   TMultimedia* medium = SelectedMedium();
-  if (!ShownTree() || !medium) return;
+  if (!MediaShownTree() || !medium) return;
   TPersonSelectRequest request;
   request.mode = 2;
   request.parent = this;
@@ -525,7 +525,7 @@ void TMediaForm::ButtonAddPeopleClick() {
     } else {
       records.push_back(chosen[static_cast<std::size_t>(i)]);
     }
-    LinkMediumToRecords(ShownTree(), records, medium);
+    LinkMediumToRecords(MediaShownTree(), records, medium);
   }
   FillMediaList();
   SelectMedium(medium);
@@ -536,8 +536,8 @@ void TMediaForm::ButtonDeletePeopleClick() {
   TMainForm* main = MainForm();
   TMultimedia* medium = SelectedMedium();
   TRecord* user = SelectedUser();
-  if (!ShownTree() || !medium || !user) return;
-  UnlinkMediumUser(ShownTree(), user, medium);
+  if (!MediaShownTree() || !medium || !user) return;
+  UnlinkMediumUser(MediaShownTree(), user, medium);
   // The broadcast refills the list when the window is visible; the selection stays.
   if (main) {
     main->MediaChanged(medium);

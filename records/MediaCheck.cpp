@@ -380,7 +380,7 @@ void TMediaCheckForm::KorpWizardLink2Click() {
     const QSignalBlocker quiet(DriveList);
     DriveList->clear();
     for (const TVolume& volume : VolumeLister() ? VolumeLister()() : std::vector<TVolume>{}) {
-      const TDriveRow row = DriveRowOf(volume);
+      const TMediaDriveRow row = DriveRowOf(volume);
       auto* item = new QListWidgetItem(DriveIcon(row.icon, style()), QString::fromStdString(row.caption), DriveList);
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
       item->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);

@@ -206,8 +206,8 @@ bool RelinkMedium(TFamTree& tree, TMultimedia* medium, const fs::path& path) {
   return true;
 }
 
-TDriveRow DriveRowOf(const TVolume& volume) {
-  TDriveRow row;
+TMediaDriveRow DriveRowOf(const TVolume& volume) {
+  TMediaDriveRow row;
   row.caption = volume.label.empty() ? volume.mountPoint : volume.label + " (" + volume.mountPoint + ")";
   row.folder = volume.mountPoint;
   switch (volume.kind) {

@@ -108,10 +108,10 @@ bool RelinkMedium(TFamTree& tree, TMultimedia* medium, const std::filesystem::pa
 // A row of the drive list of the search: caption (the label and the mount point in brackets,
 // or the mount point alone), icon by kind (removable 0, fixed 1, optical 2, floppy 3, network
 // 4, RAM disk 1) and whether it starts checked (fixed volumes and RAM disks).
-struct TDriveRow {
+struct TMediaDriveRow {
   std::string caption;
   int icon = 0;
   bool checked = false;
   std::filesystem::path folder;  // where its search starts: the mount point
 };
-TDriveRow DriveRowOf(const TVolume& volume);
+TMediaDriveRow DriveRowOf(const TVolume& volume);

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int TextLocation = 5101;
-constexpr int TextSource = 5151;
+constexpr int MediaUsersTextLocation = 5101;
+constexpr int MediaUsersTextSource = 5151;
 
 bool Unlink(TRecordWithMMandNotes* record, TMultimedia* medium) {
   if (!record || !record->HasMedium(medium)) return false;
@@ -80,7 +80,7 @@ std::vector<TMediumUser> MediumUsers(TFamTree* tree, const TMultimedia* medium) 
     if (person) add(person, person->GetListName());
   };
   auto addSource = [&](TSource* source) {
-    if (source) add(source, LangText(TextSource) + ": " + source->GetDisplayTitle());
+    if (source) add(source, LangText(MediaUsersTextSource) + ": " + source->GetDisplayTitle());
   };
   auto addCitationSources = [&](const TSourceCits& citations) {
     for (const TSourceCit* citation : citations)
@@ -108,7 +108,7 @@ std::vector<TMediumUser> MediumUsers(TFamTree* tree, const TMultimedia* medium) 
     }
   }
   for (TLocation* place : tree->places)
-    if (place->HasMedium(medium)) add(place, LangText(TextLocation) + ": " + place->name);
+    if (place->HasMedium(medium)) add(place, LangText(MediaUsersTextLocation) + ": " + place->name);
   for (TSource* source : tree->sources)
     if (source->HasMedium(medium)) addSource(source);
   const ILocale& locale = CurrentLocale();

@@ -36,14 +36,14 @@
 
 namespace {
 
-constexpr char WindowPlaceName[] = "Notes";
-constexpr std::uint32_t OwnWindowColour = 0xC8CDBD;  // RGB 189, 205, 200
-constexpr int TextNotes = 5200;
-constexpr int TextAssociated = 5900;
-constexpr int TextNoNotes = 5209;
+constexpr char NotesWindowPlaceName[] = "Notes";
+constexpr std::uint32_t NotesOwnWindowColour = 0xC8CDBD;  // RGB 189, 205, 200
+constexpr int NotesTextNotes = 5200;
+constexpr int NotesTextAssociated = 5900;
+constexpr int NotesTextNoNotes = 5209;
 constexpr int SplitterMinimum = 100;
 
-TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+TFamTree* NotesShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
 template <class T>
 T* ItemRecord(const QListWidgetItem* item) {
@@ -269,10 +269,10 @@ void TNotesForm::FormCreate() {
 }
 
 void TNotesForm::ApplyTexts() {
-  setWindowTitle(TranslatedText(TextNotes));
-  LabelNotes->setText(TranslatedText(TextNotes));
-  LabelAssocIndis->setText(TranslatedText(TextAssociated));
-  Listbox->SetNoItemsText(TranslatedText(TextNoNotes));
+  setWindowTitle(TranslatedText(NotesTextNotes));
+  LabelNotes->setText(TranslatedText(NotesTextNotes));
+  LabelAssocIndis->setText(TranslatedText(NotesTextAssociated));
+  Listbox->SetNoItemsText(TranslatedText(NotesTextNoNotes));
   ButtonAddNote->setToolTip(TranslatedText(4270));
   ButtonEditNote->setToolTip(TranslatedText(30494));
   ButtonDeleteNote->setToolTip(TranslatedText(30495));
@@ -283,7 +283,7 @@ void TNotesForm::ApplyTexts() {
 }
 
 void TNotesForm::ApplyLooks() {
-  ApplyFrameColor(this, OwnWindowColour);
+  ApplyFrameColor(this, NotesOwnWindowColour);
   setFont(InterfaceFont());
   LabelNotes->setFont(InterfaceHeadingFont());
   LabelAssocIndis->setFont(InterfaceHeadingFont());
@@ -304,7 +304,7 @@ void TNotesForm::showEvent(QShowEvent* event) {
     busy_ = true;
     // Without a stored place the window opens large enough for a few notes and their users.
     resize(std::max(minimumWidth(), 420), std::max(minimumHeight(), 480));
-    RestoreWindowDimension(WindowPlaceName, this);
+    RestoreWindowDimension(NotesWindowPlaceName, this);
     ApplyTexts();
     ApplyLooks();
     busy_ = false;
@@ -313,7 +313,7 @@ void TNotesForm::showEvent(QShowEvent* event) {
 }
 
 void TNotesForm::closeEvent(QCloseEvent* event) {
-  StoreWindowDimension(WindowPlaceName, this);
+  StoreWindowDimension(NotesWindowPlaceName, this);
   FillTimer->stop();
   // Nothing may reach the records once the window is closed.
   busy_ = true;
@@ -360,7 +360,7 @@ TNote* TNotesForm::SelectedNote() const { return ItemRecord<TNote>(Listbox->curr
 TRecord* TNotesForm::SelectedUser() const { return ItemRecord<TRecord>(People->currentItem()); }
 
 void TNotesForm::FillNoteList() {
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = NotesShownTree();
   if (!tree || !isVisible() || busy_) return;
   busy_ = true;
   Listbox->hide();
@@ -397,7 +397,7 @@ void TNotesForm::SelectNote(const TNote* note) {
 
 void TNotesForm::ListboxClick() {
   TNote* note = SelectedNote();
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = NotesShownTree();
   const bool selected = note != nullptr && tree != nullptr;
   ButtonDeleteNote->setEnabled(selected);
   ButtonEditNote->setEnabled(selected);
@@ -443,7 +443,7 @@ void TNotesForm::FillTimerTimer() {
 }
 
 void TNotesForm::ButtonAddNoteClick() {
-  if (!ShownTree()) return;
+  if (!NotesShownTree()) return;
   NewNoteDialog(nullptr, QString(), palette().color(QPalette::Window));
 }
 
@@ -455,7 +455,7 @@ void TNotesForm::ButtonGotoPersonClick() {
   TRecord* user = SelectedUser();
   if (!user) return;
   // The record may have gone since the list was filled: then the list is renewed instead.
-  if (!TreeHoldsRecord(ShownTree(), user)) {
+  if (!TreeHoldsRecord(NotesShownTree(), user)) {
     FillNoteList();
     return;
   }
@@ -464,7 +464,7 @@ void TNotesForm::ButtonGotoPersonClick() {
 
 void TNotesForm::ButtonDeleteNoteClick() {
   TNote* note = SelectedNote();
-  if (!note || !ShownTree()) return;
+  if (!note || !NotesShownTree()) return;
   if (IProgramWindow* person = Windows().Window(TSingleWindow::PersonWindow)) person->StorePendingEdits();
   const int row = Listbox->currentRow();
   busy_ = true;
@@ -479,7 +479,7 @@ void TNotesForm::ButtonDeleteNoteClick() {
 
 void TNotesForm::ButtonAddPeopleClick() {
   TNote* note = SelectedNote();
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = NotesShownTree();
   if (!note || !tree) return;
   TPersonSelectRequest request;
   request.mode = 2;
@@ -512,7 +512,7 @@ void TNotesForm::ButtonAddPeopleClick() {
 void TNotesForm::ButtonDeletePeopleClick() {
   TNote* note = SelectedNote();
   TRecord* user = SelectedUser();
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = NotesShownTree();
   if (!note || !user || !tree) return;
   if (!TreeHoldsRecord(tree, user)) {
     FillNoteList();

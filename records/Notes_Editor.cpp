@@ -29,16 +29,16 @@
 
 namespace {
 
-constexpr char WindowPlaceName[] = "EditNote";
-constexpr int TextOf = 8201;
+constexpr char NotesEditorWindowPlaceName[] = "EditNote";
+constexpr int NotesEditorTextOf = 8201;
 constexpr int TextNote = 5201;
-constexpr int TextConfidential = 5450;
-constexpr int TextOK = 3000;
-constexpr int TextCancel = 3001;
-constexpr int TextCharactersReplaced = 5415;
+constexpr int NotesEditorTextConfidential = 5450;
+constexpr int NotesEditorTextOK = 3000;
+constexpr int NotesEditorTextCancel = 3001;
+constexpr int NotesEditorTextCharactersReplaced = 5415;
 constexpr char NewNoteIdentifier[] = "@NEWNOTE@";
 
-TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+TFamTree* NotesEditorShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
 // The memo's lines as the note keeps them; replaced counts what Windows-1252 cannot hold.
 std::vector<AnsiString> MemoLines(const QString& text, std::size_t* replaced) {
@@ -89,18 +89,18 @@ TEditNoteForm::TEditNoteForm(QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout;
   Confidential = new QCheckBox(this);
   Confidential->setObjectName(QStringLiteral("Confidential"));
-  SetTextTag(Confidential, TextConfidential);
+  SetTextTag(Confidential, NotesEditorTextConfidential);
   row->addWidget(Confidential);
   row->addStretch(1);
   OK = new QPushButton(this);
   OK->setObjectName(QStringLiteral("OK"));
   OK->setDefault(true);
-  SetTextTag(OK, TextOK);
-  OK->setText(TranslatedText(TextOK));
+  SetTextTag(OK, NotesEditorTextOK);
+  OK->setText(TranslatedText(NotesEditorTextOK));
   Cancel = new QPushButton(this);
   Cancel->setObjectName(QStringLiteral("Cancel"));
-  SetTextTag(Cancel, TextCancel);
-  Cancel->setText(TranslatedText(TextCancel));
+  SetTextTag(Cancel, NotesEditorTextCancel);
+  Cancel->setText(TranslatedText(NotesEditorTextCancel));
   row->addWidget(OK);
   row->addWidget(Cancel);
   outer->addLayout(row);
@@ -125,7 +125,7 @@ void TEditNoteForm::ShowNote(TNote* note, const QString& ownerText, bool isNew, 
   breaks_.clear();
   Memo->clear();
   // "Note of" names the owner; a note opened without one (from the notes window) is "Note".
-  setWindowTitle(ownerText.isEmpty() ? TranslatedText(TextNote) : TranslatedText(TextOf) + QLatin1Char(' ') + ownerText);
+  setWindowTitle(ownerText.isEmpty() ? TranslatedText(TextNote) : TranslatedText(NotesEditorTextOf) + QLatin1Char(' ') + ownerText);
   note_ = note;
   new_ = isNew;
   owner_ = owner;
@@ -147,7 +147,7 @@ void TEditNoteForm::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   TranslateOwnedComponents(this);
   setFont(InterfaceFont());
-  RestoreWindowDimension(WindowPlaceName, this);
+  RestoreWindowDimension(NotesEditorWindowPlaceName, this);
   Memo->moveCursor(QTextCursor::Start);
   Memo->setFocus();
 }
@@ -194,7 +194,7 @@ void TEditNoteForm::MemoChange() { OK->setEnabled(!Memo->document()->isEmpty());
 
 void TEditNoteForm::OKClick() {
   if (done_) return;
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = NotesEditorShownTree();
   if (!note_ || !tree || !tree->notes.Contains(note_)) {
     CloseQuietly();
     return;
@@ -220,7 +220,7 @@ void TEditNoteForm::OKClick() {
   }
   TNote* note = note_;
   new_ = false;
-  if (replaced > 0) ShowWarning(AnsiToQString(LangText(TextCharactersReplaced)));
+  if (replaced > 0) ShowWarning(AnsiToQString(LangText(NotesEditorTextCharactersReplaced)));
   CloseQuietly();
   if (const auto& changed = ProgramRecordNotices().notesChanged) changed(note);
 }
@@ -238,7 +238,7 @@ void TEditNoteForm::FreeIfNew() {
   new_ = false;
   note_ = nullptr;
   owner_ = nullptr;
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = NotesEditorShownTree();
   if (wasNew && note && tree && tree->notes.Contains(note)) DeleteNoteEverywhere(note, ProgramRecordNotices());
 }
 
@@ -250,7 +250,7 @@ void TEditNoteForm::CloseQuietly() {
 }
 
 void TEditNoteForm::closeEvent(QCloseEvent* event) {
-  StoreWindowDimension(WindowPlaceName, this);
+  StoreWindowDimension(NotesEditorWindowPlaceName, this);
   // The close box acts as Cancel: a new note's editor leaves no empty note nobody asked for.
   if (!done_) FreeIfNew();
   Windows().NoteEditors.removeAll(this);
@@ -273,7 +273,7 @@ void TEditNoteForm::IndividualDeleted(TIndividual* individual) {
 }
 
 TNote* NewNoteDialog(TRecordWithNotes* owner, const QString& ownerText, const QColor& colour) {
-  if (!ShownTree()) return nullptr;
+  if (!NotesEditorShownTree()) return nullptr;
   TNote* note = NewNote(NewNoteIdentifier);
   auto* editor = new TEditNoteForm(MainForm());
   editor->ShowNote(note, ownerText, true, owner, colour);
@@ -281,7 +281,7 @@ TNote* NewNoteDialog(TRecordWithNotes* owner, const QString& ownerText, const QC
 }
 
 void EditNoteDialog(TNote* note, const QString& ownerText, const QColor& colour) {
-  if (!note || !ShownTree()) return;
+  if (!note || !NotesEditorShownTree()) return;
   auto* editor = new TEditNoteForm(MainForm());
   editor->ShowNote(note, ownerText, false, nullptr, colour);
 }

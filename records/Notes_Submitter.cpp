@@ -22,17 +22,17 @@
 
 namespace {
 
-constexpr char WindowPlaceName[] = "Submitter";
+constexpr char NotesSubmitterWindowPlaceName[] = "Submitter";
 constexpr int TextSubmitter = 5850;
 constexpr int TextName = 5851;
-constexpr int TextAddress = 5852;
+constexpr int NotesSubmitterTextAddress = 5852;
 constexpr int TextPhone = 5853;
-constexpr int TextOK = 3000;
-constexpr int TextCancel = 3001;
-constexpr int TextCharactersReplaced = 5415;
+constexpr int NotesSubmitterTextOK = 3000;
+constexpr int NotesSubmitterTextCancel = 3001;
+constexpr int NotesSubmitterTextCharactersReplaced = 5415;
 constexpr char FirstSubmitterIdentifier[] = "SUBM1";
 
-TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+TFamTree* NotesSubmitterShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
 AnsiString Joined(const std::vector<AnsiString>& lines) {
   AnsiString text;
@@ -64,7 +64,7 @@ TEditSubmitterForm::TEditSubmitterForm(QWidget* parent)
   Address->setObjectName(QStringLiteral("Address"));
   grid->addWidget(label(TextName, Name), 0, 0);
   grid->addWidget(Name, 0, 1);
-  grid->addWidget(label(TextAddress, Address), 1, 0, Qt::AlignTop);
+  grid->addWidget(label(NotesSubmitterTextAddress, Address), 1, 0, Qt::AlignTop);
   grid->addWidget(Address, 1, 1);
   auto* phones = new QHBoxLayout;
   for (int i = 0; i < 3; ++i) {
@@ -79,13 +79,13 @@ TEditSubmitterForm::TEditSubmitterForm(QWidget* parent)
   buttons->addStretch(1);
   OK = new QPushButton(this);
   OK->setObjectName(QStringLiteral("OK"));
-  SetTextTag(OK, TextOK);
-  OK->setText(TranslatedText(TextOK));
+  SetTextTag(OK, NotesSubmitterTextOK);
+  OK->setText(TranslatedText(NotesSubmitterTextOK));
   OK->setDefault(true);
   CancelButton = new QPushButton(this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  SetTextTag(CancelButton, TextCancel);
-  CancelButton->setText(TranslatedText(TextCancel));
+  SetTextTag(CancelButton, NotesSubmitterTextCancel);
+  CancelButton->setText(TranslatedText(NotesSubmitterTextCancel));
   buttons->addWidget(OK);
   buttons->addWidget(CancelButton);
   auto* outer = new QVBoxLayout(this);
@@ -100,12 +100,12 @@ void TEditSubmitterForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   TranslateForm(this);
-  RestoreWindowDimension(WindowPlaceName, this);
+  RestoreWindowDimension(NotesSubmitterWindowPlaceName, this);
   setFont(InterfaceFont());
 }
 
 void TEditSubmitterForm::done(int result) {
-  StoreWindowDimension(WindowPlaceName, this);
+  StoreWindowDimension(NotesSubmitterWindowPlaceName, this);
   QDialog::done(result);
 }
 
@@ -123,7 +123,7 @@ void TEditSubmitterForm::ShowSubmitter(TSubmitter* submitter) {
 }
 
 void TEditSubmitterForm::StoreSubmitter(TSubmitter* submitter) {
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = NotesSubmitterShownTree();
   if (!tree) return;
   if (!submitter) {
     TCurrentTreeScope scope(tree);
@@ -156,7 +156,7 @@ void TEditSubmitterForm::StoreSubmitter(TSubmitter* submitter) {
   for (std::size_t i = 3; i < submitter->address.phones.size(); ++i) phones.push_back(submitter->address.phones[i]);
   submitter->address.phones = std::move(phones);
   if (Joined(submitter->address.lines) != oldAddress || Joined(submitter->address.phones) != oldPhones) MarkTreeModified();
-  if (replaced > 0) ShowWarning(AnsiToQString(LangText(TextCharactersReplaced)));
+  if (replaced > 0) ShowWarning(AnsiToQString(LangText(NotesSubmitterTextCharactersReplaced)));
 }
 
 int TEditSubmitterForm::EditSubmitter(TSubmitter* submitter) {
@@ -168,7 +168,7 @@ int TEditSubmitterForm::EditSubmitter(TSubmitter* submitter) {
 }
 
 void EditTreeSubmitter() {
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = NotesSubmitterShownTree();
   if (!tree) return;
   TEditSubmitterForm dialog(MainForm());
   dialog.EditSubmitter(tree->headerSubmitter);

@@ -10,23 +10,23 @@
 
 namespace {
 
-constexpr int TextLocation = 5101;
+constexpr int NotesUsersTextLocation = 5101;
 constexpr int TextRepository = 5131;
-constexpr int TextSource = 5151;
+constexpr int NotesUsersTextSource = 5151;
 constexpr int TextTask = 5351;
 
 // Removes the record's links to the note; answers whether it had one.
-bool Unlink(TRecordWithNotes* record, TNote* note) {
+bool NotesUsersUnlink(TRecordWithNotes* record, TNote* note) {
   if (!record || !record->HasNote(note)) return false;
   record->RemoveNote(note);
   return true;
 }
 
-bool UnlinkEvents(TEvents& events, TNote* note) {
+bool NotesUsersUnlinkEvents(TEvents& events, TNote* note) {
   bool changed = false;
   for (TEvent* event : events) {
-    changed |= Unlink(event, note);
-    for (TSourceCit* citation : event->Citations()) changed |= Unlink(citation, note);
+    changed |= NotesUsersUnlink(event, note);
+    for (TSourceCit* citation : event->Citations()) changed |= NotesUsersUnlink(citation, note);
   }
   return changed;
 }
@@ -78,7 +78,7 @@ std::vector<TNoteUser> NoteUsers(TFamTree* tree, const TNote* note) {
     if (person) add(person, person->GetListName());
   };
   auto addSource = [&](TSource* source) {
-    if (source) add(source, LangText(TextSource) + ": " + source->GetDisplayTitle());
+    if (source) add(source, LangText(NotesUsersTextSource) + ": " + source->GetDisplayTitle());
   };
   auto addCitationSources = [&](const TSourceCits& citations) {
     for (const TSourceCit* citation : citations)
@@ -107,7 +107,7 @@ std::vector<TNoteUser> NoteUsers(TFamTree* tree, const TNote* note) {
     }
   }
   for (TLocation* place : tree->places)
-    if (place->HasNote(note)) add(place, LangText(TextLocation) + ": " + place->name);
+    if (place->HasNote(note)) add(place, LangText(NotesUsersTextLocation) + ": " + place->name);
   for (TRepository* repository : tree->repositories)
     if (repository->HasNote(note)) add(repository, LangText(TextRepository) + ": " + repository->name);
   for (TSource* source : tree->sources)
@@ -123,14 +123,14 @@ bool UnlinkNoteUser(TFamTree* tree, TRecord* user, TNote* note) {
   if (!tree || !user || !note) return false;
   bool changed = false;
   if (auto* person = dynamic_cast<TIndividual*>(user)) {
-    changed |= Unlink(person, note);
-    changed |= UnlinkEvents(person->events, note);
+    changed |= NotesUsersUnlink(person, note);
+    changed |= NotesUsersUnlinkEvents(person->events, note);
     for (TFamily* family : person->Families()) {
-      changed |= Unlink(family, note);
-      changed |= UnlinkEvents(family->events, note);
+      changed |= NotesUsersUnlink(family, note);
+      changed |= NotesUsersUnlinkEvents(family->events, note);
     }
   } else if (auto* record = dynamic_cast<TRecordWithNotes*>(user)) {
-    changed = Unlink(record, note);
+    changed = NotesUsersUnlink(record, note);
   }
   if (changed) MarkTreeModified();
   return changed;

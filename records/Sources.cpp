@@ -31,16 +31,16 @@
 
 namespace {
 
-constexpr char WindowPlaceName[] = "Sources";
-constexpr std::uint32_t OwnWindowColour = 0xAEC6D2;  // RGB 210, 198, 174
-constexpr int TextCaption = 5150;
+constexpr char SourcesWindowPlaceName[] = "Sources";
+constexpr std::uint32_t SourcesOwnWindowColour = 0xAEC6D2;  // RGB 210, 198, 174
+constexpr int SourcesTextCaption = 5150;
 constexpr int TextPeople = 5900;
 constexpr int ImageRepository = 84;
 constexpr int ImageSource = 43;
 
-TFamTree* ShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
+TFamTree* SourcesShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
-QIcon MenuImage(int number) {
+QIcon SourcesMenuImage(int number) {
   TMainForm* main = MainForm();
   return main ? main->Images().MenuIcon(number) : QIcon();
 }
@@ -184,7 +184,7 @@ QVariant TSourceTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return AnsiToQString(SourceTreeNodeText(record));
     case Qt::DecorationRole:
-      return MenuImage(dynamic_cast<TRepository*>(record) ? ImageRepository : ImageSource);
+      return SourcesMenuImage(dynamic_cast<TRepository*>(record) ? ImageRepository : ImageSource);
     case Qt::UserRole:
       return QVariant::fromValue(static_cast<void*>(record));
     default:
@@ -406,8 +406,8 @@ TSourcesForm::TSourcesForm(QWidget* parent) : QWidget(parent) {
 TSourcesForm::~TSourcesForm() = default;
 
 void TSourcesForm::ApplyLooks() {
-  setWindowTitle(TranslatedText(TextCaption));
-  LabelMedia->setText(TranslatedText(TextCaption));
+  setWindowTitle(TranslatedText(SourcesTextCaption));
+  LabelMedia->setText(TranslatedText(SourcesTextCaption));
   LabelAssocIndis->setText(TranslatedText(TextPeople));
   ButtonAddSource->setToolTip(TranslatedText(30410));
   ButtonEditSource->setToolTip(TranslatedText(30411));
@@ -425,7 +425,7 @@ void TSourcesForm::ApplyLooks() {
       item->setToolTip(item->statusTip());
     }
   }
-  ApplyFrameColor(this, OwnWindowColour);
+  ApplyFrameColor(this, SourcesOwnWindowColour);
   setFont(InterfaceFont());
   LabelMedia->setFont(InterfaceHeadingFont());
   LabelAssocIndis->setFont(InterfaceHeadingFont());
@@ -443,14 +443,14 @@ void TSourcesForm::showEvent(QShowEvent* event) {
   if (!shownOnce_) {
     shownOnce_ = true;
     resize(minimumSize());
-    RestoreWindowDimension(WindowPlaceName, this);
+    RestoreWindowDimension(SourcesWindowPlaceName, this);
     Splitter1->setSizes({height() / 2, height() - height() / 2});
   }
   FillSourceTree();
 }
 
 void TSourcesForm::closeEvent(QCloseEvent* event) {
-  StoreWindowDimension(WindowPlaceName, this);
+  StoreWindowDimension(SourcesWindowPlaceName, this);
   // Nothing may reach the records once the window is closed.
   busy_ = true;
   TreeModel->Clear();
@@ -483,7 +483,7 @@ TRecord* TSourcesForm::SelectedPerson() const {
 }
 
 void TSourcesForm::FillSourceTree() {
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = SourcesShownTree();
   if (busy_ || !tree) return;
   busy_ = true;
   // A record handed off as deleted stays out until it has left the tree.
@@ -519,7 +519,7 @@ void TSourcesForm::TreeViewClick() {
 }
 
 void TSourcesForm::FillPeopleList() {
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = SourcesShownTree();
   peopleRecord_ = FocusedRecord();
   TRecord* remembered = SelectedPerson();
   People->clear();
@@ -572,7 +572,7 @@ void TSourcesForm::ShowTree() {
 void TSourcesForm::ProcessPaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 void TSourcesForm::ButtonDeleteSourceClick() {
-  if (!ShownTree()) return;
+  if (!SourcesShownTree()) return;
   const std::vector<TRecord*> selected = SelectedRecords();
   if (selected.empty()) return;
   busy_ = true;
@@ -593,7 +593,7 @@ void TSourcesForm::ButtonGotoPersonClick() {
 
 void TSourcesForm::ButtonAddPeopleClick() {
   auto* source = dynamic_cast<TSource*>(FocusedRecord());
-  if (!source || !ShownTree()) return;
+  if (!source || !SourcesShownTree()) return;
   TPersonSelectRequest request;
   request.mode = 2;
   request.sexPreset = 2;
@@ -641,7 +641,7 @@ bool TSourcesForm::DropOnRepository(TRecord* target) {
 }
 
 void TSourcesForm::MergeSourcesClick() {
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = SourcesShownTree();
   if (!tree) return;
   std::vector<TSource*> sources;
   for (TRecord* record : SelectedRecords())
@@ -660,7 +660,7 @@ void TSourcesForm::MergeSourcesClick() {
 }
 
 void TSourcesForm::Mergeallwithsamename1Click() {
-  TFamTree* tree = ShownTree();
+  TFamTree* tree = SourcesShownTree();
   if (!tree) return;
   busy_ = true;
   HideTree();

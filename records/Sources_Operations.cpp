@@ -14,11 +14,11 @@
 namespace {
 
 constexpr int TextUntitledRepository = 5133;
-constexpr int TextNoTitle = 8110;
-constexpr int TextLocation = 5101;
+constexpr int SourcesOperationsTextNoTitle = 8110;
+constexpr int SourcesOperationsTextLocation = 5101;
 
 template <class Function, class... Arguments>
-void Tell(const Function& function, Arguments... arguments) {
+void SourcesOperationsTell(const Function& function, Arguments... arguments) {
   if (function) function(arguments...);
 }
 
@@ -43,7 +43,7 @@ int FreeCitationsOf(TSourceCits& citations, const TSource* source, const TRecord
   std::vector<TSourceCit*> found;
   for (TSourceCit* citation : citations)
     if (citation->source == source) found.push_back(citation);
-  for (TSourceCit* citation : found) Tell(notices.recordDeleted, static_cast<TRecord*>(citation));
+  for (TSourceCit* citation : found) SourcesOperationsTell(notices.recordDeleted, static_cast<TRecord*>(citation));
   int freed = 0;
   for (TSourceCit* citation : found)
     if (std::unique_ptr<TSourceCit> owned = citations.Extract(citation)) {
@@ -74,16 +74,16 @@ bool TreeHoldsRecord(TFamTree* tree, const TRecord* record) {
 
 void DeleteNoteEverywhere(TNote* note, const TRecordNotices& notices) {
   if (!FamTree || !note || !FamTree->notes.Contains(note)) return;
-  Tell(notices.recordDeleted, static_cast<TRecord*>(note));
+  SourcesOperationsTell(notices.recordDeleted, static_cast<TRecord*>(note));
   FamTree->ForEachRecordWithNotes([note](TRecordWithNotes* record) { record->RemoveNote(note); });
   MarkTreeModified();
-  Tell(notices.notesChanged, note);
+  SourcesOperationsTell(notices.notesChanged, note);
   FamTree->DeleteNote(note);
 }
 
 bool DeleteSource(TSource* source, const TRecordNotices& notices) {
   if (!FamTree || !source || !FamTree->sources.Contains(source)) return false;
-  Tell(notices.recordDeleted, static_cast<TRecord*>(source));
+  SourcesOperationsTell(notices.recordDeleted, static_cast<TRecord*>(source));
   // The hand-off of the source may close an editor that stores into citations, so the
   // citations are collected afterwards. They are all handed off before the second walk frees
   // them: no window code runs while a walk is under way.
@@ -92,7 +92,7 @@ bool DeleteSource(TSource* source, const TRecordNotices& notices) {
     for (TSourceCit* citation : citations)
       if (citation->source == source) citing.push_back(citation);
   });
-  for (TSourceCit* citation : citing) Tell(notices.recordDeleted, static_cast<TRecord*>(citation));
+  for (TSourceCit* citation : citing) SourcesOperationsTell(notices.recordDeleted, static_cast<TRecord*>(citation));
   FamTree->ForEachCitationList([&](TSourceCits& citations) { FreeCitationsOf(citations, source, {}); });
   MarkTreeModified();
   return FinishSourceRemoval(source, notices);
@@ -102,7 +102,7 @@ bool RemoveSource(TSource* source, const TRecordNotices& notices) {
   if (!FamTree || !source || !FamTree->sources.Contains(source)) return false;
   // A source still cited stays, and the windows showing it keep it.
   if (FamTree->CountCitationsOf(source) > 0) return false;
-  Tell(notices.recordDeleted, static_cast<TRecord*>(source));
+  SourcesOperationsTell(notices.recordDeleted, static_cast<TRecord*>(source));
   return FinishSourceRemoval(source, notices);
 }
 
@@ -112,11 +112,11 @@ bool FinishSourceRemoval(TSource* source, const TRecordNotices& notices) {
   // The model's delete refuses a source still cited (the hand-off may have stored into one);
   // asking first keeps the refusal quiet.
   if (FamTree->CountCitationsOf(source) > 0) return false;
-  Tell(notices.sourcesChanged, source);
+  SourcesOperationsTell(notices.sourcesChanged, source);
   bool freed = FamTree->DeleteSource(source);
   if (freed) MarkTreeModified();
-  Tell(notices.refillNotesWindow);
-  Tell(notices.mediaChanged, static_cast<TMultimedia*>(nullptr));
+  SourcesOperationsTell(notices.refillNotesWindow);
+  SourcesOperationsTell(notices.mediaChanged, static_cast<TMultimedia*>(nullptr));
   return freed;
 }
 
@@ -124,24 +124,24 @@ bool FinishSourceRemoval(TSource* source, const TRecordNotices& notices) {
 
 void DeleteRepository(TRepository* repository, const TRecordNotices& notices) {
   if (!FamTree || !repository || !FamTree->repositories.Contains(repository)) return;
-  Tell(notices.recordDeleted, static_cast<TRecord*>(repository));
+  SourcesOperationsTell(notices.recordDeleted, static_cast<TRecord*>(repository));
   for (TSource* source : FamTree->sources)
     if (source->repository == repository) source->repository = nullptr;
   for (TTask* task : FamTree->tasks)
     if (task->repository == repository) task->repository = nullptr;
   MarkTreeModified();
-  Tell(notices.repositoriesChanged, repository);
+  SourcesOperationsTell(notices.repositoriesChanged, repository);
   FamTree->DeleteRepository(repository);
-  Tell(notices.rebuildSourcesTree);
-  Tell(notices.refillNotesWindow);
+  SourcesOperationsTell(notices.rebuildSourcesTree);
+  SourcesOperationsTell(notices.refillNotesWindow);
 }
 
 bool FreeUnusedMedium(TMultimedia* medium, const TRecordNotices& notices) {
   if (!FamTree || !medium || !FamTree->media.Contains(medium) || medium->UseCount() > 0) return false;
-  Tell(notices.mediaChanged, medium);
+  SourcesOperationsTell(notices.mediaChanged, medium);
   FamTree->RemoveMediumEverywhere(medium);
   MarkTreeModified();
-  Tell(notices.mediaChanged, static_cast<TMultimedia*>(nullptr));
+  SourcesOperationsTell(notices.mediaChanged, static_cast<TMultimedia*>(nullptr));
   return true;
 }
 
@@ -153,7 +153,7 @@ AnsiString SourceTreeNodeText(const TRecord* record) {
     return repository->name.empty() ? LangText(TextUntitledRepository) : repository->name;
   if (auto* source = dynamic_cast<const TSource*>(record)) {
     AnsiString title = source->GetDisplayTitle();
-    return title.empty() ? LangText(TextNoTitle) : title;
+    return title.empty() ? LangText(SourcesOperationsTextNoTitle) : title;
   }
   return {};
 }
@@ -265,7 +265,7 @@ std::vector<TSourceUserEntry> FillPeopleList(TFamTree* tree, const std::vector<T
   }
   for (TLocation* place : tree->places)
     if (CitesAny(place->Citations(), sources) && listed.insert(place).second)
-      entries.push_back({LangText(TextLocation) + ": " + place->name, place});
+      entries.push_back({LangText(SourcesOperationsTextLocation) + ": " + place->name, place});
   const ILocale& locale = CurrentLocale();
   StableMergeSort(entries, [&locale](const TSourceUserEntry& a, const TSourceUserEntry& b) {
     return locale.CompareText(a.text, b.text, true);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int SlotCount = 3;
 
-bool IsWindowOfItsOwn(const QWidget* widget) {
+bool WindowPlacesIsWindowOfItsOwn(const QWidget* widget) {
   if (!widget->isWindow()) return false;
   const Qt::WindowType type = widget->windowType();
   if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) return false;
@@ -27,7 +27,7 @@ bool IsWindowOfItsOwn(const QWidget* widget) {
 void CollectSplitters(const QObject* parent, std::vector<QSplitter*>& splitters) {
   for (QObject* child : parent->children()) {
     auto* widget = qobject_cast<QWidget*>(child);
-    if (!widget || IsWindowOfItsOwn(widget)) continue;
+    if (!widget || WindowPlacesIsWindowOfItsOwn(widget)) continue;
     if (auto* splitter = qobject_cast<QSplitter*>(widget)) splitters.push_back(splitter);
     CollectSplitters(widget, splitters);
   }

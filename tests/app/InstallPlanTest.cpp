@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Touch(const fs::path& path) {
+void InstallPlanTestTouch(const fs::path& path) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << "x";
 }
@@ -27,7 +27,7 @@ class InstallPlanTest : public ::testing::Test {
     program_ = root_ / "program/zelm";
     for (const char* name : {"zelm", "deutsch.lng", "FRANCAIS.LNG", "zelm-manual.pdf", "zelm-test.so", "other.so",
                              "readme.pdf", "libzelm-x.so"})
-      Touch(root_ / "program" / name);
+      InstallPlanTestTouch(root_ / "program" / name);
     fs::create_directories(root_ / "program/sub.lng");
   }
 
@@ -106,13 +106,13 @@ TEST_F(InstallPlanTest, UninstallRemovesOnlyWhatTheInstallationMadeInItsFolders)
   }
   for (const fs::path& file : {dir / "zelm", dir / "deutsch.lng", folders_.applications / "korp-zelm.desktop",
                                folders_.desktop / "korp-zelm.desktop", folders_.icons / "16x16/apps/korp-zelm.png"}) {
-    Touch(file);
+    InstallPlanTestTouch(file);
     record.created.push_back(file);
   }
   record.created.push_back(folders_.icons / "16x16/apps");
   record.created.push_back(folders_.icons / "16x16");
   // Outside every folder of the installation, or relative: never removed.
-  Touch(root_ / "home/Family.ged");
+  InstallPlanTestTouch(root_ / "home/Family.ged");
   record.created.push_back(root_ / "home/Family.ged");
   record.created.push_back("relative.txt");
   record.created.push_back(dir / "gone-already");
@@ -124,7 +124,7 @@ TEST_F(InstallPlanTest, UninstallRemovesOnlyWhatTheInstallationMadeInItsFolders)
   EXPECT_EQ(plan.foldersIfEmpty.front(), folders_.icons / "16x16/apps");  // deepest first
 
   // A file of the user's in the install folder keeps the folder and the file.
-  Touch(dir / "my notes.txt");
+  InstallPlanTestTouch(dir / "my notes.txt");
   EXPECT_TRUE(RunUninstallPlan(plan).empty());
   EXPECT_TRUE(fs::exists(dir / "my notes.txt"));
   EXPECT_FALSE(fs::exists(dir / "zelm"));

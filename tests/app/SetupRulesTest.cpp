@@ -12,7 +12,7 @@
 
 namespace {
 
-std::filesystem::path WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+std::filesystem::path SetupRulesTestWriteFile(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
   return path;
@@ -165,13 +165,13 @@ TEST(SetupRulesTest, LanguageEntriesFromLanguageFiles) {
   const std::filesystem::path programDir = program.path().toStdString();
   const std::filesystem::path userDir = user.path().toStdString();
   const std::string flag(135, 'D');
-  WriteFile(programDir / "named.lng", "[Customizer]\r\n1=Fran\xE7" "ais\r\n[Flag]\r\nPixels=" + flag + "\r\n");
-  WriteFile(programDir / "nameless.lng", "[Flag]\r\nPixels=" + flag + "\r\n");
-  WriteFile(programDir / "short.lng", "[Customizer]\r\n1=Kurz\r\n[Flag]\r\nPixels=" + flag.substr(1) + "\r\n");
-  WriteFile(programDir / "a(b).lng", "[Customizer]\r\n1=Sprache (neu)\r\n");
-  WriteFile(programDir / "shared.lng", "[Customizer]\r\n1=Program copy\r\n");
-  WriteFile(userDir / "shared.lng", "[Customizer]\r\n1=User copy\r\n");
-  WriteFile(programDir / "readme.txt", "[Customizer]\r\n1=Not a language\r\n");
+  SetupRulesTestWriteFile(programDir / "named.lng", "[Customizer]\r\n1=Fran\xE7" "ais\r\n[Flag]\r\nPixels=" + flag + "\r\n");
+  SetupRulesTestWriteFile(programDir / "nameless.lng", "[Flag]\r\nPixels=" + flag + "\r\n");
+  SetupRulesTestWriteFile(programDir / "short.lng", "[Customizer]\r\n1=Kurz\r\n[Flag]\r\nPixels=" + flag.substr(1) + "\r\n");
+  SetupRulesTestWriteFile(programDir / "a(b).lng", "[Customizer]\r\n1=Sprache (neu)\r\n");
+  SetupRulesTestWriteFile(programDir / "shared.lng", "[Customizer]\r\n1=Program copy\r\n");
+  SetupRulesTestWriteFile(userDir / "shared.lng", "[Customizer]\r\n1=User copy\r\n");
+  SetupRulesTestWriteFile(programDir / "readme.txt", "[Customizer]\r\n1=Not a language\r\n");
   std::filesystem::create_directory(programDir / "folder.lng");
 
   const TLanguageEntry named = LanguageEntryFromFile(programDir / "named.lng", "named.lng");

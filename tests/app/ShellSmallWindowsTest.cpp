@@ -31,11 +31,11 @@ namespace {
 
 // A header with its program, corporation and address, and lines the reader warns about (one
 // with a value outside ASCII).
-const char* const WarningFile =
+const char* const ShellSmallWindowsTestWarningFile =
     "0 HEAD\r\n1 SOUR OTHERPROG\r\n2 CORP Family Software Ltd\r\n3 ADDR 1 High Street\r\n4 CONT Springfield\r\n"
     "1 CHAR UTF-8\r\n"
     "0 @I1@ INDI\r\n1 NAME Ann /Brown/\r\n1 QQQQ M\xC3\xBCller\r\n0 @I2@ INDI\r\n1 NAME Bob /Brown/\r\n0 TRLR\r\n";
-const char* const CleanFile =
+const char* const ShellSmallWindowsTestCleanFile =
     "0 HEAD\r\n1 SOUR ZELM\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME John /Smith/\r\n0 TRLR\r\n";
 
 class ShellSmallWindowsTest : public TProgramTest {
@@ -90,7 +90,7 @@ class ShellSmallWindowsTest : public TProgramTest {
 // ---- The welcome window
 
 TEST_F(ShellSmallWindowsTest, WelcomeWindowShowsAtStartUnlessAFileCameOnTheCommandLine) {
-  Start(Fixture("clean.ged", CleanFile));
+  Start(Fixture("clean.ged", ShellSmallWindowsTestCleanFile));
   EXPECT_EQ(Welcome(), nullptr);
   Stop();
   Start();
@@ -139,7 +139,7 @@ TEST_F(ShellSmallWindowsTest, WelcomeButtonsRunTheirCommandsAfterTheClickHandler
   EXPECT_FALSE(dialogs_.requestWasSave[0]);
 
   // Open with a file chosen closes the welcome window.
-  dialogs_.answers.push_back(TFileDialogAnswer{QString::fromStdString(Fixture("clean.ged", CleanFile).string()), 1});
+  dialogs_.answers.push_back(TFileDialogAnswer{QString::fromStdString(Fixture("clean.ged", ShellSmallWindowsTestCleanFile).string()), 1});
   Welcome()->ButtonFileOpen->click();
   QCoreApplication::sendPostedEvents(main_.get());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -159,7 +159,7 @@ TEST_F(ShellSmallWindowsTest, WelcomeButtonsRunTheirCommandsAfterTheClickHandler
 }
 
 TEST_F(ShellSmallWindowsTest, HomepageFollowsTheInterfaceLanguage) {
-  Start(Fixture("clean.ged", CleanFile));
+  Start(Fixture("clean.ged", ShellSmallWindowsTestCleanFile));
   TRecordingShellOpener opener;
   ScopedShellOpener scope(opener);
   main_->Action("HelpHomepage")->trigger();
@@ -174,7 +174,7 @@ TEST_F(ShellSmallWindowsTest, HomepageFollowsTheInterfaceLanguage) {
 // ---- The status window
 
 TEST_F(ShellSmallWindowsTest, StatusShowsTheCountsAndFollowsChangesWithinASecond) {
-  Start(Fixture("warnings.ged", WarningFile));
+  Start(Fixture("warnings.ged", ShellSmallWindowsTestWarningFile));
   QAction* status = main_->Action("FileStatus");
   ASSERT_TRUE(status->isEnabled());
   status->trigger();
@@ -198,7 +198,7 @@ TEST_F(ShellSmallWindowsTest, StatusShowsTheCountsAndFollowsChangesWithinASecond
 }
 
 TEST_F(ShellSmallWindowsTest, StatusClosedByItsFrameOpensAnewAndTheCommandToggles) {
-  Start(Fixture("clean.ged", CleanFile));
+  Start(Fixture("clean.ged", ShellSmallWindowsTestCleanFile));
   QAction* status = main_->Action("FileStatus");
   status->trigger();
   QPointer<TStatusForm> first = Status();
@@ -231,7 +231,7 @@ TEST_F(ShellSmallWindowsTest, StatusWithoutATreeSaysSo) {
 // ---- The error report window
 
 TEST_F(ShellSmallWindowsTest, ErrorReportListsTheImportLogAndTheHeaderAndSavesItAsUtf8) {
-  Start(Fixture("warnings.ged", WarningFile));
+  Start(Fixture("warnings.ged", ShellSmallWindowsTestWarningFile));
   ASSERT_TRUE(ImportLog().HasWarnings());
   ASSERT_TRUE(main_->Action("FileErrorReport")->isEnabled());
 
@@ -268,7 +268,7 @@ TEST_F(ShellSmallWindowsTest, ErrorReportListsTheImportLogAndTheHeaderAndSavesIt
 }
 
 TEST_F(ShellSmallWindowsTest, ErrorReportCommandShowsTheWindowModallyWithoutAddressBox) {
-  Start(Fixture("clean.ged", CleanFile));
+  Start(Fixture("clean.ged", ShellSmallWindowsTestCleanFile));
   bool shown = false, addressVisible = true;
   QTimer::singleShot(0, [&] {
     auto* form = qobject_cast<TErrorReportForm*>(QApplication::activeModalWidget());
@@ -382,7 +382,7 @@ TEST_F(ManualFoldersTest, ChoiceByLanguageCountAndFolder) {
 }
 
 TEST_F(ManualFoldersTest, ManualCommandOpensChoosesOrOffersTheDownload) {
-  Start(Fixture("clean.ged", CleanFile));
+  Start(Fixture("clean.ged", ShellSmallWindowsTestCleanFile));
   TRecordingShellOpener opener;
   ScopedShellOpener scope(opener);
   Touch(folders_.program / "zelm-english-1-53.pdf");

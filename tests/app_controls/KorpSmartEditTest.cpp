@@ -6,12 +6,12 @@
 
 namespace {
 
-struct WithApplication : ::testing::Test {
-  WithApplication() { TestApplication(); }
+struct KorpSmartEditTestWithApplication : ::testing::Test {
+  KorpSmartEditTestWithApplication() { TestApplication(); }
 };
 
 // An edit whose owner offers "Smith" for every text that "Smith" begins with (case-blind).
-struct SmartEditFixture : WithApplication {
+struct SmartEditFixture : KorpSmartEditTestWithApplication {
   SmartEditFixture() {
     edit.OnBuildItems = [this](TKorpSmartEdit* sender, const QString& text) {
       ++builds;

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::size_t CountOf(const std::string& text, const std::string& part) {
+std::size_t GraphBookTestCountOf(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
   return count;
@@ -220,7 +220,7 @@ TEST_F(GraphBookTest, RegisterListsGiveThePagesOfTheirReferredSectionAndSurviveI
   for (TRep* rep : *book.sections.GetItem(1)->ListReps()) EXPECT_EQ(RepFieldText(rep, "INDEXREF[1].PAGE_NO"), "");
   std::ostringstream rtf;
   book.RenderRTF(rtf, book.EnumFontNames(false), book.EnumColors());
-  EXPECT_EQ(CountOf(rtf.str(), "\\sect"), 1u);
+  EXPECT_EQ(GraphBookTestCountOf(rtf.str(), "\\sect"), 1u);
   TPrintPDF pdf;
   pdf.FileName = std::filesystem::temp_directory_path() / "zelm-book-removed.pdf";
   WritePdfDocument(book, pdf);

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::size_t CountOf(const std::string& text, const std::string& part) {
+std::size_t TreeExportTestCountOf(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
   return count;
@@ -55,13 +55,13 @@ TEST_F(TreeExportTest, AOnePersonTreeHasItsPagePartsAndOneBox) {
                            FloatText(tree->chartWidth) + "mm\" height=\"" + FloatText(tree->chartHeight) + "mm\" ",
                        0),
             0u);
-  EXPECT_EQ(CountOf(text, " viewBox=\"0 0 " + SvgLength(tree->chartWidth) + " " + SvgLength(tree->chartHeight) + "\">"),
+  EXPECT_EQ(TreeExportTestCountOf(text, " viewBox=\"0 0 " + SvgLength(tree->chartWidth) + " " + SvgLength(tree->chartHeight) + "\">"),
             1u);
   EXPECT_EQ(text.substr(text.size() - 6), "</svg>");
-  EXPECT_EQ(CountOf(text, "<path"), 0u);
-  EXPECT_EQ(CountOf(text, ">Solo<") + CountOf(text, ">Solo "), 1u) << text;
+  EXPECT_EQ(TreeExportTestCountOf(text, "<path"), 0u);
+  EXPECT_EQ(TreeExportTestCountOf(text, ">Solo<") + TreeExportTestCountOf(text, ">Solo "), 1u) << text;
   // The header names the person too: its caption and the box.
-  EXPECT_GE(CountOf(text, "Quist"), 2u);
+  EXPECT_GE(TreeExportTestCountOf(text, "Quist"), 2u);
 
   std::ostringstream html;
   tree->RenderHTML(html);
@@ -109,10 +109,10 @@ TEST_F(TreeExportTest, ConnectorsArePathsInSvgAndInTheHtmlDrawingAndThePdfReport
   std::ostringstream svg, html;
   tree->RenderSVG(svg);
   tree->RenderHTML(html);
-  EXPECT_EQ(CountOf(svg.str(), "<path fill=\"none\""), connectors);
+  EXPECT_EQ(TreeExportTestCountOf(svg.str(), "<path fill=\"none\""), connectors);
   // The HTML page draws the same connectors and every frame under its text.
-  EXPECT_EQ(CountOf(html.str(), "<path fill=\"none\""), connectors);
-  EXPECT_EQ(CountOf(html.str(), "<rect "), CountOf(svg.str(), "<rect "));
+  EXPECT_EQ(TreeExportTestCountOf(html.str(), "<path fill=\"none\""), connectors);
+  EXPECT_EQ(TreeExportTestCountOf(html.str(), "<rect "), TreeExportTestCountOf(svg.str(), "<rect "));
   EXPECT_LT(html.str().find("</svg>"), html.str().find("<span"));
 
   std::vector<int> percents;

@@ -36,7 +36,7 @@
 
 namespace {
 
-std::string Command(const std::string& command) {
+std::string PrintLayoutTestCommand(const std::string& command) {
   std::string out;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -57,7 +57,7 @@ TFakePrinterService MakePrinter() {
 }
 
 // The number after "Pages:" in pdfinfo's answer, -1 without one.
-int PdfPages(const std::string& info) {
+int PrintLayoutTestPdfPages(const std::string& info) {
   const std::size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
@@ -75,7 +75,7 @@ struct TPpm {
 
 TPpm PdfPage(const QString& pdf, int page, const QString& folder) {
   const std::string prefix = (folder + QStringLiteral("/page")).toStdString();
-  Command("pdftoppm -r 96 -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile '" +
+  PrintLayoutTestCommand("pdftoppm -r 96 -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile '" +
           pdf.toStdString() + "' '" + prefix + "'");
   std::ifstream in(prefix + ".ppm", std::ios::binary);
   TPpm ppm;
@@ -97,7 +97,7 @@ bool Near(std::uint32_t a, std::uint32_t b) {
 
 // The text of each page (pdftotext splits pages by form feeds).
 std::vector<std::string> PdfPageTexts(const QString& pdf) {
-  const std::string text = Command("pdftotext -layout '" + pdf.toStdString() + "' -");
+  const std::string text = PrintLayoutTestCommand("pdftotext -layout '" + pdf.toStdString() + "' -");
   std::vector<std::string> pages;
   std::size_t start = 0;
   for (std::size_t at; (at = text.find('\f', start)) != std::string::npos; start = at + 1)
@@ -295,7 +295,7 @@ TEST_F(PrintLayoutTest, AJobThatCannotBeginIsReported) {
 }
 
 TEST_F(PrintLayoutTest, APosterThroughARealPrinterWritingPdf) {
-  if (Command("which pdfinfo").empty()) GTEST_SKIP() << "pdfinfo is not installed";
+  if (PrintLayoutTestCommand("which pdfinfo").empty()) GTEST_SKIP() << "pdfinfo is not installed";
   QTemporaryDir folder;
   const QString file = folder.filePath("poster.pdf");
   QtPrinterService printer(file, QPageSize(QPageSize::A7));
@@ -310,18 +310,18 @@ TEST_F(PrintLayoutTest, APosterThroughARealPrinterWritingPdf) {
   form->runPrintDialog = [](TPrintLayoutForm&) { return TPrintLayoutForm::PrintNow; };
   form->PrintExecute();
   EXPECT_TRUE(questions.asked.empty());
-  const std::string info = Command("pdfinfo '" + file.toStdString() + "'");
-  EXPECT_EQ(PdfPages(info), sheets) << info;
+  const std::string info = PrintLayoutTestCommand("pdfinfo '" + file.toStdString() + "'");
+  EXPECT_EQ(PrintLayoutTestPdfPages(info), sheets) << info;
   // A7 is 74 x 105 mm: 209.76 x 297.64 points.
   EXPECT_NE(info.find("210 x 297 pts"), std::string::npos) << info;
-  if (!Command("which qpdf").empty()) {
-    const std::string check = Command("qpdf --check '" + file.toStdString() + "' 2>&1");
+  if (!PrintLayoutTestCommand("which qpdf").empty()) {
+    const std::string check = PrintLayoutTestCommand("qpdf --check '" + file.toStdString() + "' 2>&1");
     EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
   }
 
   // Each sheet has white margins; a person's box shows its fill on the sheet that holds it, at
   // the place the sheet's origin gives.
-  if (Command("which pdftoppm").empty()) return;
+  if (PrintLayoutTestCommand("which pdftoppm").empty()) return;
   const TKorpPrintDocument& document = form->Document();
   const Bitmap chart = DrawPagePicture(*form->Output(), 96, 1);
   for (int page = 1; page <= sheets; ++page) {
@@ -364,7 +364,7 @@ TEST_F(PrintLayoutTest, APosterThroughARealPrinterWritingPdf) {
 }
 
 TEST_F(PrintLayoutTest, CollatedCopiesOfAListThroughARealPrinter) {
-  if (Command("which pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
+  if (PrintLayoutTestCommand("which pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
   QTemporaryDir folder;
   auto print = [&](const QString& name, std::function<int(TPrintLayoutForm&)> choose) {
     const QString file = folder.filePath(name);

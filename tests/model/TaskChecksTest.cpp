@@ -211,13 +211,13 @@ TEST(TaskChecks, EveryEditorChangeSetsTheFlag) {
 
 namespace {
 
-class ScopedEnvironment {
+class TaskChecksTestScopedEnvironment {
  public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+  TaskChecksTestScopedEnvironment(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     ::setenv(name, value, 1);
   }
-  ~ScopedEnvironment() {
+  ~TaskChecksTestScopedEnvironment() {
     if (old_)
       ::setenv(name_, old_->c_str(), 1);
     else
@@ -251,8 +251,8 @@ class TaskCheckSettings : public ::testing::Test {
   }
 
   fs::path root_;
-  ScopedEnvironment configHome_;
-  ScopedEnvironment configDirs_;
+  TaskChecksTestScopedEnvironment configHome_;
+  TaskChecksTestScopedEnvironment configDirs_;
   std::unique_ptr<TFileSettingsBackend> backend_;
   std::unique_ptr<ScopedSettingsBackend> scope_;
 };

@@ -13,21 +13,21 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using PictBytes = std::vector<std::uint8_t>;
 
-void Word(Bytes& b, int value) {
+void Word(PictBytes& b, int value) {
   b.push_back(std::uint8_t((value >> 8) & 0xFF));
   b.push_back(std::uint8_t(value & 0xFF));
 }
-void Rect(Bytes& b, int top, int left, int bottom, int right) {
+void Rect(PictBytes& b, int top, int left, int bottom, int right) {
   Word(b, top);
   Word(b, left);
   Word(b, bottom);
   Word(b, right);
 }
 // PackBits as literal runs of at most 128 bytes.
-Bytes Pack(const Bytes& row) {
-  Bytes packed;
+PictBytes Pack(const PictBytes& row) {
+  PictBytes packed;
   for (std::size_t at = 0; at < row.size(); at += 128) {
     const std::size_t n = std::min<std::size_t>(128, row.size() - at);
     packed.push_back(std::uint8_t(n - 1));
@@ -37,7 +37,7 @@ Bytes Pack(const Bytes& row) {
 }
 
 struct Picture {
-  Bytes bytes;
+  PictBytes bytes;
   explicit Picture(int width, int height, bool version1 = false) {
     bytes.assign(512, 0);
     Word(bytes, 0);
@@ -53,8 +53,8 @@ struct Picture {
     }
   }
   // Rows already as the packed bytes to store, each with its count.
-  void Rows(int rowBytes, const std::vector<Bytes>& packedRows) {
-    for (const Bytes& row : packedRows) {
+  void Rows(int rowBytes, const std::vector<PictBytes>& packedRows) {
+    for (const PictBytes& row : packedRows) {
       if (rowBytes <= 250)
         bytes.push_back(std::uint8_t(row.size()));
       else
@@ -71,7 +71,7 @@ struct Picture {
     for (int w : words) Word(bytes, w);
   }
   void Indexed(int width, int height, int pixelSize, const std::vector<std::uint32_t>& table,
-               const std::vector<Bytes>& rows) {
+               const std::vector<PictBytes>& rows) {
     const int rowBytes = (width * pixelSize + 7) / 8;
     Word(bytes, 0x0098);
     PixMap(rowBytes, width, height, pixelSize, 1);
@@ -86,12 +86,12 @@ struct Picture {
     Rect(bytes, 0, 0, height, width);
     Rect(bytes, 0, 0, height, width);
     Word(bytes, 0);
-    std::vector<Bytes> packed;
-    for (const Bytes& row : rows) packed.push_back(Pack(row));
+    std::vector<PictBytes> packed;
+    for (const PictBytes& row : rows) packed.push_back(Pack(row));
     Rows(rowBytes, packed);
   }
   // Rows as they stand are packed as literal runs, or stored as given with `raw`.
-  void Direct(int width, int height, int pixelSize, int components, const std::vector<Bytes>& rows,
+  void Direct(int width, int height, int pixelSize, int components, const std::vector<PictBytes>& rows,
               bool raw = false) {
     const int rowBytes = width * pixelSize / 8;
     Word(bytes, 0x009A);
@@ -101,13 +101,13 @@ struct Picture {
     Rect(bytes, 0, 0, height, width);
     Rect(bytes, 0, 0, height, width);
     Word(bytes, 0x40);
-    std::vector<Bytes> packed;
-    for (const Bytes& row : rows) {
+    std::vector<PictBytes> packed;
+    for (const PictBytes& row : rows) {
       if (raw) {
         packed.push_back(row);
       } else if (pixelSize == 16) {
         // Word units: literal runs of word count - 1.
-        Bytes p;
+        PictBytes p;
         p.push_back(std::uint8_t(row.size() / 2 - 1));
         p.insert(p.end(), row.begin(), row.end());
         packed.push_back(p);
@@ -120,13 +120,13 @@ struct Picture {
   void End() { Word(bytes, 0x00FF); }
 };
 
-Bitmap Load(const Bytes& bytes) {
+Bitmap Load(const PictBytes& bytes) {
   TPICTGraphic picture;
   picture.LoadFromMemory(bytes.data(), bytes.size());
   return picture.TakeBitmap();
 }
 
-std::string ErrorOf(const Bytes& bytes) {
+std::string ErrorOf(const PictBytes& bytes) {
   try {
     Load(bytes);
   } catch (const EPICTError& e) {
@@ -138,9 +138,9 @@ std::string ErrorOf(const Bytes& bytes) {
 bool HaveImageMagick() { return std::system("command -v convert-im6.q16 >/dev/null 2>&1") == 0; }
 
 // ImageMagick's own reading of a picture, as RGBA bytes.
-Bytes ImageMagickRgba(const std::filesystem::path& path) {
+PictBytes ImageMagickRgba(const std::filesystem::path& path) {
   const std::string command = "convert-im6.q16 '" + path.string() + "' -depth 8 rgba:- 2>/dev/null";
-  Bytes result;
+  PictBytes result;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     std::uint8_t buffer[65536];
     std::size_t n;
@@ -150,13 +150,13 @@ Bytes ImageMagickRgba(const std::filesystem::path& path) {
   return result;
 }
 
-Bytes ReadFile(const std::filesystem::path& path) {
+PictBytes PictReadFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return PictBytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 // Every pixel's red, green and blue equal ImageMagick's.
-void ExpectSameColours(const Bitmap& bitmap, const Bytes& rgba) {
+void ExpectSameColours(const Bitmap& bitmap, const PictBytes& rgba) {
   ASSERT_EQ(rgba.size(), std::size_t(bitmap.Width()) * std::size_t(bitmap.Height()) * 4);
   for (int y = 0; y < bitmap.Height(); ++y)
     for (int x = 0; x < bitmap.Width(); ++x) {
@@ -202,7 +202,7 @@ TEST(PICTgraphicTest, VersionOneMonochrome) {
   Rect(picture.bytes, 0, 0, 2, 10);
   Word(picture.bytes, 0);
   // Row 0: 1000 0000 01..; row 1 as a repeat run of 0xFF.
-  const Bytes row0 = {1, 0x80, 0x40}, row1 = {0xFF, 0xFF};
+  const PictBytes row0 = {1, 0x80, 0x40}, row1 = {0xFF, 0xFF};
   picture.bytes.push_back(std::uint8_t(row0.size()));
   picture.bytes.insert(picture.bytes.end(), row0.begin(), row0.end());
   picture.bytes.push_back(std::uint8_t(row1.size()));
@@ -263,7 +263,7 @@ TEST(PICTgraphicTest, ErrorsOfThePicture) {
   Picture empty(1, 1);
   empty.End();
   EXPECT_EQ(ErrorOf(empty.bytes), "PICT file holds no bitmap image");
-  EXPECT_EQ(ErrorOf(Bytes(100, 0)), "PICT file ends unexpectedly");
+  EXPECT_EQ(ErrorOf(PictBytes(100, 0)), "PICT file ends unexpectedly");
 }
 
 TEST(PICTgraphicTest, HostileSizesAreRefusedOrCut) {
@@ -332,7 +332,7 @@ TEST(PICTgraphicTest, SignatureAtByte522) {
   EXPECT_TRUE(TPICTGraphic::HasPICTSignature(v2.bytes.data(), v2.bytes.size()));
   EXPECT_TRUE(TPICTGraphic::HasPICTSignature(v1.bytes.data(), v1.bytes.size()));
   EXPECT_FALSE(TPICTGraphic::HasPICTSignature(v2.bytes.data(), 523));
-  Bytes other(600, 0);
+  PictBytes other(600, 0);
   EXPECT_FALSE(TPICTGraphic::HasPICTSignature(other.data(), other.size()));
 }
 
@@ -344,7 +344,7 @@ TEST(PICTgraphicTest, CorpusPictures) {
   EXPECT_EQ(bitmap.Width(), 100);
   EXPECT_EQ(bitmap.Height(), 100);
   EXPECT_EQ(bitmap.Format(), PixelFormat::Argb32);
-  const Bytes mac = ReadFile(Media / "ImgFile.MAC");
+  const PictBytes mac = PictReadFile(Media / "ImgFile.MAC");
   EXPECT_FALSE(TPICTGraphic::HasPICTSignature(mac.data(), mac.size()));
   TPICTGraphic macPaint;
   EXPECT_THROW(macPaint.LoadFromFile(Media / "ImgFile.MAC"), EPICTError);

@@ -12,9 +12,9 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using TargaBytes = std::vector<std::uint8_t>;
 
-Bytes Header(int type, int width, int height, int bits, int descriptor, int mapType = 0, int mapLength = 0,
+TargaBytes Header(int type, int width, int height, int bits, int descriptor, int mapType = 0, int mapLength = 0,
              int mapBits = 0, int idLength = 0) {
   return {std::uint8_t(idLength), std::uint8_t(mapType), std::uint8_t(type), 0, 0,
           std::uint8_t(mapLength & 0xFF), std::uint8_t(mapLength >> 8), std::uint8_t(mapBits),
@@ -23,12 +23,12 @@ Bytes Header(int type, int width, int height, int bits, int descriptor, int mapT
           std::uint8_t(bits), std::uint8_t(descriptor)};
 }
 
-Bytes Join(Bytes head, const Bytes& tail) {
+TargaBytes Join(TargaBytes head, const TargaBytes& tail) {
   head.insert(head.end(), tail.begin(), tail.end());
   return head;
 }
 
-Bitmap Decode(const Bytes& bytes) { return DecodeTarga(bytes.data(), bytes.size()); }
+Bitmap Decode(const TargaBytes& bytes) { return DecodeTarga(bytes.data(), bytes.size()); }
 
 // The pixels of a bitmap, rows from the top.
 std::vector<std::uint32_t> Pixels(const Bitmap& bitmap) {
@@ -44,7 +44,7 @@ constexpr std::uint32_t Red = MakeColor(255, 0, 0), Green = MakeColor(0, 255, 0)
 TEST(TargaReader, ReadsEveryKindInBothOrientations) {
   const struct {
     const char* name;
-    Bytes file;
+    TargaBytes file;
     int width, height;
     std::vector<std::uint32_t> pixels;  // rows from the top
   } cases[] = {
@@ -91,7 +91,7 @@ TEST(TargaReader, ReadsTheCorpusPicture) {
   const std::string path = std::string(ZELM_CORPUS_DIR) + "/media/ImgFile.TGA";
   std::ifstream in(path, std::ios::binary);
   if (!in) GTEST_SKIP() << "no corpus";
-  const Bytes file((std::istreambuf_iterator<char>(in)), {});
+  const TargaBytes file((std::istreambuf_iterator<char>(in)), {});
   ASSERT_FALSE(file.empty());
   const Bitmap bitmap = Decode(file);
   EXPECT_EQ(bitmap.Width(), 100);
@@ -102,10 +102,10 @@ TEST(TargaReader, ReadsTheCorpusPicture) {
 TEST(TargaReader, RefusesWhatItCannotReadWithTheReason) {
   const struct {
     const char* name;
-    Bytes file;
+    TargaBytes file;
     const char* reason;
   } cases[] = {
-      {"shorter than a header", Bytes(10, 0), "too short"},
+      {"shorter than a header", TargaBytes(10, 0), "too short"},
       {"no picture", Header(0, 1, 1, 24, 0), "holds no picture"},
       {"another kind", Header(7, 1, 1, 24, 0), "no Targa picture"},
       {"Huffman-coded", Header(32, 1, 1, 8, 0), "Huffman"},
@@ -128,7 +128,7 @@ TEST(TargaReader, RefusesWhatItCannotReadWithTheReason) {
       EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
     }
   }
-  const Bytes text = {'<', 'h', 't', 'm', 'l', '>', ' ', 'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
+  const TargaBytes text = {'<', 'h', 't', 'm', 'l', '>', ' ', 'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
   EXPECT_FALSE(LooksLikeTarga(text.data(), text.size()));
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-struct NoOutput : IRepOutput {
+struct RenderPixelsTestNoOutput : IRepOutput {
   int BookPageOffset() const override { return 0; }
 };
 
@@ -188,7 +188,7 @@ TEST_F(RenderPixels, WingdingsBytesAreDrawnAsTheirMappedCharacters) {
   TRenderContents contents(ContentIndividual, false);
   contents.Add(TRenderContent::Create(false, "\"x\"", AlignLeft));
   contents.frame1.line = contents.frame1.fill = false;
-  NoOutput output;
+  RenderPixelsTestNoOutput output;
   TRepList list;
 
   // Draws one run through the box drawing; answers the picture.
@@ -334,7 +334,7 @@ TEST_F(RenderPixels, BoxesShareAShadowOnlyWhenTheirTextLiesOnTheFramesBlack) {
   LoadLanguageFile(LanguageEnglish, {});
   TRenderContents contents(ContentIndividual, false);
   contents.Add(TRenderContent::Create(false, "\"x\"", AlignLeft));
-  NoOutput output;
+  RenderPixelsTestNoOutput output;
   TRepList list;
   constexpr double scale = 4;  // pixels per mm
   // A box of 40 x 20 mm whose one run of text lies at (x, y) mm within it.

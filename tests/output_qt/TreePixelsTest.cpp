@@ -22,7 +22,7 @@ class TreePixels : public TreeTest {
 
 int Pixel(double mm, double scale) { return static_cast<int>(RoundHalfEvenToInt(mm * scale)); }
 
-CanvasColor At(const QImage& image, int x, int y) {
+CanvasColor TreePixelsTestAt(const QImage& image, int x, int y) {
   const QRgb pixel = image.pixel(x, y);
   return CanvasColor::Rgb(qRed(pixel), qGreen(pixel), qBlue(pixel));
 }
@@ -59,7 +59,7 @@ TEST_F(TreePixels, BoxesShowTheirFillAndConnectorsTheirColour) {
           const int lineWidth = frame->line ? std::max(1, Pixel(frame->lineWidth / 10.0, scale)) : 0;
           const int x = Pixel(person->left + person->width / 2, scale);
           const int y = Pixel(person->top + person->height, scale) - 2 - lineWidth;
-          EXPECT_EQ(At(picture, x, y), frame->fillColor.ToCanvasColor()) << "box at " << person->left;
+          EXPECT_EQ(TreePixelsTestAt(picture, x, y), frame->fillColor.ToCanvasColor()) << "box at " << person->left;
           ++boxes;
         }
         for (TRep* rep : tree->ConnectorRow(g)) {
@@ -69,7 +69,7 @@ TEST_F(TreePixels, BoxesShowTheirFillAndConnectorsTheirColour) {
           const TConnectorPoint& b = connector->points[1];
           const double radius = tree->Layout()->connector.cornerRadius;
           if (a.x != b.x || std::abs(b.y - a.y) < 2 * radius + 1) continue;
-          EXPECT_EQ(At(picture, Pixel(a.x, scale), Pixel((a.y + b.y) / 2, scale)), connector->color.ToCanvasColor());
+          EXPECT_EQ(TreePixelsTestAt(picture, Pixel(a.x, scale), Pixel((a.y + b.y) / 2, scale)), connector->color.ToCanvasColor());
           ++connectors;
         }
       }

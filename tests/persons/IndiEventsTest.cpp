@@ -25,7 +25,7 @@
 
 namespace {
 
-std::string S(const QString& text) { return text.toStdString(); }
+std::string IndiEventsTestS(const QString& text) { return text.toStdString(); }
 std::string S(const AnsiString& text) { return text.c_str(); }
 
 // What one opening of the event editor was asked.
@@ -175,7 +175,7 @@ TEST_F(IndiEventsTest, LeavingADateEditShowsTheDateOrAsksTheDialogOnce) {
   Saved();
   date->setText(QStringLiteral("12.3.1900"));
   Q_EMIT date->editingFinished();
-  EXPECT_EQ(S(date->text()), "12.03.1900");
+  EXPECT_EQ(IndiEventsTestS(date->text()), "12.03.1900");
   TEvent* birth = person->events.FindByType(EventBirth);
   ASSERT_NE(birth, nullptr);
   EXPECT_EQ(birth->date.year, 1900);
@@ -193,7 +193,7 @@ TEST_F(IndiEventsTest, LeavingADateEditShowsTheDateOrAsksTheDialogOnce) {
   date->setText(QStringLiteral("sometime 1900 xyz"));
   Q_EMIT date->editingFinished();
   ASSERT_EQ(dialogTexts_.size(), 1U);
-  EXPECT_EQ(S(date->text()), "sometime 1900 xyz");
+  EXPECT_EQ(IndiEventsTestS(date->text()), "sometime 1900 xyz");
 
   // Confirmed, the edit takes the dialog's text and the row stores it.
   dialogAnswer_ = 1;
@@ -201,7 +201,7 @@ TEST_F(IndiEventsTest, LeavingADateEditShowsTheDateOrAsksTheDialogOnce) {
   date->setText(QStringLiteral("no date at all"));
   Q_EMIT date->editingFinished();
   ASSERT_EQ(dialogTexts_.size(), 2U);
-  EXPECT_EQ(S(date->text()), "01.02.1901");
+  EXPECT_EQ(IndiEventsTestS(date->text()), "01.02.1901");
   EXPECT_EQ(person->events.FindByType(EventBirth)->date.year, 1901);
 }
 
@@ -432,10 +432,10 @@ TEST_F(IndiEventsTest, SurnameFieldSuggestsTheTreesSurnames) {
   QTest::keyClicks(form_->Lastname, QStringLiteral("Be"));
   EXPECT_TRUE(form_->Lastname->Items().isEmpty());
   QTest::keyClicks(form_->Lastname, QStringLiteral("r"));
-  EXPECT_EQ(S(form_->Lastname->text()), "Berger");
-  EXPECT_EQ(S(form_->Lastname->selectedText()), "ger");
+  EXPECT_EQ(IndiEventsTestS(form_->Lastname->text()), "Berger");
+  EXPECT_EQ(IndiEventsTestS(form_->Lastname->selectedText()), "ger");
   QTest::keyClicks(form_->Lastname, QStringLiteral("gm"));
-  EXPECT_EQ(S(form_->Lastname->text()), "Bergmann");
+  EXPECT_EQ(IndiEventsTestS(form_->Lastname->text()), "Bergmann");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@
 
 namespace {
 
-std::string S(const QString& text) { return text.toStdString(); }
+std::string IndiFormTestS(const QString& text) { return text.toStdString(); }
 
 class IndiFormTest : public PersonsTest {
  protected:
@@ -85,16 +85,16 @@ class IndiFormTest : public PersonsTest {
 
 TEST_F(IndiFormTest, ShowsNamesParentsAndPartnerships) {
   form_->ShowIndividual(anna_, uncertain_);
-  EXPECT_EQ(S(form_->windowTitle()), "Berg, Anna Maria");
-  EXPECT_EQ(S(form_->Lastname->text()), "Berg");
-  EXPECT_EQ(S(form_->FirstName->toPlainText()), "Anna Maria");
+  EXPECT_EQ(IndiFormTestS(form_->windowTitle()), "Berg, Anna Maria");
+  EXPECT_EQ(IndiFormTestS(form_->Lastname->text()), "Berg");
+  EXPECT_EQ(IndiFormTestS(form_->FirstName->toPlainText()), "Anna Maria");
   EXPECT_FALSE(form_->FirstNamesChanged);
-  EXPECT_EQ(S(form_->Father->text()), "Berg, Otto");
+  EXPECT_EQ(IndiFormTestS(form_->Father->text()), "Berg, Otto");
   EXPECT_FALSE(form_->Father->toolTip().isEmpty());
   // Relation code 5 to the father: its text in red.
-  EXPECT_EQ(S(form_->FatherRelation->text()), "uncertain");
+  EXPECT_EQ(IndiFormTestS(form_->FatherRelation->text()), "uncertain");
   EXPECT_EQ(form_->FatherRelation->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
-  EXPECT_EQ(S(form_->MotherRelation->text()), "natural");
+  EXPECT_EQ(IndiFormTestS(form_->MotherRelation->text()), "natural");
   EXPECT_NE(form_->MotherRelation->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
   // Two parent families: the list with both couples, the first selected.
   EXPECT_FALSE(form_->OtherParents->isHidden());
@@ -105,11 +105,11 @@ TEST_F(IndiFormTest, ShowsNamesParentsAndPartnerships) {
   ASSERT_EQ(form_->Marriages->count(), 2);
   int alone = -1;
   for (int i = 0; i < 2; ++i)
-    if (S(form_->Marriages->item(i)->text()) == "unknown partner") alone = i;
+    if (IndiFormTestS(form_->Marriages->item(i)->text()) == "unknown partner") alone = i;
   ASSERT_GE(alone, 0);
   EXPECT_EQ(form_->GetSelectedFamily(), uncertain_);
   EXPECT_TRUE(form_->ButtonGotoMarried->isEnabled());
-  EXPECT_EQ(S(form_->NumChildren->text()), "1 Child");
+  EXPECT_EQ(IndiFormTestS(form_->NumChildren->text()), "1 Child");
   form_->Marriages->setCurrentRow(alone);
   EXPECT_EQ(form_->GetSelectedFamily(), alone_);
   EXPECT_FALSE(form_->ButtonGotoMarried->isEnabled());
@@ -121,13 +121,13 @@ TEST_F(IndiFormTest, ShowsNamesParentsAndPartnerships) {
 TEST_F(IndiFormTest, ParentsShownByTheirNumberOfFamilies) {
   // No parents: "unknown" twice, "natural" twice, buttons off; the link shown but disabled.
   form_->ShowIndividual(grandfather_);
-  EXPECT_EQ(S(form_->Father->text()), "unknown");
-  EXPECT_EQ(S(form_->Mother->text()), "unknown");
-  EXPECT_EQ(S(form_->FatherRelation->text()), "natural");
-  EXPECT_EQ(S(form_->MotherRelation->text()), "natural");
+  EXPECT_EQ(IndiFormTestS(form_->Father->text()), "unknown");
+  EXPECT_EQ(IndiFormTestS(form_->Mother->text()), "unknown");
+  EXPECT_EQ(IndiFormTestS(form_->FatherRelation->text()), "natural");
+  EXPECT_EQ(IndiFormTestS(form_->MotherRelation->text()), "natural");
   for (QToolButton* button : {form_->ButtonGotoFather, form_->ButtonDeleteFather, form_->FatherRelation,
                               form_->ButtonGotoMother, form_->ButtonDeleteMother, form_->MotherRelation})
-    EXPECT_FALSE(button->isEnabled()) << S(button->objectName());
+    EXPECT_FALSE(button->isEnabled()) << IndiFormTestS(button->objectName());
   EXPECT_FALSE(form_->MoreParents->isHidden());
   EXPECT_FALSE(form_->MoreParents->isEnabled());
   EXPECT_TRUE(form_->OtherParents->isHidden());
@@ -137,14 +137,14 @@ TEST_F(IndiFormTest, ParentsShownByTheirNumberOfFamilies) {
   EXPECT_TRUE(form_->MoreParents->isEnabled());
   // A single-parent family: the missing father is "unknown" with "natural".
   form_->ShowIndividual(single_);
-  EXPECT_EQ(S(form_->Father->text()), "unknown");
+  EXPECT_EQ(IndiFormTestS(form_->Father->text()), "unknown");
   EXPECT_FALSE(form_->FatherRelation->isEnabled());
-  EXPECT_EQ(S(form_->Mother->text()), ", Rosa");
+  EXPECT_EQ(IndiFormTestS(form_->Mother->text()), ", Rosa");
   // The children count: none is empty, two or more read "N Children".
   EXPECT_TRUE(form_->NumChildren->text().isEmpty());
   AddChild(uncertain_, Woman("Greta"));
   form_->ShowIndividual(husband_);
-  EXPECT_EQ(S(form_->NumChildren->text()), "2 Children");
+  EXPECT_EQ(IndiFormTestS(form_->NumChildren->text()), "2 Children");
 }
 
 // A double click on a parent's name shows that parent (of the parent family selected in the
@@ -271,7 +271,7 @@ TEST_F(IndiFormTest, UncertainEntriesAreDrawnRed) {
   };
   int uncertainRow = -1, aloneRow = -1;
   for (int i = 0; i < form_->Marriages->count(); ++i) {
-    if (S(form_->Marriages->item(i)->text()) == "unknown partner") aloneRow = i;
+    if (IndiFormTestS(form_->Marriages->item(i)->text()) == "unknown partner") aloneRow = i;
     else uncertainRow = i;
   }
   ASSERT_GE(uncertainRow, 0);
@@ -301,7 +301,7 @@ TEST_F(IndiFormTest, StoresTypedNamesAndRows) {
   form_->EventRows[3].place->setText(QStringLiteral("Köln"));  // a burial with a place only
   form_->StoreIndividual();
   EXPECT_EQ(anna_->LastName(), "von Berg");
-  EXPECT_EQ(S(form_->Lastname->text()), "von Berg");
+  EXPECT_EQ(IndiFormTestS(form_->Lastname->text()), "von Berg");
   EXPECT_EQ(anna_->events.FindByType(EventBirth), nullptr);
   ASSERT_NE(anna_->events.FindByType(EventChristening), nullptr);
   EXPECT_EQ(anna_->events.GetPlace(EventChristening), "Bonn");
@@ -348,7 +348,7 @@ TEST_F(IndiFormTest, PartnershipRowsGoToThePartnershipTheyShow) {
   form_->EventRows[8].place->setText(QStringLiteral("Trier"));
   // Choosing the other partnership stores the rows into the one they showed.
   for (int i = 0; i < form_->Marriages->count(); ++i)
-    if (S(form_->Marriages->item(i)->text()) == "unknown partner") form_->Marriages->setCurrentRow(i);
+    if (IndiFormTestS(form_->Marriages->item(i)->text()) == "unknown partner") form_->Marriages->setCurrentRow(i);
   EXPECT_EQ(uncertain_->events.GetPlace(EventMarriage), "Trier");
   EXPECT_EQ(alone_->events.FindByType(EventMarriage), nullptr);
   EXPECT_TRUE(form_->EventRows[8].place->text().isEmpty());

@@ -28,9 +28,9 @@
 namespace {
 
 // A person window that records what is asked of it.
-class TRecordingPersonWindow final : public QWidget, public IProgramWindow {
+class TLocationsFormTestRecordingPersonWindow final : public QWidget, public IProgramWindow {
  public:
-  TRecordingPersonWindow() { Windows().Set(TSingleWindow::PersonWindow, this); }
+  TLocationsFormTestRecordingPersonWindow() { Windows().Set(TSingleWindow::PersonWindow, this); }
   void StorePendingEdits() override { calls.push_back("store"); }
   void RefreshAll() override { calls.push_back("show"); }
   void PreLanguageChange() override {}
@@ -147,7 +147,7 @@ TEST_F(LocationsFormTest, AddPeopleGivesTheChosenEventsThePlace) {
       if (!row.header) offered.push_back(static_cast<TEvent*>(row.record)->place);
     return std::vector<TRecord*>{annBurial_};
   };
-  TRecordingPersonWindow person;
+  TLocationsFormTestRecordingPersonWindow person;
   Select(QStringLiteral("Sydney"));
   form_->ButtonAddPeopleClick();
   EXPECT_EQ(person.calls, std::vector<std::string>{"show"}) << "the person window shows its person again";
@@ -165,7 +165,7 @@ TEST_F(LocationsFormTest, DeletePeopleClearsOnlyThatPlaceOfThatPerson) {
   Select(QStringLiteral("Hamburg"));
   form_->People->setCurrentRow(0);
   ASSERT_EQ(form_->SelectedPerson(), karl_);
-  TRecordingPersonWindow person;
+  TLocationsFormTestRecordingPersonWindow person;
   form_->ButtonDeletePeopleClick();
   EXPECT_EQ(person.calls, std::vector<std::string>{"show"});
   EXPECT_TRUE(karlBirth_->place.empty());

@@ -192,7 +192,7 @@ TEST(DriveRowOf, CaptionIconAndCheckByKind) {
     volume.mountPoint = "/media/v";
     volume.label = c.label;
     volume.kind = c.kind;
-    TDriveRow row = DriveRowOf(volume);
+    TMediaDriveRow row = DriveRowOf(volume);
     EXPECT_EQ(row.caption, c.caption);
     EXPECT_EQ(row.icon, c.icon) << c.caption;
     EXPECT_EQ(row.checked, c.checked) << c.caption;

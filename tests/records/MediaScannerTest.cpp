@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 10000) {
+bool MediaScannerTestWaitFor(const std::function<bool()>& done, int milliseconds = 10000) {
   QElapsedTimer clock;
   clock.start();
   while (!done() && clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -94,12 +94,12 @@ class SaneScannerTest : public ::testing::Test {
 
   bool OpenFirst() {
     scanner_->ListDevices();
-    if (!WaitFor([&] { return listed_; }) || devices_.isEmpty()) {
+    if (!MediaScannerTestWaitFor([&] { return listed_; }) || devices_.isEmpty()) {
       ADD_FAILURE() << "no devices listed";
       return false;
     }
     scanner_->Open(devices_.front().name);
-    if (!WaitFor([&] { return opened_ >= 0; }) || opened_ != 1) {
+    if (!MediaScannerTestWaitFor([&] { return opened_ >= 0; }) || opened_ != 1) {
       ADD_FAILURE() << "not opened: " << opened_;
       return false;
     }
@@ -108,7 +108,7 @@ class SaneScannerTest : public ::testing::Test {
   void Set(const char* name, const char* value) {
     int before = optionsChanged_;
     scanner_->SetOption(QString::fromLatin1(name), QString::fromLatin1(value));
-    ASSERT_TRUE(WaitFor([&] { return optionsChanged_ > before; }));
+    ASSERT_TRUE(MediaScannerTestWaitFor([&] { return optionsChanged_ > before; }));
     ASSERT_TRUE(optionError_.isEmpty()) << name << ": " << optionError_.toStdString();
   }
   void ScanAndWait() {
@@ -116,7 +116,7 @@ class SaneScannerTest : public ::testing::Test {
     pages_.clear();
     single_.clear();
     scanner_->Scan();
-    ASSERT_TRUE(WaitFor([&] { return ended_; }, 30000));
+    ASSERT_TRUE(MediaScannerTestWaitFor([&] { return ended_; }, 30000));
   }
 
   const fs::path& folder_;
@@ -149,7 +149,7 @@ TEST_F(SaneScannerTest, ListsTheTestDevicesAndTheirOptions) {
   Set("resolution", "75");
   EXPECT_EQ(options_.resolution.current, "75");
   scanner_->SetOption("no-such-option", "1");
-  EXPECT_TRUE(WaitFor([&] { return !optionError_.isEmpty(); }));
+  EXPECT_TRUE(MediaScannerTestWaitFor([&] { return !optionError_.isEmpty(); }));
 }
 
 TEST_F(SaneScannerTest, AFlatbedGivesOnePagePerPress) {
@@ -193,9 +193,9 @@ TEST_F(SaneScannerTest, CancellingASlowScanLeavesNoPage) {
   Set("read-limit-size", "64");
   ended_ = false;
   scanner_->Scan();
-  ASSERT_TRUE(WaitFor([&] { return progress_ > 0 || ended_; }));
+  ASSERT_TRUE(MediaScannerTestWaitFor([&] { return progress_ > 0 || ended_; }));
   scanner_->Cancel();
-  ASSERT_TRUE(WaitFor([&] { return ended_; }, 20000));
+  ASSERT_TRUE(MediaScannerTestWaitFor([&] { return ended_; }, 20000));
   EXPECT_EQ(end_, TScanEnd::Cancelled);
   EXPECT_TRUE(pages_.empty());
 }
@@ -203,7 +203,7 @@ TEST_F(SaneScannerTest, CancellingASlowScanLeavesNoPage) {
 TEST_F(SaneScannerTest, WithoutDevicesTheListIsEmpty) {
   std::ofstream(folder_ / "dll.conf", std::ios::trunc) << "# nothing\n";
   scanner_->ListDevices();
-  ASSERT_TRUE(WaitFor([&] { return listed_; }));
+  ASSERT_TRUE(MediaScannerTestWaitFor([&] { return listed_; }));
   EXPECT_TRUE(devices_.isEmpty());
 }
 
@@ -219,13 +219,13 @@ TEST(ScriptedScanner, DeliversItsPagesQueued) {
   QObject::connect(&scanner, &IScanner::ScanEnded, [&](TScanEnd, const QString&) { ended = true; });
   scanner.Scan();
   EXPECT_TRUE(single.empty());  // nothing before the event loop runs
-  ASSERT_TRUE(WaitFor([&] { return ended; }));
+  ASSERT_TRUE(MediaScannerTestWaitFor([&] { return ended; }));
   EXPECT_EQ(single, std::vector<bool>{true});
   ended = false;
   single.clear();
   scanner.SetOption("source", "ADF");
   scanner.Scan();
-  ASSERT_TRUE(WaitFor([&] { return ended; }));
+  ASSERT_TRUE(MediaScannerTestWaitFor([&] { return ended; }));
   EXPECT_EQ(single, (std::vector<bool>{false, false}));
 }
 

@@ -20,7 +20,7 @@ namespace {
 constexpr double kLargestSide = 32767;
 constexpr double kLargestArea = 64.0 * 1000 * 1000;
 
-std::filesystem::path PageFile(const std::filesystem::path& out, std::int32_t page) {
+std::filesystem::path ProbePicturesPageFile(const std::filesystem::path& out, std::int32_t page) {
   std::filesystem::path file = out;
   file.replace_filename(out.stem().string() + "-" + std::to_string(page) + out.extension().string());
   return file;
@@ -79,7 +79,7 @@ int WritePagePictures(TGraphOutput& output, std::int32_t firstPage, bool allPage
       std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
       continue;
     }
-    const std::filesystem::path file = allPages ? PageFile(out, page) : std::filesystem::path(out);
+    const std::filesystem::path file = allPages ? ProbePicturesPageFile(out, page) : std::filesystem::path(out);
     if (!image.save(QString::fromStdString(file.string()), "PNG")) {
       std::cerr << "chart-probe: cannot write " << file.string() << "\n";
       return 1;

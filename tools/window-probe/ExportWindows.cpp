@@ -7,7 +7,7 @@
 
 namespace {
 
-int NoRecords(const TProbeContext&) { return 0; }
+int ExportWindowsNoRecords(const TProbeContext&) { return 0; }
 
 TExportWizardForm* OpenWizard(TProbeContext& context) {
   if (!context.mainForm || !context.mainForm->Tree()) return nullptr;
@@ -19,12 +19,12 @@ TExportWizardForm* OpenWizard(TProbeContext& context) {
   return form;
 }
 
-const TProbeWindowRegistration exportWizard({"TExportWizardForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration exportWizard({"TExportWizardForm", ExportWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
                                                return OpenWizard(context);
                                              }});
 
 const TProbeWindowRegistration exportWizardOptions(
-    {"TExportWizardForm.Options", NoRecords, [](TProbeContext& context) -> QWidget* {
+    {"TExportWizardForm.Options", ExportWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
        TExportWizardForm* form = OpenWizard(context);
        if (!form) return nullptr;
        form->GEDCOMexport->Click();

@@ -16,7 +16,7 @@
 
 namespace {
 
-int NoRecords(const TProbeContext&) { return 0; }
+int InstallWindowsNoRecords(const TProbeContext&) { return 0; }
 
 TInstallForm* OpenInstaller(TProbeContext& context, bool uninstall) {
   // Shown without waiting, so that it can be grabbed.
@@ -27,17 +27,17 @@ TInstallForm* OpenInstaller(TProbeContext& context, bool uninstall) {
   return form;
 }
 
-const TProbeWindowRegistration installer({"TInstallForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration installer({"TInstallForm", InstallWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
                                             return OpenInstaller(context, false);
                                           }});
 
-const TProbeWindowRegistration installerTypes({"TInstallForm.Types", NoRecords, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration installerTypes({"TInstallForm.Types", InstallWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
                                                  TInstallForm* form = OpenInstaller(context, false);
                                                  form->ContinueClick();
                                                  return form;
                                                }});
 
-const TProbeWindowRegistration uninstaller({"TInstallForm.Uninstall", NoRecords, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration uninstaller({"TInstallForm.Uninstall", InstallWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
                                               return OpenInstaller(context, true);
                                             }});
 
@@ -60,7 +60,7 @@ class TSampleFetcher final : public IComponentFetcher {
   IComponentTransfer* Get(const QString&) override { return new TSampleTransfer; }
 };
 
-const TProbeWindowRegistration download({"TComponentDownloadForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration download({"TComponentDownloadForm", InstallWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
                                            auto* form = new TComponentDownloadForm(context.mainForm,
                                                                                    std::make_unique<TSampleFetcher>());
                                            form->setAttribute(Qt::WA_DeleteOnClose, true);
@@ -72,7 +72,7 @@ const TProbeWindowRegistration download({"TComponentDownloadForm", NoRecords, []
                                            return form;
                                          }});
 
-const TProbeWindowRegistration drives({"TExportWizardForm.Drives", NoRecords, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration drives({"TExportWizardForm.Drives", InstallWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
                                          if (!context.mainForm || !context.mainForm->Tree()) return nullptr;
                                          auto* form = new TExportWizardForm(context.mainForm, *context.mainForm->Tree(),
                                                                             context.mainForm->CurrentFileName);

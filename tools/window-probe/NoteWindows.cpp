@@ -17,7 +17,7 @@ namespace {
 
 TFamTree* Tree(const TProbeContext& context) { return context.mainForm ? context.mainForm->Tree() : nullptr; }
 
-int NoRecords(const TProbeContext&) { return 0; }
+int NoteWindowsNoRecords(const TProbeContext&) { return 0; }
 
 int NoteCount(const TProbeContext& context) {
   TFamTree* tree = Tree(context);
@@ -29,7 +29,7 @@ int PersonCount(const TProbeContext& context) {
   return tree ? tree->individuals.Count() : 0;
 }
 
-const TProbeWindowRegistration notesWindow({"TNotesForm", NoRecords, [](TProbeContext&) -> QWidget* {
+const TProbeWindowRegistration notesWindow({"TNotesForm", NoteWindowsNoRecords, [](TProbeContext&) -> QWidget* {
                                               return Windows().Open(TSingleWindow::NotesWindow);
                                             }});
 
@@ -49,7 +49,7 @@ const TProbeWindowRegistration noteEditor(
      }});
 
 const TProbeWindowRegistration submitterEditor(
-    {"TEditSubmitterForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+    {"TEditSubmitterForm", NoteWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
        TFamTree* tree = Tree(context);
        if (!tree) return nullptr;
        auto* form = new TEditSubmitterForm(context.mainForm);
@@ -60,7 +60,7 @@ const TProbeWindowRegistration submitterEditor(
      }});
 
 const TProbeWindowRegistration eventTypeDialog(
-    {"TEditEventTypeForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+    {"TEditEventTypeForm", NoteWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
        TFamTree* tree = Tree(context);
        auto* form = new TEditEventTypeForm(context.mainForm);
        form->eventCode = EventBirth;
@@ -78,7 +78,7 @@ const TProbeWindowRegistration eventTypeDialog(
        return form;
      }});
 
-const TProbeWindowRegistration selectEventDialog({"TSelectEventForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration selectEventDialog({"TSelectEventForm", NoteWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
                                                     auto* form = new TSelectEventForm(context.mainForm);
                                                     form->eventCode = EventBirth;
                                                     form->FillCodes();
@@ -106,7 +106,7 @@ namespace {
 // The witness dialog on the first witness of the file, else on a new witness of the first
 // baptism (or first event) with the first person.
 const TProbeWindowRegistration witnessDialog(
-    {"TEditWitnessForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+    {"TEditWitnessForm", NoteWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
        TFamTree* tree = Tree(context);
        if (!tree || tree->individuals.Count() == 0) return nullptr;
        static TWitnessRecord fallback;

@@ -9,12 +9,12 @@
 
 namespace {
 
-int IndividualCount(const TProbeContext& context) {
+int PersonWindowsIndividualCount(const TProbeContext& context) {
   TFamTree* tree = context.mainForm ? context.mainForm->Tree() : nullptr;
   return tree ? tree->individuals.Count() : 0;
 }
 
-const TProbeWindowRegistration personWindow({"TIndiForm", IndividualCount, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration personWindow({"TIndiForm", PersonWindowsIndividualCount, [](TProbeContext& context) -> QWidget* {
                                                TFamTree* tree = context.mainForm->Tree();
                                                if (!tree || tree->individuals.Count() == 0) return nullptr;
                                                const int index = context.record.value_or(1) - 1;

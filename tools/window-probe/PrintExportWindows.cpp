@@ -12,7 +12,7 @@
 
 namespace {
 
-TGraphForm* OpenChart(TProbeContext& context) {
+TGraphForm* PrintExportWindowsOpenChart(TProbeContext& context) {
   for (const TProbeWindow& window : ProbeWindows())
     if (window.name == QStringLiteral("TGraphForm")) return qobject_cast<TGraphForm*>(window.open(context));
   return nullptr;
@@ -20,7 +20,7 @@ TGraphForm* OpenChart(TProbeContext& context) {
 
 const TProbeWindowRegistration printLayout(
     {"TPrintLayoutForm", [](const TProbeContext&) { return ChartTypeCount; }, [](TProbeContext& context) -> QWidget* {
-       TGraphForm* form = OpenChart(context);
+       TGraphForm* form = PrintExportWindowsOpenChart(context);
        if (!form) return nullptr;
        auto* dialog = new TPrintLayoutForm(form, form);
        dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -30,7 +30,7 @@ const TProbeWindowRegistration printLayout(
 
 const TProbeWindowRegistration graphExport(
     {"TGraphExportForm", [](const TProbeContext&) { return ChartTypeCount; }, [](TProbeContext& context) -> QWidget* {
-       TGraphForm* form = OpenChart(context);
+       TGraphForm* form = PrintExportWindowsOpenChart(context);
        if (!form || !form->Output()) return nullptr;
        auto* dialog = new TGraphExportForm(form, form->Output()->chartWidth, form->Output()->chartHeight,
                                            form->PersonalFolder() / "chart.bmp", 96);

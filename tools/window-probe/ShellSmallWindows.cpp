@@ -14,19 +14,19 @@
 
 namespace {
 
-int NoRecords(const TProbeContext&) { return 0; }
+int ShellSmallWindowsNoRecords(const TProbeContext&) { return 0; }
 
-const TProbeWindowRegistration welcomeWindow({"TWelcomeForm", NoRecords, [](TProbeContext&) -> QWidget* {
+const TProbeWindowRegistration welcomeWindow({"TWelcomeForm", ShellSmallWindowsNoRecords, [](TProbeContext&) -> QWidget* {
                                                 ShowWelcomeForm();
                                                 return Windows().Get(TSingleWindow::WelcomeWindow);
                                               }});
 
-const TProbeWindowRegistration statusWindow({"TStatusForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration statusWindow({"TStatusForm", ShellSmallWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
                                                context.mainForm->FileStatusExecute();
                                                return Windows().Get(TSingleWindow::StatusWindow);
                                              }});
 
-const TProbeWindowRegistration errorReportWindow({"TErrorReportForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration errorReportWindow({"TErrorReportForm", ShellSmallWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
                                                     // Shown without waiting, so that it can be grabbed.
                                                     auto* form = new TErrorReportForm(context.mainForm);
                                                     form->setAttribute(Qt::WA_DeleteOnClose, true);
@@ -37,7 +37,7 @@ const TProbeWindowRegistration errorReportWindow({"TErrorReportForm", NoRecords,
 
 // The chooser on two manuals of a folder of the probe's own.
 const TProbeWindowRegistration helpSelectFileWindow(
-    {"THelpSelectFileForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+    {"THelpSelectFileForm", ShellSmallWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
        static QTemporaryDir folder;
        for (const char* name : {"zelm-english-1-53.pdf", "zelm-german-1-53.pdf"}) {
          QFile file(QDir(folder.path()).filePath(QString::fromLatin1(name)));

@@ -9,13 +9,13 @@
 
 namespace {
 
-int NoRecords(const TProbeContext&) { return 0; }
+int ShellWindowsNoRecords(const TProbeContext&) { return 0; }
 
-const TProbeWindowRegistration mainWindow({"TMainForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration mainWindow({"TMainForm", ShellWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
                                              return context.mainForm;
                                            }});
 
-const TProbeWindowRegistration splashWindow({"TSplashForm", NoRecords, [](TProbeContext&) -> QWidget* {
+const TProbeWindowRegistration splashWindow({"TSplashForm", ShellWindowsNoRecords, [](TProbeContext&) -> QWidget* {
                                                auto* splash = new TSplashForm;
                                                splash->show();
                                                ShowLoadStatus(QStringLiteral("Loading File"));
@@ -23,21 +23,21 @@ const TProbeWindowRegistration splashWindow({"TSplashForm", NoRecords, [](TProbe
                                                return splash;
                                              }});
 
-const TProbeWindowRegistration confirmWindow({"TConfirmForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration confirmWindow({"TConfirmForm", ShellWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
                                                 auto* form = new TConfirmForm(context.mainForm);
                                                 form->SetQuestion(8507, true);
                                                 form->show();
                                                 return form;
                                               }});
 
-const TProbeWindowRegistration progressWindow({"TProgressForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration progressWindow({"TProgressForm", ShellWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
                                                  auto* form = new TProgressForm(context.mainForm);
                                                  form->show();
                                                  SetProgressPosition(40);
                                                  return form;
                                                }});
 
-const TProbeWindowRegistration aboutWindow({"TAboutForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration aboutWindow({"TAboutForm", ShellWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
                                               auto* form = new TAboutForm(context.mainForm);
                                               form->show();
                                               return form;

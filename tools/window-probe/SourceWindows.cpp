@@ -18,11 +18,11 @@
 
 namespace {
 
-TFamTree* Tree(const TProbeContext& context) { return context.mainForm ? context.mainForm->Tree() : nullptr; }
+TFamTree* SourceWindowsTree(const TProbeContext& context) { return context.mainForm ? context.mainForm->Tree() : nullptr; }
 
-int SourceCount(const TProbeContext& context) { return Tree(context) ? Tree(context)->sources.Count() : 0; }
+int SourceCount(const TProbeContext& context) { return SourceWindowsTree(context) ? SourceWindowsTree(context)->sources.Count() : 0; }
 int RepositoryCount(const TProbeContext& context) {
-  return Tree(context) ? Tree(context)->repositories.Count() : 0;
+  return SourceWindowsTree(context) ? SourceWindowsTree(context)->repositories.Count() : 0;
 }
 
 template <class List>
@@ -45,7 +45,7 @@ const TProbeWindowRegistration sourcesWindow({"TSourcesForm", [](const TProbeCon
                                               }});
 
 const TProbeWindowRegistration sourceEditor({"TEditSourceForm", SourceCount, [](TProbeContext& context) -> QWidget* {
-                                               TFamTree* tree = Tree(context);
+                                               TFamTree* tree = SourceWindowsTree(context);
                                                if (!tree) return nullptr;
                                                if (tree->sources.Count() == 0) return OpenNewSourceEditor();
                                                return OpenSourceEditor(Pick(tree->sources, context), nullptr);
@@ -53,7 +53,7 @@ const TProbeWindowRegistration sourceEditor({"TEditSourceForm", SourceCount, [](
 
 const TProbeWindowRegistration repositoryEditor(
     {"TEditRepositoryForm", RepositoryCount, [](TProbeContext& context) -> QWidget* {
-       TFamTree* tree = Tree(context);
+       TFamTree* tree = SourceWindowsTree(context);
        if (!tree) return nullptr;
        if (tree->repositories.Count() == 0) {
          TRepository* repository = NewRepository();
@@ -87,7 +87,7 @@ const TProbeWindowRegistration sharedPicker({"TNewOrSelectForm", [](const TProbe
 const TProbeWindowRegistration callNumberDialog(
     {"TEditCallNumberForm", [](const TProbeContext&) { return 0; }, [](TProbeContext& context) -> QWidget* {
        auto* dialog = new TEditCallNumberForm(context.mainForm);
-       TFamTree* tree = Tree(context);
+       TFamTree* tree = SourceWindowsTree(context);
        if (tree) {
          for (TSource* source : tree->sources) {
            if (source->callNumbers.Count() == 0) continue;
@@ -106,7 +106,7 @@ const TProbeWindowRegistration sourceEventDialog(
        static TSourceEvent entry;
        entry = TSourceEvent();
        entry.period.noModify = true;
-       if (TFamTree* tree = Tree(context)) {
+       if (TFamTree* tree = SourceWindowsTree(context)) {
          for (TSource* source : tree->sources) {
            if (source->recordedEvents.Count() == 0) continue;
            const TSourceEvent* first = source->recordedEvents.GetItem(0);

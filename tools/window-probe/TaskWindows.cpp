@@ -14,7 +14,7 @@
 
 namespace {
 
-int NoRecords(const TProbeContext&) { return 0; }
+int TaskWindowsNoRecords(const TProbeContext&) { return 0; }
 
 int TaskCount(const TProbeContext& context) {
   TFamTree* tree = context.mainForm ? context.mainForm->Tree() : nullptr;
@@ -32,7 +32,7 @@ TTask* ProbeTask(TProbeContext& context) {
   return tree->tasks.GetItem(index);
 }
 
-const TProbeWindowRegistration taskWindow({"TTaskForm", NoRecords, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration taskWindow({"TTaskForm", TaskWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
                                              if (context.mainForm->Tree() && context.mainForm->Tree()->tasks.Count() == 0)
                                                CheckWholeTree();
                                              return Windows().Open(TSingleWindow::TaskWindow);
