@@ -17,7 +17,6 @@
 #include "app/Program.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
-#include "app/SplashForm.h"
 #include "chart/GraphOutput.h"
 #include "gedcom/GEDCOMwrite.h"
 #include "model/GEDCOMclasses.h"
@@ -159,11 +158,8 @@ int main(int argc, char** argv) {
     CommandLine().commandLineFile = file;
     auto started = std::chrono::steady_clock::now();
     TMainForm mainForm;
-    auto* splash = new TSplashForm;
-    splash->show();
-    TSetupForm setupForm;
-    mainForm.show();
-    mainForm.StartUp();
+    std::unique_ptr<TSetupForm> setupForm;  // the program's own start of its windows
+    StartProgramWindows(mainForm, setupForm);
     QCoreApplication::processEvents();
     const double start = Seconds(started);
     TFamTree* tree = mainForm.Tree();

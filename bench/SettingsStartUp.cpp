@@ -11,7 +11,6 @@
 #include "app/Program.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
-#include "app/SplashForm.h"
 #include "model/GEDCOMclasses.h"
 #include "model/ProcessHeap.h"
 #include "model/RegistryFuncs.h"
@@ -87,11 +86,8 @@ int main(int argc, char** argv) {
     double seconds = 0;
     {
       TMainForm mainForm;
-      auto* splash = new TSplashForm;
-      splash->show();
-      TSetupForm setupForm;
-      mainForm.show();
-      mainForm.StartUp();
+      std::unique_ptr<TSetupForm> setupForm;  // the program's own start of its windows
+      StartProgramWindows(mainForm, setupForm);
       QCoreApplication::processEvents();
       seconds = Seconds(start);
       mainForm.close();

@@ -11,7 +11,6 @@
 #include "app/Program.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
-#include "app/SplashForm.h"
 #include "gedcom/GEDCOMfile.h"
 #include "model/GEDCOMclasses.h"
 #include "model/ProcessHeap.h"
@@ -78,11 +77,8 @@ int main(int argc, char** argv) {
         CommandLine().commandLineFile = file;
         const auto start = std::chrono::steady_clock::now();
         TMainForm mainForm;
-        auto* splash = new TSplashForm;
-        splash->show();
-        TSetupForm setupForm;
-        mainForm.show();
-        mainForm.StartUp();
+        std::unique_ptr<TSetupForm> setupForm;  // the program's own start of its windows
+        StartProgramWindows(mainForm, setupForm);
         QCoreApplication::processEvents();
         bestStart = std::min(bestStart, Seconds(start));
         individuals = mainForm.Tree() ? mainForm.Tree()->individuals.Count() : 0;

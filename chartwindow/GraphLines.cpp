@@ -60,7 +60,7 @@ TGraphLinesForm::TGraphLinesForm(TGraphForm& graph) : QDialog(&graph), graph_(gr
   LinewidthMenu->setObjectName(QStringLiteral("LinewidthMenu"));
   for (const TLineWidthItem& item : LineWidthItems()) {
     QAction* action = LinewidthMenu->addAction(QString::fromLatin1(item.caption));
-    action->setStatusTip(Text(30491));
+    action->setStatusTip(GraphLinesText(30491));
     action->setData(item.width);
     action->setVisible(item.visible);
   }

@@ -205,7 +205,7 @@ void TGraphForm::CreateFrameBlock(QVBoxLayout* panel) {
   for (const TLineWidthItem& width : LineWidthItems()) {
     if (!width.visible) continue;
     QAction* action = LineWidthMenu1->addAction(QString::fromLatin1(width.caption));
-    action->setStatusTip(Text(30490));
+    action->setStatusTip(GraphFramesText(30490));
     action->setData(width.width);
   }
   // The width travels in the item's data.

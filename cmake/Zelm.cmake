@@ -7,6 +7,11 @@ set(ZELM_UNITY_BATCH_SIZE 8 CACHE STRING "Sources in one batch of a unity build"
 if(ZELM_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZELM_UNITY_BATCH_SIZE})
+  # A test fixture in an anonymous namespace is fine in its own source; in a batch GCC warns
+  # that the test classes derived from it use a type of another file's anonymous namespace.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
 endif()
 
 # ZELM_PRECOMPILED_HEADERS=ON compiles the headers that nearly every source of a target

@@ -34,7 +34,6 @@
 #include "app/Program.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
-#include "app/SplashForm.h"
 #include "model/Language.h"
 #include "program/Wiring.h"
 
@@ -208,11 +207,8 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     TMainForm mainForm;
-    auto* splash = new TSplashForm;
-    splash->show();
-    TSetupForm setupForm;
-    mainForm.show();
-    mainForm.StartUp();
+    std::unique_ptr<TSetupForm> setupForm;  // the program's own start of its windows
+    StartProgramWindows(mainForm, setupForm);
     mainForm.showNormal();
     mainForm.resize(width, height);
     Settle(50);
