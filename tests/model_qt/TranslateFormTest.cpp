@@ -53,7 +53,7 @@ struct TestDialog {
   LoggingDialog dialog;
   QLineEdit* indentEdit;
   QLabel* marginsLabel;
-  QCheckBox* relativesBox;  // its hint number has no text
+  QCheckBox* frameOptionsBox;  // its hint number has no text
   QCheckBox* protectionBox;
   QMenu* menu;
   QAction* percentWords;
@@ -80,8 +80,8 @@ struct TestDialog {
     marginsLabel = Tagged(new QLabel("x", &dialog), 1955);
     protectionBox = Tagged(new QCheckBox("x", &dialog), 20141);
     marginsLabel->setBuddy(protectionBox);
-    relativesBox = Tagged(new QCheckBox("x", &dialog), 1933);
-    relativesBox->setToolTip("kept");
+    frameOptionsBox = Tagged(new QCheckBox("x", &dialog), 1953);
+    frameOptionsBox->setToolTip("kept");
     menu = Tagged(new QMenu("x", &dialog), 1400);
     percentWords = Tagged(menu->addAction("x"), 20120);
     lonePercent = Tagged(menu->addAction("x"), 9040);
@@ -126,8 +126,8 @@ TEST_F(TranslateFormTest, TranslatesADialogIntoGermanAndEnglish) {
   EXPECT_EQ(t.dialog.indentLabel->text(), Q("Einzug:"));
   EXPECT_EQ(t.marginsLabel->text(), Q("R\xE4nder"));  // its buddy is a check box
   EXPECT_EQ(t.indentEdit->toolTip(), Q("\xD6" "ffnet oder importiert einen vorhandenen Stammbaum"));
-  EXPECT_EQ(t.relativesBox->text(), Q("Alle Verwandten"));
-  EXPECT_EQ(t.relativesBox->toolTip(), Q("kept"));
+  EXPECT_EQ(t.frameOptionsBox->text(), Q("Weitere Rahmenoptionen"));
+  EXPECT_EQ(t.frameOptionsBox->toolTip(), Q("kept"));
   EXPECT_EQ(t.protectionBox->toolTip(), Q("alle Daten werden exportiert, auch die der lebenden Personen"));
   EXPECT_EQ(t.menu->title(), Q("&Grafiken"));
   EXPECT_EQ(t.percentWords->text(), Q("Alle (...)s Personen"));
@@ -156,7 +156,7 @@ TEST_F(TranslateFormTest, TranslatesADialogIntoGermanAndEnglish) {
   EXPECT_EQ(t.dialog.indentLabel->text(), Q("Indent:"));
   EXPECT_EQ(t.marginsLabel->text(), Q("Margins"));
   EXPECT_EQ(t.protectionBox->toolTip(), Q("all data will be exported, including living persons"));
-  EXPECT_EQ(t.relativesBox->toolTip(), Q("kept"));
+  EXPECT_EQ(t.frameOptionsBox->toolTip(), Q("kept"));
   EXPECT_EQ(t.percentWords->text(), Q("All (...)s Persons"));
   EXPECT_EQ(t.lonePercent->text(), Q("Generation (...)i"));
   EXPECT_EQ(t.longHint->toolTip(), Q("Link to media already stored in this file"));
