@@ -132,14 +132,17 @@ class EveryWindowTest : public TProgramJourney {
       Close(window);
       return;
     }
-    if (modal && modal == waiting_) {
+    // A pop-up menu runs its own loop above the modal window: it is the one that waits.
+    QWidget* waiting = popup ? popup : modal;
+    if (waiting && waiting == waiting_) {
       if (waitingSince_.elapsed() > 3000) {
-        stuck_.push_back(QString::fromLatin1(modal->metaObject()->className()));
-        Close(modal);
+        stuck_.push_back(QString::fromLatin1(waiting->metaObject()->className()) +
+                         (waiting->objectName().isEmpty() ? QString() : QLatin1Char('.') + waiting->objectName()));
+        Close(waiting);
         waiting_ = nullptr;
       }
     } else {
-      waiting_ = modal;
+      waiting_ = waiting;
       waitingSince_.start();
     }
   }
@@ -215,6 +218,26 @@ class EveryWindowTest : public TProgramJourney {
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(main_.get(), &drop);
     Settle();
+  }
+  // Answers the next pop-up menu that drops down.
+  static void AnswerPopup(std::function<void(QMenu*)> answer) {
+    auto* timer = new QTimer(&PopupAnswers());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu || !menu->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      answer(menu);
+    });
+    timer->start();
+  }
+  static void CancelPopupAnswers() {
+    for (QTimer* timer : PopupAnswers().findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) delete timer;
+  }
+  static QObject& PopupAnswers() {
+    static QObject holder;
+    return holder;
   }
   void TriggerNamed(const char* name) {
     auto* action = main_->findChild<QAction*>(QString::fromLatin1(name));
@@ -419,7 +442,15 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
        }},
       {"TGraphContentForm",
        [this] {
-         if (TGraphForm* chart = ChartWithABoxSelected()) chart->FrameContentsButton->click();
+         TGraphForm* chart = ChartWithABoxSelected();
+        if (!chart) return;
+        // The button drops down the contents' presets; their last entry edits the contents.
+        AnswerPopup([](QMenu* menu) {
+          if (menu->actions().isEmpty()) return;
+          menu->setActiveAction(menu->actions().constLast());
+          QTest::keyClick(menu, Qt::Key_Return);
+        });
+        chart->FrameContentsButton->click();
        }},
       {"TPrintLayoutForm",
        [this] {
@@ -547,9 +578,13 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
       // script for once: deleting a person asks first.
       {"TConfirmForm",
        [this] {
+         if (!VictoriasWindow()) return;
          TQtQuestions boxes;
          ScopedQuestions real(boxes);
-         if (VictoriasWindow()) Trigger("EditIndiDelete");
+         // The command asks whom to delete first; the box that follows is the target and is
+         // cancelled, so Victoria stays.
+         AnswerPersonSelection("Victoria", "Hanover", Person("Victoria", "Hanover"));
+         Trigger("EditIndiDelete");
        }},
       {"TProgressForm",
        [this] {
@@ -682,6 +717,7 @@ TEST_F(EveryWindowTest, DISABLED_EveryWindowOfTheProbesListIsReachedThroughThePr
       continue;
     }
     SCOPED_TRACE(name.toStdString());
+    fprintf(stderr, "ROUTE %s\n", qPrintable(name));
     shown_.Forget();
     stuck_.clear();
     targetClass_ = name.section(QLatin1Char('.'), 0, 0).toLatin1();
@@ -689,6 +725,7 @@ TEST_F(EveryWindowTest, DISABLED_EveryWindowOfTheProbesListIsReachedThroughThePr
     route->second.reach();
     Settle(50);
     CancelPendingAnswers();
+    CancelPopupAnswers();
     const QString seenAs = route->second.seenAs ? QString::fromLatin1(route->second.seenAs) : name;
     const bool reached = name == QLatin1String("TSplashForm") ? splashShown : shown_.Seen(seenAs);
     if (!reached) unreached << name;
