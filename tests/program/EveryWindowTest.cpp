@@ -192,6 +192,16 @@ class EveryWindowTest : public TProgramJourney {
     Settle();
     return chart;
   }
+  // The edit panel's contents button drops down the contents' presets; their last entry edits
+  // the contents of the selected box.
+  static void EditContentsOfTheBox(TGraphForm& chart) {
+    AnswerPopup([](QMenu* menu) {
+      if (menu->actions().isEmpty()) return;
+      menu->setActiveAction(menu->actions().constLast());
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    chart.FrameContentsButton->click();
+  }
   // Victoria's Sources page "+" answered with a new source: the source editor on it.
   void SourceEditorOnANewSource() {
     TIndiForm* window = VictoriasWindow();
@@ -429,7 +439,7 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
          AnswerModal<TGraphContentForm>([](TGraphContentForm* form) {
            if (form->ContentList->count() > 0) form->ContentList->item(0)->setSelected(true);
            form->PrefixButton->click();
-           QTest::qWaitFor([form] { return form->PrefixMenu->isVisible(); }, 2000);
+           (void)QTest::qWaitFor([form] { return form->PrefixMenu->isVisible(); }, 2000);
            if (auto* user = form->PrefixMenu->findChild<QAction*>(QStringLiteral("ext1")); user && form->PrefixMenu->isVisible()) {
              form->PrefixMenu->setActiveAction(user);
              QTest::keyClick(form->PrefixMenu, Qt::Key_Return);
@@ -437,12 +447,7 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
            Settle(50);
            form->reject();
          });
-         AnswerPopup([](QMenu* menu) {
-           if (menu->actions().isEmpty()) return;
-           menu->setActiveAction(menu->actions().constLast());
-           QTest::keyClick(menu, Qt::Key_Return);
-         });
-         chart->FrameContentsButton->click();
+         EditContentsOfTheBox(*chart);
        }},
       {"TGraphDistancesForm",
        [this] {
@@ -462,15 +467,7 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
        }},
       {"TGraphContentForm",
        [this] {
-         TGraphForm* chart = ChartWithABoxSelected();
-        if (!chart) return;
-        // The button drops down the contents' presets; their last entry edits the contents.
-        AnswerPopup([](QMenu* menu) {
-          if (menu->actions().isEmpty()) return;
-          menu->setActiveAction(menu->actions().constLast());
-          QTest::keyClick(menu, Qt::Key_Return);
-        });
-        chart->FrameContentsButton->click();
+         if (TGraphForm* chart = ChartWithABoxSelected()) EditContentsOfTheBox(*chart);
        }},
       {"TPrintLayoutForm",
        [this] {
@@ -688,11 +685,11 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
          };
          AnswerModal<TMediaAddWizardForm>([this](TMediaAddWizardForm* wizard) {
            wizard->AddFromTwain->Click();
-           QTest::qWaitFor([wizard] { return wizard->TwainNext->isEnabled(); }, 2000);
+           (void)QTest::qWaitFor([wizard] { return wizard->TwainNext->isEnabled(); }, 2000);
            wizard->TwainNext->click();
            wizard->TwainNext2->click();
-           QTest::qWaitFor([this] { return shown_.Seen(QStringLiteral("TScanDialog")); }, 2000);
-           QTest::qWaitFor([wizard] { return QApplication::activeModalWidget() == wizard; }, 2000);
+           (void)QTest::qWaitFor([this] { return shown_.Seen(QStringLiteral("TScanDialog")); }, 2000);
+           (void)QTest::qWaitFor([wizard] { return QApplication::activeModalWidget() == wizard; }, 2000);
            wizard->reject();
          });
          window->IndiPageControl->setCurrentWidget(window->SheetMedia);
