@@ -34,6 +34,7 @@
 #include "chart/ChartTypes.h"
 #include "chartwindow/Book.h"
 #include "chartwindow/Book_Lists.h"
+#include "chartwindow/GraphContent.h"
 
 #include <QDialog>
 #include <QDir>
@@ -45,6 +46,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -116,8 +118,9 @@ class EveryWindowTest : public TProgramJourney {
   }
 
   // A modal window or pop-up of the target's class is noted and closed; any other modal
-  // window that nobody answers for three seconds is cancelled and named, so that a route
-  // that takes a wrong turn fails instead of waiting for ever.
+  // window or pop-up that nobody answers for ten seconds is cancelled and named, so that a
+  // route that takes a wrong turn fails instead of waiting for ever. (A route's own answer
+  // may take a few seconds in a sanitizer build: a person search over the whole file.)
   void CloseTarget() {
     QWidget* popup = QApplication::activePopupWidget();
     QWidget* modal = QApplication::activeModalWidget();
@@ -132,14 +135,17 @@ class EveryWindowTest : public TProgramJourney {
       Close(window);
       return;
     }
-    if (modal && modal == waiting_) {
-      if (waitingSince_.elapsed() > 3000) {
-        stuck_.push_back(QString::fromLatin1(modal->metaObject()->className()));
-        Close(modal);
+    // A pop-up menu runs its own loop above the modal window: it is the one that waits.
+    QWidget* waiting = popup ? popup : modal;
+    if (waiting && waiting == waiting_) {
+      if (waitingSince_.elapsed() > 10000) {
+        stuck_.push_back(QString::fromLatin1(waiting->metaObject()->className()) +
+                         (waiting->objectName().isEmpty() ? QString() : QLatin1Char('.') + waiting->objectName()));
+        Close(waiting);
         waiting_ = nullptr;
       }
     } else {
-      waiting_ = modal;
+      waiting_ = waiting;
       waitingSince_.start();
     }
   }
@@ -186,6 +192,16 @@ class EveryWindowTest : public TProgramJourney {
     Settle();
     return chart;
   }
+  // The edit panel's contents button drops down the contents' presets; their last entry edits
+  // the contents of the selected box.
+  static void EditContentsOfTheBox(TGraphForm& chart) {
+    AnswerPopup([](QMenu* menu) {
+      if (menu->actions().isEmpty()) return;
+      menu->setActiveAction(menu->actions().constLast());
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    chart.FrameContentsButton->click();
+  }
   // Victoria's Sources page "+" answered with a new source: the source editor on it.
   void SourceEditorOnANewSource() {
     TIndiForm* window = VictoriasWindow();
@@ -215,6 +231,26 @@ class EveryWindowTest : public TProgramJourney {
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(main_.get(), &drop);
     Settle();
+  }
+  // Answers the next pop-up menu that drops down.
+  static void AnswerPopup(std::function<void(QMenu*)> answer) {
+    auto* timer = new QTimer(&PopupAnswers());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu || !menu->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      answer(menu);
+    });
+    timer->start();
+  }
+  static void CancelPopupAnswers() {
+    for (QTimer* timer : PopupAnswers().findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) delete timer;
+  }
+  static QObject& PopupAnswers() {
+    static QObject holder;
+    return holder;
   }
   void TriggerNamed(const char* name) {
     auto* action = main_->findChild<QAction*>(QString::fromLatin1(name));
@@ -254,6 +290,7 @@ class EveryWindowTest : public TProgramJourney {
 
 std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
   return {
+      // The start-up shows the main window: the program was started in the test's set-up.
       {"TMainForm", [] {}},
       {"TSetupForm", [this] { Trigger("EditPreferences"); }},
       {"TWelcomeForm", [this] { Trigger("HelpWelcomeForm"); }},
@@ -299,13 +336,6 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
          TIndividual* albert = Person("Albert Augustus", "");
          AnswerPersonSelection("Albert Augustus", "", albert);
          editor->WitnessButtons[0]->click();
-       }},
-      {"TSelectEventForm",
-       [this] {
-         TIndiForm* window = VictoriasWindow();
-         if (!window) return;
-         window->IndiPageControl->setCurrentWidget(window->SheetFacts);
-         window->IndiAddEvent->click();
        }},
       {"TMergeForm", [this] { Trigger("EditIndiMerge"); }},
       {"TMergeAutoForm", [this] { Trigger("EditAutoMerge"); }},
@@ -401,6 +431,24 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
        [this] {
          if (TGraphForm* chart = VictoriasChart()) chart->EditLines->Click();
        }},
+      // The contents editor's prefix menu: a text of the user's own, in the symbol picker.
+      {"TGraphSymbolForm",
+       [this] {
+         TGraphForm* chart = ChartWithABoxSelected();
+         if (!chart) return;
+         AnswerModal<TGraphContentForm>([](TGraphContentForm* form) {
+           if (form->ContentList->count() > 0) form->ContentList->item(0)->setSelected(true);
+           form->PrefixButton->click();
+           (void)QTest::qWaitFor([form] { return form->PrefixMenu->isVisible(); }, 2000);
+           if (auto* user = form->PrefixMenu->findChild<QAction*>(QStringLiteral("ext1")); user && form->PrefixMenu->isVisible()) {
+             form->PrefixMenu->setActiveAction(user);
+             QTest::keyClick(form->PrefixMenu, Qt::Key_Return);
+           }
+           Settle(50);
+           form->reject();
+         });
+         EditContentsOfTheBox(*chart);
+       }},
       {"TGraphDistancesForm",
        [this] {
          if (TGraphForm* chart = VictoriasChart()) chart->EditDistances->Click();
@@ -419,7 +467,7 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
        }},
       {"TGraphContentForm",
        [this] {
-         if (TGraphForm* chart = ChartWithABoxSelected()) chart->FrameContentsButton->click();
+         if (TGraphForm* chart = ChartWithABoxSelected()) EditContentsOfTheBox(*chart);
        }},
       {"TPrintLayoutForm",
        [this] {
@@ -429,13 +477,12 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
        [this] {
          TGraphForm* chart = VictoriasChart();
          if (!chart) return;
-         const fs::path file = ProgramFamilyFile().parent_path() / "ancestors.png";
+         const fs::path file = ProgramFamilyFile().parent_path() / "ancestors.jpg";
          programDialogs_.answers.push_back(TFileDialogAnswer{QString::fromStdString(file.string()), 1});
          chart->SaveToDisk->trigger();
        }},
       {"TBookForm", [this] { Trigger("BookCreate"); }},
       {"TExportWizardForm", [this] { Trigger("FileExportWizard"); }},
-      {"TInstallForm", [this] { Trigger("HelpInstallToThisComputer"); }},
       {"TComponentDownloadForm", [this] { Trigger("HelpDownload"); }},
       // The start-up shows the splash: the program was started in the test's set-up.
       {"TSplashForm", [] {}},
@@ -547,9 +594,13 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
       // script for once: deleting a person asks first.
       {"TConfirmForm",
        [this] {
+         if (!VictoriasWindow()) return;
          TQtQuestions boxes;
          ScopedQuestions real(boxes);
-         if (VictoriasWindow()) Trigger("EditIndiDelete");
+         // The command asks whom to delete first; the box that follows is the target and is
+         // cancelled, so Victoria stays.
+         AnswerPersonSelection("Victoria", "Hanover", Person("Victoria", "Hanover"));
+         Trigger("EditIndiDelete");
        }},
       {"TProgressForm",
        [this] {
@@ -601,6 +652,9 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
        }},
       {"TMediaCheckForm",
        [this] {
+         // The check looks at the file's media: two pictures dropped on the main window are
+         // added at once.
+         Drop({Picture("balmoral.png"), Picture("kew-palace.png")});
          Trigger("EditMedia");
          if (TMediaForm* media = MediaWindow()) media->CheckButton->click();
        }},
@@ -614,7 +668,9 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
              viewer->FullScreen->trigger();
              return;
            }
-       }},
+       },
+       // The title banner lies on the full-screen viewer, a part of its window.
+       "TEditMultimediaForm.MediaOverlayForm"},
       {"TScanDialog",
        [this] {
          TIndiForm* window = VictoriasWindow();
@@ -629,11 +685,11 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
          };
          AnswerModal<TMediaAddWizardForm>([this](TMediaAddWizardForm* wizard) {
            wizard->AddFromTwain->Click();
-           QTest::qWaitFor([wizard] { return wizard->TwainNext->isEnabled(); }, 2000);
+           (void)QTest::qWaitFor([wizard] { return wizard->TwainNext->isEnabled(); }, 2000);
            wizard->TwainNext->click();
            wizard->TwainNext2->click();
-           QTest::qWaitFor([this] { return shown_.Seen(QStringLiteral("TScanDialog")); }, 2000);
-           QTest::qWaitFor([wizard] { return QApplication::activeModalWidget() == wizard; }, 2000);
+           (void)QTest::qWaitFor([this] { return shown_.Seen(QStringLiteral("TScanDialog")); }, 2000);
+           (void)QTest::qWaitFor([wizard] { return QApplication::activeModalWidget() == wizard; }, 2000);
            wizard->reject();
          });
          window->IndiPageControl->setCurrentWidget(window->SheetMedia);
@@ -662,14 +718,24 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
   };
 }
 
-// Not yet run with the others: the routes are written for every window of the list, but the
-// walk does not finish yet (a route after the medium viewer's waits offscreen, and the Delete
-// Person route meets a person selection first). Run it with --gtest_also_run_disabled_tests.
-TEST_F(EveryWindowTest, DISABLED_EveryWindowOfTheProbesListIsReachedThroughTheProgram) {
+// The windows that no command or button of the program reaches yet. They are printed on every
+// run; one that a route reaches after all fails the test until it leaves this list.
+//  - TSelectEventForm asks for the event type of the events list, and no command starts that
+//    list: the Lists menu has no entry for it, nor has the book's list of available output.
+const std::set<QString>& KnownGaps() {
+  static const std::set<QString> gaps = {QStringLiteral("TSelectEventForm")};
+  return gaps;
+}
+
+TEST_F(EveryWindowTest, EveryWindowOfTheProbesListIsReachedThroughTheProgram) {
   const QStringList names = ProbeList();
   ASSERT_GT(names.size(), 40) << "window-probe --list printed " << names.join(QLatin1Char(' ')).toStdString();
   StartOn("royal92.ged");
-  const bool splashShown = shown_.Seen(QStringLiteral("TSplashForm"));
+  // The start-up shows the splash and then the main window.
+  const std::set<QString> startUp = {QStringLiteral("TSplashForm"), QStringLiteral("TMainForm")};
+  std::set<QString> shownAtStart;
+  for (const QString& name : startUp)
+    if (shown_.Seen(name)) shownAtStart.insert(name);
   closer_.start();
 
   std::map<QString, TRoute> routes;
@@ -677,6 +743,11 @@ TEST_F(EveryWindowTest, DISABLED_EveryWindowOfTheProbesListIsReachedThroughThePr
   QStringList unreached, withoutRoute;
   for (const QString& name : names) {
     const auto route = routes.find(name);
+    if (KnownGaps().count(name)) {
+      std::fprintf(stderr, "known gap, no route of the program reaches it yet: %s\n", qPrintable(name));
+      EXPECT_EQ(route, routes.end()) << name.toStdString() << " has a route now: take it off the known gaps";
+      continue;
+    }
     if (route == routes.end()) {
       withoutRoute << name;
       continue;
@@ -689,8 +760,9 @@ TEST_F(EveryWindowTest, DISABLED_EveryWindowOfTheProbesListIsReachedThroughThePr
     route->second.reach();
     Settle(50);
     CancelPendingAnswers();
+    CancelPopupAnswers();
     const QString seenAs = route->second.seenAs ? QString::fromLatin1(route->second.seenAs) : name;
-    const bool reached = name == QLatin1String("TSplashForm") ? splashShown : shown_.Seen(seenAs);
+    const bool reached = startUp.count(name) ? shownAtStart.count(name) > 0 : shown_.Seen(seenAs);
     if (!reached) unreached << name;
     EXPECT_TRUE(stuck_.isEmpty()) << "left waiting in " << stuck_.join(QLatin1String(", ")).toStdString();
     ASSERT_TRUE(main_->isVisible());
