@@ -370,4 +370,23 @@ TEST_F(ProgramCommandsTest, AQuickPdfExportThatNoViewerOpensSaysWhereTheFileIs) 
   EXPECT_TRUE(messages[0].contains(QString::fromStdString(file.string()))) << messages[0].toStdString();
 }
 
+// A File Merge whose read fails says so, and still ends as every merge does: the tree counts as
+// changed, the actions follow the read, and the shared-GUID check ends with "Operation done.".
+TEST_F(ProgramCommandsTest, AFileMergeWhoseReadFailsStillEndsTheMerge) {
+  StartOn("royal92.ged");
+  main_->Tree()->SetModified(false);
+  main_->UpdateActionStates();
+  const fs::path missing = ProgramFamilyFile().parent_path() / "no such file.ged";
+  programDialogs_.answers.push_back(TFileDialogAnswer{QString::fromStdString(missing.string()), 1});
+  const std::size_t before = programQuestions_.MessageTexts().size();
+  Trigger("FileMerge");
+  const std::vector<QString> messages = programQuestions_.MessageTexts();
+  ASSERT_EQ(messages.size(), before + 2);
+  EXPECT_EQ(messages[before], TranslatedText(30431));
+  EXPECT_EQ(messages[before + 1], TranslatedText(8521));
+  EXPECT_TRUE(main_->Tree()->Modified());
+  // The failed read leaves no import log to report.
+  EXPECT_FALSE(main_->Action(QStringLiteral("FileErrorReport"))->isEnabled());
+}
+
 }  // namespace
