@@ -15,7 +15,10 @@ inline QApplication& ControlsTestApp() {
     static int argc = 1;
     static char name[] = "test_app_controls";
     static char* argv[] = {name, nullptr};
-    auto* made = new QApplication(argc, argv);
+    // A test that ran first may have made the application already: a second one would take
+    // the first one's place and leave it unreachable.
+    auto* made = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!made) made = new QApplication(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     return made;
   }();
