@@ -60,22 +60,15 @@ class ProgramCommandsTest : public TProgramJourney {
   // Two pictures dropped on the main window: two media in the media window.
   std::vector<TMultimedia*> DropTwoPictures() {
     const int before = main_->Tree()->media.Count();
-    QList<QUrl> urls;
+    std::vector<fs::path> files;
     for (const char* name : {"windsor.png", "sandringham.png"}) {
       QImage picture(32, 24, QImage::Format_RGB32);
       picture.fill(Qt::darkRed);
       const fs::path file = ProgramFamilyFile().parent_path() / name;
       picture.save(QString::fromStdString(file.string()));
-      urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+      files.push_back(file);
     }
-    QMimeData data;
-    data.setUrls(urls);
-    const QPoint at = main_->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(main_.get(), &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(main_.get(), &drop);
-    Settle();
+    DropFilesOnTheMainWindow(files);
     std::vector<TMultimedia*> media;
     for (int i = before; i < main_->Tree()->media.Count(); ++i) media.push_back(main_->Tree()->media.GetItem(i));
     return media;

@@ -220,18 +220,6 @@ class EveryWindowTest : public TProgramJourney {
     picture.save(QString::fromStdString(file.string()));
     return file;
   }
-  void Drop(const std::vector<fs::path>& files) {
-    QList<QUrl> urls;
-    for (const fs::path& file : files) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file.string())));
-    QMimeData data;
-    data.setUrls(urls);
-    const QPoint at = main_->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(main_.get(), &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(main_.get(), &drop);
-    Settle();
-  }
   // Answers the next pop-up menu that drops down.
   static void AnswerPopup(std::function<void(QMenu*)> answer) {
     auto* timer = new QTimer(&PopupAnswers());
@@ -411,7 +399,7 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
          window->IndiPageControl->setCurrentWidget(window->SheetMedia);
          window->IndiAddMultimedia->click();
        }},
-      {"TEditMultimediaForm", [this] { Drop({Picture("osborne.png")}); }},
+      {"TEditMultimediaForm", [this] { DropFilesOnTheMainWindow({Picture("osborne.png")}); }},
       {"TTaskForm", [this] { Trigger("EditTasks"); }},
       {"TGraphForm", [this] { VictoriasChart(); }},
       {"TGraphForm.PanelEdit", [this] { ChartWithABoxSelected(); }},
@@ -654,13 +642,13 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
        [this] {
          // The check looks at the file's media: two pictures dropped on the main window are
          // added at once.
-         Drop({Picture("balmoral.png"), Picture("kew-palace.png")});
+         DropFilesOnTheMainWindow({Picture("balmoral.png"), Picture("kew-palace.png")});
          Trigger("EditMedia");
          if (TMediaForm* media = MediaWindow()) media->CheckButton->click();
        }},
       {"TMediaOverlayForm",
        [this] {
-         Drop({Picture("frogmore.png")});
+         DropFilesOnTheMainWindow({Picture("frogmore.png")});
          for (QWidget* window : QApplication::topLevelWidgets())
            if (auto* viewer = qobject_cast<TEditMultimediaForm*>(window); viewer && viewer->isVisible()) {
              viewer->FullScreen->trigger();

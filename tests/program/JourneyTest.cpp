@@ -311,24 +311,15 @@ TEST_F(ProgramJourneyTest, TwoPicturesDroppedOnTheMainWindow) {
   StartOn("royal92.ged");
   const int media = main_->Tree()->media.Count();
   const fs::path folder = ProgramFamilyFile().parent_path();
-  QList<QUrl> urls;
+  std::vector<fs::path> files;
   for (const char* name : {"kew-palace.png", "balmoral.png"}) {
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     const fs::path file = folder / name;
     ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
-    urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    files.push_back(file);
   }
-  auto* data = new QMimeData;
-  data->setUrls(urls);
-  const QPoint at = main_->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(main_.get(), &enter);
-  EXPECT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(main_.get(), &drop);
-  Settle();
-  delete data;
+  EXPECT_TRUE(DropFilesOnTheMainWindow(files));
 
   ASSERT_EQ(main_->Tree()->media.Count(), media + 2);
   TMediaForm* window = MediaWindow();

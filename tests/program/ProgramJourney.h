@@ -20,20 +20,25 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QApplication>
 #include <QTest>
+#include <QUrl>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -77,6 +82,20 @@ class TProgramJourney : public TProgramTest {
       if (name.contains(QString::fromUtf8(first)) && name.contains(QString::fromUtf8(last))) return person;
     }
     return nullptr;
+  }
+  // Files dropped on the main window, as a file manager drops them; whether it took the drag.
+  bool DropFilesOnTheMainWindow(const std::vector<std::filesystem::path>& files) {
+    QList<QUrl> urls;
+    for (const std::filesystem::path& file : files) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = main_->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(main_.get(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(main_.get(), &drop);
+    Settle();
+    return enter.isAccepted();
   }
   // Gives the widget's window the focus, as a click on it does.
   static bool Activate(QWidget* widget) {
