@@ -97,7 +97,9 @@ TEST(HelpMarkup, DeepNestingRendersQuickly) {
   QElapsedTimer timer;
   timer.start();
   const std::vector<THelpRun> runs = RenderHelpMarkup(markup);
-  EXPECT_LT(timer.elapsed(), 1000);
+  // A walk that went back over the open tags for each new one would take minutes here; the
+  // limit leaves room for the sanitizer build on a busy machine.
+  EXPECT_LT(timer.elapsed(), 5000);
   ASSERT_FALSE(runs.empty());
   EXPECT_TRUE(runs.back().bold);
 }
