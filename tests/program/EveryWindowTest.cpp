@@ -211,6 +211,19 @@ class EveryWindowTest : public TProgramJourney {
     window->IndiAddSource->click();
     Settle();
   }
+  // The source editor on a new source, given a new repository through its picker.
+  TEditSourceForm* SourceEditorWithANewRepository() {
+    SourceEditorOnANewSource();
+    TEditSourceForm* editor = SourceEditorWindow();
+    if (!editor) return nullptr;
+    AnswerModal<TRepoNewOrSelectForm>([](TRepoNewOrSelectForm* picker) {
+      picker->EditTitle->setText(QStringLiteral("Royal Archives"));
+      picker->CreateButton->click();
+    });
+    editor->AddRepositoryButton->click();
+    Settle();
+    return editor;
+  }
   TEditSourceForm* SourceEditorWindow() const { return qobject_cast<TEditSourceForm*>(Windows().Get(TSingleWindow::SourceEditor)); }
   // A picture file in the data folder.
   fs::path Picture(const char* name) const {
@@ -360,28 +373,14 @@ std::vector<EveryWindowTest::TRoute> EveryWindowTest::Routes() {
        }},
       {"TEditRepositoryForm",
        [this] {
-         SourceEditorOnANewSource();
-         TEditSourceForm* editor = SourceEditorWindow();
+         TEditSourceForm* editor = SourceEditorWithANewRepository();
          if (!editor) return;
-         AnswerModal<TRepoNewOrSelectForm>([](TRepoNewOrSelectForm* picker) {
-           picker->EditTitle->setText(QStringLiteral("Royal Archives"));
-           picker->CreateButton->click();
-         });
-         editor->AddRepositoryButton->click();
-         Settle();
          editor->EditRepository->click();
        }},
       {"TEditCallNumberForm",
        [this] {
-         SourceEditorOnANewSource();
-         TEditSourceForm* editor = SourceEditorWindow();
+         TEditSourceForm* editor = SourceEditorWithANewRepository();
          if (!editor) return;
-         AnswerModal<TRepoNewOrSelectForm>([](TRepoNewOrSelectForm* picker) {
-           picker->EditTitle->setText(QStringLiteral("Royal Archives"));
-           picker->CreateButton->click();
-         });
-         editor->AddRepositoryButton->click();
-         Settle();
          editor->AddCallNumber->click();
        }},
       {"TEditSourceEventForm",

@@ -29,6 +29,11 @@ namespace {
 
 using ProgramJourneyTest = TProgramJourney;
 
+// The child that the person window's children list shows in the row.
+TIndividual* ChildInRow(TIndiForm& window, int row) {
+  return reinterpret_cast<TIndividual*>(window.Children->item(row)->data(Qt::UserRole).value<quintptr>());
+}
+
 // Open, find, change a date, see the change marked, save: the old file stays as the backup.
 TEST_F(ProgramJourneyTest, OneRoadFromOpeningToSaving) {
   StartOn("royal92.ged");
@@ -127,11 +132,8 @@ TEST_F(ProgramJourneyTest, MergeMarksFromThePersonWindowOpenTheMergeWindow) {
   TIndiForm* window = PersonWindow();
   ASSERT_NE(window, nullptr);
   ASSERT_GE(window->Children->count(), 2);
-  auto child = [&](int row) {
-    return reinterpret_cast<TIndividual*>(window->Children->item(row)->data(Qt::UserRole).value<quintptr>());
-  };
-  TIndividual* keep = child(0);
-  TIndividual* merge = child(1);
+  TIndividual* keep = ChildInRow(*window, 0);
+  TIndividual* merge = ChildInRow(*window, 1);
   const int keepEvents = keep->events.Count();
   const int persons = main_->Tree()->individuals.Count();
 
@@ -221,11 +223,8 @@ TEST_F(ProgramJourneyTest, MergeMarksFromAChartAndFromTheWitnessPopUpOpenTheMerg
   TIndiForm* window = PersonWindow();
   ASSERT_NE(window, nullptr);
   ASSERT_GE(window->Children->count(), 2);
-  auto child = [&](int row) {
-    return reinterpret_cast<TIndividual*>(window->Children->item(row)->data(Qt::UserRole).value<quintptr>());
-  };
-  TIndividual* first = child(0);
-  TIndividual* second = child(1);
+  TIndividual* first = ChildInRow(*window, 0);
+  TIndividual* second = ChildInRow(*window, 1);
 
   TGraphForm* chart = OpenChart("GraphDescendants", "Victoria", "Hanover", victoria);
   ASSERT_NE(chart, nullptr);
