@@ -23,7 +23,10 @@
 // prints on standard output each picture, text and hint that was asked for and missing, each
 // picture-only button and menu item without a hint, each label or button whose caption is
 // wider than its rectangle and each tab bar that needs scroll arrows; it exits 1 when it
-// printed anything.
+// printed anything. With --strict and without --out, --window may be given several times: the
+// windows are checked one after another in this one process, each on a main window started
+// afresh with settings of its own, as separate runs would check them (the toolkit, its fonts
+// and the language are started once, which is most of a run's time).
 #include "model/ProcessHeap.h"
 #include "ProbeWindows.h"
 #include "StrictChecks.h"
@@ -34,11 +37,16 @@
 #include "app/Program.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
+#include "app/WindowRegistry.h"
+#include "gedcom/GEDCOMfile.h"
 #include "model/Language.h"
+#include "model/RegistryFuncs.h"
 #include "program/Wiring.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QPainter>
 #include <QPixmap>
@@ -48,7 +56,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 std::vector<TProbeWindow>& ProbeWindows() {
   static std::vector<TProbeWindow> windows;
@@ -102,6 +113,54 @@ QImage WithTitleBar(QWidget* window) {
   return image;
 }
 
+
+// Starts the main window as the program does, opens the window on it, grabs it or checks it,
+// and closes everything again. 0: done and clean; 1: strict findings; 2: failure.
+int ProbeOneWindow(const TProbeWindow& probeWindow, const std::string& windowName, const QElapsedTimer& clock, int width,
+                   int height, std::optional<int> record, std::optional<int> person, std::optional<std::string> layout,
+                   const std::string& out, bool strict) {
+  int result = 0;
+  TMainForm mainForm;
+  std::unique_ptr<TSetupForm> setupForm;  // the program's own start of its windows
+  StartProgramWindows(mainForm, setupForm);
+  mainForm.showNormal();
+  mainForm.resize(width, height);
+  Settle(50);
+  std::fprintf(stderr, "window-probe: first shown main window after %lld ms\n", static_cast<long long>(clock.elapsed()));
+
+  TProbeContext context;
+  context.mainForm = &mainForm;
+  context.record = record;
+  context.person = person;
+  context.layout = std::move(layout);
+  const int records = probeWindow.recordCount(context);
+  if (record && *record > records) {
+    result = Fail(windowName + " has no record " + std::to_string(*record) +
+                  (records ? " (it has " + std::to_string(records) + ")" : " (it takes none)"));
+  } else {
+    QWidget* window = nullptr;
+    RunGuarded([&] { window = probeWindow.open(context); });
+    if (!window) {
+      result = Fail(windowName + " could not be opened" + (context.error.empty() ? "" : ": " + context.error));
+    } else {
+      Settle(150);
+      if (!out.empty() && !WithTitleBar(window).save(QString::fromStdString(out), "PNG")) {
+        result = Fail("cannot write " + out);
+      }
+      if (strict && result == 0) {
+        std::vector<std::string> findings;
+        RunGuarded([&] { findings = StrictFindings(window); });
+        for (const std::string& finding : findings) std::printf("%s: %s\n", windowName.c_str(), finding.c_str());
+        if (!findings.empty()) result = 1;
+      }
+      // The next window of the run starts on a main window of its own.
+      if (window != &mainForm) window->close();
+    }
+  }
+  mainForm.CloseAllToolWindows();
+  mainForm.close();
+  return result;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,7 +176,8 @@ int main(int argc, char** argv) {
     for (const QString& name : names) std::printf("%s\n", name.toUtf8().constData());
     return 0;
   }
-  std::string file, windowName, out, language = "en";
+  std::string file, out, language = "en";
+  std::vector<std::string> windowNames;
   std::optional<int> record, person;
   std::optional<std::string> layout;
   int width = 1024, height = 700;
@@ -133,7 +193,7 @@ int main(int argc, char** argv) {
     } else if (argument == "--window") {
       auto v = value();
       if (!v) return Fail("--window needs a window name");
-      windowName = *v;
+      windowNames.push_back(*v);
     } else if (argument == "--out") {
       auto v = value();
       if (!v) return Fail("--out needs a file name");
@@ -178,17 +238,19 @@ int main(int argc, char** argv) {
     }
   }
   if (file.empty()) return Fail("name a family file, or - for none");
-  if (windowName.empty()) return Fail("--window NAME is missing (window-probe --list names them)");
+  if (windowNames.empty()) return Fail("--window NAME is missing (window-probe --list names them)");
   if (out.empty() && !strict) return Fail("--out PATH.png is missing");
-  auto found = std::find_if(ProbeWindows().begin(), ProbeWindows().end(),
-                            [&](const TProbeWindow& w) { return w.name == QString::fromStdString(windowName); });
-  if (found == ProbeWindows().end()) return Fail("unknown window " + windowName + " (window-probe --list names them)");
+  if (windowNames.size() > 1 && (!strict || !out.empty())) return Fail("several windows are checked only with --strict and without --out");
+  std::vector<const TProbeWindow*> windows;
+  for (const std::string& windowName : windowNames) {
+    auto found = std::find_if(ProbeWindows().begin(), ProbeWindows().end(),
+                              [&](const TProbeWindow& w) { return w.name == QString::fromStdString(windowName); });
+    if (found == ProbeWindows().end()) return Fail("unknown window " + windowName + " (window-probe --list names them)");
+    windows.push_back(&*found);
+  }
 
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   TGuardedApplication application(argc, argv);
-  QTemporaryDir settingsFolder;
-  setenv("XDG_CONFIG_HOME", QDir(settingsFolder.path()).filePath("config").toLocal8Bit().constData(), 1);
-  setenv("XDG_CONFIG_DIRS", QDir(settingsFolder.path()).filePath("machine").toLocal8Bit().constData(), 1);
   CommandLine() = TCommandLineValues();
   CommandLine().handsOffMode = true;
   if (file != "-") CommandLine().commandLineFile = std::filesystem::absolute(file);
@@ -202,48 +264,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window-probe: no picture after a minute; giving up\n");
     std::_Exit(2);
   });
-  watchdog.start(60000);
-  LoadLanguageFile(language == "de" ? LanguageGerman : LanguageEnglish, {});
   int result = 0;
-  {
-    TMainForm mainForm;
-    std::unique_ptr<TSetupForm> setupForm;  // the program's own start of its windows
-    StartProgramWindows(mainForm, setupForm);
-    mainForm.showNormal();
-    mainForm.resize(width, height);
-    Settle(50);
-    std::fprintf(stderr, "window-probe: first shown main window after %lld ms\n", static_cast<long long>(clock.elapsed()));
-
-    TProbeContext context;
-    context.mainForm = &mainForm;
-    context.record = record;
-    context.person = person;
-    context.layout = layout;
-    const int records = found->recordCount(context);
-    if (record && *record > records) {
-      result = Fail(windowName + " has no record " + std::to_string(*record) +
-                    (records ? " (it has " + std::to_string(records) + ")" : " (it takes none)"));
-    } else {
-      QWidget* window = nullptr;
-      RunGuarded([&] { window = found->open(context); });
-      if (!window) {
-        result = Fail(windowName + " could not be opened" + (context.error.empty() ? "" : ": " + context.error));
-      } else {
-        Settle(150);
-        if (!out.empty() && !WithTitleBar(window).save(QString::fromStdString(out), "PNG")) {
-          result = Fail("cannot write " + out);
-        }
-        if (strict && result == 0) {
-          std::vector<std::string> findings;
-          RunGuarded([&] { findings = StrictFindings(window); });
-          for (const std::string& finding : findings) std::printf("%s: %s\n", windowName.c_str(), finding.c_str());
-          if (!findings.empty()) result = 1;
-        }
-      }
-    }
-    mainForm.CloseAllToolWindows();
-    mainForm.close();
+  std::error_code ignored;
+  const std::filesystem::path programPath = std::filesystem::read_symlink("/proc/self/exe", ignored);
+  for (std::size_t n = 0; n < windows.size(); ++n) {
+    const TProbeWindow& window = *windows[n];
+    const std::string& windowName = windowNames[n];
+    // Settings of its own for each window: nothing one window stored reaches the next.
+    QTemporaryDir settingsFolder;
+    setenv("XDG_CONFIG_HOME", QDir(settingsFolder.path()).filePath("config").toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_DIRS", QDir(settingsFolder.path()).filePath("machine").toLocal8Bit().constData(), 1);
+    SetSettingsBackend(std::make_unique<TFileSettingsBackend>(TSettingsLocations::FromEnvironment(programPath)));
+    LoadLanguageFile(language == "de" ? LanguageGerman : LanguageEnglish, {});
+    watchdog.start(60000);
+    const int windowResult = ProbeOneWindow(window, windowName, clock, width, height, record, person, layout, out, strict);
+    if (windowResult > result) result = windowResult;
+    clock.restart();
+    Windows().Clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UnlockGEDCOMFile();
   }
+  watchdog.stop();
   SetQuestions(nullptr);
   return result;
 }
