@@ -46,6 +46,11 @@ function(zelm_library name)
   set_property(GLOBAL APPEND PROPERTY ZELM_LIBRARIES ${name})
 endfunction()
 
+# Compile options for the test programs' own sources only (scripts/test gives -O1 to its
+# optimised pass: a test's own code runs once, its time goes into the libraries, which keep the
+# build type's options, and -O1 compiles the test sources about a quarter faster than -O2).
+set(ZELM_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options added to the test programs' own sources")
+
 # zelm_test(NAME FOLDER DEPENDS...): one GoogleTest program of every .cpp in tests/FOLDER.
 # ALONE lists cases that run in a process of their own each (a library that keeps state per
 # process, such as SANE's test backend).
@@ -62,6 +67,9 @@ function(zelm_test name)
     ZELM_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus")
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  if(ZELM_TEST_COMPILE_OPTIONS)
+    target_compile_options(${name} PRIVATE ${ZELM_TEST_COMPILE_OPTIONS})
   endif()
   zelm_precompiled_headers(${name} ${ARG_QT})
   if(ZELM_PRECOMPILED_HEADERS)
