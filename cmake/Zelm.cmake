@@ -99,3 +99,28 @@ endfunction()
 
 option(ZELM_TEST_EACH_CASE "Register every GoogleTest case as a CTest test of its own" OFF)
 include(GoogleTest)
+
+# zelm_window_pictures(NAME FAMILY LANGUAGE [COLOURS] WINDOW...): one test that shows each window
+# on the family file in one run of window-probe (in LANGUAGE, en or de) and writes its picture
+# into probe/NAME/ of the current build folder; the test fails when a window cannot be shown,
+# and with COLOURS (where ImageMagick's identify is installed) when a picture is of one colour.
+# One run for all of them, because a run of its own for each window would start the toolkit
+# each time.
+function(zelm_window_pictures name family language)
+  cmake_parse_arguments(ARG "COLOURS" "" "" ${ARGN})
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/probe/${name})
+  file(MAKE_DIRECTORY ${folder})
+  set(windows "")
+  foreach(window IN LISTS ARG_UNPARSED_ARGUMENTS)
+    list(APPEND windows --window ${window})
+  endforeach()
+  find_program(IDENTIFY identify)
+  if(ARG_COLOURS AND IDENTIFY)
+    add_test(NAME ${name}
+      COMMAND sh -c "probe=$0 family=$1 language=$2 folder=$3 identify=$4; shift 4; \"$probe\" \"$family\" --lang $language --out \"$folder\" \"$@\" || exit 1; for f in \"$folder\"/*.png; do test \"$(\"$identify\" -format '%k' \"$f\")\" -gt 1 || { echo \"$f is of one colour\"; exit 1; }; done"
+              $<TARGET_FILE:window-probe> ${family} ${language} ${folder} ${IDENTIFY} ${windows})
+  else()
+    add_test(NAME ${name} COMMAND window-probe ${family} --lang ${language} --out ${folder} ${windows})
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endfunction()

@@ -23,10 +23,13 @@
 // prints on standard output each picture, text and hint that was asked for and missing, each
 // picture-only button and menu item without a hint, each label or button whose caption is
 // wider than its rectangle and each tab bar that needs scroll arrows; it exits 1 when it
-// printed anything. With --strict and without --out, --window may be given several times: the
-// windows are checked one after another in this one process, each on a main window started
-// afresh with settings of its own, as separate runs would check them (the toolkit, its fonts
-// and the language are started once, which is most of a run's time).
+// printed anything.
+//
+// --out may name a folder: the picture is then FOLDER/NAME.png. --window may be given several
+// times, with --strict or with --out naming a folder: the windows are shown one after another in this one
+// process, each on a main window started afresh with settings of its own, as separate runs
+// would show them (the toolkit, its fonts and the language are started once, which is most of
+// a run's time).
 #include "model/ProcessHeap.h"
 #include "ProbeWindows.h"
 #include "StrictChecks.h"
@@ -240,7 +243,8 @@ int main(int argc, char** argv) {
   if (file.empty()) return Fail("name a family file, or - for none");
   if (windowNames.empty()) return Fail("--window NAME is missing (window-probe --list names them)");
   if (out.empty() && !strict) return Fail("--out PATH.png is missing");
-  if (windowNames.size() > 1 && (!strict || !out.empty())) return Fail("several windows are checked only with --strict and without --out");
+  const bool outFolder = !out.empty() && std::filesystem::is_directory(out);
+  if (windowNames.size() > 1 && !out.empty() && !outFolder) return Fail("with several windows --out names a folder, and " + out + " is none");
   std::vector<const TProbeWindow*> windows;
   for (const std::string& windowName : windowNames) {
     auto found = std::find_if(ProbeWindows().begin(), ProbeWindows().end(),
@@ -277,7 +281,8 @@ int main(int argc, char** argv) {
     SetSettingsBackend(std::make_unique<TFileSettingsBackend>(TSettingsLocations::FromEnvironment(programPath)));
     LoadLanguageFile(language == "de" ? LanguageGerman : LanguageEnglish, {});
     watchdog.start(60000);
-    const int windowResult = ProbeOneWindow(window, windowName, clock, width, height, record, person, layout, out, strict);
+    const std::string picture = outFolder ? (std::filesystem::path(out) / (windowName + ".png")).string() : out;
+    const int windowResult = ProbeOneWindow(window, windowName, clock, width, height, record, person, layout, picture, strict);
     if (windowResult > result) result = windowResult;
     clock.restart();
     Windows().Clear();
