@@ -730,7 +730,7 @@ int QualifiedDateFieldWidth(const QFontMetrics& metrics) {
   // field's frame and text margins come on top.
   int widest = 0;
   for (const char* sample : {"ABT 30 DEC 1997", "EST 30 DEC 1997", "CAL 30 DEC 1997", "BEF 30 DEC 1997", "AFT 30 DEC 1997"}) {
-    TDate date;
+    TDate date = TDate::Temporary();
     if (ParseGedcomDate(date, sample)) widest = std::max(widest, metrics.horizontalAdvance(AnsiToQString(FormatDisplayDate(date))));
   }
   return widest + 10;
