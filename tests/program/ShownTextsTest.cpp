@@ -263,13 +263,15 @@ TEST_F(ShownTextsTest, TheErrorReportShowsTheHeadersCharactersAndTheLogInTheLang
     QStringList lines;
     QString corporation;
     std::string saved;
+    std::vector<std::string> english;  // the window's texts that are English
   };
   const fs::path savedFile = fs::path(folder_.path().toStdString()) / "report.txt";
   const auto report = [&] {
     TReport shown;
     programDialogs_.answers.push_back(TFileDialogAnswer{QString::fromStdString(savedFile.string()), 1});
-    AnswerModal<TErrorReportForm>([&shown](TErrorReportForm* form) {
+    AnswerModal<TErrorReportForm>([this, &shown](TErrorReportForm* form) {
       for (int i = 0; i < form->ListBox1->count(); ++i) shown.lines << form->ListBox1->item(i)->text();
+      shown.english = english_.Among(ShownTexts(form));
       shown.corporation = form->LabelCorp->text();
       form->Button1->click();
       form->CloseButton->click();
@@ -294,6 +296,8 @@ TEST_F(ShownTextsTest, TheErrorReportShowsTheHeadersCharactersAndTheLogInTheLang
       << germanLog.toStdString();
   for (int i = 0; i < german.lines.size(); ++i) EXPECT_NE(german.lines[i], english.lines[i]);
   EXPECT_EQ(QString::fromUtf8(german.saved), germanLog + QLatin1Char('\n'));
+  EXPECT_FALSE(english.english.empty());
+  EXPECT_EQ(german.english, std::vector<std::string>());
 }
 
 // A run-length coded Targa picture (the corpus's, which Qt's own reader refuses) shows as the
