@@ -138,6 +138,7 @@ enum TImportLogText : std::int32_t {
   LogInRecord = 30863,  // "in %s": the record
   LogKeptAsNote = 30864,
   LogDropped = 30865,
+  LogCutValue = 30866,  // "... (%s characters)": the length of a value cut for the log
 };
 
 // A text of a log line, kept apart from the language: pieces that are each a text number with

@@ -104,9 +104,10 @@ namespace {
 // A log line keeps this much of a value (a BLOB or a long note line is not printed whole).
 constexpr std::size_t LoggedValueLength = 200;
 
-AnsiString LoggedValue(AnsiView value) {
-  if (value.size() <= LoggedValueLength) return AnsiString(value);
-  return AnsiString(value.substr(0, LoggedValueLength)) + "... (" + std::to_string(value.size()) + " characters)";
+TLogText LoggedValue(AnsiView value) {
+  if (value.size() <= LoggedValueLength) return value;
+  TLogText shown(value.substr(0, LoggedValueLength));
+  return shown.Add(LogCutValue, {std::to_string(value.size())});
 }
 
 }  // namespace
