@@ -47,12 +47,12 @@ TStatusForm::TStatusForm(QWidget* parent) : QWidget(parent) {
     auto* count = new QLabel(QStringLiteral("0"), this);
     count->setObjectName(QString::fromLatin1(entry.name));
     count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    count->setMinimumWidth(count->fontMetrics().horizontalAdvance(QStringLiteral("<no tree>")));
     grid->addWidget(caption, row, 0);
     grid->addWidget(count, row, 1);
     this->*entry.count = count;
     ++row;
   }
+  FitCounts();
   Timer1.setInterval(1000);
   connect(&Timer1, &QTimer::timeout, this, [this] { DataUpdate(); });
   Timer1.start();
@@ -61,6 +61,22 @@ TStatusForm::TStatusForm(QWidget* parent) : QWidget(parent) {
 
 TStatusForm::~TStatusForm() {
   if (Windows().Get(TSingleWindow::StatusWindow) == this) Windows().Set(TSingleWindow::StatusWindow, nullptr);
+}
+
+void TStatusForm::FitCounts() {
+  // Each count is as wide as the text that stands for a missing tree, in the language in use.
+  for (QLabel* count : {IndiCount, FamilyCount, NotesCount, MediaCount, SourcesCount, RepositoriesCount, LocationsCount, TaskCount})
+    count->setMinimumWidth(count->fontMetrics().horizontalAdvance(TranslatedText(30428)));
+}
+
+void TStatusForm::PostLanguageChange() {
+  FitCounts();
+  DataUpdate();
+  if (!isVisible()) return;
+  // A wider text widens the window, whose right edge stays where it stood.
+  const int right = frameGeometry().right();
+  adjustSize();
+  move(pos() + QPoint(right - frameGeometry().right(), 0));
 }
 
 void TStatusForm::DataUpdate() {

@@ -31,7 +31,8 @@ class TStatusForm final : public QWidget, public IProgramWindow {
   // "<no tree>" and the others stay.
   void DataUpdate();
   void RefreshAll() override { DataUpdate(); }
-  void PostLanguageChange() override { DataUpdate(); }
+  // The texts in the new language; the window widens for wider ones.
+  void PostLanguageChange() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -39,5 +40,6 @@ class TStatusForm final : public QWidget, public IProgramWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void FitCounts();
   bool placed_ = false;
 };

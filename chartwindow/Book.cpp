@@ -308,15 +308,7 @@ void TBookForm::changeEvent(QEvent* event) {
 
 void TBookForm::FormShow() {
   setFont(InterfaceFont());
-  Label1->setText(AnsiToQString(LangText(30420)));
-  Label2->setText(AnsiToQString(LangText(30421)));
-  CheckIncludeInTOC->setText(AnsiToQString(LangText(30422)));
-  Button3->setText(AnsiToQString(LangText(30423)));
-  ViewSectionButton->setText(AnsiToQString(LangText(30424)));
-  AddButton->setToolTip(AnsiToQString(LangText(30488)));
-  RemoveButton->setToolTip(AnsiToQString(LangText(30489)));
-  MoveUp->setToolTip(AnsiToQString(LangText(2926)));
-  MoveDown->setToolTip(AnsiToQString(LangText(2927)));
+  ShowTexts();
   {
     const QSignalBlocker blocker(AvailableOutput);
     AvailableOutput->clear();
@@ -330,6 +322,31 @@ void TBookForm::FormShow() {
   }
   AvailableOutputClick();
   FillSectionList(SelectedSection() >= 0 ? SelectedSection() : (book_ && book_->sections.Count() > 0 ? 0 : -1));
+}
+
+void TBookForm::PostLanguageChange() {
+  // The texts in the new language; the entries keep their places and the selection stays.
+  setWindowTitle(AnsiToQString(LangText(9302)));
+  ShowTexts();
+  const auto& entries = AvailableOutputEntries();
+  for (int row = 0; row < AvailableOutput->count(); ++row) {
+    const int entry = AvailableOutput->item(row)->data(EntryRole).toInt();
+    if (entry >= 0 && static_cast<std::size_t>(entry) < entries.size())
+      AvailableOutput->item(row)->setText(AnsiToQString(EntryCaption(entries[static_cast<std::size_t>(entry)])));
+  }
+  FillSectionList(SelectedSection());
+}
+
+void TBookForm::ShowTexts() {
+  Label1->setText(AnsiToQString(LangText(30420)));
+  Label2->setText(AnsiToQString(LangText(30421)));
+  CheckIncludeInTOC->setText(AnsiToQString(LangText(30422)));
+  Button3->setText(AnsiToQString(LangText(30423)));
+  ViewSectionButton->setText(AnsiToQString(LangText(30424)));
+  AddButton->setToolTip(AnsiToQString(LangText(30488)));
+  RemoveButton->setToolTip(AnsiToQString(LangText(30489)));
+  MoveUp->setToolTip(AnsiToQString(LangText(2926)));
+  MoveDown->setToolTip(AnsiToQString(LangText(2927)));
 }
 
 void TBookForm::AvailableOutputClick() {

@@ -56,6 +56,7 @@ class TBookForm final : public QDialog, public IProgramWindow {
 
   // ---- Handlers
   void FormShow();
+  void PostLanguageChange() override;
   void AvailableOutputClick();
   // Adds a section of the selected entry's chart type (nothing without a book, a chosen entry
   // or the start persons).
@@ -108,6 +109,8 @@ class TBookForm final : public QDialog, public IProgramWindow {
   // Around a change of the sections: the windows showing the book let go of their pointers
   // into it before, and rebuild after.
   std::vector<TGraphForm*> BeginSectionChange();
+  // The captions and hints in the current language.
+  void ShowTexts();
   void EndSectionChange(const std::vector<TGraphForm*>& windows);
   void MoveSelected(int step);
 

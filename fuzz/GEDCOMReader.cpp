@@ -20,7 +20,7 @@ std::string ReadAndCheck(std::string_view bytes, bool keepUnknownAsNotes, TReadA
   if (!reader.ReadBytes(bytes)) __builtin_trap();
   SetReadAheadLimits(old);
   if (tree.Modified() || tree.Loading()) __builtin_trap();
-  if (reader.Log().Lines().size() > TImportLog::MaxLines) __builtin_trap();
+  if (reader.Log().Count() > TImportLog::MaxLines) __builtin_trap();
   for (TIndividual* person : tree.individuals)
     if (person->loadRecord) __builtin_trap();
   const TGedcomReadSummary& summary = reader.Summary();

@@ -558,16 +558,16 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
   } catch (const EInOutError& error) {
     readError = true;
     summary.error = error.what();
-    LogImportMessage(2, "Read error:", error.what(), "", nullptr, false);
+    LogImportMessage(2, LogReadError, AnsiString(error.what()), "", nullptr, false);
   }
 
   if (input_ && !charLineRead_ && input_->SniffedCharset() == CharsetUndecided) {
     // Without a CHAR line the bytes decide; the log says what was assumed.
     const TFirstBlockCharset& first = input_->FirstBlock();
     if (input_->Charset() == CharsetUTF8)
-      log.Add(1, "no CHAR line in the header:", "CHAR", "the bytes are UTF-8 and were read as UTF-8");
+      log.Add(1, LogNoCharLine, "CHAR", LogBytesReadAsUtf8);
     else if (first.highBytes)
-      log.Add(1, "no CHAR line in the header:", "CHAR", "the bytes were read as Windows-1252");
+      log.Add(1, LogNoCharLine, "CHAR", LogBytesReadAsWindows1252);
   }
   if (input_) {
     summary.charset = input_->Charset();
@@ -577,12 +577,11 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
   summary.linesSkipped = linesSkipped_;
   summary.producer = tree.sourceSystem;
   if (summary.loss.count > 0)
-    LogImportMessage(0, "Characters not in Windows-1252, replaced by ? or dropped:",
-                     std::to_string(summary.loss.count), "first: " + summary.loss.firstExample, nullptr, false);
+    log.Add(0, LogCharactersLost, std::to_string(summary.loss.count), TLogText(LogFirstLost, {summary.loss.firstExample}));
   if (linesSkipped_ > 0) {
     LogImportMessage(0, "------------------", "", "", nullptr, false);
-    LogImportMessage(0, "total # lines" + std::to_string(summary.linesRead), "", "", nullptr, false);
-    LogImportMessage(0, "skipped#lines" + std::to_string(linesSkipped_), "", "", nullptr, false);
+    LogImportMessage(0, TLogText(LogTotalLines, {std::to_string(summary.linesRead)}), "", "", nullptr, false);
+    LogImportMessage(0, TLogText(LogSkippedLines, {std::to_string(linesSkipped_)}), "", "", nullptr, false);
   }
 
   // The lock, when asked for and taken; otherwise the file closes with the source.
@@ -600,7 +599,7 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
   ResolveLoadXrefs(tree, start, options.progress, &refused);
   for (const TRefusedChildLink& link : refused)
     if (!refusedChildLinksLogged_.contains(link.familyIdentifier))
-      LogImportMessage(1, "FAMC not followed: a person is never a child of his own family:", "@" + link.familyIdentifier + "@",
+      LogImportMessage(1, LogFamcOwnFamily, "@" + link.familyIdentifier + "@",
                      link.person->GetListName(), nullptr, false);
 
   // A merge: the merged file's header submitter gives the merge source its author lines.
@@ -612,7 +611,7 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
       tree.SetModified(false);
     }
   }
-  if (linesSkipped_ > 0) LogImportMessage(0, "done.", "", "", nullptr, false);
+  if (linesSkipped_ > 0) LogImportMessage(0, LogDone, "", "", nullptr, false);
   sourcesByAbbreviation_.clear();
   sourcesById_.clear();
   if (options.progress) options.progress(100);
@@ -628,7 +627,7 @@ bool TGedcomReadSession::NextInBlock(int headLevel) {
     if ((code == TagAGE || code == TagRIN || code == TagX_UID || code == TagSEX || code == TagTIME) &&
         input_->LineNumber() != longValueLogged_) {
       longValueLogged_ = input_->LineNumber();  // a line handed back is read again
-      LogNotice(1, "value too long for its line, cut when saved:");
+      LogNotice(1, LogValueTooLong);
     }
   }
   if (input_->Line().level > headLevel) return true;
@@ -685,8 +684,7 @@ void TGedcomReadSession::NoteRecordIdentifier() {
   auto [entry, first] = recordLines_[code].try_emplace(std::move(identifier), number);
   if (first) return;
   // The later record takes every pointer to the identifier, as an index of the file would.
-  log.Add(1, "identifier of two records (lines " + std::to_string(entry->second) + " and " + std::to_string(number) +
-                 "); links to it go to the later one:",
+  log.Add(1, TLogText(LogTwoRecordsOneIdentifier, {std::to_string(entry->second), std::to_string(number)}),
           GedcomTagText(code), "@" + entry->first + "@");
   entry->second = number;
 }
@@ -726,17 +724,17 @@ void TGedcomReadSession::LogMissingLinkTargets(const TLoadStart& start) {
     for (const AnsiString& identifier : xref->notes) count(notes, TagNOTE, identifier);
     for (const AnsiString& identifier : xref->media) count(media, TagOBJE, identifier);
   }
-  AnsiString counts;
-  auto add = [&counts](std::uint64_t number, const char* kind) {
+  TLogText counts;
+  auto add = [&counts](std::uint64_t number, TImportLogText kind) {
     if (number == 0) return;
-    if (!counts.empty()) counts += ", ";
-    counts += std::to_string(number) + " " + kind;
+    if (!counts.Empty()) counts.AddRaw(", ");
+    counts.Add(kind, {std::to_string(number)});
   };
-  add(persons, "to persons");
-  add(families, "to families");
-  add(notes, "to notes");
-  add(media, "to media");
-  if (!counts.empty()) log.Add(1, "links to records that are not in the file, not followed:", counts, "");
+  add(persons, LogToPersons);
+  add(families, LogToFamilies);
+  add(notes, LogToNotes);
+  add(media, LogToMedia);
+  if (!counts.Empty()) log.Add(1, LogLinksToMissingRecords, counts, "");
 }
 
 void TGedcomReadSession::ResolveAliasesAndLogAssociations(const TLoadStart& start) {
@@ -758,16 +756,20 @@ void TGedcomReadSession::ResolveAliasesAndLogAssociations(const TLoadStart& star
   };
   for (const TAliasLink& link : aliasLinks_) {
     TIndividual* other = find(link.identifier);
-    const AnsiString where = " (line " + std::to_string(link.line) + ")";
+    TImportLogLine line;
+    line.tag = "ALIA";
+    line.lineNumber = link.line;
     if (!other) {
-      log.Add(1, "ALIA of " + link.person->GetListName() + " names no person of the file; kept as the text",
-              "ALIA", "@" + link.identifier + "@" + where);
+      line.message = TLogText(LogAliasNamesNoPerson, {link.person->GetListName()});
+      line.value = "@" + link.identifier + "@";
+      log.Add(1, std::move(line));
       continue;
     }
     link.name->firstNames = other->FirstNames();
     link.name->lastName = other->LastName();
-    log.Add(0, "ALIA of " + link.person->GetListName() + " kept as the further name a.k.a.", "ALIA",
-            other->GetListName() + " (@" + link.identifier + "@)" + where);
+    line.message = TLogText(LogAliasKeptAsName, {link.person->GetListName()});
+    line.value = other->GetListName() + " (@" + link.identifier + "@)";
+    log.Add(0, std::move(line));
   }
   aliasLinks_.clear();
   if (!anyAssociation) return;
@@ -780,8 +782,8 @@ void TGedcomReadSession::ResolveAliasesAndLogAssociations(const TLoadStart& star
       if (!other) continue;
       const AnsiString relation = k < xref->associationRelations.size() ? xref->associationRelations[k] : AnsiString();
       if (relation == "DISTINCT_FROM" || UpperCaseText(relation) == "GODFATHER") continue;
-      log.Add(0, "ASSO of " + person->GetListName() + " kept as a note:", "ASSO",
-              "unknown relation: " + relation + " to " + other->GetListName());
+      log.Add(0, TLogText(LogAssociationAsNote, {person->GetListName()}), "ASSO",
+              TLogText(LogUnknownRelation, {relation, other->GetListName()}));
     }
   }
 }
@@ -791,19 +793,18 @@ void TGedcomReadSession::MainLoop() {
     input_->Next();
     const TGedcomLine& line = Line();
     if (line.level != 0) {
-      LogCurrentLine(2, "indentation Fault", nullptr, false);
+      LogCurrentLine(2, LogIndentation, nullptr, false);
       continue;
     }
     if (line.code == TagTRLR) {
       // After its last line the input answers a trailer of its own.
       if (input_->AtEnd()) {
         if (input_->LinesRead() == 0)
-          log.Add(1, "the file is empty:", "no line read", "");
+          log.Add(1, LogEmptyFile, LogNoLineRead, "");
         else
-          log.Add(1, "the file ends without TRLR: it may be incomplete", "TRLR",
-                  "(last line " + std::to_string(input_->LinesRead()) + ")");
+          log.Add(1, LogNoTrailer, "TRLR", TLogText(LogLastLine, {std::to_string(input_->LinesRead())}));
       }
-      if (recordsRead_ == 0 && input_->LinesRead() > 0) log.Add(1, "the file holds no record:", "HEAD", "only");
+      if (recordsRead_ == 0 && input_->LinesRead() > 0) log.Add(1, LogNoRecord, "HEAD", LogOnly);
       SkipGEDCOMBlock(nullptr, nullptr);
       return;
     }
@@ -846,13 +847,13 @@ void TGedcomReadSession::MainLoop() {
           else if (line.tag == "CSTA")
             ReadChildStatus();
           else
-            LogCurrentLine(2, "unknown 0-Record:", nullptr, true);
+            LogCurrentLine(2, LogUnknownRecord, nullptr, true);
           break;
       }
     } catch (const EInOutError&) {
       throw;
     } catch (const std::exception& error) {
-      LogCurrentLine(2, AnsiString("Exception: ") + error.what(), nullptr, true);
+      LogCurrentLine(2, TLogText(LogException, {error.what()}), nullptr, true);
     }
   }
 }
@@ -903,7 +904,7 @@ void TGedcomReadSession::ReadHeader() {
         if (tree.sourceSystem == "Ahnenforscher-2000") charset = CharsetANSI;
         // A UTF-8 byte-order mark tells what the bytes are, whatever the CHAR line says.
         if (input_->SniffedCharset() == CharsetUTF8 && charset != CharsetUTF8) {
-          LogImportMessage(1, "UTF-8 byte-order mark; the character set of the CHAR line is not used:", "CHAR",
+          LogImportMessage(1, LogByteOrderMark, "CHAR",
                            value, nullptr, false);
           charset = CharsetUTF8;
         }
@@ -1008,7 +1009,7 @@ void TGedcomReadSession::ReadHeader() {
           input_->SetCharset(CharsetANSI);
           break;
         }
-        LogCurrentLine(StartsWith(line.tag, "_") ? 0 : 1, "unknown tag in HEAD :", nullptr, true);
+        LogCurrentLine(StartsWith(line.tag, "_") ? 0 : 1, LogUnknownInHeader, nullptr, true);
         continue;
     }
   }
@@ -1026,7 +1027,7 @@ void TGedcomReadSession::ReadSchema() {
         list = &schemaFamilyTags;
       } else {
         list = nullptr;
-        LogCurrentLine(0, "unknown tag in SCHEMA :", nullptr, true);
+        LogCurrentLine(0, LogUnknownInSchema, nullptr, true);
       }
     } else if (line.level == 3 && list) {
       AnsiString tag(line.tag);
@@ -1066,7 +1067,7 @@ void TGedcomReadSession::ReadSubmitter() {
       if (submitter->address.email.empty())
         submitter->address.email = AnsiString(line.value);
       else if (submitter->address.email != TrimText(line.value) && submitter->address.email != line.value)
-        LogImportMessage(1, "further e-mail address of a submitter, dropped:", path, line.value, nullptr, false,
+        LogImportMessage(1, LogFurtherEmail, path, line.value, nullptr, false,
                          Input().LineNumber());
     } else if (path == "FAX" || path == "ADDR.FAX") {
       submitter->address.fax = AnsiString(line.value);
@@ -1078,7 +1079,7 @@ void TGedcomReadSession::ReadSubmitter() {
       ReadChangeInto(*submitter, true);
     } else if (path == "LANG" || line.tag == "@S1@") {
     } else {
-      LogImportMessage(1, "unknown tag in submitter (SUBM): ", path, line.value, nullptr, true, Input().LineNumber());
+      LogImportMessage(1, LogUnknownInSubmitter, path, line.value, nullptr, true, Input().LineNumber());
     }
   }
   // A file of this program always names a header submitter; when the tree had none, the

@@ -70,15 +70,134 @@ const char* GedcomTagText(int code);
 // ---------------------------------------------------------------------------------------
 // Import log
 
+// The numbers of the log's texts (both text tables hold them); a "%s" takes an argument.
+enum TImportLogText : std::int32_t {
+  LogReadError = 30800,
+  LogNoCharLine = 30801,
+  LogBytesReadAsUtf8 = 30802,
+  LogBytesReadAsWindows1252 = 30803,
+  LogCharactersLost = 30804,
+  LogFirstLost = 30805,  // "first: %s"
+  LogTotalLines = 30806,
+  LogSkippedLines = 30807,
+  LogDone = 30808,
+  LogFamcOwnFamily = 30809,
+  LogValueTooLong = 30810,
+  LogTwoRecordsOneIdentifier = 30811,  // the two line numbers
+  LogLinksToMissingRecords = 30812,
+  LogToPersons = 30813,  // the count
+  LogToFamilies = 30814,
+  LogToNotes = 30815,
+  LogToMedia = 30816,
+  LogAliasNamesNoPerson = 30817,  // the person's name
+  LogAliasKeptAsName = 30818,
+  LogAssociationAsNote = 30819,
+  LogUnknownRelation = 30820,  // the relation and the other person's name
+  LogIndentation = 30821,
+  LogEmptyFile = 30822,
+  LogNoLineRead = 30823,
+  LogNoTrailer = 30824,
+  LogLastLine = 30825,  // "(last line %s)"
+  LogNoRecord = 30826,
+  LogOnly = 30827,
+  LogUnknownRecord = 30828,
+  LogException = 30829,  // the exception's text
+  LogByteOrderMark = 30830,
+  LogUnknownInHeader = 30831,
+  LogUnknownInSchema = 30832,
+  LogFurtherEmail = 30833,
+  LogUnknownInSubmitter = 30834,
+  LogUnknownInIndividual = 30835,
+  LogRelaOutsideAsso = 30836,  // the person's name
+  LogImplicitChr = 30837,
+  LogImplicitDeat = 30838,
+  LogImplicitMarr = 30839,
+  LogChilOwnFamily = 30840,
+  LogUnknownInFamily = 30841,
+  LogNoteLinkDropped = 30842,
+  LogSourceNoteMoved = 30843,
+  LogUnknownInNote = 30844,
+  LogDateAsPhrase = 30845,
+  LogUnknownInCitationDash = 30846,
+  LogUnknownInInlineSource = 30847,
+  LogUnknownInCitation = 30848,
+  LogFurtherFile = 30849,
+  LogUnknownInMedium = 30850,
+  LogUnknownInAddress = 30851,
+  LogUnknownInChange = 30852,
+  LogSecondType = 30853,
+  LogUnknownEventValue = 30854,
+  LogUnknownInEvent = 30855,
+  LogDayNotInMonth = 30856,
+  LogUnknownRecordedEvent = 30857,
+  LogUnknownInSource = 30858,
+  LogUnknownInRepository = 30859,
+  LogUnknownInTask = 30860,
+  LogIgnoringBlock = 30861,
+  LogAtLine = 30862,  // "line %s"
+  LogInRecord = 30863,  // "in %s": the record
+  LogKeptAsNote = 30864,
+  LogDropped = 30865,
+  LogCutValue = 30866,  // "... (%s characters)": the length of a value cut for the log
+};
+
+// A text of a log line, kept apart from the language: pieces that are each a text number with
+// the arguments of its "%s" or a text as read (a tag, a value, a name). Formatted when shown.
+class TLogText {
+ public:
+  TLogText() = default;
+  TLogText(std::int32_t number, std::vector<AnsiString> arguments = {}) { Add(number, std::move(arguments)); }
+  TLogText(AnsiView text) { AddRaw(text); }
+  TLogText(const AnsiString& text) { AddRaw(text); }
+  TLogText(const char* text) { AddRaw(text); }
+
+  TLogText& Add(std::int32_t number, std::vector<AnsiString> arguments = {});
+  TLogText& AddRaw(AnsiView text);
+  bool Empty() const { return pieces_.empty(); }
+  // The text in the current language.
+  AnsiString Format() const;
+
+ private:
+  struct TPiece {
+    std::int32_t number = 0;  // 0: `text` as read
+    std::vector<AnsiString> arguments;
+    AnsiString text;
+  };
+  std::vector<TPiece> pieces_;
+};
+
+// What became of the data that a log line names.
+enum class TLogFate : std::uint8_t { None, KeptAsNote, Dropped };
+
+// One line of the log: message, tag, value, and where in the file ("(line 7, in @I1@ INDI
+// Smith, John; dropped)").
+struct TImportLogLine {
+  TLogText message;
+  TLogText tag;
+  TLogText value;
+  std::uint64_t lineNumber = 0;  // 0: none
+  AnsiString record;  // the record, as "@I1@ INDI Smith, John"; empty: none
+  TLogFate fate = TLogFate::None;
+  bool where = false;  // whether the "( ... )" part is written (also when it holds nothing)
+
+  // Message, blank, tag, blank, value and the "( ... )" part, in the current language.
+  AnsiString Text() const;
+};
+
 class TImportLog {
  public:
   static constexpr std::size_t MaxLines = 30000;
 
-  // Message, blank, tag, blank, value; lines beyond MaxLines are dropped (the level counts).
-  void Add(int level, AnsiView message, AnsiView tag, AnsiView value);
+  // Lines beyond MaxLines are dropped (the level counts).
+  void Add(int level, TImportLogLine line);
+  // Message, blank, tag, blank, value.
+  void Add(int level, TLogText message, TLogText tag, TLogText value);
   void Clear();
 
-  const std::vector<AnsiString>& Lines() const { return lines_; }
+  const std::vector<TImportLogLine>& Entries() const { return lines_; }
+  std::size_t Count() const { return lines_.size(); }
+  // The lines in the current language.
+  std::vector<AnsiString> Lines() const;
   // 0 information, 1 warning, 2 error.
   int HighestLevel() const { return highestLevel_; }
   void RaiseLevel(int level) {
@@ -89,7 +208,7 @@ class TImportLog {
   AnsiString Text() const;
 
  private:
-  std::vector<AnsiString> lines_;
+  std::vector<TImportLogLine> lines_;
   int highestLevel_ = 0;
 };
 

@@ -119,7 +119,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
           AnsiString value = TrimText(line.value);
           if (typeRead) {
             // One TYPE per event: a second one is kept in the log only.
-            LogNotice(1, "second TYPE of an event, dropped:");
+            LogNotice(1, LogSecondType);
           } else if (GEDCOMfileEventIsAttributeKind(kind) && !event->description.empty()) {
             // An attribute keeps its value and its type.
             event->detail = std::move(value);
@@ -137,7 +137,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         if (value == "NOT MARRIED")
           event->description = value;
         else if (!ParseGedcomDate(event->date, value))
-          LogNotice(1, "date kept as phrase:");
+          LogNotice(1, LogDateAsPhrase);
         CheckReadDate(event->date);
         break;
       }
@@ -155,7 +155,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
           else if (value == "R")
             event->date.qualifier = DateCalculated;
           else if (value != "!")
-            LogCurrentLine(1, "unknown value in EVENT: ", event.get(), true);
+            LogCurrentLine(1, LogUnknownEventValue, event.get(), true);
         }
         break;
       case TagPLAC: {
@@ -181,7 +181,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         } else if (directlyBelow) {
           event->description += line.value;
         } else {
-          LogCurrentLine(2, "unknown tag in EVENT: ", event.get(), true);
+          LogCurrentLine(2, LogUnknownInEvent, event.get(), true);
         }
         break;
       case TagCONT:
@@ -193,7 +193,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
           input_->Unread();
           goto endOfEvent;
         } else {
-          LogCurrentLine(2, "unknown tag in EVENT: ", event.get(), true);
+          LogCurrentLine(2, LogUnknownInEvent, event.get(), true);
         }
         break;
       case TagNOTE:
@@ -215,7 +215,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
           event->place += ' ';
           event->place += line.value;
         } else {
-          LogCurrentLine(2, "unknown tag in EVENT: ", event.get(), true);
+          LogCurrentLine(2, LogUnknownInEvent, event.get(), true);
         }
         break;
       case TagX_LOC: xref->place = TrimGedcomPointer(line.value); break;
@@ -264,7 +264,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         else if (value == "PRIVACY")
           event->restriction = 3;
         else
-          LogCurrentLine(1, "unknown value in EVENT: ", event.get(), true);
+          LogCurrentLine(1, LogUnknownEventValue, event.get(), true);
         break;
       }
       case TagQUAY: {
@@ -275,7 +275,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
           else if (value == "u")
             event->date.qualifier = DateAbout;
           else
-            LogCurrentLine(1, "unknown value in EVENT: ", event.get(), true);
+            LogCurrentLine(1, LogUnknownEventValue, event.get(), true);
         } else if (value.size() == 1 && value[0] >= '0' && value[0] <= '3') {
           // The event keeps the quality as a note in GEDCOM's words for it.
           addNote(LangText(EventQualityTexts + (value[0] - '0')));
@@ -305,7 +305,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         if (parent == TagPHON && event->address && !event->address->phones.empty()) {
           event->address->phones.back() += " (" + AnsiString(line.value) + ")";
         } else {
-          LogCurrentLine(2, "unknown tag in EVENT: ", event.get(), true);
+          LogCurrentLine(2, LogUnknownInEvent, event.get(), true);
         }
         break;
       case TagURL:
@@ -316,7 +316,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         if (parent == TagASSO && !xref->witnessRoles.empty()) {
           xref->witnessRoles.back() = TrimText(line.value);
         } else {
-          LogCurrentLine(2, "unknown tag in EVENT: ", event.get(), true);
+          LogCurrentLine(2, LogUnknownInEvent, event.get(), true);
         }
         break;
       case TagX_GODP:
@@ -328,7 +328,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         if (ownerIsFamily && TrimText(line.value) == "Y")
           static_cast<TFamily&>(owner).status = StatusDivorced;
         else
-          LogCurrentLine(2, "unknown tag in EVENT: ", event.get(), true);
+          LogCurrentLine(2, LogUnknownInEvent, event.get(), true);
         break;
       case TagRELI: {
         AnsiString value(line.value);
@@ -399,7 +399,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
       case TagCREA: ReadChangeInto(*event, true); break;
       default:
         if (line.tag == "FROM") {
-          if (!ParseGedcomDate(event->date, "FROM " + AnsiString(line.value))) LogNotice(1, "date kept as phrase:");
+          if (!ParseGedcomDate(event->date, "FROM " + AnsiString(line.value))) LogNotice(1, LogDateAsPhrase);
         } else if (line.tag == "TO") {
           if (event->date.qualifier != DateExact && event->date.phrase.empty()) {
             TDate second = TDate::Temporary();
@@ -407,7 +407,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
               // The whole period becomes the phrase, so that nothing of it is lost.
               AnsiString period = FormatGedcomDate(event->date) + " TO " + AnsiString(line.value);
               ParseGedcomDate(event->date, period);
-              LogNotice(1, "date kept as phrase:");
+              LogNotice(1, LogDateAsPhrase);
               break;
             }
             event->date.day2 = second.day;
@@ -417,12 +417,12 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
             event->date.dualYear2 = second.dualYear;
             event->date.qualifier = DateFromTo;
           } else if (!ParseGedcomDate(event->date, "TO " + AnsiString(line.value))) {
-            LogNotice(1, "date kept as phrase:");
+            LogNotice(1, LogDateAsPhrase);
           }
         } else if (line.tag == "SITE") {
           NeedAddress(*event).lines.emplace_back(line.value);
         } else {
-          LogCurrentLine(2, "unknown tag in EVENT: ", event.get(), true);
+          LogCurrentLine(2, LogUnknownInEvent, event.get(), true);
         }
         break;
     }

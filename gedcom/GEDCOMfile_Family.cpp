@@ -52,7 +52,7 @@ void TGedcomReadSession::ReadFamily() {
     return family->events.Add(std::move(event));
   };
   auto newMarriage = [&] {
-    LogCurrentLine(2, "implicit declaration of MARR", family, false);
+    LogCurrentLine(2, LogImplicitMarr, family, false);
     auto event = std::make_unique<TEvent>(EventMarriage);
     event->CreateXref();
     return addEvent(std::move(event));
@@ -75,7 +75,7 @@ void TGedcomReadSession::ReadFamily() {
         AnsiString child = TrimGedcomPointer(line.value);
         if (!child.empty() && (child == xref->husband || child == xref->wife)) {
           // Not followed when the links are resolved; said here, where the line is known.
-          LogNotice(1, "CHIL not followed: a person is never a child of his own family:");
+          LogNotice(1, LogChilOwnFamily);
           refusedChildLinksLogged_.insert(xref->identifier);
         }
         xref->AddChild(child, RelationNatural, RelationNatural, "");
@@ -145,7 +145,7 @@ void TGedcomReadSession::ReadFamily() {
           event->kind = EventMarriage;
           addEvent(std::move(event));
         } else {
-          LogCurrentLine(2, "FAM Tag unknown:", family, true);
+          LogCurrentLine(2, LogUnknownInFamily, family, true);
         }
         break;
       case TagX_RMARR: {
@@ -190,7 +190,7 @@ void TGedcomReadSession::ReadFamily() {
       case TagX_PREF: break;
       case TagAFN:
       case TagRFN:
-      case TagREFN: ReadRefNumber(*family, "FAM Tag unknown:"); break;
+      case TagREFN: ReadRefNumber(*family, LogUnknownInFamily); break;
       default: {
         if (code == TagDATE && parent == TagX_CREAT) {
           family->SetCreated(GedcomDateToDateTime(TrimText(line.value)));
@@ -215,7 +215,7 @@ void TGedcomReadSession::ReadFamily() {
           event->description = label;
           addEvent(std::move(event));
         } else {
-          LogCurrentLine(2, "FAM Tag unknown:", family, true);
+          LogCurrentLine(2, LogUnknownInFamily, family, true);
         }
         break;
       }

@@ -59,7 +59,7 @@ void RemoveBlankLines(std::vector<AnsiString>& lines) {
 
 }  // namespace
 
-void TGedcomReadSession::ReadRefNumber(TRecordWithGUID& record, AnsiView unknownMessage) {
+void TGedcomReadSession::ReadRefNumber(TRecordWithGUID& record, TImportLogText unknownMessage) {
   const TGedcomLine& line = Line();
   if (line.code != TagREFN) {
     record.AddRefNumber(TrimText(line.value), line.code == TagAFN ? "AFN" : "RFN");
@@ -169,7 +169,7 @@ void TGedcomReadSession::ReadIndividual() {
         if (parent == TagNICK && line.level == head + 2)
           person->AddMoreName(NameNickname, line.value);
         else
-          LogCurrentLine(2, "INDI Tag unknown:", person, true);
+          LogCurrentLine(2, LogUnknownInIndividual, person, true);
         break;
       case TagX_AKA:
       case TagALIA:
@@ -229,7 +229,7 @@ void TGedcomReadSession::ReadIndividual() {
         AnsiString family = TrimGedcomPointer(line.value);
         if (std::find(xref->ownFamilies.begin(), xref->ownFamilies.end(), family) != xref->ownFamilies.end()) {
           // Not followed when the links are resolved; said here, where the line is known.
-          LogNotice(1, "FAMC not followed: a person is never a child of his own family:");
+          LogNotice(1, LogFamcOwnFamily);
           refusedChildLinksLogged_.insert(family);
         }
         if (xref->firstParentFamily.empty())
@@ -247,7 +247,7 @@ void TGedcomReadSession::ReadIndividual() {
         if (parent == TagASSO && !xref->associationRelations.empty())
           xref->associationRelations.back() = AnsiString(line.value);
         else
-          LogCurrentLine(1, "Tag RELA not inside ASSO structure. " + person->GetListName(), person, false);
+          LogCurrentLine(1, TLogText(LogRelaOutsideAsso, {person->GetListName()}), person, false);
         break;
       case TagOBJE: {
         AnsiString medium = ReadMedia();
@@ -304,7 +304,7 @@ void TGedcomReadSession::ReadIndividual() {
         std::size_t years = value.find("Jahre");
         std::size_t months = value.find("Mon.");
         if (years == AnsiString::npos && months == AnsiString::npos) {
-          LogCurrentLine(2, "INDI Tag unknown:", person, true);
+          LogCurrentLine(2, LogUnknownInIndividual, person, true);
           break;
         }
         TEvent* death = FirstEventOfKind(person->events, EventDeath);
@@ -336,7 +336,7 @@ void TGedcomReadSession::ReadIndividual() {
       case TagX_GODF: {
         TEvent* christening = person->events.FindByType(EventChristening);
         if (!christening) {
-          LogCurrentLine(2, "implicit declaration of CHR", person, false);
+          LogCurrentLine(2, LogImplicitChr, person, false);
           christening = AddEventWithXref(*person, EventChristening);
         }
         if (!christening->Xref()) christening->CreateXref();
@@ -386,7 +386,7 @@ void TGedcomReadSession::ReadIndividual() {
       case TagX_WITNR: break;
       case TagAFN:
       case TagRFN:
-      case TagREFN: ReadRefNumber(*person, "INDI Tag unknown:"); break;
+      case TagREFN: ReadRefNumber(*person, LogUnknownInIndividual); break;
       default: {
         if (code == TagDATE && parent == TagX_CREAT) {
           person->SetCreated(GedcomDateToDateTime(TrimText(line.value)));
@@ -422,7 +422,7 @@ void TGedcomReadSession::ReadIndividual() {
           event->description = value;
           addEvent(std::move(event));
         } else {
-          LogCurrentLine(2, "INDI Tag unknown:", person, true);
+          LogCurrentLine(2, LogUnknownInIndividual, person, true);
         }
         break;
       }
@@ -433,7 +433,7 @@ void TGedcomReadSession::ReadIndividual() {
   if (causePending) {
     TEvent* death = FirstEventOfKind(person->events, EventDeath);
     if (!death) {
-      LogCurrentLine(2, "implicit declaration of DEAT", person, false);
+      LogCurrentLine(2, LogImplicitDeat, person, false);
       death = AddEventWithXref(*person, EventDeath);
     }
     death->SetCause(pendingCause);

@@ -427,16 +427,16 @@ class TGedcomReadSession {
   TGedcomReadSummary summary;
 
   // ---- Import log and unrecognised data
-  void LogImportMessage(int level, AnsiView message, AnsiView tag, AnsiView value,
+  void LogImportMessage(int level, TLogText message, TLogText tag, AnsiView value,
                         TRecordWithNotes* owner, bool skip);
   // The same, the log line naming the file's line number.
-  void LogImportMessage(int level, AnsiView message, AnsiView tag, AnsiView value,
+  void LogImportMessage(int level, TLogText message, TLogText tag, AnsiView value,
                         TRecordWithNotes* owner, bool skip, std::uint64_t lineNumber);
   // The same with the current line's tag, value and line number.
-  void LogCurrentLine(int level, AnsiView message, TRecordWithNotes* owner, bool skip);
+  void LogCurrentLine(int level, TLogText message, TRecordWithNotes* owner, bool skip);
   // A log line of the current line (with its number) for data that was kept in another form
   // or refused; it asks nothing and skips nothing.
-  void LogNotice(int level, AnsiView message);
+  void LogNotice(int level, TLogText message);
   // Logs a date read from the current line whose GEDCOM form is too long for one line, and
   // each of its days that its month does not have (kept as read).
   void CheckReadDate(const TDate& date);
@@ -444,7 +444,7 @@ class TGedcomReadSession {
   bool KeepUnknownAsNotes();
   // The level-0 record that log lines name from now on (a person also by his name).
   void EnterRecord(AnsiView tag, AnsiView identifier, TIndividual* person);
-  // "in @I3@ INDI Smith, John", empty outside records.
+  // "@I3@ INDI Smith, John", empty outside records.
   AnsiString RecordContext() const;
 
   // ---- Reading helpers
@@ -496,7 +496,7 @@ class TGedcomReadSession {
   void ReadTitleBlock(TIndividual& individual);
   void ReadFamily();
   // An AFN, RFN or REFN line (with its TYPE) of a person or family.
-  void ReadRefNumber(TRecordWithGUID& record, AnsiView unknownMessage);
+  void ReadRefNumber(TRecordWithGUID& record, TImportLogText unknownMessage);
 
   // ---- Sources, repositories, places, tasks (GEDCOMfile_Records.cpp)
   void ReadSource();

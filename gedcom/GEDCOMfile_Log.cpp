@@ -2,24 +2,72 @@
 // skipping of unrecognised blocks.
 #include "gedcom/GEDCOMfile_Internal.h"
 
+#include "model/Language.h"
 #include "model/ShellServices.h"
 
 namespace {
 constexpr int KeepUnknownQuestion = 8530;
 }
 
-void TImportLog::Add(int level, AnsiView message, AnsiView tag, AnsiView value) {
-  if (lines_.size() < MaxLines) {
-    AnsiString line;
-    line.reserve(message.size() + tag.size() + value.size() + 2);
-    line.append(message);
-    line += ' ';
-    line.append(tag);
-    line += ' ';
-    line.append(value);
-    lines_.push_back(std::move(line));
+TLogText& TLogText::Add(std::int32_t number, std::vector<AnsiString> arguments) {
+  pieces_.push_back(TPiece{number, std::move(arguments), {}});
+  return *this;
+}
+
+TLogText& TLogText::AddRaw(AnsiView text) {
+  if (!text.empty()) pieces_.push_back(TPiece{0, {}, AnsiString(text)});
+  return *this;
+}
+
+AnsiString TLogText::Format() const {
+  AnsiString text;
+  for (const TPiece& piece : pieces_) {
+    if (piece.number == 0) {
+      text += piece.text;
+      continue;
+    }
+    // Each "%s" in turn takes the next argument; an argument holding "%s" stays as it is.
+    const AnsiString pattern = LangText(piece.number);
+    std::size_t from = 0;
+    for (const AnsiString& argument : piece.arguments) {
+      const std::size_t marker = pattern.find("%s", from);
+      if (marker == AnsiString::npos) break;
+      text.append(pattern, from, marker - from);
+      text += argument;
+      from = marker + 2;
+    }
+    text.append(pattern, from, AnsiString::npos);
   }
+  return text;
+}
+
+AnsiString TImportLogLine::Text() const {
+  AnsiString text = message.Format();
+  text += ' ';
+  text += tag.Format();
+  text += ' ';
+  AnsiString shownValue = value.Format();
+  AnsiString place;
+  if (lineNumber != 0) place = TLogText(LogAtLine, {std::to_string(lineNumber)}).Format();
+  if (!record.empty()) place += (place.empty() ? "" : ", ") + TLogText(LogInRecord, {record}).Format();
+  if (fate != TLogFate::None)
+    place += (place.empty() ? "" : "; ") + LangText(fate == TLogFate::KeptAsNote ? LogKeptAsNote : LogDropped);
+  if (where || !place.empty()) shownValue += (shownValue.empty() ? "(" : " (") + place + ")";
+  text += shownValue;
+  return text;
+}
+
+void TImportLog::Add(int level, TImportLogLine line) {
+  if (lines_.size() < MaxLines) lines_.push_back(std::move(line));
   RaiseLevel(level);
+}
+
+void TImportLog::Add(int level, TLogText message, TLogText tag, TLogText value) {
+  TImportLogLine line;
+  line.message = std::move(message);
+  line.tag = std::move(tag);
+  line.value = std::move(value);
+  Add(level, std::move(line));
 }
 
 void TImportLog::Clear() {
@@ -27,10 +75,17 @@ void TImportLog::Clear() {
   highestLevel_ = 0;
 }
 
+std::vector<AnsiString> TImportLog::Lines() const {
+  std::vector<AnsiString> lines;
+  lines.reserve(lines_.size());
+  for (const TImportLogLine& line : lines_) lines.push_back(line.Text());
+  return lines;
+}
+
 AnsiString TImportLog::Text() const {
   AnsiString text;
-  for (const AnsiString& line : lines_) {
-    text += line;
+  for (const TImportLogLine& line : lines_) {
+    text += line.Text();
     text += '\n';
   }
   return text;
@@ -49,9 +104,10 @@ namespace {
 // A log line keeps this much of a value (a BLOB or a long note line is not printed whole).
 constexpr std::size_t LoggedValueLength = 200;
 
-AnsiString LoggedValue(AnsiView value) {
-  if (value.size() <= LoggedValueLength) return AnsiString(value);
-  return AnsiString(value.substr(0, LoggedValueLength)) + "... (" + std::to_string(value.size()) + " characters)";
+TLogText LoggedValue(AnsiView value) {
+  if (value.size() <= LoggedValueLength) return value;
+  TLogText shown(value.substr(0, LoggedValueLength));
+  return shown.Add(LogCutValue, {std::to_string(value.size())});
 }
 
 }  // namespace
@@ -64,7 +120,7 @@ void TGedcomReadSession::EnterRecord(AnsiView tag, AnsiView identifier, TIndivid
 
 AnsiString TGedcomReadSession::RecordContext() const {
   if (recordTag_.empty()) return {};
-  AnsiString text = "in ";
+  AnsiString text;
   if (!recordIdentifier_.empty() && recordIdentifier_.front() == '@') {
     text += recordIdentifier_;
     text += ' ';
@@ -80,49 +136,53 @@ AnsiString TGedcomReadSession::RecordContext() const {
   return text;
 }
 
-void TGedcomReadSession::LogImportMessage(int level, AnsiView message, AnsiView tag, AnsiView value,
+void TGedcomReadSession::LogImportMessage(int level, TLogText message, TLogText tag, AnsiView value,
                                           TRecordWithNotes* owner, bool skip) {
-  LogImportMessage(level, message, tag, value, owner, skip, 0);
+  LogImportMessage(level, std::move(message), std::move(tag), value, owner, skip, 0);
 }
 
-void TGedcomReadSession::LogImportMessage(int level, AnsiView message, AnsiView tag, AnsiView value,
+void TGedcomReadSession::LogImportMessage(int level, TLogText message, TLogText tag, AnsiView value,
                                           TRecordWithNotes* owner, bool skip, std::uint64_t lineNumber) {
   if (owner && level > 0) KeepUnknownAsNotes();
   const bool asNote = owner && keepUnknownAnswer_ == 1;
   // The log line names the line, the record and what became of the data; a note made of
   // it keeps the value alone.
-  AnsiString where;
-  if (lineNumber != 0) where = "line " + std::to_string(lineNumber);
-  if (lineNumber != 0 || owner || skip) {
-    if (AnsiString context = RecordContext(); !context.empty()) where += (where.empty() ? "" : ", ") + context;
-  }
+  TImportLogLine line;
+  line.message = std::move(message);
+  line.tag = std::move(tag);
+  line.value = LoggedValue(value);
+  line.lineNumber = lineNumber;
+  if (lineNumber != 0 || owner || skip) line.record = RecordContext();
   if (asNote)
-    where += where.empty() ? "kept as a note" : "; kept as a note";
+    line.fate = TLogFate::KeptAsNote;
   else if (owner || skip)
-    where += where.empty() ? "dropped" : "; dropped";
-  AnsiString logged = LoggedValue(value);
-  if (!where.empty()) logged += (logged.empty() ? "(" : " (") + where + ")";
-  log.Add(level, message, tag, logged);
+    line.fate = TLogFate::Dropped;
+  const AnsiString noteText = asNote ? line.tag.Format() : AnsiString();
+  log.Add(level, std::move(line));
   TNote* note = nullptr;
   if (asNote) {
     note = NewNote();
-    note->text.push_back(TrimText(tag) + " " + TrimText(value));
+    note->text.push_back(TrimText(noteText) + " " + TrimText(value));
     owner->AddNote(note);
   }
   if (skip) SkipGEDCOMBlock(owner, note);
 }
 
-void TGedcomReadSession::LogCurrentLine(int level, AnsiView message, TRecordWithNotes* owner, bool skip) {
+void TGedcomReadSession::LogCurrentLine(int level, TLogText message, TRecordWithNotes* owner, bool skip) {
   // Tag and value live in the line buffer, which the skip overwrites: copy them first.
   AnsiString tag(Line().tag), value(Line().value);
-  LogImportMessage(level, message, tag, value, owner, skip, input_->LineNumber());
+  LogImportMessage(level, std::move(message), tag, value, owner, skip, input_->LineNumber());
 }
 
-void TGedcomReadSession::LogNotice(int level, AnsiView message) {
-  AnsiString tag(Line().tag);
-  AnsiString where = "line " + std::to_string(input_->LineNumber());
-  if (AnsiString context = RecordContext(); !context.empty()) where += ", " + context;
-  log.Add(level, message, tag, LoggedValue(Line().value) + " (" + where + ")");
+void TGedcomReadSession::LogNotice(int level, TLogText message) {
+  TImportLogLine line;
+  line.message = std::move(message);
+  line.tag = AnsiString(Line().tag);
+  line.value = LoggedValue(Line().value);
+  line.lineNumber = input_->LineNumber();
+  line.record = RecordContext();
+  line.where = true;
+  log.Add(level, std::move(line));
 }
 
 void TGedcomReadSession::SkipGEDCOMBlock(TRecordWithNotes* owner, TNote* note) {
@@ -134,10 +194,15 @@ void TGedcomReadSession::SkipGEDCOMBlock(TRecordWithNotes* owner, TNote* note) {
   std::uint64_t skipped = 0;
   while (NextInBlock(head)) {
     if (skipped++ == 0) {
-      AnsiString where = "line " + std::to_string(headLine);
-      if (AnsiString context = RecordContext(); !context.empty()) where += ", " + context;
-      where += KeepUnknownAsNotes() ? "; kept as a note" : "; dropped";
-      log.Add(1, "Ignoring Block ", headTag, LoggedValue(headValue) + " (" + where + ")");
+      TImportLogLine line;
+      line.message = LogIgnoringBlock;
+      line.tag = headTag;
+      line.value = LoggedValue(headValue);
+      line.lineNumber = headLine;
+      line.record = RecordContext();
+      line.fate = KeepUnknownAsNotes() ? TLogFate::KeptAsNote : TLogFate::Dropped;
+      line.where = true;
+      log.Add(1, std::move(line));
       if (KeepUnknownAsNotes() && !note) {
         note = NewNote();
         note->text.push_back(headTag + " " + headValue);
@@ -167,10 +232,10 @@ bool ImpossibleDay(int day, int month, int year, bool bc, int calendar) {
 void TGedcomReadSession::CheckReadDate(const TDate& date) {
   if (ImpossibleDay(date.day, date.month, date.year, date.bc, date.calendar) ||
       ImpossibleDay(date.day2, date.month2, date.year2, date.bc2, date.calendar))
-    LogNotice(1, "day not in its month, kept as read:");
+    LogNotice(1, LogDayNotInMonth);
   // A DATE line cannot go on in CONC lines: the writer cuts what the 250 characters of a
   // line after "DATE " do not hold.
   constexpr std::size_t LongestDate = 250 - 5;
   if (Line().value.size() + 32 < LongestDate) return;  // the written form is never much longer
-  if (FormatGedcomDate(date).size() > LongestDate) LogNotice(1, "value too long for its line, cut when saved:");
+  if (FormatGedcomDate(date).size() > LongestDate) LogNotice(1, LogValueTooLong);
 }

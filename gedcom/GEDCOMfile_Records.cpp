@@ -151,7 +151,7 @@ void TGedcomReadSession::ReadSource() {
         auto recorded = std::make_unique<TSourceEvent>();
         recorded->kind = static_cast<std::uint8_t>(EventTypeOfTag(item));
         if (recorded->kind == 0 && !item.empty()) {
-          LogNotice(1, "recorded event of a source not known, kept without its kind:");
+          LogNotice(1, LogUnknownRecordedEvent);
         }
         source->recordedEvents.Add(std::move(recorded));
       }
@@ -159,7 +159,7 @@ void TGedcomReadSession::ReadSource() {
       bool phrase = false;
       for (int i = listStart; i < source->recordedEvents.Count(); ++i)
         phrase |= !ParseGedcomDate(source->recordedEvents.GetItem(i)->period, value);
-      if (phrase) LogNotice(1, "date kept as phrase:");
+      if (phrase) LogNotice(1, LogDateAsPhrase);
     } else if (path == "DATA.EVEN.PLAC") {
       for (int i = listStart; i < source->recordedEvents.Count(); ++i) source->recordedEvents.GetItem(i)->place = value;
     } else if (path == "NOTE" || path == "DATA.NOTE") {
@@ -208,7 +208,7 @@ void TGedcomReadSession::ReadSource() {
     } else if (path == "_LEVEL") {
       source->publication.push_back("Level " + value);
     } else {
-      LogImportMessage(2, "SOUR Tag unknown:", path, value, source, true, Input().LineNumber());
+      LogImportMessage(2, LogUnknownInSource, path, value, source, true, Input().LineNumber());
     }
   }
   if (source->abbreviation.empty() && !source->title.empty()) SetSourceAbbreviation(*source, source->title.front());
@@ -254,7 +254,7 @@ void TGedcomReadSession::ReadRepository() {
     } else if (path == "CREA") {
       ReadChangeInto(*repository, true);
     } else {
-      LogImportMessage(2, "REPO Tag unknown:", path, line.value, repository, true, Input().LineNumber());
+      LogImportMessage(2, LogUnknownInRepository, path, line.value, repository, true, Input().LineNumber());
     }
   }
 }
@@ -359,7 +359,7 @@ void TGedcomReadSession::ReadTask(TIndividual* individual) {
       int number = IntegerOr(value, 1);
       task->priority = number == 1 ? 2 : number == 5 ? 1 : number == 8 ? 0 : 1;
     } else {
-      LogCurrentLine(2, "Task Tag unknown:", task.get(), true);
+      LogCurrentLine(2, LogUnknownInTask, task.get(), true);
     }
   }
   if (individual) {

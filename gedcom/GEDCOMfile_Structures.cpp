@@ -42,7 +42,7 @@ TNote* TGedcomReadSession::ReadNote(TRecordWithNotes* owner, TIdentifierList* no
       if (noteIds)
         noteIds->push_back(TrimText(StripGedcomPointer(trimmed)));
       else
-        LogCurrentLine(1, "Note link dropped (no place for it here):", nullptr, false);
+        LogCurrentLine(1, LogNoteLinkDropped, nullptr, false);
     } else {
       note = NewNote();
       if (owner) owner->AddNote(note);
@@ -76,17 +76,17 @@ TNote* TGedcomReadSession::ReadNote(TRecordWithNotes* owner, TIdentifierList* no
       case TagCREA: ReadChangeInto(*note, true); break;
       case TagSOUR:
         if (auto* holder = dynamic_cast<TRecordWithMMandNotesAndSources*>(owner)) {
-          LogCurrentLine(1, "Source-to-Note Moved to Main Record", nullptr, false);
+          LogCurrentLine(1, LogSourceNoteMoved, nullptr, false);
           holder->AddCitation(ReadCitation());
         } else {
-          LogCurrentLine(1, "NOTE-Tag unknown:", owner, true);
+          LogCurrentLine(1, LogUnknownInNote, owner, true);
         }
         break;
       default:
         if (line.level == NoGedcomLevel)
           note->text.emplace_back(line.value);
         else if (line.tag != "COLR")
-          LogCurrentLine(1, "NOTE-Tag unknown:", owner, true);
+          LogCurrentLine(1, LogUnknownInNote, owner, true);
         break;
     }
   }
@@ -160,7 +160,7 @@ std::unique_ptr<TSourceCit> TGedcomReadSession::ReadCitation() {
         break;
       case TagQUAY: citation->quality = IntegerOr(line.value, NoQuality); break;
       case TagDATE:
-        if (!ParseGedcomDate(citation->recordedDate, line.value)) LogNotice(1, "date kept as phrase:");
+        if (!ParseGedcomDate(citation->recordedDate, line.value)) LogNotice(1, LogDateAsPhrase);
         CheckReadDate(citation->recordedDate);
         break;
       case TagEVEN: citation->recordedEvent = static_cast<std::uint8_t>(EventTypeOfTag(TrimText(line.value))); break;
@@ -198,7 +198,7 @@ std::unique_ptr<TSourceCit> TGedcomReadSession::ReadCitation() {
         if (inlineSource)
           SetSourceAbbreviation(*inlineSource, inlineSource->abbreviation + " (" + TrimText(line.value) + ")");
         else
-          LogCurrentLine(2, "SOURce Citation-Tag unknown:", citation.get(), true);
+          LogCurrentLine(2, LogUnknownInCitationDash, citation.get(), true);
         break;
       case TagNOTE:
         if (inlineSource) {
@@ -224,9 +224,9 @@ std::unique_ptr<TSourceCit> TGedcomReadSession::ReadCitation() {
       case TagDATA: break;
       default:
         if (inlineSource)
-          LogCurrentLine(2, "SOURce Tag unknown:", inlineSource, true);
+          LogCurrentLine(2, LogUnknownInInlineSource, inlineSource, true);
         else
-          LogCurrentLine(2, "SOURce Citation Tag unknown:", citation.get(), true);
+          LogCurrentLine(2, LogUnknownInCitation, citation.get(), true);
         break;
     }
   }
@@ -260,7 +260,7 @@ AnsiString TGedcomReadSession::ReadMedia() {
       case TagFILE:
         // A medium is one file: a further FILE line and the lines below it are logged.
         if (fileRead) {
-          LogCurrentLine(1, "further FILE of a medium, not kept:", nullptr, true);
+          LogCurrentLine(1, LogFurtherFile, nullptr, true);
           break;
         }
         medium->fileName = AnsiString(line.value);
@@ -270,7 +270,7 @@ AnsiString TGedcomReadSession::ReadMedia() {
       case TagTITL: medium->title = AnsiString(line.value); break;
       default:
         if (line.code == TagX_TYPE && line.value == "PHOTO") break;
-        LogCurrentLine(2, "OBJE-Tag unknown:", nullptr, true);
+        LogCurrentLine(2, LogUnknownInMedium, nullptr, true);
         break;
     }
   }
@@ -310,7 +310,7 @@ std::unique_ptr<TAddress> TGedcomReadSession::ReadAddress() {
         break;
       case TagPHON: address->phones.push_back(TrimText(line.value)); break;
       case TagWWW: address->web = AnsiString(line.value); break;
-      default: LogCurrentLine(2, "ADDR-Tag unknown:", nullptr, true); break;
+      default: LogCurrentLine(2, LogUnknownInAddress, nullptr, true); break;
     }
   }
   return address;
@@ -326,7 +326,7 @@ double TGedcomReadSession::ReadChange() {
     else if (line.code == TagTIME)
       stamp += GedcomTimeToDateTime(TrimText(line.value));
     else
-      LogCurrentLine(1, "CHANge Tag unknown:", nullptr, true);
+      LogCurrentLine(1, LogUnknownInChange, nullptr, true);
   }
   return stamp;
 }

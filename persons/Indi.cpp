@@ -1,5 +1,6 @@
 // The person window's creation, layout, language messages and life cycle.
 #include "persons/Indi.h"
+#include "model/DateFormat.h"
 
 #include "app/controls/SizeGrip.h"
 #include "persons/CoSelect_Chooser.h"
@@ -724,6 +725,34 @@ void TIndiForm::ArrangePanels() {
   arranging_ = false;
 }
 
+int QualifiedDateFieldWidth(const QFontMetrics& metrics) {
+  // The longest of the qualified dates of one day in the user's date format and language; the
+  // field's frame and text margins come on top.
+  int widest = 0;
+  for (const char* sample : {"ABT 30 DEC 1997", "EST 30 DEC 1997", "CAL 30 DEC 1997", "BEF 30 DEC 1997", "AFT 30 DEC 1997"}) {
+    TDate date = TDate::Temporary();
+    if (ParseGedcomDate(date, sample)) widest = std::max(widest, metrics.horizontalAdvance(AnsiToQString(FormatDisplayDate(date))));
+  }
+  return widest + 10;
+}
+
+void TIndiForm::WidenForQualifiedDates() {
+  // The window of its default size grows until the date column's share of the row holds a
+  // qualified date; it stays centred where it was put, and within the screen. The pages grow
+  // by half of what the window grows.
+  if (dateColumnShortfall_ <= 0) return;
+  const QRect available = screen() ? screen()->availableGeometry() : QRect();
+  int wider = width() + (dateColumnShortfall_ * 203 + 39) / 40 + 2;
+  if (!available.isEmpty()) wider = std::min(wider, available.width());
+  const int growth = wider - width();
+  if (growth <= 0) return;
+  QPoint place = pos() - QPoint(growth / 2, 0);
+  if (!available.isEmpty()) place.setX(std::clamp(place.x(), available.left(), std::max(available.left(), available.right() + 1 - wider)));
+  resize(wider, height());
+  move(place);
+  ArrangePanels();
+}
+
 void TIndiForm::PlaceEventRowColumns() {
   for (int group = 0; group < 2; ++group) {
     QWidget* page = group == 0 ? SheetDates : SheetMDates;
@@ -738,6 +767,9 @@ void TIndiForm::PlaceEventRowColumns() {
     const int pageHeight = page->height() > 20 && page->isVisible() ? page->height() : tabs->height() - tabs->tabBar()->height() - 4;
     const int spacing = rowsInUse > 0 ? std::clamp((pageHeight - 4) / rowsInUse, RowHeight + 1, RowSpacing) : RowSpacing;
     int top = 3;
+    const int qualifiedDate = EventRows[static_cast<std::size_t>(first)].date
+                                  ? QualifiedDateFieldWidth(EventRows[static_cast<std::size_t>(first)].date->fontMetrics())
+                                  : 0;
     for (int i = 0; i < count; ++i) {
       EventRow& row = EventRows[static_cast<std::size_t>(first + i)];
       const int kind = RowKind(first + i);
@@ -745,7 +777,12 @@ void TIndiForm::PlaceEventRowColumns() {
       const int detailLeft = pageWidth - 4 - ButtonSide;
       const int inWidth = std::max(12, row.inLabel->sizeHint().width() + 4);
       const int dateLeft = left + labelColumnWidth_;
-      const int dateWidth = std::max(30, Rounded((detailLeft - 8 - inWidth - dateLeft) * 80.0 / 203));
+      // The date takes its share of the row; on a window too narrow for that share to hold a
+      // qualified date, the date takes what it needs from the place.
+      const int rowWidth = detailLeft - 8 - inWidth - dateLeft;
+      const int share = Rounded(rowWidth * 80.0 / 203);
+      if (group == 0 && i == 0) dateColumnShortfall_ = std::max(0, qualifiedDate - share);
+      const int dateWidth = std::max({30, share, std::min(qualifiedDate, rowWidth - 60)});
       row.detail->setGeometry(detailLeft, top, ButtonSide, RowHeight);
       row.date->setGeometry(dateLeft, top, dateWidth, RowHeight);
       row.inLabel->setGeometry(dateLeft + dateWidth, top, inWidth, RowHeight);
@@ -802,6 +839,7 @@ void TIndiForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
   Closing = false;
+  bool defaultSize = false;
   if (!shownOnce_) {
     shownOnce_ = true;
     if (const TWindowDimension* place = WindowDimensions().Find(IndiWindowPlaceName)) {
@@ -809,11 +847,12 @@ void TIndiForm::showEvent(QShowEvent* event) {
         if (place->paneSizes[i] > 0) panelHeights_[i] = place->paneSizes[i];
       }
     }
-    RestoreWindowDimension(IndiWindowPlaceName, this);
+    defaultSize = !RestoreWindowDimension(IndiWindowPlaceName, this);
   }
   ApplyInterfaceFont(this);
   TranslateForm(this);
   ArrangePanels();
+  if (defaultSize) WidenForQualifiedDates();
   // The splitter lays out its panes once shown: set the heights again then.
   const std::array<int, 3> heights = panelHeights_;
   QMetaObject::invokeMethod(this, [this, heights] {

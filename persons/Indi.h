@@ -43,6 +43,12 @@ class QToolButton;
 class TKorpListBox;
 class TRichEditLine;
 
+class QFontMetrics;
+
+// The width a date field needs to show a qualified date ("about 30 Dec 1997") of the user's date
+// format and language in the font of the metrics.
+int QualifiedDateFieldWidth(const QFontMetrics& metrics);
+
 // The controls of one event row, in the row's order.
 struct EventRow {
   QLabel* label = nullptr;
@@ -489,6 +495,8 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   QWidget* BuildListPage(QWidget* list, QToolButton*& add, QToolButton*& edit, QToolButton*& remove, std::array<int, 3> tags);
   void LayoutEventRows(int firstRow, int rowCount, QWidget* page);
   void PlaceEventRowColumns();
+  // At the default size (no stored place): wider until a qualified date fits the date field.
+  void WidenForQualifiedDates();
   // A drag of splitter 1 to 3 proposes the height of the panel above it: clamped, and the
   // three panel heights it leads to noted in SplitterTargets.
   bool SplitterCanResize(int index, int& newSize);
@@ -522,6 +530,7 @@ class TIndiForm final : public QWidget, public IProgramWindow {
   bool Busy = false;
   bool arranging_ = false;
   bool shownOnce_ = false;
+  int dateColumnShortfall_ = 0;  // what the date column's share lacks for a qualified date
   bool splitterTargetsPending_ = false;  // a drag proposed heights not taken yet
   bool hasFocus_ = false;
   bool rowKindsOverridden_ = false;

@@ -899,6 +899,7 @@ void TEditEventForm::PostLanguageChange() {
   }
   BuildCodeList();
   ApplyLooks();
+  DateEditButton->setToolTip(TranslatedText(2921));
   PageControl->setTabText(PageSources, AnsiToQString(LangText(5150)));
   PageControl->setTabText(PageNotes, AnsiToQString(LangText(5200)));
   PageControl->setTabText(PageMedia, AnsiToQString(LangText(5300)));

@@ -2,6 +2,7 @@
 // writes of them, and that what a load makes of them reads back the same.
 #include "gedcom/GEDCOMfile.h"
 #include "gedcom/GEDCOMwrite.h"
+#include "model/Language.h"
 #include "ReaderTestSupport.h"
 #include "WriterTestSupport.h"
 
@@ -336,6 +337,22 @@ TEST(GedcomOtherPrograms, HeaderLinesBeforeCharUseTheFilesCharacterSet) {
   EXPECT_EQ(Windows1252::ToUtf8(read.tree->corporation), "M\xC3\xBCller Soft");
   EXPECT_THAT(read.LogText(), HasSubstr("\xC2\xA9 2001"));
   EXPECT_THAT(read.LogText(), Not(HasSubstr("\xC3\x83")));
+}
+
+// The log keeps its lines as text numbers, tag, value and line number: they read in the
+// language in use when they are shown.
+TEST(GedcomOtherPrograms, TheLogReadsInTheLanguageInUse) {
+  TReadResult read = ReadGedcomText("0 HEAD\n1 SOUR TEST\n1 COPR \xC3 2001\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME A /B/\n"
+                                    "1 FAMS @F9@\n0 TRLR\n");
+  ASSERT_TRUE(LoadLanguageFile(LanguageGerman, {}));
+  const std::string german = read.LogText();
+  ASSERT_TRUE(LoadLanguageFile(LanguageEnglish, {}));
+  const std::string english = read.LogText();
+  EXPECT_THAT(english, HasSubstr("unknown tag in HEAD : COPR \xC2\xA9 2001 (line 3, in HEAD; dropped)\n"));
+  EXPECT_THAT(english, HasSubstr("links to records that are not in the file, not followed: 1 to families \n"));
+  EXPECT_THAT(german, HasSubstr("unbekanntes Tag in HEAD: COPR \xC2\xA9 2001 (Zeile 3, in HEAD; weggelassen)\n"));
+  EXPECT_THAT(german, HasSubstr("Verweise auf Datens\xC3\xA4tze, die nicht in der Datei stehen, nicht \xC3\xBC"
+                                "bernommen: 1 auf Familien \n"));
 }
 
 // Without CHAR line, bytes that are not UTF-8 stay Windows-1252, and the log says so.

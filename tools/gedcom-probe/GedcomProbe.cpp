@@ -66,7 +66,7 @@ int Run(const std::string& command, const char* path, TFamTree& tree) {
     json += "\"charset\":" + JsonString(GedcomCharsetName(summary.charset)) + ",";
     json += "\"producer\":" + JsonString(Windows1252::ToUtf8(summary.producer)) + ",";
     number("logLevel", static_cast<std::uint64_t>(reader.Log().HighestLevel()));
-    number("logLines", reader.Log().Lines().size());
+    number("logLines", reader.Log().Count());
     number("linesRead", summary.linesRead);
     number("linesSkipped", summary.linesSkipped);
     number("charactersLost", summary.loss.count);
