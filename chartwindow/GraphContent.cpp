@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -316,6 +317,16 @@ void TGraphContentForm::FormShow() {
   RestoreWindowDimension("LayoutContents", this);
   ContentEditButton->setIcon(MenuImage(FieldPictureUserText));
   TranslateForm(this);
+  ContentEditButton->setToolTip(GraphContentText(30804));
+  ContentEditButton->setStatusTip(GraphContentText(30804));
+  // The predefined signs (the items with a number) say where they go.
+  for (auto [menu, hint] : {std::pair{PrefixMenu, 30802}, std::pair{SuffixMenu, 30803}}) {
+    for (QAction* action : menu->actions()) {
+      if (!action->data().isValid()) continue;
+      action->setStatusTip(GraphContentText(hint));
+      action->setToolTip(GraphContentText(hint));
+    }
+  }
   ApplyInterfaceFont(this);
   Label4->setFont(InterfaceHeadingFont());
   ContentsLabel->setFont(InterfaceHeadingFont());

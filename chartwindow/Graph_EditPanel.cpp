@@ -289,8 +289,11 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
     underline.setUnderline(true);
     FontUnderlineButton->setFont(underline);
   }
-  for (TKorpSpeedButton* button : {FontBoldButton, FontItalicButton, FontUnderlineButton, FontUpperCaseButton})
+  // A caption wider than the usual 24 pixels ("AB") widens its button.
+  for (TKorpSpeedButton* button : {FontBoldButton, FontItalicButton, FontUnderlineButton, FontUpperCaseButton}) {
+    button->setFixedWidth(std::max(24, button->sizeHint().width()));
     row->addWidget(button);
+  }
   // The position buttons stay hidden: the panel offers no superscript or subscript. They have
   // no action, whose link would show them again; one group holds both, since a font is either.
   FontSuperscriptButton = StyleButton(FontBlock, nullptr, QString::fromUtf8("x\u00B2"), "FontSuperscriptButton", 5);

@@ -96,6 +96,10 @@ QToolButton* SmallButton(QWidget* parent, const char* name, const QIcon& icon, c
   return button;
 }
 
+// A picture-only button keeps the number of its hint, for a change of language.
+constexpr char EditSourceHintProperty[] = "zelmHintText";
+void SetEditSourceHint(QToolButton* button, int number) { button->setProperty(EditSourceHintProperty, number); }
+
 // A list with its add, edit and delete buttons beside it.
 QWidget* ListPage(QWidget* parent, const char* name, QListWidget* list, QToolButton* buttons[3]) {
   auto* page = new QWidget(parent);
@@ -389,6 +393,12 @@ void TEditSourceForm::FormCreate() {
 
   // ---- Connections
   connect(EditAbbr, &QLineEdit::textChanged, this, [this] { EditAbbrChange(); });
+  const std::pair<QToolButton*, int> hints[] = {
+      {AddSourceCits, 30806},    {DeleteSourceCit, 30407},     {ChangeSourceButton, 30807},
+      {ButtonGotoPerson, 30808}, {AddRepositoryButton, 30809}, {EditRepository, 30810},
+      {DeleteRepository, 30811}, {AddCallNumber, 30812},       {EditCallNumber, 30813},
+      {DeleteCallNumber, 30814}};
+  for (const auto& [button, hint] : hints) SetEditSourceHint(button, hint);
   connect(AddRepositoryButton, &QToolButton::clicked, this, [this] { AddRepositoryButtonClick(); });
   connect(EditRepository, &QToolButton::clicked, this, [this] { EditRepositoryClick(); });
   connect(DeleteRepository, &QToolButton::clicked, this, [this] { DeleteRepositoryClick(); });
@@ -429,6 +439,8 @@ void TEditSourceForm::FormCreate() {
   connect(CitEventRoleString, &QLineEdit::textEdited, this, [this] { CitEventRoleStringChange(); });
   connect(DateEditButton, &QToolButton::clicked, this, [this] { DateEditButtonClick(); });
   auto connectList = [this](QToolButton* buttons[3], bool cit, bool notes) {
+    const int hints[2][3] = {{5280, 5281, 5282}, {4270, 30494, 30495}};
+    for (int i = 0; i < 3; ++i) SetEditSourceHint(buttons[i], hints[notes ? 1 : 0][i]);
     if (notes) {
       connect(buttons[0], &QToolButton::clicked, this, [this, cit] { AddNoteClick(cit); });
       connect(buttons[1], &QToolButton::clicked, this, [this, cit] { EditNoteClick(cit); });
@@ -464,6 +476,12 @@ void TEditSourceForm::ApplyTexts() {
   for (int i = 0; i < 5; ++i) CitPageControl->setTabText(i, TranslatedText(citTabs[i]));
   SourceNotes->SetNoItemsText(TranslatedText(5209));
   CitNotes->SetNoItemsText(TranslatedText(5209));
+  for (QToolButton* button : findChildren<QToolButton*>()) {
+    const int hint = button->property(EditSourceHintProperty).toInt();
+    if (hint == 0) continue;
+    button->setToolTip(TranslatedHint(hint, true));
+    button->setStatusTip(TranslatedHint(hint, false));
+  }
   for (QAction* action : MenuMedia->actions())
     if (const int tag = TextTag(action)) action->setText(TranslatedText(tag));
   // The role entries, rebuilt in the language.
