@@ -415,6 +415,7 @@ void TEditLocationForm::ApplyTexts() {
   PageControl->setTabText(LocationPageNotes, TranslatedText(TextNotes));
   PageControl->setTabText(LocationPageMedia, TranslatedText(TextMedia));
   PageControl->setTabIcon(LocationPageMap, LocationsEditorMenuImage(MapImage));
+  WidenForTabs(PageControl);
   Postleitzahl->setText(TranslatedText(TextZipCode));
   LabelIndiEvent2->setText(TranslatedText(TextLatitude));
   LabelLongitude->setText(TranslatedText(TextLongitude));
@@ -456,6 +457,7 @@ void TEditLocationForm::showEvent(QShowEvent* event) {
     ApplyLooks();
     resize(minimumSize());
     RestoreWindowDimension(LocationsEditorWindowPlaceName, this);
+    WidenForTabs(PageControl);
   }
   Edit1->setFocus();
   Edit1->deselect();
@@ -733,6 +735,7 @@ void TEditLocationForm::FillSourceCits() {
     if (SourceCits->count() > 0) SourceCits->setCurrentRow(0);
   }
   SetPageMark(PageControl, LocationPageSources, SourceCits->count() > 0, LocationsEditorMenuImage(51));
+  WidenForTabs(PageControl);
   UpdateListButtons();
 }
 
@@ -748,6 +751,7 @@ void TEditLocationForm::FillNotes() {
     if (Notes->count() > 0) Notes->setCurrentRow(0);
   }
   SetPageMark(PageControl, LocationPageNotes, Notes->count() > 0, LocationsEditorMenuImage(49));
+  WidenForTabs(PageControl);
   UpdateListButtons();
 }
 
@@ -766,6 +770,7 @@ void TEditLocationForm::FillMedia() {
     }
   }
   SetPageMark(PageControl, LocationPageMedia, Documents->count() > 0, LocationsEditorMenuImage(50));
+  WidenForTabs(PageControl);
   UpdateListButtons();
 }
 

@@ -2,9 +2,14 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,4 +64,21 @@ void ShowFieldStart(QLineEdit* field) {
 void ShowFieldStarts(QWidget* window) {
   if (!window) return;
   for (QLineEdit* field : window->findChildren<QLineEdit*>()) ShowFieldStart(field);
+}
+
+void WidenForTabs(QTabWidget* tabs) {
+  if (!tabs) return;
+  QWidget* window = tabs->window();
+  if (!window->isVisible()) return;
+  // The tab widget may get only a share of what the window widens by: measured again until the
+  // tabs fit (a few steps for a share of a half or more).
+  for (int step = 0; step < 12; ++step) {
+    if (window->layout()) window->layout()->activate();
+    // The tab bar's wish is the sum of its laid-out tabs, as wide as they want to be.
+    const int shortBy = tabs->tabBar()->sizeHint().width() - tabs->width();
+    if (shortBy <= 0) return;
+    const int wanted = window->width() + shortBy;
+    window->setMinimumWidth(std::max(window->minimumWidth(), wanted));
+    window->resize(wanted, window->height());
+  }
 }

@@ -9,6 +9,7 @@
 
 class QAbstractItemView;
 class QLineEdit;
+class QTabWidget;
 class QWidget;
 
 // Calls `refill` (after the resize has been handled, once for a burst of resizes) when the
@@ -22,3 +23,10 @@ void RefillOnWidthChange(QAbstractItemView* list, std::function<void()> refill);
 void ShowFieldStarts(QWidget* window);
 // The same for one field.
 void ShowFieldStart(QLineEdit* field);
+
+// Tab widgets show every tab whole, without the tab bar's scroll arrows: when the tabs (their
+// texts, pictures and marks) need more than the tab widget's width, the window widens until
+// they fit, and its least width with it, so that the default size keeps them whole. Called once
+// the window is shown and whenever a tab's text or mark changes; a window not shown is left
+// alone.
+void WidenForTabs(QTabWidget* tabs);
