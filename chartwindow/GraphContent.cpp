@@ -317,8 +317,15 @@ void TGraphContentForm::FormShow() {
   RestoreWindowDimension("LayoutContents", this);
   ContentEditButton->setIcon(MenuImage(FieldPictureUserText));
   TranslateForm(this);
-  ContentEditButton->setToolTip(GraphContentText(30804));
-  ContentEditButton->setStatusTip(GraphContentText(30804));
+  // The buttons that show a sign rather than a caption.
+  const std::pair<QWidget*, int> buttonHints[] = {{AddButton, 30821},     {ContentMoveUp, 2926},
+                                                  {ContentMoveDown, 2927}, {SpeedButton2, 30822},
+                                                  {ContentEditButton, 30804}, {PrefixButton, 30823},
+                                                  {SuffixButton, 30824}};
+  for (const auto& [button, hint] : buttonHints) {
+    button->setToolTip(GraphContentText(hint));
+    button->setStatusTip(GraphContentText(hint));
+  }
   // The predefined signs (the items with a number) say where they go.
   for (auto [menu, hint] : {std::pair{PrefixMenu, 30802}, std::pair{SuffixMenu, 30803}}) {
     for (QAction* action : menu->actions()) {
