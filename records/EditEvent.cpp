@@ -153,6 +153,7 @@ TEditEventForm::TEditEventForm(QWidget* parent) : QWidget(parent) {
 
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));
+  KeepTabsWhole(PageControl);
 
   // ---- The dates page
   SheetDates = new QWidget;

@@ -195,6 +195,7 @@ void TEditSourceForm::FormCreate() {
 
   SourcePageControl = new QTabWidget(SourcePanel);
   SourcePageControl->setObjectName(QStringLiteral("SourcePageControl"));
+  KeepTabsWhole(SourcePageControl);
   SourceText = new QPlainTextEdit(SourcePageControl);
   SourceText->setObjectName(QStringLiteral("SourceText"));
   SourcePageControl->addTab(SourceText, QString());
@@ -275,6 +276,7 @@ void TEditSourceForm::FormCreate() {
 
   CitPageControl = new QTabWidget(lowerPanel);
   CitPageControl->setObjectName(QStringLiteral("CitPageControl"));
+  KeepTabsWhole(CitPageControl);
   auto* citData = new QWidget(CitPageControl);
   citData->setObjectName(QStringLiteral("SheetCitData"));
   auto* citDataLayout = new QGridLayout(citData);
@@ -474,8 +476,6 @@ void TEditSourceForm::ApplyTexts() {
   for (int i = 0; i < 5; ++i) SourcePageControl->setTabText(i, TranslatedText(sourceTabs[i]));
   const int citTabs[5] = {5155, 5180, 5190, 5200, 5300};
   for (int i = 0; i < 5; ++i) CitPageControl->setTabText(i, TranslatedText(citTabs[i]));
-  WidenForTabs(SourcePageControl);
-  WidenForTabs(CitPageControl);
   SourceNotes->SetNoItemsText(TranslatedText(5209));
   CitNotes->SetNoItemsText(TranslatedText(5209));
   for (QToolButton* button : findChildren<QToolButton*>()) {
@@ -529,8 +529,6 @@ void TEditSourceForm::showEvent(QShowEvent* event) {
   RestoreWindowDimension(WindowPlaceName, this);
   SourcePageControl->setCurrentIndex(0);
   CitPageControl->setCurrentIndex(0);
-  WidenForTabs(SourcePageControl);
-  WidenForTabs(CitPageControl);
   Splitter1->setSizes({height() / 2, height() - height() / 2});
 }
 
@@ -705,7 +703,6 @@ void TEditSourceForm::FillNotesOf(TRecordWithNotes* record, TKorpListBox* list, 
   }
   if (list->count()) list->setCurrentRow(0);
   SetPageMark(tabs, page, list->count() > 0, EditSourceMenuImage(list->count() > 0 ? 49 : 3));
-  WidenForTabs(tabs);
 }
 
 void TEditSourceForm::FillMediaOf(TRecordWithMMandNotes* record, QListWidget* list, QTabWidget* tabs, int page) {
@@ -729,7 +726,6 @@ void TEditSourceForm::FillMediaOf(TRecordWithMMandNotes* record, QListWidget* li
     }
   }
   SetPageMark(tabs, page, list->count() > 0, EditSourceMenuImage(list->count() > 0 ? 50 : 4));
-  WidenForTabs(tabs);
 }
 
 void TEditSourceForm::FillSourceNotes() { FillNotesOf(source_, SourceNotes, SourcePageControl, PageSourceNotes); }

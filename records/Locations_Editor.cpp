@@ -182,6 +182,7 @@ void TEditLocationForm::FormCreate() {
 
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));
+  KeepTabsWhole(PageControl);
   outer->addWidget(PageControl, 1);
 
   TabSheet1 = new QWidget;
@@ -415,7 +416,6 @@ void TEditLocationForm::ApplyTexts() {
   PageControl->setTabText(LocationPageNotes, TranslatedText(TextNotes));
   PageControl->setTabText(LocationPageMedia, TranslatedText(TextMedia));
   PageControl->setTabIcon(LocationPageMap, LocationsEditorMenuImage(MapImage));
-  WidenForTabs(PageControl);
   Postleitzahl->setText(TranslatedText(TextZipCode));
   LabelIndiEvent2->setText(TranslatedText(TextLatitude));
   LabelLongitude->setText(TranslatedText(TextLongitude));
@@ -457,7 +457,6 @@ void TEditLocationForm::showEvent(QShowEvent* event) {
     ApplyLooks();
     resize(minimumSize());
     RestoreWindowDimension(LocationsEditorWindowPlaceName, this);
-    WidenForTabs(PageControl);
   }
   Edit1->setFocus();
   Edit1->deselect();
@@ -735,7 +734,6 @@ void TEditLocationForm::FillSourceCits() {
     if (SourceCits->count() > 0) SourceCits->setCurrentRow(0);
   }
   SetPageMark(PageControl, LocationPageSources, SourceCits->count() > 0, LocationsEditorMenuImage(51));
-  WidenForTabs(PageControl);
   UpdateListButtons();
 }
 
@@ -751,7 +749,6 @@ void TEditLocationForm::FillNotes() {
     if (Notes->count() > 0) Notes->setCurrentRow(0);
   }
   SetPageMark(PageControl, LocationPageNotes, Notes->count() > 0, LocationsEditorMenuImage(49));
-  WidenForTabs(PageControl);
   UpdateListButtons();
 }
 
@@ -770,7 +767,6 @@ void TEditLocationForm::FillMedia() {
     }
   }
   SetPageMark(PageControl, LocationPageMedia, Documents->count() > 0, LocationsEditorMenuImage(50));
-  WidenForTabs(PageControl);
   UpdateListButtons();
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/controls/FittedText.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QTabBar>
 #include <QTabWidget>
@@ -57,4 +58,20 @@ TEST(WidenForTabsTest, TabsThatFitAndWindowsNotShownAreLeftAlone) {
   WidenForTabs(fitting.tabs);
   EXPECT_EQ(fitting.window.minimumWidth(), 300);
   EXPECT_EQ(fitting.window.width(), 300);
+}
+
+TEST(WidenForTabsTest, AKeptTabWidgetWidensWhenShownAndWhenItsTabsGrow) {
+  TTabsWindow kept({QStringLiteral("Daten"), QStringLiteral("Einträge")});
+  KeepTabsWhole(kept.tabs);
+  kept.window.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(kept.window.width(), 300);
+  // A longer text and two more tabs come after the window was shown.
+  kept.tabs->setTabText(1, QStringLiteral("Veröffentlichung"));
+  kept.tabs->addTab(new QWidget, QStringLiteral("Quellenangaben"));
+  kept.tabs->addTab(new QWidget, QStringLiteral("Notizen"));
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(kept.TabsFit());
+  EXPECT_GT(kept.window.minimumWidth(), 300);
 }
