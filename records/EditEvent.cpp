@@ -114,6 +114,7 @@ class TCaptionStrip final : public QLabel, public ITextTagTranslatable {
   using QLabel::QLabel;
   void SetCaption(const QString& caption) {
     caption_ = caption;
+    setAccessibleName(caption);
     update();
   }
   void TranslateTextTag(int tag) override { SetCaption(TranslatedText(tag)); }
