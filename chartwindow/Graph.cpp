@@ -1129,8 +1129,8 @@ void TGraphForm::UpdatePanels() {
     // The select action reads as the kind's link does.
     if (QAction* action = FrameSelectActions[kind]) {
       action->setText(name);
-      action->setStatusTip(Text(30800));
-      action->setToolTip(Text(30800));
+      action->setStatusTip(Text(30900));
+      action->setToolTip(Text(30900));
     }
     // The link's title has room for one line: a longer name (from the layout or the language)
     // is cut short and shown whole in the hint.

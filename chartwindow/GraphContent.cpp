@@ -318,16 +318,16 @@ void TGraphContentForm::FormShow() {
   ContentEditButton->setIcon(MenuImage(FieldPictureUserText));
   TranslateForm(this);
   // The buttons that show a sign rather than a caption.
-  const std::pair<QWidget*, int> buttonHints[] = {{AddButton, 30821},     {ContentMoveUp, 2926},
-                                                  {ContentMoveDown, 2927}, {SpeedButton2, 30822},
-                                                  {ContentEditButton, 30804}, {PrefixButton, 30823},
-                                                  {SuffixButton, 30824}};
+  const std::pair<QWidget*, int> buttonHints[] = {{AddButton, 30921},     {ContentMoveUp, 2926},
+                                                  {ContentMoveDown, 2927}, {SpeedButton2, 30922},
+                                                  {ContentEditButton, 30904}, {PrefixButton, 30923},
+                                                  {SuffixButton, 30924}};
   for (const auto& [button, hint] : buttonHints) {
     button->setToolTip(GraphContentText(hint));
     button->setStatusTip(GraphContentText(hint));
   }
   // The predefined signs (the items with a number) say where they go.
-  for (auto [menu, hint] : {std::pair{PrefixMenu, 30802}, std::pair{SuffixMenu, 30803}}) {
+  for (auto [menu, hint] : {std::pair{PrefixMenu, 30902}, std::pair{SuffixMenu, 30903}}) {
     for (QAction* action : menu->actions()) {
       if (!action->data().isValid()) continue;
       action->setStatusTip(GraphContentText(hint));

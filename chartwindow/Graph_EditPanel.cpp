@@ -375,8 +375,8 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
   PopupMenu4 = new TKorpHintMenu(this);
   PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
   for (const TKindAction& kind : KindActions()) PopupMenu4->addAction(FrameSelectActions[kind.kind]);
-  QMenu* bySex = PopupMenu4->addMenu(GraphEditPanelText(30826));
-  SetTextTag(bySex, 30826);
+  QMenu* bySex = PopupMenu4->addMenu(GraphEditPanelText(30926));
+  SetTextTag(bySex, 30926);
   bySex->menuAction()->setVisible(false);
   for (QAction* action : FrameSelectSexActions) bySex->addAction(action);
   ToolButton4 = new QToolButton(PanelEdit);

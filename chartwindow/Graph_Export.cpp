@@ -158,7 +158,7 @@ void TGraphForm::ShowExportError(const std::filesystem::path& file, const std::e
   // The file errors name their file already; the PDF writer's say only what went wrong.
   if (!dynamic_cast<const EInOutError*>(&error)) {
     // "%s cannot be written: %s", the file for the first place and the reason for the second.
-    QString message = GraphExportsText(30825);
+    QString message = GraphExportsText(30925);
     qsizetype from = 0;
     for (const QString& part : {PathText(file), text}) {
       const qsizetype at = message.indexOf(QStringLiteral("%s"), from);

@@ -321,8 +321,8 @@ void TGraphForm::Schmuckrahmen1Click() {
     if (TMainForm* main = MainForm()) pictures = main->LayoutContext().pictures;
   for (QToolButton* button : DecorativeButtons) {
     // The hint in the current language, also for a preview made before a change of it.
-    button->setToolTip(GraphFramesText(30801));
-    button->setStatusTip(GraphFramesText(30801));
+    button->setToolTip(GraphFramesText(30901));
+    button->setStatusTip(GraphFramesText(30901));
     if (button->property("previewed").toBool()) continue;
     const AnsiString item = QStringToAnsi(button->property("item").toString());
     const TDecorativeItem decorative = ParseDecorativeItem(item);

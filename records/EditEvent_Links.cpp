@@ -39,7 +39,7 @@ constexpr char MenuTextProperty[] = "zelmMenuText";
 enum TEditEventLinksPage { LinksPageDates = 0, LinksPageWitnesses = 2, LinksPageSources = 3, LinksPageNotes = 4, LinksPageMedia = 5 };
 constexpr int TextWitnessOf = 8204;
 constexpr int EditEventLinksTextGotoPerson = 4200;
-constexpr int TextGotoPersonHint = 30805;
+constexpr int TextGotoPersonHint = 30905;
 constexpr int TextMarkLeft = 3400;
 constexpr int TextMarkRight = 3401;
 constexpr int TextMoveUp = 1926;

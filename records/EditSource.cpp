@@ -396,10 +396,10 @@ void TEditSourceForm::FormCreate() {
   // ---- Connections
   connect(EditAbbr, &QLineEdit::textChanged, this, [this] { EditAbbrChange(); });
   const std::pair<QToolButton*, int> hints[] = {
-      {AddSourceCits, 30806},    {DeleteSourceCit, 30407},     {ChangeSourceButton, 30807},
-      {ButtonGotoPerson, 30808}, {AddRepositoryButton, 30809}, {EditRepository, 30810},
-      {DeleteRepository, 30811}, {AddCallNumber, 30812},       {EditCallNumber, 30813},
-      {DeleteCallNumber, 30814}};
+      {AddSourceCits, 30906},    {DeleteSourceCit, 30407},     {ChangeSourceButton, 30907},
+      {ButtonGotoPerson, 30908}, {AddRepositoryButton, 30909}, {EditRepository, 30910},
+      {DeleteRepository, 30911}, {AddCallNumber, 30912},       {EditCallNumber, 30913},
+      {DeleteCallNumber, 30914}};
   for (const auto& [button, hint] : hints) SetEditSourceHint(button, hint);
   connect(AddRepositoryButton, &QToolButton::clicked, this, [this] { AddRepositoryButtonClick(); });
   connect(EditRepository, &QToolButton::clicked, this, [this] { EditRepositoryClick(); });
