@@ -451,6 +451,10 @@ void TSetupForm::RenamePageEntries() {
       item->setIcon(main->Images().ButtonIcon(PageImages[page]));
     }
   }
+  // The page list is as wide as its longest entry needs, never narrower than usual.
+  const int entries = ListView1->sizeHintForColumn(0) + 2 * ListView1->frameWidth() + 4;
+  ListView1->setMaximumWidth(std::max(190, entries));
+  ListView1->setMinimumWidth(std::max(150, entries));
 }
 
 void TSetupForm::showEvent(QShowEvent* event) {

@@ -146,8 +146,13 @@ void TTaskCheckPage::Retranslate() {
   for (QMenu* menu : {dateMenu_, unitsMenu_}) {
     for (QAction* action : menu->actions()) TranslateComponent(action);
   }
+  // Each sentence's hint says what the check reports: 30915 and on follow 8410 and on.
   for (QAction* action : comparisonMenu_->actions()) {
-    action->setText(Q(MenuCaption(LangText(action->data().toInt()))));
+    const int sentence = action->data().toInt();
+    action->setText(Q(MenuCaption(LangText(sentence))));
+    const QString hint = TranslatedHint(sentence - 8410 + 30915, false);
+    action->setStatusTip(hint);
+    action->setToolTip(hint);
   }
   FillTaskChecks();
 }

@@ -1126,6 +1126,12 @@ void TGraphForm::UpdatePanels() {
     if (!contents) continue;
     QString name = AnsiToQString(contents->displayName);
     if (name.isEmpty()) name = QString::fromLatin1(KindLinks()[kind].key);
+    // The select action reads as the kind's link does.
+    if (QAction* action = FrameSelectActions[kind]) {
+      action->setText(name);
+      action->setStatusTip(Text(30900));
+      action->setToolTip(Text(30900));
+    }
     // The link's title has room for one line: a longer name (from the layout or the language)
     // is cut short and shown whole in the hint.
     const int room = RightPanel->width() - 8 - link->ImageRect().width() - 24;

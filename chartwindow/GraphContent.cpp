@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -316,6 +317,23 @@ void TGraphContentForm::FormShow() {
   RestoreWindowDimension("LayoutContents", this);
   ContentEditButton->setIcon(MenuImage(FieldPictureUserText));
   TranslateForm(this);
+  // The buttons that show a sign rather than a caption.
+  const std::pair<QWidget*, int> buttonHints[] = {{AddButton, 30921},     {ContentMoveUp, 2926},
+                                                  {ContentMoveDown, 2927}, {SpeedButton2, 30922},
+                                                  {ContentEditButton, 30904}, {PrefixButton, 30923},
+                                                  {SuffixButton, 30924}};
+  for (const auto& [button, hint] : buttonHints) {
+    button->setToolTip(GraphContentText(hint));
+    button->setStatusTip(GraphContentText(hint));
+  }
+  // The predefined signs (the items with a number) say where they go.
+  for (auto [menu, hint] : {std::pair{PrefixMenu, 30902}, std::pair{SuffixMenu, 30903}}) {
+    for (QAction* action : menu->actions()) {
+      if (!action->data().isValid()) continue;
+      action->setStatusTip(GraphContentText(hint));
+      action->setToolTip(GraphContentText(hint));
+    }
+  }
   ApplyInterfaceFont(this);
   Label4->setFont(InterfaceHeadingFont());
   ContentsLabel->setFont(InterfaceHeadingFont());

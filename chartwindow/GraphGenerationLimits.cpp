@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -34,7 +35,6 @@ TGraphGenerationLimitsForm::TGraphGenerationLimitsForm(TGraphForm& graph) : QDia
     box->setFixedWidth(FieldWidth);
     label = new QLabel(GraphGenerationLimitsText(tag), this);
     label->setBuddy(box);
-    label->setFixedWidth(FieldLeft - LabelLeft - 6);
     return box;
   };
   GenerationLimit = row("GenerationLimit", 5650, 3, 7, Label1);
@@ -62,17 +62,25 @@ void TGraphGenerationLimitsForm::Fill() {
   const TGenerationStack stack = StackGenerationRows(rows, OkButton->height());
   const std::array<std::pair<QSpinBox*, QLabel*>, 3> controls = {
       {{GenerationLimit, Label1}, {GenerationLimitAnc, Label2}, {GenerationLimitDesc, Label3}}};
+  // The fields stand right of the widest shown caption, at the usual place when all fit there.
+  int fieldLeft = FieldLeft;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (stack.rowTop[i] < 0) continue;
+    QLabel* label = controls[i].second;
+    fieldLeft = std::max(fieldLeft, LabelLeft + label->fontMetrics().horizontalAdvance(label->text()) + 6);
+  }
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const auto& [box, label] = controls[i];
     const int top = stack.rowTop[i];
     box->setVisible(top >= 0);
     label->setVisible(top >= 0);
     if (top < 0) continue;
-    box->move(FieldLeft, top);
+    box->move(fieldLeft, top);
+    label->setFixedWidth(fieldLeft - LabelLeft - 6);
     label->move(LabelLeft, top + 3);
   }
-  OkButton->move(FieldLeft + FieldWidth - OkButton->width(), stack.okTop);
-  setFixedSize(FieldLeft + FieldWidth + 10, stack.clientHeight);
+  OkButton->move(fieldLeft + FieldWidth - OkButton->width(), stack.okTop);
+  setFixedSize(fieldLeft + FieldWidth + 10, stack.clientHeight);
   Updating = false;
 }
 

@@ -289,8 +289,11 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
     underline.setUnderline(true);
     FontUnderlineButton->setFont(underline);
   }
-  for (TKorpSpeedButton* button : {FontBoldButton, FontItalicButton, FontUnderlineButton, FontUpperCaseButton})
+  // A caption wider than the usual 24 pixels ("AB") widens its button.
+  for (TKorpSpeedButton* button : {FontBoldButton, FontItalicButton, FontUnderlineButton, FontUpperCaseButton}) {
+    button->setFixedWidth(std::max(24, button->sizeHint().width()));
     row->addWidget(button);
+  }
   // The position buttons stay hidden: the panel offers no superscript or subscript. They have
   // no action, whose link would show them again; one group holds both, since a font is either.
   FontSuperscriptButton = StyleButton(FontBlock, nullptr, QString::fromUtf8("x\u00B2"), "FontSuperscriptButton", 5);
@@ -372,7 +375,8 @@ void TGraphForm::CreateFontBlock(QVBoxLayout* panel) {
   PopupMenu4 = new TKorpHintMenu(this);
   PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
   for (const TKindAction& kind : KindActions()) PopupMenu4->addAction(FrameSelectActions[kind.kind]);
-  QMenu* bySex = PopupMenu4->addMenu(QStringLiteral("Personen nach Geschlecht"));
+  QMenu* bySex = PopupMenu4->addMenu(GraphEditPanelText(30926));
+  SetTextTag(bySex, 30926);
   bySex->menuAction()->setVisible(false);
   for (QAction* action : FrameSelectSexActions) bySex->addAction(action);
   ToolButton4 = new QToolButton(PanelEdit);

@@ -156,8 +156,18 @@ std::int32_t TGraphForm::ExportPage() const {
 void TGraphForm::ShowExportError(const std::filesystem::path& file, const std::exception& error) {
   QString text = QString::fromUtf8(error.what());
   // The file errors name their file already; the PDF writer's say only what went wrong.
-  if (!dynamic_cast<const EInOutError*>(&error))
-    text = QStringLiteral("Cannot write %1: %2").arg(PathText(file), text);
+  if (!dynamic_cast<const EInOutError*>(&error)) {
+    // "%s cannot be written: %s", the file for the first place and the reason for the second.
+    QString message = GraphExportsText(30925);
+    qsizetype from = 0;
+    for (const QString& part : {PathText(file), text}) {
+      const qsizetype at = message.indexOf(QStringLiteral("%s"), from);
+      if (at < 0) break;
+      message.replace(at, 2, part);
+      from = at + part.size();
+    }
+    text = message;
+  }
   CurrentQuestions().MessageBox(text, windowTitle(), TMessageButtons::Ok, TMessageIcon::Warning);
 }
 

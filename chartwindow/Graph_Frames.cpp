@@ -320,6 +320,9 @@ void TGraphForm::Schmuckrahmen1Click() {
   if (!pictures)
     if (TMainForm* main = MainForm()) pictures = main->LayoutContext().pictures;
   for (QToolButton* button : DecorativeButtons) {
+    // The hint in the current language, also for a preview made before a change of it.
+    button->setToolTip(GraphFramesText(30901));
+    button->setStatusTip(GraphFramesText(30901));
     if (button->property("previewed").toBool()) continue;
     const AnsiString item = QStringToAnsi(button->property("item").toString());
     const TDecorativeItem decorative = ParseDecorativeItem(item);

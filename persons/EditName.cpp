@@ -30,6 +30,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 QString Q(AnsiView text) { return AnsiToQString(text); }
@@ -184,9 +186,15 @@ void TEditNameForm::FormShow() {
     NameDeleteSource->setIcon(images.DeleteDummy);
   }
   // The fields lie 2 pixels apart below the kind box, their labels 2 pixels lower than their
-  // tops, the underline button level with the first names.
-  const int left = 90;
-  const int width = 250;
+  // tops, the underline button level with the first names. A caption wider than the usual
+  // room moves the fields right, their right end staying put.
+  int left = 90;
+  for (const QLabel* label : {LabelLastName, LabelFirstnames}) {
+    QString caption = label->text();
+    caption.remove(QLatin1Char('&'));
+    left = std::max(left, label->fontMetrics().horizontalAdvance(caption) + 9);
+  }
+  const int width = 250 - (left - 90);
   const int top = ComboBox1->isVisible() ? ComboBox1->geometry().bottom() + 3 : 6;
   Lastname->setGeometry(left, top, width, 22);
   Firstname->setGeometry(left, Lastname->geometry().bottom() + 3, width, 24);

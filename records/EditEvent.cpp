@@ -106,10 +106,18 @@ QToolButton* Button(QWidget* parent, const char* name, const QString& text) {
   return button;
 }
 
-// The caption panel at the window's right edge: the caption text turned upwards.
-class TCaptionStrip final : public QLabel {
+// The caption panel at the window's right edge: the caption text turned upwards. The caption is
+// the strip's own, not the label's one-line text: it runs along the strip's height, and a
+// caption longer than that is cut with an ellipsis.
+class TCaptionStrip final : public QLabel, public ITextTagTranslatable {
  public:
   using QLabel::QLabel;
+  void SetCaption(const QString& caption) {
+    caption_ = caption;
+    setAccessibleName(caption);
+    update();
+  }
+  void TranslateTextTag(int tag) override { SetCaption(TranslatedText(tag)); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -120,8 +128,13 @@ class TCaptionStrip final : public QLabel {
     painter.setFont(font);
     painter.translate(0, height());
     painter.rotate(-90);
-    painter.drawText(QRect(8, 0, height() - 16, width()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    const QRect along(8, 0, height() - 16, width());
+    painter.drawText(along, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(caption_, Qt::ElideRight, along.width()));
   }
+
+ private:
+  QString caption_;
 };
 
 }  // namespace
@@ -133,13 +146,15 @@ TEditEventForm::TEditEventForm(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   SetTextTag(this, EditEventTextCaption);
 
-  Panel1Label = new TCaptionStrip(this);
+  auto* captionStrip = new TCaptionStrip(this);
+  captionStrip->SetCaption(TranslatedText(EditEventTextCaption));
+  Panel1Label = captionStrip;
   Panel1Label->setObjectName(QStringLiteral("Panel1Label"));
   SetTextTag(Panel1Label, EditEventTextCaption);
-  Panel1Label->setText(QStringLiteral("Event"));
 
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));
+  KeepTabsWhole(PageControl);
 
   // ---- The dates page
   SheetDates = new QWidget;

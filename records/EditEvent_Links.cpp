@@ -39,6 +39,7 @@ constexpr char MenuTextProperty[] = "zelmMenuText";
 enum TEditEventLinksPage { LinksPageDates = 0, LinksPageWitnesses = 2, LinksPageSources = 3, LinksPageNotes = 4, LinksPageMedia = 5 };
 constexpr int TextWitnessOf = 8204;
 constexpr int EditEventLinksTextGotoPerson = 4200;
+constexpr int TextGotoPersonHint = 30905;
 constexpr int TextMarkLeft = 3400;
 constexpr int TextMarkRight = 3401;
 constexpr int TextMoveUp = 1926;
@@ -635,7 +636,13 @@ void TEditEventForm::RetranslatePopups() {
   for (QMenu* menu : {PopupWitnesses, MenuMedia}) {
     if (!menu) continue;
     for (QAction* action : menu->actions()) {
-      if (const int text = action->property(MenuTextProperty).toInt()) action->setText(TranslatedText(text));
+      const int text = action->property(MenuTextProperty).toInt();
+      if (!text) continue;
+      action->setText(TranslatedText(text));
+      // An item's hint is its text's number + 1000; that of "go to person" holds another text.
+      const QString hint = TranslatedHint(text == EditEventLinksTextGotoPerson ? TextGotoPersonHint : text + 1000, false);
+      action->setStatusTip(hint);
+      action->setToolTip(hint);
     }
   }
 }

@@ -96,6 +96,10 @@ QToolButton* SmallButton(QWidget* parent, const char* name, const QIcon& icon, c
   return button;
 }
 
+// A picture-only button keeps the number of its hint, for a change of language.
+constexpr char EditSourceHintProperty[] = "zelmHintText";
+void SetEditSourceHint(QToolButton* button, int number) { button->setProperty(EditSourceHintProperty, number); }
+
 // A list with its add, edit and delete buttons beside it.
 QWidget* ListPage(QWidget* parent, const char* name, QListWidget* list, QToolButton* buttons[3]) {
   auto* page = new QWidget(parent);
@@ -191,6 +195,7 @@ void TEditSourceForm::FormCreate() {
 
   SourcePageControl = new QTabWidget(SourcePanel);
   SourcePageControl->setObjectName(QStringLiteral("SourcePageControl"));
+  KeepTabsWhole(SourcePageControl);
   SourceText = new QPlainTextEdit(SourcePageControl);
   SourceText->setObjectName(QStringLiteral("SourceText"));
   SourcePageControl->addTab(SourceText, QString());
@@ -271,6 +276,7 @@ void TEditSourceForm::FormCreate() {
 
   CitPageControl = new QTabWidget(lowerPanel);
   CitPageControl->setObjectName(QStringLiteral("CitPageControl"));
+  KeepTabsWhole(CitPageControl);
   auto* citData = new QWidget(CitPageControl);
   citData->setObjectName(QStringLiteral("SheetCitData"));
   auto* citDataLayout = new QGridLayout(citData);
@@ -389,6 +395,12 @@ void TEditSourceForm::FormCreate() {
 
   // ---- Connections
   connect(EditAbbr, &QLineEdit::textChanged, this, [this] { EditAbbrChange(); });
+  const std::pair<QToolButton*, int> hints[] = {
+      {AddSourceCits, 30906},    {DeleteSourceCit, 30407},     {ChangeSourceButton, 30907},
+      {ButtonGotoPerson, 30908}, {AddRepositoryButton, 30909}, {EditRepository, 30910},
+      {DeleteRepository, 30911}, {AddCallNumber, 30912},       {EditCallNumber, 30913},
+      {DeleteCallNumber, 30914}};
+  for (const auto& [button, hint] : hints) SetEditSourceHint(button, hint);
   connect(AddRepositoryButton, &QToolButton::clicked, this, [this] { AddRepositoryButtonClick(); });
   connect(EditRepository, &QToolButton::clicked, this, [this] { EditRepositoryClick(); });
   connect(DeleteRepository, &QToolButton::clicked, this, [this] { DeleteRepositoryClick(); });
@@ -429,6 +441,8 @@ void TEditSourceForm::FormCreate() {
   connect(CitEventRoleString, &QLineEdit::textEdited, this, [this] { CitEventRoleStringChange(); });
   connect(DateEditButton, &QToolButton::clicked, this, [this] { DateEditButtonClick(); });
   auto connectList = [this](QToolButton* buttons[3], bool cit, bool notes) {
+    const int hints[2][3] = {{5280, 5281, 5282}, {4270, 30494, 30495}};
+    for (int i = 0; i < 3; ++i) SetEditSourceHint(buttons[i], hints[notes ? 1 : 0][i]);
     if (notes) {
       connect(buttons[0], &QToolButton::clicked, this, [this, cit] { AddNoteClick(cit); });
       connect(buttons[1], &QToolButton::clicked, this, [this, cit] { EditNoteClick(cit); });
@@ -464,6 +478,12 @@ void TEditSourceForm::ApplyTexts() {
   for (int i = 0; i < 5; ++i) CitPageControl->setTabText(i, TranslatedText(citTabs[i]));
   SourceNotes->SetNoItemsText(TranslatedText(5209));
   CitNotes->SetNoItemsText(TranslatedText(5209));
+  for (QToolButton* button : findChildren<QToolButton*>()) {
+    const int hint = button->property(EditSourceHintProperty).toInt();
+    if (hint == 0) continue;
+    button->setToolTip(TranslatedHint(hint, true));
+    button->setStatusTip(TranslatedHint(hint, false));
+  }
   for (QAction* action : MenuMedia->actions())
     if (const int tag = TextTag(action)) action->setText(TranslatedText(tag));
   // The role entries, rebuilt in the language.

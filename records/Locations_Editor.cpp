@@ -182,6 +182,7 @@ void TEditLocationForm::FormCreate() {
 
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));
+  KeepTabsWhole(PageControl);
   outer->addWidget(PageControl, 1);
 
   TabSheet1 = new QWidget;
@@ -425,9 +426,9 @@ void TEditLocationForm::ApplyTexts() {
   ButtonOK->setText(TranslatedText(LocationsEditorTextOK));
   SourceCits->SetNoItemsText(TranslatedText(TextNoSources));
   Notes->SetNoItemsText(TranslatedText(TextNoNotes));
+  // The menus' items: caption and hint (the caption's number + 1000).
   for (QMenu* menu : {NorthSouthMenu, EastWestMenu, MenuMedia}) {
-    for (QAction* action : menu->actions())
-      if (const int tag = TextTag(action)) action->setText(TranslatedText(tag));
+    for (QAction* action : menu->actions()) TranslateComponent(action);
   }
   ButtonNorthSouth->setText(TranslatedText(HemisphereText(latitude_, true)));
   ButtonEastWest->setText(TranslatedText(HemisphereText(longitude_, false)));

@@ -2,9 +2,14 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +51,31 @@ class TWidthWatcher final : public QObject {
   bool pending_ = false;
 };
 
+// Widens the window for its tabs after each showing, resizing and change of the tabs (a
+// changed tab bar asks its tab widget for a new layout), once the event loop has laid it out.
+class TTabsKeeper final : public QObject {
+ public:
+  explicit TTabsKeeper(QTabWidget* tabs) : QObject(tabs), tabs_(tabs) { tabs->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (watched == tabs_ && !pending_ &&
+        (type == QEvent::Show || type == QEvent::Resize || type == QEvent::LayoutRequest)) {
+      pending_ = true;
+      QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        WidenForTabs(tabs_);
+      });
+    }
+    return false;
+  }
+
+ private:
+  QTabWidget* tabs_;
+  bool pending_ = false;
+};
+
 }  // namespace
 
 void RefillOnWidthChange(QAbstractItemView* list, std::function<void()> refill) {
@@ -59,4 +89,27 @@ void ShowFieldStart(QLineEdit* field) {
 void ShowFieldStarts(QWidget* window) {
   if (!window) return;
   for (QLineEdit* field : window->findChildren<QLineEdit*>()) ShowFieldStart(field);
+}
+
+void WidenForTabs(QTabWidget* tabs) {
+  if (!tabs) return;
+  QWidget* window = tabs->window();
+  if (!window->isVisible()) return;
+  // The tab widget may get only a share of what the window widens by: measured again until the
+  // tabs fit (a few steps for a share of a half or more).
+  for (int step = 0; step < 12; ++step) {
+    if (window->layout()) window->layout()->activate();
+    // The tab bar's wish is the sum of its laid-out tabs, as wide as they want to be.
+    const int shortBy = tabs->tabBar()->sizeHint().width() - tabs->width();
+    if (shortBy <= 0) return;
+    const int before = window->width();
+    const int wanted = before + shortBy;
+    window->setMinimumWidth(std::max(window->minimumWidth(), std::min(wanted, window->maximumWidth())));
+    window->resize(wanted, window->height());
+    if (window->width() <= before) return;  // at its greatest width
+  }
+}
+
+void KeepTabsWhole(QTabWidget* tabs) {
+  if (tabs) new TTabsKeeper(tabs);
 }

@@ -9,6 +9,7 @@
 
 class QAbstractItemView;
 class QLineEdit;
+class QTabWidget;
 class QWidget;
 
 // Calls `refill` (after the resize has been handled, once for a burst of resizes) when the
@@ -22,3 +23,13 @@ void RefillOnWidthChange(QAbstractItemView* list, std::function<void()> refill);
 void ShowFieldStarts(QWidget* window);
 // The same for one field.
 void ShowFieldStart(QLineEdit* field);
+
+// Tab widgets show every tab whole, without the tab bar's scroll arrows: when the tabs (their
+// texts, pictures and marks) need more than the tab widget's width, the window widens until
+// they fit, and its least width with it, so that the default size keeps them whole. A window
+// not shown, or one that cannot widen further, is left as it is.
+void WidenForTabs(QTabWidget* tabs);
+// Does so from now on: once the tab widget is shown, whenever it is resized and whenever its
+// tabs change (a text, a picture or a mark; a tab shown or hidden), after the change has been
+// laid out. The tab widget owns what this sets up.
+void KeepTabsWhole(QTabWidget* tabs);

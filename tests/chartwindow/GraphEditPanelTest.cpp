@@ -118,6 +118,10 @@ TEST_F(GraphEditPanelTest, KindActionsAreCheckedWithTheirFramesButNeverForThePer
   QAction* partnerships = form->FrameSelectActions[partnership];
   QAction* persons = form->FrameSelectActions[indi];
   ASSERT_TRUE(partnerships && persons);
+  // They read as their kinds' links, not as the kinds' keys, and have a hint.
+  EXPECT_EQ(persons->text(), QStringLiteral("Persons"));
+  EXPECT_EQ(partnerships->text(), QStringLiteral("Partnerships"));
+  EXPECT_FALSE(persons->statusTip().isEmpty());
   SelectPersons();
   EXPECT_FALSE(persons->isChecked());
   EXPECT_FALSE(partnerships->isChecked());

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -219,6 +220,28 @@ TEST_F(GraphSettingsTest, GenerationLimitsOfADescendantsTree) {
   EXPECT_EQ(form->Output()->Layout()->limitGenerationsDescendents, 4);
   EXPECT_TRUE(form->Output()->layoutModified);
   EXPECT_NE(SavedLayout().find("limit.generations.descendents=4"), std::string::npos);
+}
+
+TEST_F(GraphSettingsTest, GenerationLimitsCaptionsShowWholeInGerman) {
+  LoadLanguageFile(LanguageGerman, {});
+  Open(1);
+  int shown = 0;
+  onDialog = [&](QDialog& dialog) {
+    auto& limits = static_cast<TGraphGenerationLimitsForm&>(dialog);
+    const std::pair<QLabel*, QSpinBox*> rows[] = {{limits.Label1, limits.GenerationLimit},
+                                                 {limits.Label2, limits.GenerationLimitAnc},
+                                                 {limits.Label3, limits.GenerationLimitDesc}};
+    for (const auto& [label, box] : rows) {
+      if (box->isHidden()) continue;
+      ++shown;
+      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+      EXPECT_GT(box->x(), label->geometry().right());
+      EXPECT_LE(box->geometry().right(), dialog.width());
+    }
+  };
+  form->EditGenerationLimitsExecute();
+  LoadLanguageFile(LanguageEnglish, {});
+  EXPECT_GT(shown, 0);
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// Windows that widen for their tabs.
+#include "ControlsTestSupport.h"
+
+#include "app/controls/FittedText.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+// A window whose tab widget gets three fifths of what the window widens by, beside a panel
+// that takes the rest.
+struct TTabsWindow {
+  explicit TTabsWindow(const QStringList& captions) {
+    auto* row = new QHBoxLayout(&window);
+    row->addWidget(new QWidget(&window), 2);
+    tabs = new QTabWidget(&window);
+    for (const QString& caption : captions) tabs->addTab(new QWidget, caption);
+    row->addWidget(tabs, 3);
+    window.setMinimumWidth(300);
+    window.resize(300, 200);
+  }
+  bool TabsFit() const { return tabs->tabBar()->sizeHint().width() <= tabs->width(); }
+
+  QApplication& app = ControlsTestApp();  // made before the window
+  QWidget window;
+  QTabWidget* tabs = nullptr;
+};
+
+const QStringList LongCaptions = {QStringLiteral("Veröffentlichung"), QStringLiteral("Einträge"),
+                                  QStringLiteral("Quellenangaben"), QStringLiteral("Notizen"),
+                                  QStringLiteral("Medien")};
+
+}  // namespace
+
+TEST(WidenForTabsTest, TheWindowAndItsLeastWidthGrowUntilEveryTabShowsWhole) {
+  TTabsWindow shown(LongCaptions);
+  shown.window.show();
+  ASSERT_FALSE(shown.TabsFit());
+  WidenForTabs(shown.tabs);
+  EXPECT_TRUE(shown.TabsFit());
+  EXPECT_GT(shown.window.minimumWidth(), 300);
+  // The default size, the least one, keeps them whole too.
+  shown.window.resize(shown.window.minimumSize());
+  EXPECT_TRUE(shown.TabsFit());
+}
+
+TEST(WidenForTabsTest, TabsThatFitAndWindowsNotShownAreLeftAlone) {
+  TTabsWindow hidden(LongCaptions);
+  WidenForTabs(hidden.tabs);
+  EXPECT_EQ(hidden.window.minimumWidth(), 300);
+
+  TTabsWindow fitting({QStringLiteral("A"), QStringLiteral("B")});
+  fitting.window.show();
+  ASSERT_TRUE(fitting.TabsFit());
+  WidenForTabs(fitting.tabs);
+  EXPECT_EQ(fitting.window.minimumWidth(), 300);
+  EXPECT_EQ(fitting.window.width(), 300);
+}
+
+TEST(WidenForTabsTest, AKeptTabWidgetWidensWhenShownAndWhenItsTabsGrow) {
+  TTabsWindow kept({QStringLiteral("Daten"), QStringLiteral("Einträge")});
+  KeepTabsWhole(kept.tabs);
+  kept.window.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(kept.window.width(), 300);
+  // A longer text and two more tabs come after the window was shown.
+  kept.tabs->setTabText(1, QStringLiteral("Veröffentlichung"));
+  kept.tabs->addTab(new QWidget, QStringLiteral("Quellenangaben"));
+  kept.tabs->addTab(new QWidget, QStringLiteral("Notizen"));
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(kept.TabsFit());
+  EXPECT_GT(kept.window.minimumWidth(), 300);
+}
