@@ -165,6 +165,30 @@ void TListSorter::Run(TWalkForm form) {
   owned_.clear();
 }
 
+TListOrder::TListOrder(TGraphList& list) : list_(list), trie_(std::make_unique<TStringHashTable>()) {}
+
+TListOrder::~TListOrder() = default;
+
+bool TListOrder::Add(TRep& standIn, std::int64_t index, AnsiView suffix, std::size_t entry, bool keepDropped) {
+  if (!list_.Layout()) return false;
+  bool dropped = false;
+  AnsiString key = SortKeyOfRep(list_.Layout()->sortList, &standIn, index, dropped);
+  if (dropped && !keepDropped) return false;
+  key += suffix;
+  // The value 0 marks a node without a key, so the entries are stored one up. Adding a key
+  // again overwrites its value: the entry added before drops out.
+  trie_->Add(key, static_cast<TStringHashTable::Value>(entry) + 1);
+  return true;
+}
+
+std::vector<std::size_t> TListOrder::Take() {
+  std::vector<std::size_t> order;
+  trie_->Sort();
+  trie_->ForEach([&](TStringHashTable::Value value) { order.push_back(static_cast<std::size_t>(value - 1)); });
+  trie_ = std::make_unique<TStringHashTable>();
+  return order;
+}
+
 // ---------------------------------------------------------------------------------------
 // TGraphList
 

@@ -65,6 +65,28 @@ class TListSorter {
   std::vector<std::unique_ptr<TRep>> owned_;  // in order of adding; null once replaced
 };
 
+// A sorted order of entries that have no reps yet: the key of each entry is made from a rep
+// that stands in for it while the key is made (same keys and rules as TListSorter), and Take
+// walks the keys in the order Run would append them. A kind with very many entries then holds
+// only its keys while it sorts and makes its reps after the keys are freed.
+class TListOrder {
+ public:
+  explicit TListOrder(TGraphList& list);
+  ~TListOrder();
+  TListOrder(const TListOrder&) = delete;
+  TListOrder& operator=(const TListOrder&) = delete;
+
+  // Adds the entry under the key of `standIn` with that index and `suffix`; answers false for
+  // a dropped key unless `keepDropped`. A key that comes again replaces the entry added before.
+  bool Add(TRep& standIn, std::int64_t index, AnsiView suffix, std::size_t entry, bool keepDropped = false);
+  // The entries in key order; the keys are freed and the order is empty afterwards.
+  std::vector<std::size_t> Take();
+
+ private:
+  TGraphList& list_;
+  std::unique_ptr<TStringHashTable> trie_;
+};
+
 class TGraphList : public TGraphOutput {
  public:
   TGraphList();
