@@ -5,6 +5,7 @@
 #include "model/TextRoutines.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iostream>
 #include <map>
 #include <string>
@@ -225,6 +226,7 @@ struct TLineWalk {
   static constexpr std::size_t NoParent = static_cast<std::size_t>(-1);
   std::vector<TEntry> entries{};
   AnsiString startNumbering{};
+  mutable std::vector<std::int32_t> places{};  // NumberingOf's scratch
 
   TIndiRep* Make(TIndividual* individual) {
     reps.push_back(CreateRep(individual, kind, &list, &list.Reps(), 0));
@@ -300,10 +302,17 @@ struct TLineWalk {
 
   // The dotted numbering of an entry: the start's, then the places down the line.
   AnsiString NumberingOf(std::size_t entry) const {
-    std::vector<std::int32_t> places;
+    places.clear();
     for (; entries[entry].parent != NoParent; entry = entries[entry].parent) places.push_back(entries[entry].place);
-    AnsiString numbering = startNumbering;
-    for (auto place = places.rbegin(); place != places.rend(); ++place) numbering += "." + std::to_string(*place);
+    AnsiString numbering;
+    numbering.reserve(startNumbering.size() + 3 * places.size());
+    numbering = startNumbering;
+    for (auto place = places.rbegin(); place != places.rend(); ++place) {
+      char digits[16];
+      const auto end = std::to_chars(digits, digits + sizeof digits, *place).ptr;
+      numbering += '.';
+      numbering.append(digits, end);
+    }
     return numbering;
   }
 
