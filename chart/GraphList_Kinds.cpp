@@ -330,16 +330,22 @@ struct TLineWalk {
 
   // Sorts the entries as the sorter sorts reps (from the last to the first, each with its place
   // as index and its Kekule number 0 as suffix, the start kept if its key is dropped), each key
-  // made from a rep that stands in for the entry, then makes the reps of the sorted entries
-  // in the order walked (the order in which a person's reps stand) and appends them in key
-  // order.
+  // made from a rep that stands in for the entry, in key groups where the keys allow it; then
+  // makes the reps of the sorted entries in the order walked (the order in which a person's
+  // reps stand) and appends them in key order.
   void AppendDescendantsInOrder() {
-    TListOrder order(list);
-    for (std::size_t i = entries.size(); i-- > 0;) {
-      const std::unique_ptr<TIndiRep> standIn = DescendantRep(i);
-      order.Add(*standIn, static_cast<std::int64_t>(i), "0", i, entries[i].generation == 0);
+    std::vector<std::size_t> sorted;
+    for (const bool wholeKeys : {false, true}) {
+      TListOrder order(list, wholeKeys);
+      bool added = true;
+      for (std::size_t i = entries.size(); added && i-- > 0;) {
+        const std::unique_ptr<TIndiRep> standIn = DescendantRep(i);
+        added = order.Add(*standIn, static_cast<std::int64_t>(i), "0", i, entries[i].generation == 0);
+      }
+      if (!added) continue;
+      sorted = order.Take();
+      break;
     }
-    const std::vector<std::size_t> sorted = order.Take();
     std::vector<bool> kept(entries.size());
     for (std::size_t entry : sorted) kept[entry] = true;
     std::vector<std::unique_ptr<TIndiRep>> made(entries.size());

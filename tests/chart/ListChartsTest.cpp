@@ -674,14 +674,20 @@ TEST_F(ListChartsTest, TheDescendantListIsTheSameWhetherItsKeysAreMadeBeforeItsR
     return lines;
   };
   // A key that reads a person's other entries (here empty for everyone, so that it orders
-  // nothing) makes the list make every rep before its keys.
-  auto build = [&](bool keysReadOtherEntries, bool byBirth) {
+  // nothing) makes the list make every rep before its keys. Without it, the list sorts its
+  // entries in groups of equal keys (the standard keys, and the name alone, which puts each
+  // person's entries in one group), or by whole keys where the start's key is dropped.
+  enum { Standard, ByBirth, ByName };
+  auto build = [&](bool keysReadOtherEntries, int form) {
     auto output = Make(9, {sam});
     TSortList& keys = output->Layout()->sortList;
-    if (byBirth) {
+    if (form == ByBirth) {
       keys.Clear();
       keys.AddEntry("BIRT.DATE", NullsDropped, true, "");
       keys.AddEntry("SARAGOSSA", NullsFirst, false, "").ascending = false;
+    } else if (form == ByName) {
+      keys.Clear();
+      keys.AddEntry("NAME", NullsFirst, false, "");
     }
     if (keysReadOtherEntries) keys.AddEntry("SELFREFS[9].NAME", NullsFirst, false, "");
     Lay(*output);
@@ -699,8 +705,10 @@ TEST_F(ListChartsTest, TheDescendantListIsTheSameWhetherItsKeysAreMadeBeforeItsR
     std::sort(persons.begin(), persons.end());
     return persons;
   };
-  const std::vector<AnsiString> standard = build(false, false);
-  EXPECT_EQ(standard, build(true, false));
+  const std::vector<AnsiString> standard = build(false, Standard);
+  EXPECT_EQ(standard, build(true, Standard));
+  const std::vector<AnsiString> byName = build(false, ByName);
+  EXPECT_EQ(byName, build(true, ByName));
   // A person's other entries stand in the order of the walk, whatever the order of the list.
   const std::vector<AnsiString> gus3 = {"Gus 1.1.1.1.1 -4 =1.2.1.1.1 =1.3.1", "Gus 1.2.1.1.1 -4 =1.1.1.1.1 =1.3.1",
                                         "Gus 1.3.1 -2 =1.1.1.1.1 =1.2.1.1.1"};
@@ -709,10 +717,11 @@ TEST_F(ListChartsTest, TheDescendantListIsTheSameWhetherItsKeysAreMadeBeforeItsR
   expected.insert(expected.end(), gus3.begin(), gus3.end());
   expected.insert(expected.end(), {"Hal 1.3 -1", "Sam 1 0"});
   EXPECT_EQ(entries(standard), expected);
+  EXPECT_EQ(entries(byName), expected);
   // Entries without a birth date are dropped, except the start; the rest by numbering, the
   // last first.
-  const std::vector<AnsiString> byBirth = build(false, true);
-  EXPECT_EQ(byBirth, build(true, true));
+  const std::vector<AnsiString> byBirth = build(false, ByBirth);
+  EXPECT_EQ(byBirth, build(true, ByBirth));
   expected = {"Eva 1.2.1 -2", "Finn 1.1.1.1 -3 =1.2.1.1", "Finn 1.2.1.1 -3 =1.1.1.1"};
   expected.insert(expected.end(), gus3.begin(), gus3.end());
   expected.push_back("Sam 1 0");
