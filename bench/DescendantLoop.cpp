@@ -1,9 +1,10 @@
 // The descendant list (chart type 9) of a looped family file: 60 persons, every couple's two
 // children the next couple and the last couple the children of the first, so that each line
 // of descent doubles until the list reaches its cap. Prints the entries, the seconds of the
-// build and of the first page as the chart window makes them, and the peak memory of the
-// process; the list should stop within 2 s and about 100 MB. With royal92.ged in the corpus, the
-// list of its person 2018 (real pedigree collapse) follows for comparison.
+// build and of the first page as the chart window makes them, the peak memory of the process
+// and the seconds of freeing the list; the list should stop within 2 s and 100 MB. With
+// royal92.ged in the corpus, the list of its person 2018 (real pedigree collapse) follows for
+// comparison.
 //   bench_DescendantLoop
 #include "BenchTargets.h"
 #include "chart/ChartWindowCalls.h"
@@ -95,6 +96,10 @@ void Run(TBenchTargets& targets, const char* what, const std::filesystem::path& 
   targets.AtMost(std::string(what) + ", build with the first page", total, 2.0, "s");
   // Above what the process held before: the allocator may keep an earlier list's memory.
   targets.AtMost(std::string(what) + ", peak memory above the start", PeakMegabytes() - before, 100, "MB");
+  // Freeing the list unregisters every rep from its person.
+  const auto freeing = std::chrono::steady_clock::now();
+  output.reset();
+  std::printf("%-28s freed in %.3f s\n", what, Seconds(freeing));
 }
 
 }  // namespace

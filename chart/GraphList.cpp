@@ -66,6 +66,12 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 // Sort keys and sub-headers
 
 AnsiString SortKeyOfRep(const TSortList& sortList, TRep* rep, std::int64_t index, bool& dropped) {
+  AnsiString key = SortKeySegments(sortList, rep, dropped);
+  key += TenDigits(index);
+  return key;
+}
+
+AnsiString SortKeySegments(const TSortList& sortList, TRep* rep, bool& dropped) {
   AnsiString key;
   dropped = false;
   const std::size_t count = sortList.Count();
@@ -92,7 +98,6 @@ AnsiString SortKeyOfRep(const TSortList& sortList, TRep* rep, std::int64_t index
     // A key with null handling 3 and a value makes its follower unused.
     if (entry.nullHandling == NullsNextKey) ++i;
   }
-  key += TenDigits(index);
   return key;
 }
 
@@ -163,6 +168,58 @@ void TListSorter::Run(TWalkForm form) {
   for (auto& owned : owned_)
     if (owned && walked.count(owned.get())) (void)owned.release();
   owned_.clear();
+}
+
+TListOrder::TListOrder(TGraphList& list, bool wholeKeys)
+    : list_(list), wholeKeys_(wholeKeys), trie_(std::make_unique<TStringHashTable>()) {}
+
+TListOrder::~TListOrder() = default;
+
+bool TListOrder::Add(TRep& standIn, std::int64_t index, AnsiView suffix, std::size_t entry, bool keepDropped) {
+  if (!list_.Layout()) return true;
+  const TSortList& sortList = list_.Layout()->sortList;
+  bool dropped = false;
+  AnsiString key = SortKeySegments(sortList, &standIn, dropped);
+  if (dropped && !keepDropped) return true;
+  if (wholeKeys_) {
+    key += TenDigits(index);
+    key += suffix;
+    // The value 0 marks a node without a key, so the entries are stored one up. Adding a key
+    // again overwrites its value: the entry added before drops out.
+    trie_->Add(key, static_cast<TStringHashTable::Value>(entry) + 1);
+    return true;
+  }
+  if (sortList.Count() == 0 || static_cast<std::size_t>(std::count(key.begin(), key.end(), '\0')) != sortList.Count())
+    return false;
+  if (next_.size() <= entry) {
+    next_.resize(entry + 1, NoEntry);
+    index_.resize(entry + 1, 0);
+  }
+  index_[entry] = index;
+  next_[entry] = static_cast<std::size_t>(trie_->LookupExact(key)) - 1;  // NoEntry for a new group
+  trie_->Add(key, static_cast<TStringHashTable::Value>(entry) + 1);
+  return true;
+}
+
+std::vector<std::size_t> TListOrder::Take() {
+  std::vector<std::size_t> order;
+  trie_->Sort();
+  trie_->ForEach([&](TStringHashTable::Value value) {
+    const std::size_t first = static_cast<std::size_t>(value) - 1;
+    if (wholeKeys_) {
+      order.push_back(first);
+      return;
+    }
+    // A group in the order of the indices, as the ten digits after its segments would put it.
+    const std::size_t begin = order.size();
+    for (std::size_t entry = first; entry != NoEntry; entry = next_[entry]) order.push_back(entry);
+    std::sort(order.begin() + static_cast<std::ptrdiff_t>(begin), order.end(),
+              [&](std::size_t a, std::size_t b) { return index_[a] < index_[b]; });
+  });
+  trie_ = std::make_unique<TStringHashTable>();
+  next_ = {};
+  index_ = {};
+  return order;
 }
 
 // ---------------------------------------------------------------------------------------

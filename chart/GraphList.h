@@ -34,6 +34,10 @@ struct TListWalk {
 // the byte 0), then the index as ten digits. `dropped` is set when a key with null handling 2
 // has an empty value.
 AnsiString SortKeyOfRep(const TSortList& sortList, TRep* rep, std::int64_t index, bool& dropped);
+// The same without the index: the segments alone. A key whose value is empty adds no segment
+// under null handling 2 and 3 and under unknown ones, and a value under null handling 3 takes
+// the place of its follower's.
+AnsiString SortKeySegments(const TSortList& sortList, TRep* rep, bool& dropped);
 
 // Appends the rep to the walk's list, with a sub-header before it for every grouped key whose
 // value changed. The person form numbers person reps (INDI_NO); the family form numbers every
@@ -63,6 +67,44 @@ class TListSorter {
   TGraphList& list_;
   TStringHashTable trie_;
   std::vector<std::unique_ptr<TRep>> owned_;  // in order of adding; null once replaced
+};
+
+// A sorted order of entries that have no reps yet: the key of each entry is made from a rep
+// that stands in for it while the key is made (same keys and rules as TListSorter), and Take
+// answers the entries in the order Run would append their reps. A kind with very many entries
+// then holds only its keys while it sorts and makes its reps after the keys are freed. Every
+// entry has its own index (0 or more, at most ten digits).
+//
+// Whole keys are stored as the sorter stores them. Grouped, an order stores only the key's
+// segments, and the entries of equal segments in the order of their indices. That is the
+// sorter's order as long as the segments of every key hold the byte 0 equally often (here once
+// per sort key): they end with it, so the segments of one key are never the start of another
+// key's, and two keys part within their segments or have the same segments. It saves the index
+// and suffix of every key, most of a key's trie where the segments tell the entries apart.
+class TListOrder {
+ public:
+  TListOrder(TGraphList& list, bool wholeKeys);
+  ~TListOrder();
+  TListOrder(const TListOrder&) = delete;
+  TListOrder& operator=(const TListOrder&) = delete;
+
+  // Adds the entry under the key of `standIn` with that index and `suffix`; a dropped key adds
+  // nothing unless `keepDropped`. Answers false when a grouped order cannot hold the key (a key
+  // without one segment per sort key, or no sort key at all): the caller then adds every entry
+  // to an order of whole keys instead.
+  bool Add(TRep& standIn, std::int64_t index, AnsiView suffix, std::size_t entry, bool keepDropped = false);
+  // The entries in key order; the keys are freed and the order is empty afterwards.
+  std::vector<std::size_t> Take();
+
+ private:
+  TGraphList& list_;
+  bool wholeKeys_;
+  std::unique_ptr<TStringHashTable> trie_;
+  // Grouped: the trie holds the first entry of a group, each entry the next one of its group
+  // (NoEntry at the end) and its index.
+  static constexpr std::size_t NoEntry = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> next_;
+  std::vector<std::int64_t> index_;
 };
 
 class TGraphList : public TGraphOutput {

@@ -9,7 +9,7 @@
 //
 // Every walk ends on any data: generation limits are used within 0..100, Kekule numbers are
 // doubled only up to 2^62 - 1, a person already on the current line of descent is not walked
-// again, and the descendant list stops at one million reps.
+// again, and the descendant list stops at its cap (MaximumDescendantReps).
 #include "chart/GraphList.h"
 
 #include <bitset>
@@ -108,8 +108,8 @@ class TAncList : public TIndiList {
 
   // The descendant list stops at this many reps. A looped file (a person his own ancestor
   // through many couples) doubles the lines of descent in every generation; at this cap such
-  // a list costs about a second and a hundred megabytes, while real pedigree collapse (a royal
-  // house over thirty generations lists some 80,000 lines) stays whole.
+  // a list costs about a second and less than a hundred megabytes, while real pedigree
+  // collapse (a royal house over thirty generations lists some 80,000 lines) stays whole.
   static constexpr std::size_t MaximumDescendantReps = 100000;
   // The cap of this list (tests set a smaller one).
   std::size_t descendantCap = MaximumDescendantReps;

@@ -5,6 +5,7 @@
 #include "model/TextRoutines.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iostream>
 #include <map>
 #include <string>
@@ -191,7 +192,16 @@ AnsiString TAncList::Caption(std::int32_t) {
 
 namespace {
 
-// The reps of an ancestor or descendant walk in the order made; replaced reps leave a gap.
+// A sort key that reads the other reps of a person in the list (SELFREFS) needs every rep of
+// the descendant walk made before the keys are.
+bool SortKeysReadOtherReps(const TSortList& sortList) {
+  for (std::size_t i = 0; i < sortList.Count(); ++i)
+    if (sortList.GetItem(i)->info.find("SELFREFS") != AnsiString::npos) return true;
+  return false;
+}
+
+// The reps of an ancestor walk in the order made (replaced reps leave a gap), or the entries of
+// a descendant walk.
 struct TLineWalk {
   TGraphList& list;
   TRenderContents* kind;
@@ -204,11 +214,23 @@ struct TLineWalk {
   std::uint8_t mode = 0;
   bool stopped = false;
   std::size_t cap = TAncList::MaximumDescendantReps;
+  // Descendants: one small entry per line of descent in the order walked, from which the rep is
+  // made when it is needed. A looped file fills the list to its cap, and a rep costs some
+  // hundreds of bytes: the sort keys are made while only the entries are held.
+  struct TEntry {
+    TIndividual* individual;
+    std::size_t parent;       // the entry of the parent on the line; NoParent for the start
+    std::int32_t place;       // the place among the parent's children, over all its families
+    std::int32_t generation;
+  };
+  static constexpr std::size_t NoParent = static_cast<std::size_t>(-1);
+  std::vector<TEntry> entries{};
+  AnsiString startNumbering{};
+  mutable std::vector<std::int32_t> places{};  // NumberingOf's scratch
 
   TIndiRep* Make(TIndividual* individual) {
     reps.push_back(CreateRep(individual, kind, &list, &list.Reps(), 0));
-    // Only the ancestor walks replace reps; the descendant walk keeps no index of them.
-    if (mode != AncListDescendants) position[reps.back().get()] = reps.size() - 1;
+    position[reps.back().get()] = reps.size() - 1;
     return reps.back().get();
   }
 
@@ -258,27 +280,82 @@ struct TLineWalk {
   }
 
   // Descendants: the person and, unless it is on the line already, its children.
-  void Descendant(TIndividual* individual, std::int32_t generation, const AnsiString& numbering,
+  void Descendant(TIndividual* individual, std::int32_t generation, std::size_t parent, std::int32_t place,
                   std::unordered_set<const TIndividual*>& line) {
     if (!individual || generation < -limit || stopped) return;
-    if (reps.size() >= cap) {
+    if (entries.size() >= cap) {
       stopped = true;
-      const std::string line = "descendant list: stopped at " + std::to_string(reps.size()) + " persons";
-      if (const TLayoutContext* context = list.Layout() ? list.Layout()->Context() : nullptr) context->Log(line);
+      const std::string text = "descendant list: stopped at " + std::to_string(entries.size()) + " persons";
+      if (const TLayoutContext* context = list.Layout() ? list.Layout()->Context() : nullptr) context->Log(text);
       return;
     }
-    TIndiRep* rep = Make(individual);
-    rep->generation = generation;
-    rep->numbering = numbering;
+    const std::size_t self = entries.size();
+    entries.push_back({individual, parent, place, generation});
     if (!line.insert(individual).second) return;  // its own descendant: listed, not walked again
     std::int32_t child = 0;
     for (TFamily* family : individual->Families()) {
-      for (int i = 0; i < family->children.GetCount(); ++i) {
-        ++child;
-        Descendant(family->children.GetChild(i), generation - 1, numbering + "." + std::to_string(child), line);
-      }
+      for (int i = 0; i < family->children.GetCount(); ++i)
+        Descendant(family->children.GetChild(i), generation - 1, self, ++child, line);
     }
     line.erase(individual);
+  }
+
+  // The dotted numbering of an entry: the start's, then the places down the line.
+  AnsiString NumberingOf(std::size_t entry) const {
+    places.clear();
+    for (; entries[entry].parent != NoParent; entry = entries[entry].parent) places.push_back(entries[entry].place);
+    AnsiString numbering;
+    numbering.reserve(startNumbering.size() + 3 * places.size());
+    numbering = startNumbering;
+    for (auto place = places.rbegin(); place != places.rend(); ++place) {
+      char digits[16];
+      const auto end = std::to_chars(digits, digits + sizeof digits, *place).ptr;
+      numbering += '.';
+      numbering.append(digits, end);
+    }
+    return numbering;
+  }
+
+  std::unique_ptr<TIndiRep> DescendantRep(std::size_t entry) const {
+    std::unique_ptr<TIndiRep> rep = CreateRep(entries[entry].individual, kind, &list, &list.Reps(), 0);
+    rep->generation = entries[entry].generation;
+    rep->numbering = NumberingOf(entry);
+    return rep;
+  }
+
+  // Every descendant rep, in the order walked.
+  void MakeDescendantReps() {
+    for (std::size_t i = 0; i < entries.size(); ++i) reps.push_back(DescendantRep(i));
+  }
+
+  // Sorts the entries as the sorter sorts reps (from the last to the first, each with its place
+  // as index and its Kekule number 0 as suffix, the start kept if its key is dropped), each key
+  // made from a rep that stands in for the entry, in key groups where the keys allow it; then
+  // makes the reps of the sorted entries in the order walked (the order in which a person's
+  // reps stand) and appends them in key order.
+  void AppendDescendantsInOrder() {
+    std::vector<std::size_t> sorted;
+    for (const bool wholeKeys : {false, true}) {
+      TListOrder order(list, wholeKeys);
+      bool added = true;
+      for (std::size_t i = entries.size(); added && i-- > 0;) {
+        const std::unique_ptr<TIndiRep> standIn = DescendantRep(i);
+        added = order.Add(*standIn, static_cast<std::int64_t>(i), "0", i, entries[i].generation == 0);
+      }
+      if (!added) continue;
+      sorted = order.Take();
+      break;
+    }
+    std::vector<bool> kept(entries.size());
+    for (std::size_t entry : sorted) kept[entry] = true;
+    std::vector<std::unique_ptr<TIndiRep>> made(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (kept[i]) made[i] = DescendantRep(i);
+    TListWalk walk;
+    walk.list = &list;
+    walk.reps = &list.Reps();
+    walk.layout = list.Layout();
+    for (std::size_t entry : sorted) AppendWithSubheaders(walk, made[entry].release(), TWalkForm::Person);
   }
 };
 
@@ -292,26 +369,33 @@ void TAncList::DoBuild() {
   TLineWalk walk{*this, Kind(Kinds::KindIndi), {}, {}, {}, {}, 0, mode_, false};
   stoppedAfter_ = 0;
   walk.cap = descendantCap;
-  if (mode_ == AncListDescendants) {
+  const bool descendants = mode_ == AncListDescendants;
+  if (descendants) {
     walk.limit = DescendantGenerationLimit(*layout);
+    walk.startNumbering = startNumbering.empty() ? AnsiString("1") : startNumbering;
     std::unordered_set<const TIndividual*> line;
-    walk.Descendant(StartIndividual(), 0, startNumbering.empty() ? AnsiString("1") : startNumbering, line);
+    walk.Descendant(StartIndividual(), 0, TLineWalk::NoParent, 0, line);
   } else {
     walk.limit = AncestorGenerationLimit(*layout);
     walk.Ancestor(StartIndividual(), 0, startKekuleNumber, nullptr, true);
   }
-  // Sorted from the last to the first, each with its place as index.
-  TListSorter sorter(*this);
-  for (std::size_t i = walk.reps.size(); i-- > 0;) {
-    if (!walk.reps[i]) continue;
-    const std::int64_t kekule = walk.reps[i]->kekuleNumber;
-    const bool start = walk.reps[i]->generation == 0;
-    sorter.Add(std::move(walk.reps[i]), static_cast<std::int64_t>(i), kekule, start);
+  if (descendants && !SortKeysReadOtherReps(layout->sortList)) {
+    walk.AppendDescendantsInOrder();
+  } else {
+    if (descendants) walk.MakeDescendantReps();
+    // Sorted from the last to the first, each with its place as index.
+    TListSorter sorter(*this);
+    for (std::size_t i = walk.reps.size(); i-- > 0;) {
+      if (!walk.reps[i]) continue;
+      const std::int64_t kekule = walk.reps[i]->kekuleNumber;
+      const bool start = walk.reps[i]->generation == 0;
+      sorter.Add(std::move(walk.reps[i]), static_cast<std::int64_t>(i), kekule, start);
+    }
+    sorter.Run(TWalkForm::Person);
   }
-  sorter.Run(TWalkForm::Person);
   // A list cut at its cap says so in a line at its end.
   if (walk.stopped) {
-    stoppedAfter_ = walk.reps.size();
+    stoppedAfter_ = walk.entries.size();
     Append(NewSubHeader(Kinds::KindSubheader, StoppedListText(stoppedAfter_), {}));
   }
   // Links to dropped reps were freed with them.

@@ -3,6 +3,7 @@
 // rep that belongs to the chart; the record only lists its reps, so that a chart can find the
 // rep of a relative, and tells them when it is freed, so that no rep keeps a freed record.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -33,8 +34,12 @@ class TRecordReps {
     if (!reps_) reps_ = std::make_unique<std::vector<TRecordRep*>>();
     reps_->push_back(rep);
   }
+  // A rep registers once. Charts free their reps from the last, so the search starts at the
+  // end: freeing many reps of one record then costs no scan of its whole list for each.
   void RemoveRep(TRecordRep* rep) {
-    if (reps_) reps_->erase(std::remove(reps_->begin(), reps_->end(), rep), reps_->end());
+    if (!reps_) return;
+    const auto found = std::find(reps_->rbegin(), reps_->rend(), rep);
+    if (found != reps_->rend()) reps_->erase(std::next(found).base());
   }
   const std::vector<TRecordRep*>& Reps() const {
     static const std::vector<TRecordRep*> none;

@@ -309,6 +309,23 @@ TEST_F(GraphRepTest, RepsOfDeletedRecordsAnswerEmptyAndFreeCleanly) {
   EXPECT_TRUE(husband->Reps().empty());
 }
 
+TEST_F(GraphRepTest, APersonsRepsKeepTheirOrderWhenSomeOfThemGo) {
+  TIndividual* person = Person("A", "X");
+  TRepList list;
+  std::vector<std::unique_ptr<TIndiRep>> reps;
+  for (int i = 1; i <= 5; ++i) reps.push_back(std::make_unique<TIndiRep>(person, nullptr, &output_, &list, i));
+  auto numbers = [&] {
+    std::vector<std::int32_t> order;
+    for (TRecordRep* rep : person->Reps()) order.push_back(static_cast<TIndiRep*>(rep)->number);
+    return order;
+  };
+  reps[1].reset();  // from the middle
+  EXPECT_EQ(numbers(), (std::vector<std::int32_t>{1, 3, 4, 5}));
+  reps[4].reset();  // the last
+  reps[0].reset();  // the first
+  EXPECT_EQ(numbers(), (std::vector<std::int32_t>{3, 4}));
+}
+
 TEST_F(GraphRepTest, RepsAndTreeCanBeFreedInEitherOrder) {
   for (int order = 0; order < 3; ++order) {
     auto tree = std::make_unique<TFamTree>();

@@ -632,6 +632,107 @@ TEST_F(ListChartsTest, ADescendantListCutAtItsCapSaysSoInALineAtItsEnd) {
   EXPECT_EQ(Persons(*output).size(), 63u);  // 1 + 2 + 4 + ... + 32
 }
 
+TEST_F(ListChartsTest, TheDescendantListIsTheSameWhetherItsKeysAreMadeBeforeItsRepsOrAfter) {
+  // Sam's grandchildren Dirk and Eva are cousins and a couple: their son Finn is listed once
+  // through each of Sam's first two children, Finn's son Gus, whom Sam's son Hal adopted, once
+  // more. Eva, Finn and Gus have birth dates.
+  TIndividual* sam = Person("Sam", "Ahn");
+  TIndividual* bert = Person("Bert", "Ahn");
+  TIndividual* clara = Person("Clara", "Ahn", SexFemale);
+  TIndividual* dirk = Person("Dirk", "Ahn");
+  TIndividual* eva = Person("Eva", "Bel", SexFemale);
+  TIndividual* finn = Person("Finn", "Ahn");
+  TIndividual* gus = Person("Gus", "Ahn");
+  TIndividual* hal = Person("Hal", "Ahn");
+  TFamily* first = Couple(sam, nullptr);
+  AddChild(first, bert);
+  AddChild(first, clara);
+  AddChild(first, hal);
+  AddChild(Couple(hal, nullptr), gus);
+  AddChild(Couple(bert, nullptr), dirk);
+  AddChild(Couple(nullptr, clara), eva);
+  AddChild(Couple(dirk, eva), finn);
+  AddChild(Couple(finn, nullptr), gus);
+  AddEvent(eva->events, EventBirth, "1900");
+  AddEvent(finn->events, EventBirth, "1925");
+  AddEvent(gus->events, EventBirth, "1950");
+
+  // Per entry in list order: the name, numbering, generation, number and the numberings of
+  // the person's other entries in their order; sub-headers by their titles.
+  auto listed = [&](TGraphOutput& output) {
+    std::vector<AnsiString> lines;
+    for (TRep* rep : *output.ListReps()) {
+      if (auto* person = dynamic_cast<TIndiRep*>(rep)) {
+        AnsiString line = person->Individual()->FirstNames() + " " + person->numbering + " " +
+                          std::to_string(person->generation) + " #" + std::to_string(person->individualNumber);
+        for (TIndiRep* other : person->SelfRefs()) line += " =" + other->numbering;
+        lines.push_back(line);
+      } else if (auto* subheader = dynamic_cast<TSubHeaderRep*>(rep)) {
+        lines.push_back("[" + subheader->GetFieldText("TITLE") + "]");
+      }
+    }
+    return lines;
+  };
+  // A key that reads a person's other entries (here empty for everyone, so that it orders
+  // nothing) makes the list make every rep before its keys. Without it, the list sorts its
+  // entries in groups of equal keys (the standard keys, and the name alone, which puts each
+  // person's entries in one group), or by whole keys where the start's key is dropped.
+  enum { Standard, ByBirth, ByName };
+  auto build = [&](bool keysReadOtherEntries, int form) {
+    auto output = Make(9, {sam});
+    TSortList& keys = output->Layout()->sortList;
+    if (form == ByBirth) {
+      keys.Clear();
+      keys.AddEntry("BIRT.DATE", NullsDropped, true, "");
+      keys.AddEntry("SARAGOSSA", NullsFirst, false, "").ascending = false;
+    } else if (form == ByName) {
+      keys.Clear();
+      keys.AddEntry("NAME", NullsFirst, false, "");
+    }
+    if (keysReadOtherEntries) keys.AddEntry("SELFREFS[9].NAME", NullsFirst, false, "");
+    Lay(*output);
+    return listed(*output);
+  };
+  // The persons' lines in alphabetical order, without the numbers that follow the list order.
+  auto entries = [](const std::vector<AnsiString>& lines) {
+    std::vector<AnsiString> persons;
+    for (const AnsiString& line : lines) {
+      if (line[0] == '[') continue;
+      const std::size_t number = line.find(" #");
+      const std::size_t others = line.find(" =");
+      persons.push_back(line.substr(0, number) + (others == AnsiString::npos ? AnsiString() : line.substr(others)));
+    }
+    std::sort(persons.begin(), persons.end());
+    return persons;
+  };
+  const std::vector<AnsiString> standard = build(false, Standard);
+  EXPECT_EQ(standard, build(true, Standard));
+  const std::vector<AnsiString> byName = build(false, ByName);
+  EXPECT_EQ(byName, build(true, ByName));
+  // A person's other entries stand in the order of the walk, whatever the order of the list.
+  const std::vector<AnsiString> gus3 = {"Gus 1.1.1.1.1 -4 =1.2.1.1.1 =1.3.1", "Gus 1.2.1.1.1 -4 =1.1.1.1.1 =1.3.1",
+                                        "Gus 1.3.1 -2 =1.1.1.1.1 =1.2.1.1.1"};
+  std::vector<AnsiString> expected = {"Bert 1.1 -1", "Clara 1.2 -1", "Dirk 1.1.1 -2", "Eva 1.2.1 -2",
+                                      "Finn 1.1.1.1 -3 =1.2.1.1", "Finn 1.2.1.1 -3 =1.1.1.1"};
+  expected.insert(expected.end(), gus3.begin(), gus3.end());
+  expected.insert(expected.end(), {"Hal 1.3 -1", "Sam 1 0"});
+  EXPECT_EQ(entries(standard), expected);
+  EXPECT_EQ(entries(byName), expected);
+  // Entries without a birth date are dropped, except the start; the rest by numbering, the
+  // last first.
+  const std::vector<AnsiString> byBirth = build(false, ByBirth);
+  EXPECT_EQ(byBirth, build(true, ByBirth));
+  expected = {"Eva 1.2.1 -2", "Finn 1.1.1.1 -3 =1.2.1.1", "Finn 1.2.1.1 -3 =1.1.1.1"};
+  expected.insert(expected.end(), gus3.begin(), gus3.end());
+  expected.push_back("Sam 1 0");
+  EXPECT_EQ(entries(byBirth), expected);
+  std::vector<AnsiString> later;
+  for (const AnsiString& line : byBirth)
+    if (line[0] == 'F' || line[0] == 'G') later.push_back(line.substr(0, line.find(" -")));
+  EXPECT_EQ(later, (std::vector<AnsiString>{"Finn 1.2.1.1", "Finn 1.1.1.1", "Gus 1.3.1", "Gus 1.2.1.1.1",
+                                            "Gus 1.1.1.1.1"}));
+}
+
 TEST_F(ListChartsTest, TheOutlineExpandsADescendantFirstListedAsAPartner) {
   // Dirk, a grandson, marries his cousin Clara, whose line comes first: he is listed as her
   // partner before he is reached as Bert's son, and his second marriage must still show.
