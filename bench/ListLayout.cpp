@@ -4,10 +4,11 @@
 // - the FamilyGroupList and the AncestorsPage of the first person of royal92.ged;
 // - the IndividualList and the AncestorList of royal92.ged written as PDF under the Standard
 //   layout and under Glow and Pinned (frame pictures and soft shadows), with each time beside
-//   Standard's: Glow should stay within 3 times Standard's time for the individual list.
+//   Standard's: Glow should stay within 3 times Standard's time for the individual list,
+//   whose figure is printed beside the ancestor list's.
 //   bench_ListLayout [generator] [persons] [folder]
 // With a folder the royal92 PDFs are kept there (LAYOUT-TYPE.pdf), to compare their page
-// images between versions.
+// images between versions with ListLayoutPages.sh.
 #include "BenchTargets.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/ExportWriters.h"
@@ -37,7 +38,8 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 }
 
 // The chart window shows a list's first page within a second of its build; a layout with
-// shadows writes its PDF within 5 times Standard's time.
+// shadows writes its PDF within 5 times Standard's time, Glow the individual list within 3
+// times.
 TBenchTargets targets;
 
 void Run(const char* what, int chartType, const std::vector<TIndividual*>& persons, Canvas& canvas,
@@ -94,20 +96,32 @@ std::filesystem::path PdfFile(const std::filesystem::path& file, const std::file
   return keep / (std::string(layout) + "-" + std::to_string(chartType) + ".pdf");
 }
 
-void ComparePdfLayouts(const char* what, int chartType, const std::vector<TIndividual*>& persons, Canvas& canvas,
-                       TLayoutContext& context, const std::filesystem::path& file, const std::filesystem::path& keep) {
+// The times of Glow and Pinned against Standard's.
+struct TLayoutRatios {
+  double glow = 0, pinned = 0;
+};
+
+TLayoutRatios ComparePdfLayouts(const char* what, int chartType, const std::vector<TIndividual*>& persons,
+                                Canvas& canvas, TLayoutContext& context, const std::filesystem::path& file,
+                                const std::filesystem::path& keep) {
   const double standard =
       WritePdf(chartType, persons, "Standard", canvas, context, PdfFile(file, keep, "Standard", chartType));
   std::printf("%-36s PDF Standard %.3f s", what, standard);
-  std::vector<std::pair<const char*, double>> ratios;
+  TLayoutRatios ratios;
   for (const char* layout : {"Glow", "Pinned"}) {
     const double seconds = WritePdf(chartType, persons, layout, canvas, context, PdfFile(file, keep, layout, chartType));
-    std::printf("  %s %.3f s (%.1f x)", layout, seconds, standard > 0 ? seconds / standard : 0.0);
-    ratios.emplace_back(layout, standard > 0 ? seconds / standard : 0.0);
+    const double ratio = standard > 0 ? seconds / standard : 0.0;
+    std::printf("  %s %.3f s (%.1f x)", layout, seconds, ratio);
+    (std::string(layout) == "Glow" ? ratios.glow : ratios.pinned) = ratio;
   }
   std::printf("\n");
-  for (const auto& [layout, ratio] : ratios)
-    targets.AtMost(std::string(what) + ", PDF " + layout + " against Standard", ratio, 5.0, "times");
+  return ratios;
+}
+
+std::string Times(double ratio) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f x", ratio);
+  return text;
 }
 
 }  // namespace
@@ -160,9 +174,17 @@ int main(int argc, char** argv) {
     Run("royal92: AncestorsPage", 6, {tree.individuals.GetItem(0)}, canvas, context);
     const std::filesystem::path pdf = std::filesystem::temp_directory_path() /
                                       ("zelm-bench-" + std::to_string(::getpid()) + ".pdf");
-    ComparePdfLayouts("royal92: IndividualList", 10, {tree.individuals.GetItem(0)}, canvas, context, pdf, keep);
-    ComparePdfLayouts("royal92: AncestorList", 7, {tree.individuals.GetItem(0)}, canvas, context, pdf, keep);
+    const TLayoutRatios individuals =
+        ComparePdfLayouts("royal92: IndividualList", 10, {tree.individuals.GetItem(0)}, canvas, context, pdf, keep);
+    const TLayoutRatios ancestors =
+        ComparePdfLayouts("royal92: AncestorList", 7, {tree.individuals.GetItem(0)}, canvas, context, pdf, keep);
     std::filesystem::remove(pdf);
+    // Glow's own target holds for the individual list; the ancestor list's figure stands beside it.
+    targets.AtMost("royal92: IndividualList, PDF Glow against Standard (AncestorList " + Times(ancestors.glow) + ")",
+                   individuals.glow, 3.0, "times");
+    targets.AtMost("royal92: IndividualList, PDF Pinned against Standard", individuals.pinned, 5.0, "times");
+    targets.AtMost("royal92: AncestorList, PDF Glow against Standard", ancestors.glow, 5.0, "times");
+    targets.AtMost("royal92: AncestorList, PDF Pinned against Standard", ancestors.pinned, 5.0, "times");
   }
   return targets.Finish();
 }

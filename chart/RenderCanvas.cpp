@@ -343,8 +343,9 @@ std::shared_ptr<const Bitmap> BoxShadowMask(TRenderContents& contents, const TRe
     }
     source = std::make_shared<const Bitmap>(std::move(frameOnly));
   }
-  // The text in black: nothing to draw where it lies on the frame's black.
-  {
+  // The text in black: nothing to draw where it lies on the frame's black. The runs are
+  // measured once for the box; a measuring canvas is made only when they are not there yet.
+  if (!rep->RenderList()) {
     std::unique_ptr<Canvas> measuring = CurrentCanvasFactory().CreateMeasuringCanvas(pixelsPerInch);
     contents.EnsureRenderList(measuring.get(), rep, collapseBreaks, ys, xs);
   }

@@ -89,6 +89,46 @@ void BoxBlurLine(std::uint32_t* first, int n, std::ptrdiff_t step, int r) {
   }
 }
 
+namespace {
+
+// BoxBlurLine down every column at once, row by row: the same sums, read in the order the
+// rows lie in memory rather than one pixel per row and column.
+void BoxBlurColumns(Bitmap& bitmap, int r) {
+  const int width = bitmap.Width(), height = bitmap.Height();
+  if (r > height) r = height;
+  const std::size_t w = static_cast<std::size_t>(width);
+  std::vector<std::uint8_t> old(w * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* row = bitmap.Row32(y);
+    std::uint8_t* to = old.data() + w * static_cast<std::size_t>(y);
+    for (std::size_t x = 0; x < w; ++x) to[x] = static_cast<std::uint8_t>(row[x] >> 24);
+  }
+  auto oldRow = [&](int y) { return old.data() + w * static_cast<std::size_t>(y); };
+  std::vector<std::int64_t> sums(w, 0);
+  std::int64_t count = 0;
+  for (int i = 0; i <= r && i < height; ++i) {
+    const std::uint8_t* from = oldRow(i);
+    for (std::size_t x = 0; x < w; ++x) sums[x] += from[x];
+    ++count;
+  }
+  for (int i = 0; i < height; ++i) {
+    std::uint32_t* row = bitmap.Row32(i);
+    for (std::size_t x = 0; x < w; ++x) row[x] = WithTop(row[x], static_cast<std::uint32_t>(sums[x] / count));
+    if (i + r + 1 < height) {
+      const std::uint8_t* from = oldRow(i + r + 1);
+      for (std::size_t x = 0; x < w; ++x) sums[x] += from[x];
+      ++count;
+    }
+    if (i > r) {
+      const std::uint8_t* from = oldRow(i - r - 1);
+      for (std::size_t x = 0; x < w; ++x) sums[x] -= from[x];
+      --count;
+    }
+  }
+}
+
+}  // namespace
+
 void BlurAlphaChannel(Bitmap& bitmap, double radius) {
   RequireArgb32(bitmap);
   const std::int64_t rounded = RoundHalfEvenToInt(std::isnan(radius) ? 0.0 : radius);
@@ -97,7 +137,7 @@ void BlurAlphaChannel(Bitmap& bitmap, double radius) {
   const int height = bitmap.Height();
   if (width == 0 || height == 0) return;
   for (int y = 0; y < height; ++y) BoxBlurLine(bitmap.Row32(y), width, 1, r);
-  for (int x = 0; x < width; ++x) BoxBlurLine(bitmap.Row32(0) + x, height, width, r);
+  BoxBlurColumns(bitmap, r);
 }
 
 Bitmap MakeShadowMask(int width, int height, int margin, const Bitmap* graphic, double radius) {

@@ -10,6 +10,7 @@
 #include "model/TextRoutines.h"
 #include "model/Windows1252.h"
 #include "output/TrueTypeSymbolic.h"
+#include "output/tnpdf_Packer.h"
 
 #include <zlib.h>
 
@@ -217,8 +218,19 @@ TPrintPDF::TPrintPDF(IFontService* fonts) : fonts_(fonts) {}
 TPrintPDF::~TPrintPDF() { CloseFile(); }
 
 void TPrintPDF::CloseFile() {
+  packer_.reset();  // its last jobs end first
   if (file_) std::fclose(file_);
   file_ = nullptr;
+}
+
+TPDFImagePacker& TPrintPDF::Packer() {
+  if (!packer_) packer_ = std::make_unique<TPDFImagePacker>();
+  return *packer_;
+}
+
+void TPrintPDF::AppendPackedImages(bool wait) {
+  if (!packer_) return;
+  for (const TPDFPackedObject& object : packer_->Take(wait)) PutObject(object.number, object.text);
 }
 
 std::uint32_t TPrintPDF::NextObjectNumber() {
@@ -234,9 +246,19 @@ void TPrintPDF::WriteRaw(std::string_view bytes) {
 }
 
 void TPrintPDF::AppendObject(const std::string& buffer) {
+  // Every object's text begins with its number.
+  std::uint32_t number = 0;
+  std::from_chars(buffer.data(), buffer.data() + buffer.size(), number);
+  PutObject(number, buffer);
+  AppendPackedImages(false);
+}
+
+void TPrintPDF::PutObject(std::uint32_t number, const std::string& buffer) {
+  if (number == 0) throw EPDFError("An object of the PDF document has no number.");
+  if (starts_.size() <= number) starts_.resize(std::size_t(number) + 1, 0);
+  starts_[number] = offset_;
   WriteRaw(buffer);
   offset_ += buffer.size();
-  offsets_.push_back(offset_);
 }
 
 std::string TPrintPDF::BeginObject(int kind) {
@@ -257,6 +279,10 @@ void TPrintPDF::EndObject(std::string& buffer, int kind) {
 
 std::string TPrintPDF::StreamData(const std::string& raw, bool fast) const {
   if (!Compress) return raw;
+  return PackedStream(raw, fast);
+}
+
+std::string TPrintPDF::PackedStream(const std::string& raw, bool fast) {
   // Packed into memory kept between streams: a fresh buffer of the bound of a large image
   // costs more in first touches of its pages than the packing.
   static thread_local std::vector<Bytef> scratch;
@@ -278,7 +304,7 @@ void TPrintPDF::BeginDoc() {
   objectCount_ = 0;
   imageCount_ = 0;
   offset_ = 0;
-  offsets_.clear();
+  starts_.clear();
   contentObjects_.clear();
   fontObjects_.clear();
   shadingPairs_.clear();
@@ -300,6 +326,7 @@ void TPrintPDF::NewPage() {
 
 void TPrintPDF::EndDoc() {
   WritePageContent();
+  AppendPackedImages(true);
   WriteOutlines();
   WriteFonts();
   WriteShadings();
@@ -318,7 +345,6 @@ void TPrintPDF::WriteHeader() {
   const std::string_view header = UserUnit() > 1 ? "%PDF-1.6\r\n" : "%PDF-1.4\r\n";
   WriteRaw(header);
   offset_ = header.size();
-  offsets_.push_back(offset_);
 }
 
 void TPrintPDF::WriteInfo() {
@@ -478,7 +504,9 @@ void TPrintPDF::WriteFont(std::size_t index) {
   }
   if (!fontData) return;
 
-  std::string data = StreamData(*fontData);
+  // A font file goes whole into every document that uses it: at the quickest level it packs
+  // in half the time to a few per cent more.
+  std::string data = StreamData(*fontData, true);
   std::string buffer = BeginObject(2);
   AddLine(buffer, "<<");
   AddLine(buffer, "/Length " + Reference(before + 5));
@@ -632,8 +660,10 @@ void TPrintPDF::WriteXref() {
   AddLine(buffer, "xref");
   AddLine(buffer, "0 " + Decimal(objectCount_ + 1));
   AddLine(buffer, "0000000000 65535 f");
-  for (std::uint32_t n = 0; n < objectCount_; ++n) {
-    AnsiString offset = Decimal(static_cast<std::int64_t>(offsets_[n]));
+  for (std::uint32_t n = 1; n <= objectCount_; ++n) {
+    if (n >= starts_.size() || (starts_[n] == 0))
+      throw EPDFError("Object " + Decimal(n) + " of the PDF document was never written.");
+    AnsiString offset = Decimal(static_cast<std::int64_t>(starts_[n]));
     if (offset.size() < 10) offset.insert(0, 10 - offset.size(), '0');
     AddLine(buffer, offset + " 00000 n");
   }
@@ -643,7 +673,7 @@ void TPrintPDF::WriteXref() {
   AddLine(buffer, "/Info 1 0 R");
   AddLine(buffer, ">>");
   AddLine(buffer, "startxref");
-  AddLine(buffer, Decimal(static_cast<std::int64_t>(offsets_[objectCount_])));
+  AddLine(buffer, Decimal(static_cast<std::int64_t>(offset_)));
   WriteRaw(buffer);
   offset_ += buffer.size();
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -111,6 +112,7 @@ class TPDFJpegGraphic final : public TPDFGraphic {
 void VectorRasterSize(float width, float height, int& pixelWidth, int& pixelHeight);
 
 class TPDFobject;
+class TPDFImagePacker;
 
 class TPrintPDF {
  public:
@@ -223,12 +225,18 @@ class TPrintPDF {
   // nothing (kind 2).
   std::string BeginObject(int kind);
   void EndObject(std::string& buffer, int kind);
+  // Writes an object (numbered at its start), then the packed images that are ready.
   void AppendObject(const std::string& buffer);
+  void PutObject(std::uint32_t number, const std::string& buffer);
+  // The images packed on the helper thread; with `wait` all that were handed to it.
+  void AppendPackedImages(bool wait);
+  TPDFImagePacker& Packer();
   void WriteRaw(std::string_view bytes);
   void Line(AnsiView text);  // one content line of the current page
   // The stream packed when Compress is set; `fast` packs at the quickest level (for images,
-  // whose large even runs pack nearly as well at it).
+  // whose large even runs pack nearly as well at it, and font files).
   std::string StreamData(const std::string& raw, bool fast = false) const;
+  static std::string PackedStream(const std::string& raw, bool fast);
 
   void WriteHeader();
   void WriteInfo();
@@ -251,7 +259,8 @@ class TPrintPDF {
   std::uint32_t objectCount_ = 0;
   int imageCount_ = 0;
   std::uint64_t offset_ = 0;
-  std::vector<std::uint64_t> offsets_;
+  std::vector<std::uint64_t> starts_;  // of each object by number, from 1
+  std::unique_ptr<TPDFImagePacker> packer_;
   std::string content_;
   std::vector<std::uint32_t> contentObjects_;
   std::vector<std::uint32_t> fontObjects_;

@@ -3,6 +3,7 @@
 
 #include "model/Numbers.h"
 #include "output/ShadowFuncs.h"
+#include "output/tnpdf_Packer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -23,18 +24,20 @@ void TnpdfImagesAddLine(std::string& buffer, AnsiView text) {
 
 }  // namespace
 
-std::uint32_t TPrintPDF::WriteImageXObject(const TPDFImageData& image, int kind,
-                                           std::uint32_t maskObject,
-                                           std::uint32_t softMaskObject) {
-  const int number = ++imageCount_;
-  std::string data = StreamData(image.Bytes, true);
-  std::string buffer = BeginObject(2);
+namespace {
+
+// The whole text of an image object: its dictionary and its samples as packed.
+std::string ImageObjectText(std::uint32_t object, int imageNumber, const TPDFImageData& image, int kind,
+                            std::uint32_t maskObject, std::uint32_t softMaskObject, const std::string& data,
+                            bool compressed) {
+  std::string buffer;
+  TnpdfImagesAddLine(buffer, TnpdfImagesDecimal(object) + " 0 obj");
   TnpdfImagesAddLine(buffer, "<< /Type /XObject");
   TnpdfImagesAddLine(buffer, "/Subtype /Image");
   TnpdfImagesAddLine(buffer, "/Width " + TnpdfImagesDecimal(image.Width));
   TnpdfImagesAddLine(buffer, "/Height " + TnpdfImagesDecimal(image.Height));
   TnpdfImagesAddLine(buffer, "/Length " + TnpdfImagesDecimal(static_cast<std::int64_t>(data.size())));
-  TnpdfImagesAddLine(buffer, "/Name /Im" + TnpdfImagesDecimal(number));
+  TnpdfImagesAddLine(buffer, "/Name /Im" + TnpdfImagesDecimal(imageNumber));
   if (kind == 1) TnpdfImagesAddLine(buffer, "/ImageMask true");
   if (maskObject > 0) TnpdfImagesAddLine(buffer, "/Mask " + TnpdfImagesDecimal(maskObject) + " 0 R");
   if (softMaskObject > 0) TnpdfImagesAddLine(buffer, "/SMask " + TnpdfImagesDecimal(softMaskObject) + " 0 R");
@@ -52,15 +55,27 @@ std::uint32_t TPrintPDF::WriteImageXObject(const TPDFImageData& image, int kind,
       TnpdfImagesAddLine(buffer, "/ColorSpace /DeviceGray");
       break;
   }
-  if (Compress) TnpdfImagesAddLine(buffer, "/Filter [/FlateDecode]");
+  if (compressed) TnpdfImagesAddLine(buffer, "/Filter [/FlateDecode]");
   TnpdfImagesAddLine(buffer, ">>");
   TnpdfImagesAddLine(buffer, "stream");
   buffer.append(data);
   // This stream alone has a line break before "endstream", outside its length.
   TnpdfImagesAddLine(buffer, "");
   TnpdfImagesAddLine(buffer, "endstream");
-  EndObject(buffer, 2);
-  return objectCount_;
+  TnpdfImagesAddLine(buffer, "endobj");
+  return buffer;
+}
+
+}  // namespace
+
+std::uint32_t TPrintPDF::WriteImageXObject(const TPDFImageData& image, int kind,
+                                           std::uint32_t maskObject,
+                                           std::uint32_t softMaskObject) {
+  const int number = ++imageCount_;
+  const std::uint32_t object = NextObjectNumber();
+  AppendObject(ImageObjectText(object, number, image, kind, maskObject, softMaskObject,
+                               StreamData(image.Bytes, true), Compress));
+  return object;
 }
 
 void TPrintPDF::PlaceImage(int imageNumber, float x, float y, float width, float height) {
@@ -126,6 +141,34 @@ void ImageDataInto(const Bitmap& bitmap, double opacity, TPDFImageData& image) {
   }
 }
 
+// The mask is black (painted) where the picture covers at least half of a pixel, white where
+// the background shows; the picture itself becomes the picture as drawn onto black, in place.
+void DrawOnBlack(Bitmap& picture, Bitmap& mask) {
+  // Pictures are mostly runs of one colour: a pixel like the one before it takes its result.
+  std::uint32_t last = 0, lastOnBlack = MakeColor(0, 0, 0);
+  unsigned lastCover = 0;
+  for (int y = 0; y < picture.Height(); ++y) {
+    std::uint32_t* row = picture.Row32(y);
+    for (int x = 0; x < picture.Width(); ++x) {
+      const std::uint32_t pixel = row[x];
+      if (pixel != last || (x == 0 && y == 0)) {
+        const unsigned cover = 255u - ColorTransparency(pixel);
+        auto over = [cover](unsigned channel) {
+          return static_cast<std::uint8_t>((channel * cover + 127) / 255);
+        };
+        last = pixel;
+        lastCover = cover;
+        lastOnBlack = MakeColor(over(ColorRed(pixel)), over(ColorGreen(pixel)), over(ColorBlue(pixel)));
+      }
+      row[x] = lastOnBlack;
+      mask.SetPixel(x, y, lastCover < 128 ? 1 : 0);
+    }
+  }
+}
+
+// Images of at least this many pixels are packed on the writer's helper thread.
+constexpr std::int64_t kPackedPixels = 64 * 1024;
+
 int RoundToPixels(double value) {
   return static_cast<int>(std::max<std::int64_t>(1, RoundHalfEvenToInt(value)));
 }
@@ -190,34 +233,37 @@ std::uint32_t TPrintPDF::WriteImage(const TPDFGraphic& graphic, bool recolor,
   picture.Fill(TransparentWhite);
   graphic.Render(picture);
 
-  // The mask is black (painted) where the picture covers at least half of a pixel, white where
-  // the background shows; the picture itself is written as drawn onto black.
-  Bitmap mask(pixelWidth, pixelHeight, PixelFormat::Mono1);
-  Bitmap& onBlack = picture;  // pixel by pixel in place
-  // Pictures are mostly runs of one colour: a pixel like the one before it takes its result.
-  std::uint32_t last = 0, lastOnBlack = MakeColor(0, 0, 0);
-  unsigned lastCover = 0;
-  for (int y = 0; y < pixelHeight; ++y) {
-    const std::uint32_t* source = picture.Row32(y);
-    std::uint32_t* target = onBlack.Row32(y);
-    for (int x = 0; x < pixelWidth; ++x) {
-      const std::uint32_t pixel = source[x];
-      if (pixel != last || (x == 0 && y == 0)) {
-        const unsigned cover = 255u - ColorTransparency(pixel);
-        auto over = [cover](unsigned channel) {
-          return static_cast<std::uint8_t>((channel * cover + 127) / 255);
-        };
-        last = pixel;
-        lastCover = cover;
-        lastOnBlack = MakeColor(over(ColorRed(pixel)), over(ColorGreen(pixel)), over(ColorBlue(pixel)));
-      }
-      target[x] = lastOnBlack;
-      mask.SetPixel(x, y, lastCover < 128 ? 1 : 0);
-    }
+  if (Compress && std::int64_t(pixelWidth) * pixelHeight >= kPackedPixels) {
+    // Packed on the helper thread while the pages go on: the numbers are given out now.
+    const int maskNumber = ++imageCount_;
+    const std::uint32_t maskObject = NextObjectNumber();
+    const int imageNumber = ++imageCount_;
+    const std::uint32_t imageObject = NextObjectNumber();
+    TPDFImagePacker& packer = Packer();
+    packer.Post([&packer, picture = std::move(picture), recolor, colorForRed, colorForGreen, colorForBlue, maskNumber,
+                 maskObject, imageNumber, imageObject]() mutable {
+      Bitmap mask(picture.Width(), picture.Height(), PixelFormat::Mono1);
+      DrawOnBlack(picture, mask);
+      if (recolor) RecolorBitmap(picture, colorForRed, colorForGreen, colorForBlue);
+      std::vector<TPDFPackedObject> objects;
+      TPDFImageData data;
+      data.Bytes = packer.Buffer();
+      ImageDataInto(mask, 1.0, data);
+      objects.push_back({maskObject, ImageObjectText(maskObject, maskNumber, data, 1, 0, 0,
+                                                     PackedStream(data.Bytes, true), true)});
+      ImageDataInto(picture, 1.0, data);
+      objects.push_back({imageObject, ImageObjectText(imageObject, imageNumber, data, 0, maskObject, 0,
+                                                      PackedStream(data.Bytes, true), true)});
+      packer.GiveBack(std::move(data.Bytes));
+      return objects;
+    });
+    return imageObject;
   }
+  Bitmap mask(pixelWidth, pixelHeight, PixelFormat::Mono1);
+  DrawOnBlack(picture, mask);
   const std::uint32_t maskObject = WriteImageXObject(mask, 1, 0, 1.0, 0);
-  if (recolor) RecolorBitmap(onBlack, colorForRed, colorForGreen, colorForBlue);
-  return WriteImageXObject(onBlack, 0, maskObject, 1.0, 0);
+  if (recolor) RecolorBitmap(picture, colorForRed, colorForGreen, colorForBlue);
+  return WriteImageXObject(picture, 0, maskObject, 1.0, 0);
 }
 
 void TPrintPDF::DrawGraphic(const Bitmap& bitmap, AnsiView name, float x, float y, float width,
@@ -263,7 +309,24 @@ void TPrintPDF::DrawColorMask(const Bitmap& mask, AnsiView name, float x, float 
     converted = mask.ConvertedTo(PixelFormat::Indexed8);
     grey = &converted;
   }
-  const std::uint32_t maskObject = WriteImageXObject(*grey, 2, 0, ClampOpacity(opacity), 0);
+  std::uint32_t maskObject = 0;
+  if (Compress && std::int64_t(grey->Width()) * grey->Height() >= kPackedPixels) {
+    const int maskNumber = ++imageCount_;
+    maskObject = NextObjectNumber();
+    TPDFImagePacker& packer = Packer();
+    packer.Post([&packer, grey = Bitmap(*grey), opacity = ClampOpacity(opacity), maskNumber, maskObject] {
+      TPDFImageData data;
+      data.Bytes = packer.Buffer();
+      ImageDataInto(grey, opacity, data);
+      std::vector<TPDFPackedObject> objects;
+      objects.push_back({maskObject, ImageObjectText(maskObject, maskNumber, data, 2, 0, 0,
+                                                     PackedStream(data.Bytes, true), true)});
+      packer.GiveBack(std::move(data.Bytes));
+      return objects;
+    });
+  } else {
+    maskObject = WriteImageXObject(*grey, 2, 0, ClampOpacity(opacity), 0);
+  }
   AddImage({maskObject, imageCount_, AnsiString(name), width, height});
 
   Bitmap pixel(1, 1, PixelFormat::Argb32);

@@ -15,6 +15,15 @@
 #                                       PNG's resolution: each cut, blurred, looks like the
 #                                       PNG's (normalised RMSE below 0.08) and the PNG's cut is
 #                                       not of one colour.
+#   check-export.sh gradient DUMP PNG PDF SVG BACKGROUND BOX
+#                                       one column down the background and one down the first
+#                                       person box of the chart of DUMP, read from the program's
+#                                       PNG, from the PDF rendered by pdftoppm and from the SVG
+#                                       rendered by rsvg-convert at the PNG's size: the three
+#                                       agree within 6 levels per channel, and each shows the
+#                                       fill colour at both edges and the gradient colour in the
+#                                       middle (BACKGROUND and BOX are FILL:GRADIENT as RRGGBB).
+#                                       Exits 77 when one of the tools is missing.
 #   check-export.sh pagesize DUMP PDF  the PDF of the chart of DUMP passes qpdf --check; pdfinfo
 #                                       gives a page within 14,400 units of PDF 1.4, or of PDF
 #                                       1.6 whose user unit times the page is the chart's size.
@@ -107,6 +116,64 @@ ornaments)
     awk -v e="$error" 'BEGIN { exit !(e < 0.08) }' || fail "$renderer draws the ornament otherwise (RMSE $error)"
   done
   rm -f "$file.poppler.png" "$file.ghostscript.png" "$file.own.png" "$file.cut.png"
+  ;;
+gradient)
+  png=$1 pdf=$2 svg=$3
+  for tool in pdftoppm rsvg-convert convert identify; do
+    command -v $tool >/dev/null || { echo "no $tool: skipped"; exit 77; }
+  done
+  # The chart's width, then left, top, width and height of the background and of the first
+  # person box, in mm.
+  areas=$(awk '/^page 1 of/ { w = $6 }
+    function rect(line,   i, n, f) { n = split(line, f, " "); for (i = 1; i < n; i++) if (f[i] == "rect") return f[i + 1] " " f[i + 2] " " f[i + 3] " " f[i + 4] }
+    prev == "background" && /^TRep/ { back = rect($0) }
+    /^TIndiRep/ && !box { box = rect($0) }
+    { prev = $1 }
+    END { if (w && back && box) print w, back, box }' "$file")
+  [ -n "$areas" ] || fail "no background or person box in the dump"
+  size=$(identify -format '%w %h' "$png") || fail "no PNG"
+  set -- $size $areas "$4" "$5"
+  width=$1 height=$2 chart=$3
+  pdftoppm -scale-to-x "$width" -scale-to-y "$height" -f 1 -l 1 -png -singlefile "$pdf" "$file.poppler" ||
+    fail "pdftoppm"
+  rsvg-convert -b white -w "$width" -h "$height" -o "$file.librsvg.png" "$svg" || fail "rsvg-convert"
+  # One area: left top width height in mm, the mm from its left edge to the column, and
+  # FILL:GRADIENT. Rows 2 pixels inside the top and bottom edges.
+  column() {
+    awk -v s="$width" -v c="$chart" -v l="$1" -v t="$2" -v h="$4" -v inset="$5" 'BEGIN { k = s / c;
+      top = int(t * k + 0.5) + 2; bottom = int((t + h) * k + 0.5) - 3;
+      printf "1x%d+%d+%d\n", bottom - top + 1, int((l + inset) * k), top }'
+  }
+  check() {
+    cut=$(column "$@")
+    for picture in "$png" "$file.poppler.png" "$file.librsvg.png"; do
+      convert "$picture" -crop "$cut" +repage -depth 8 rgb:- | od -An -v -tu1 -w3
+    done > "$file.columns"
+    awk -v cut="$cut" -v colours="$6" -v what="$7" '
+      function hex(h) { return index("0123456789ABCDEF", toupper(substr(h, 1, 1))) * 16 - 16 + index("0123456789ABCDEF", toupper(substr(h, 2, 1))) - 1 }
+      function near(i, colour, tolerance,   c) {
+        for (c = 0; c < 3; c++) { d = v[i, c] - hex(substr(colour, 2 * c + 1, 2)); if (d > tolerance || -d > tolerance) return 0 }
+        return 1 }
+      BEGIN { split(cut, g, "[x+]"); n = g[2]; split(colours, want, ":") }
+      { for (c = 0; c < 3; c++) v[NR - 1, c] = $(c + 1) }
+      END {
+        if (NR != 3 * n) { print what ": a column of " NR " pixels, not 3 x " n; exit 1 }
+        split("screen pdftoppm rsvg-convert", name, " ")
+        for (r = 0; r < n; r++) for (p = 1; p < 3; p++) for (c = 0; c < 3; c++) {
+          d = v[p * n + r, c] - v[r, c]
+          if (d > 6 || -d > 6) { printf "%s: %s differs from the screen at row %d of %s: %d %d %d against %d %d %d\n", what, name[p + 1], r, cut, v[p * n + r, 0], v[p * n + r, 1], v[p * n + r, 2], v[r, 0], v[r, 1], v[r, 2]; exit 1 }
+        }
+        for (p = 0; p < 3; p++) {
+          o = p * n
+          if (!near(o, want[1], 12) || !near(o + n - 1, want[1], 12) || !near(o + int(n / 2), want[2], 12)) {
+            printf "%s: %s runs %d %d %d, %d %d %d, %d %d %d at top, middle and bottom, not %s at the edges and %s in the middle\n", what, name[p + 1], v[o, 0], v[o, 1], v[o, 2], v[o + int(n / 2), 0], v[o + int(n / 2), 1], v[o + int(n / 2), 2], v[o + n - 1, 0], v[o + n - 1, 1], v[o + n - 1, 2], want[1], want[2]; exit 1 }
+        }
+        printf "%s: %d rows of %s alike\n", what, n, cut }' "$file.columns" || { rm -f "$file.columns"; fail "the gradients differ"; }
+  }
+  # The background reaches 4 mm beyond the boxes; the text starts 1 mm inside a box.
+  check $4 $5 $6 $7 1 "${12}" background
+  check $8 $9 ${10} ${11} 0.4 "${13}" "person box"
+  rm -f "$file.poppler.png" "$file.librsvg.png" "$file.columns"
   ;;
 pagesize)
   pdf=$1

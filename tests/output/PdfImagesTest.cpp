@@ -185,6 +185,41 @@ TEST_F(PdfImages, ColorMasksPaintOneColourThroughASoftMask) {
   EXPECT_NE(written.find("/Im4 Do"), std::string::npos);
 }
 
+TEST_F(PdfImages, LargeImagesPackedBesideThePagesAreWhereTheXrefSaysWithTheirSamples) {
+  pdf.Compress = true;
+  StripeGraphic picture(false, 400, 200, 100), small(false, 4, 2, 1);
+  Bitmap shadow(300, 300, PixelFormat::Indexed8);
+  shadow.Fill(0);
+  pdf.DrawGraphic(picture, "stripe", 0, 0, 40, 20);
+  pdf.DrawColorMask(shadow, "shadow", 5, 5, 30, 30, 0x0000FF, 0.5);
+  pdf.NewPage();
+  pdf.DrawGraphic(picture, "stripe", 0, 0, 40, 20);
+  pdf.DrawGraphic(small, "", 0, 0, 4, 2);
+  EXPECT_TRUE(pdf.PlaceNamedImage("shadow", 0, 0, 30, 30));
+  const std::string written = Finish();  // every object lies where the table says
+  EXPECT_EQ(picture.renders, 1);
+  std::string rgb, mask;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 400; ++x) rgb += x < 100 ? "\xFF\x00\x00"s : "\x00\x00\x00"s;
+    mask += std::string(12, '\x00') + "\x0F" + std::string(37, '\xFF');
+  }
+  const std::string grey(300 * 300, '\x80');
+  int found = 0;
+  std::string pages;
+  for (int n = 0;; ++n) {
+    std::string data = StreamData(written, n);
+    if (data.empty()) break;
+    if (data.ends_with("\r\n")) data.resize(data.size() - 2);  // an image stream's own line break
+    const std::string samples = Inflate(data);
+    found += (samples == rgb) + 2 * (samples == mask) + 4 * (samples == grey);
+    if (samples.find(" Do\r\n") != std::string::npos) pages += samples;
+  }
+  EXPECT_EQ(found, 7);
+  // The picture and the shadow's coloured image, each placed on both pages.
+  EXPECT_EQ(Count(pages, "/Im2 Do"), 2u);
+  EXPECT_EQ(Count(pages, "/Im4 Do"), 2u);
+}
+
 TEST_F(PdfImages, JpegPicturesAreDecodedAndBrokenOnesRaise) {
   TPDFJpegGraphic jpeg(EncodeJpeg(16, 8));
   int w = 0, h = 0;

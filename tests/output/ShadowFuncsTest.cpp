@@ -131,6 +131,26 @@ TEST(ShadowFuncsTest, BlurRunsRowsThenColumnsAndNeeds32Bit) {
   }
 }
 
+TEST(ShadowFuncsTest, BlurIsTheLineBlurOfEveryRowThenEveryColumn) {
+  // Radii within the picture, beyond its height and beyond both sides.
+  for (const double radius : {0.0, 1.0, 3.0, 12.0, 30.0, 50.0}) {
+    Bitmap bitmap(37, 23, PixelFormat::Argb32);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < bitmap.Height(); ++y)
+      for (int x = 0; x < bitmap.Width(); ++x) {
+        seed = seed * 1103515245u + 12345u;
+        bitmap.SetPixel(x, y, seed);
+      }
+    Bitmap expected = bitmap;
+    const int r = static_cast<int>(radius);
+    for (int y = 0; y < expected.Height(); ++y) BoxBlurLine(expected.Row32(y), expected.Width(), 1, r);
+    for (int x = 0; x < expected.Width(); ++x)
+      BoxBlurLine(expected.Row32(0) + x, expected.Height(), expected.Width(), r);
+    BlurAlphaChannel(bitmap, radius);
+    EXPECT_TRUE(bitmap == expected) << "radius " << radius;
+  }
+}
+
 TEST(ShadowFuncsTest, AlphaOperations) {
   Bitmap bitmap(2, 1, PixelFormat::Argb32);
   bitmap.SetPixel(0, 0, MakeColor(1, 2, 200, 9));
