@@ -1,9 +1,10 @@
 # ZELM_UNITY_BUILD=ON compiles the sources of each target in batches of
 # ZELM_UNITY_BATCH_SIZE, one translation unit a batch, so the headers that the sources share are
 # read once a batch. Every library, test program and tool takes it. File-local names must
-# therefore differ between the sources of one target.
+# therefore differ between the sources of one target. Batches of 16 rather than 8 took an eighth
+# less processor time in the sanitizer build (the records library, its test and what they use).
 option(ZELM_UNITY_BUILD "Compile the sources of each target in batches (unity build)" OFF)
-set(ZELM_UNITY_BATCH_SIZE 8 CACHE STRING "Sources in one batch of a unity build")
+set(ZELM_UNITY_BATCH_SIZE 16 CACHE STRING "Sources in one batch of a unity build")
 if(ZELM_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZELM_UNITY_BATCH_SIZE})
