@@ -1,5 +1,7 @@
 #include "records/MediaCheck_Workers.h"
 
+#include "model/qt/TranslateForm.h"
+
 namespace {
 
 // Runs `notice` on the thread of `receiver` (the QThread object lives on the thread that made
@@ -32,7 +34,12 @@ void TCheckThread::run() {
 
 TScanThread::TScanThread(std::vector<TWantedMedium> wanted, std::vector<std::filesystem::path> startFolders,
                          TFolderLister lister, QObject* parent)
-    : QThread(parent), wanted_(std::move(wanted)), startFolders_(std::move(startFolders)), lister_(std::move(lister)) {}
+    : QThread(parent),
+      wanted_(std::move(wanted)),
+      startFolders_(std::move(startFolders)),
+      lister_(std::move(lister)),
+      startsText_(TranslatedText(31100)),
+      doneText_(TranslatedText(31101)) {}
 
 TScanThread::~TScanThread() {
   Cancel();
@@ -42,12 +49,12 @@ TScanThread::~TScanThread() {
 void TScanThread::run() {
   auto status = [this](QString text) { Tell(this, [this, text] { Q_EMIT Status(text); }); };
   status(QString::number(wanted_.size()));
-  status(QStringLiteral("Scan starts"));
+  status(startsText_);
   TScanReport report;
   report.foldersSearched = [&](int folders) { status(QString::number(folders)); };
   report.found = [this](const TFoundMedium& found) { Tell(this, [this, found] { Q_EMIT Found(found); }); };
   TScanResult result = ScanForMissing(wanted_, startFolders_, lister_, cancel_, report);
-  status(QStringLiteral("Scan done"));
+  status(doneText_);
   Tell(this, [this, result] {
     if (!cancel_) Q_EMIT ScanDone(result);
   });

@@ -59,4 +59,5 @@ class TScanThread final : public QThread {
   std::vector<std::filesystem::path> startFolders_;
   TFolderLister lister_;
   std::atomic<bool> cancel_{false};
+  QString startsText_, doneText_;  // looked up where the thread is made
 };

@@ -1,5 +1,7 @@
 #include "records/MediaPlayer.h"
 
+#include "model/qt/TranslateForm.h"
+
 #include <QAudioOutput>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
@@ -28,7 +30,7 @@ class TQtMediaPlayer final : public IMediaPlayer {
     });
     connect(&player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
       if (error == QMediaPlayer::NoError) return;
-      error_ = text.isEmpty() ? QStringLiteral("The file cannot be played.") : text;
+      error_ = text.isEmpty() ? TranslatedText(31102) : text;
       failed_ = true;
       Q_EMIT ErrorOccurred(error_);
       TellState();

@@ -1,5 +1,7 @@
 #include "records/Media_Scanner.h"
 
+#include "model/qt/TranslateForm.h"
+
 #include <QThread>
 
 #include <sane/sane.h>
@@ -88,7 +90,7 @@ class TSaneScanner final : public IScanner {
 
   void SetOption(const QString& name, const QString& value) override {
     OnWorker([this, name, value] {
-      QString error = handle_ ? WriteOption(name, value) : QStringLiteral("No device is open.");
+      QString error = handle_ ? WriteOption(name, value) : noDeviceText_;
       TScannerOptions options = ReadOptions();
       Back([this, options, error] { Q_EMIT OptionsChanged(options, error); });
     });
@@ -322,7 +324,7 @@ class TSaneScanner final : public IScanner {
 
   void RunScan() {
     if (!handle_) {
-      Back([this] { Q_EMIT ScanEnded(TScanEnd::Failed, QStringLiteral("No device is open.")); });
+      Back([this] { Q_EMIT ScanEnded(TScanEnd::Failed, noDeviceText_); });
       return;
     }
     const bool feeder = IsFeederSource(source_);
@@ -359,6 +361,7 @@ class TSaneScanner final : public IScanner {
   QThread thread_;
   QObject* context_ = nullptr;
   std::atomic<bool> cancel_{false};
+  const QString noDeviceText_ = TranslatedText(31103);  // looked up where the scanner is made
   // Worker thread only:
   bool initialized_ = false;
   SANE_Handle handle_ = nullptr;
