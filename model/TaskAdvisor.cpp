@@ -3,7 +3,10 @@
 #include "model/Language.h"
 #include "model/ResearchTasks.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -28,33 +31,69 @@ void OwnEventDates(const TEvents& events, int kind, std::vector<const TDate*>& d
 }
 
 // The automatic tasks by check number and record. A whole-tree run makes it once from the
-// task list, so that looking a task up does not scan the list for every record.
+// task list, so that looking a task up does not scan the list for every record. A table with
+// open addressing: a run over a million persons adds and looks up as many tasks, and a node
+// per entry would cost an allocation each and a cache miss per step of a chain.
 class TAutoTaskIndex {
  public:
   explicit TAutoTaskIndex(const TFamTree& tree) {
+    std::size_t automatic = 0;
+    for (const TTask* task : tree.tasks) automatic += task->automatic ? 1 : 0;
+    // Room for the tasks there are and for a new task for every second person; it grows
+    // beyond that.
+    const std::size_t expected = automatic + static_cast<std::size_t>(tree.individuals.Count()) / 2;
+    slots_.resize(std::bit_ceil(std::max<std::size_t>(16, expected + expected / 2)));
     for (TTask* task : tree.tasks)
-      if (task->automatic) tasks_.emplace(Key(task->checkNumber, task->subject), task);
+      if (task->automatic) Add(task);
   }
   TTask* Find(std::int32_t number, const TRecordWithGUID* record) const {
-    auto found = tasks_.find(Key(static_cast<std::uint32_t>(number), record));
-    return found == tasks_.end() ? nullptr : found->second;
+    const std::uint32_t key = static_cast<std::uint32_t>(number);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = Hash(key, record) & mask;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (!slot.task) return nullptr;
+      if (slot.number == key && slot.record == record) return slot.task;
+    }
   }
-  void Add(TTask* task) { tasks_.emplace(Key(task->checkNumber, task->subject), task); }
+  // A pair already held keeps its first task, as the first of the list is the one found.
+  void Add(TTask* task) {
+    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+    if (Place(slots_, {task->subject, task->checkNumber, task})) ++count_;
+  }
 
  private:
-  struct KeyType {
-    std::uint32_t number;
-    const TRecordWithGUID* record;
-    bool operator==(const KeyType&) const = default;
+  struct Slot {
+    const TRecordWithGUID* record = nullptr;
+    std::uint32_t number = 0;
+    TTask* task = nullptr;  // null: the slot is free
   };
-  struct KeyHash {
-    std::size_t operator()(const KeyType& key) const {
-      return std::hash<const void*>()(key.record) * 31u + key.number;
+  static std::size_t Hash(std::uint32_t number, const TRecordWithGUID* record) {
+    std::uint64_t hash = reinterpret_cast<std::uintptr_t>(record) ^ (std::uint64_t{number} << 48);
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    return static_cast<std::size_t>(hash);
+  }
+  static bool Place(std::vector<Slot>& slots, const Slot& entry) {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t at = Hash(entry.number, entry.record) & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots[at];
+      if (!slot.task) {
+        slot = entry;
+        return true;
+      }
+      if (slot.number == entry.number && slot.record == entry.record) return false;
     }
-  };
-  static KeyType Key(std::uint32_t number, const TRecordWithGUID* record) { return {number, record}; }
+  }
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.task) Place(slots_, slot);
+  }
 
-  std::unordered_map<KeyType, TTask*, KeyHash> tasks_;
+  std::vector<Slot> slots_;  // a power of two long, at most three quarters used
+  std::size_t count_ = 0;
 };
 
 // A whole-tree run in progress: its index, and whether it made tasks (the task list hears
