@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -98,9 +100,26 @@ class TAutoTaskIndex {
 
 // A whole-tree run in progress: its index, and whether it made tasks (the task list hears
 // once at its end).
+// The words of a failed check: its title, its sentence with placeholders, its severity.
+struct TCheckWording {
+  AnsiString title, sentence;
+  bool severe = false;
+};
+
 struct TWholeTreeRun {
   TAutoTaskIndex index;
   int created = 0;
+  std::vector<std::pair<std::int32_t, std::unique_ptr<TCheckWording>>> wordings;  // a dozen checks
+
+  const TCheckWording* Wording(std::int32_t number) const {
+    for (const auto& [held, wording] : wordings)
+      if (held == number) return wording.get();
+    return nullptr;
+  }
+  const TCheckWording* KeepWording(std::int32_t number, TCheckWording wording) {
+    wordings.emplace_back(number, std::make_unique<TCheckWording>(std::move(wording)));
+    return wordings.back().second.get();
+  }
 };
 TWholeTreeRun* currentRun = nullptr;
 
@@ -264,13 +283,25 @@ TTask* CreateAutoTask(TFamTree& tree, AnsiView title, AnsiView text, std::int32_
 
 void DescribeCheckFailure(const TTaskCheckList& checks, AnsiString& title, AnsiString& text, bool& severe,
                           TRecordWithGUID* record, std::int32_t number) {
-  TTaskCheck check;
-  FindTaskCheck(checks, number, check);
-  severe = check.Severe;
-  title = LangText(severe ? TitleInvalid : TitleImprobable);
-  AnsiString sentence = "%INDI%: " + DescribeTaskCheck(check, false);
-  auto link = [](TIndividual* person, AnsiView name) {
-    return person ? TPlaceholderValue{name, PersonLinkMarkup(*person), true} : TPlaceholderValue{name, {}, false};
+  // A whole-tree run words each check once; the sentence differs by the persons only.
+  TCheckWording made;
+  const TCheckWording* wording = currentRun ? currentRun->Wording(number) : nullptr;
+  if (!wording) {
+    TTaskCheck check;
+    FindTaskCheck(checks, number, check);
+    made.severe = check.Severe;
+    made.title = LangText(made.severe ? TitleInvalid : TitleImprobable);
+    made.sentence = "%INDI%: " + DescribeTaskCheck(check, false);
+    wording = currentRun ? currentRun->KeepWording(number, std::move(made)) : &made;
+  }
+  severe = wording->severe;
+  title = wording->title;
+  const AnsiString& sentence = wording->sentence;
+  // A placeholder the sentence does not hold is never filled in, so its link is not made.
+  auto link = [&sentence](TIndividual* person, AnsiView name) {
+    if (!person) return TPlaceholderValue{name, {}, false};
+    const bool used = sentence.find("%" + AnsiString(name) + "%") != AnsiString::npos;
+    return TPlaceholderValue{name, used ? PersonLinkMarkup(*person) : AnsiString(), true};
   };
   std::vector<TPlaceholderValue> values;
   if (auto* person = dynamic_cast<TIndividual*>(record)) {
