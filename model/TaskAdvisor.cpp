@@ -4,6 +4,7 @@
 #include "model/ResearchTasks.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -215,18 +216,15 @@ TDate* ShiftDate(std::int64_t years, std::int64_t months, std::int64_t days, TDa
   return date;
 }
 
-bool EvaluateCheck(const TTaskCheck& check, TRecordWithGUID* record) {
-  auto* person = dynamic_cast<TIndividual*>(record);
-  if (!person) return true;
-  // Kept from call to call: a whole-tree run evaluates a dozen checks for every person, and
-  // an allocation for each would cost more than the comparisons.
-  thread_local std::vector<const TDate*> first;
-  thread_local std::vector<const TDate*> second;
-  first.clear();
-  CollectCheckDates(person, check.Date1, first);
+namespace {
+
+// The comparison of a check on the dates of its two kinds; `datesOf(code, slot)` answers the
+// dates of a kind (slot 0 for the first kind, 1 for the second).
+template <class DatesOf>
+bool DatesPass(const TTaskCheck& check, DatesOf&& datesOf) {
+  const std::vector<const TDate*>& first = datesOf(check.Date1, 0);
   if (first.empty()) return true;
-  second.clear();
-  CollectCheckDates(person, check.Date2, second);
+  const std::vector<const TDate*>& second = datesOf(check.Date2, 1);
   bool shifted = check.AddY != 0 || check.AddM != 0 || check.AddD != 0;
   for (const TDate* b : second) {
     // The shifted copy compares as the date's GEDCOM text read into an exact date would.
@@ -243,6 +241,56 @@ bool EvaluateCheck(const TTaskCheck& check, TRecordWithGUID* record) {
       if (!DateCanPrecede(*a, *compared)) return false;
   }
   return true;
+}
+
+// The dates of one person by kind, each kind collected at its first use while the checks of
+// that person run: a dozen checks ask for the same few kinds, and each collection walks the
+// events of the person, its families or its parents. The lists are kept from person to person,
+// so that the run allocates nothing for them.
+class TPersonDates {
+ public:
+  explicit TPersonDates(TIndividual* person) : person_(person) {
+    for (bool& done : collected_) done = false;
+  }
+  const std::vector<const TDate*>& Of(int code) {
+    if (code < 0 || code >= Kinds) {
+      Lists()[Kinds].clear();
+      CollectCheckDates(person_, code, Lists()[Kinds]);
+      return Lists()[Kinds];
+    }
+    std::vector<const TDate*>& dates = Lists()[static_cast<std::size_t>(code)];
+    if (!collected_[code]) {
+      dates.clear();
+      CollectCheckDates(person_, code, dates);
+      collected_[code] = true;
+    }
+    return dates;
+  }
+
+ private:
+  static constexpr int Kinds = CheckDateWedding + 1;
+  static std::array<std::vector<const TDate*>, Kinds + 1>& Lists() {
+    thread_local std::array<std::vector<const TDate*>, Kinds + 1> lists;
+    return lists;
+  }
+  TIndividual* person_;
+  bool collected_[Kinds];
+};
+
+}  // namespace
+
+bool EvaluateCheck(const TTaskCheck& check, TRecordWithGUID* record) {
+  auto* person = dynamic_cast<TIndividual*>(record);
+  if (!person) return true;
+  // Kept from call to call: a whole-tree run evaluates a dozen checks for every person, and
+  // an allocation for each would cost more than the comparisons.
+  thread_local std::vector<const TDate*> lists[2];
+  return DatesPass(check, [person](int code, int slot) -> const std::vector<const TDate*>& {
+    std::vector<const TDate*>& dates = lists[slot];
+    dates.clear();
+    CollectCheckDates(person, code, dates);
+    return dates;
+  });
 }
 
 bool EvaluateCheckByNumber(const TTaskCheckList& checks, std::int32_t number, TRecordWithGUID* record) {
@@ -315,9 +363,15 @@ void DescribeCheckFailure(const TTaskCheckList& checks, AnsiString& title, AnsiS
 namespace {
 
 TTask* FailedCheck(TFamTree& tree, const TTaskCheckList& checks, TRecordWithGUID* record, std::int32_t number,
-                   bool onlyNew, bool& stop) {
+                   bool onlyNew, bool& stop, TPersonDates* dates = nullptr) {
   stop = false;
-  if (EvaluateCheckByNumber(checks, number, record)) return nullptr;
+  if (dates) {
+    const TTaskCheck* check = checks.FindByID(number);
+    if (!check || DatesPass(*check, [dates](int code, int) -> const std::vector<const TDate*>& { return dates->Of(code); }))
+      return nullptr;
+  } else if (EvaluateCheckByNumber(checks, number, record)) {
+    return nullptr;
+  }
   stop = true;
   // An existing task keeps its text, so the failure is described only for a new one.
   if (TTask* existing = LookUpAutoTask(tree, number, record)) return onlyNew ? nullptr : existing;
@@ -334,9 +388,10 @@ TTask* CheckRecord(TFamTree& tree, const TTaskCheckList& checks, TRecordWithGUID
   if (!record) return nullptr;
   TCurrentTreeScope scope(&tree);
   bool stop = false;
-  if (dynamic_cast<TIndividual*>(record)) {
+  if (auto* person = dynamic_cast<TIndividual*>(record)) {
+    TPersonDates dates(person);
     for (std::int32_t number = FirstPersonCheck; number <= LastPersonCheck; ++number) {
-      TTask* task = FailedCheck(tree, checks, record, number, onlyNew, stop);
+      TTask* task = FailedCheck(tree, checks, record, number, onlyNew, stop, &dates);
       if (stop) return task;
     }
   } else if (dynamic_cast<TFamily*>(record)) {
