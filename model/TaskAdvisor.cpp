@@ -34,22 +34,23 @@ void OwnEventDates(const TEvents& events, int kind, std::vector<const TDate*>& d
 }
 
 // The automatic tasks by check number and record. A whole-tree run makes it once from the
-// task list, so that looking a task up does not scan the list for every record. A table with
-// open addressing: a run over a million persons adds and looks up as many tasks, and a node
-// per entry would cost an allocation each and a cache miss per step of a chain.
+// task list, so that looking a task up does not scan the list for every record. It holds the
+// tasks from before the run only: the run asks about each pair of check and record once (a
+// record is checked once, its checks stop at the first that fails), so a task the run made is
+// never asked for again, and a run over a tree without automatic tasks (the first check of a
+// file just read) looks nothing up. A table with open addressing: a node per entry would cost
+// an allocation each and a cache miss per step of a chain.
 class TAutoTaskIndex {
  public:
   explicit TAutoTaskIndex(const TFamTree& tree) {
     std::size_t automatic = 0;
     for (const TTask* task : tree.tasks) automatic += task->automatic ? 1 : 0;
-    // Room for the tasks there are and for a new task for every second person; it grows
-    // beyond that.
-    const std::size_t expected = automatic + static_cast<std::size_t>(tree.individuals.Count()) / 2;
-    slots_.resize(std::bit_ceil(std::max<std::size_t>(16, expected + expected / 2)));
+    slots_.resize(std::bit_ceil(std::max<std::size_t>(16, automatic + automatic / 2)));
     for (TTask* task : tree.tasks)
       if (task->automatic) Add(task);
   }
   TTask* Find(std::int32_t number, const TRecordWithGUID* record) const {
+    if (count_ == 0) return nullptr;
     const std::uint32_t key = static_cast<std::uint32_t>(number);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = Hash(key, record) & mask;; at = (at + 1) & mask) {
@@ -321,7 +322,6 @@ TTask* CreateAutoTask(TFamTree& tree, AnsiView title, AnsiView text, std::int32_
   made->subject = record;
   TTask* task = tree.AddTask(std::move(made));
   if (currentRun) {
-    currentRun->index.Add(task);
     ++currentRun->created;
   } else if (NewAutoTaskCallback()) {
     NewAutoTaskCallback()();
