@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -513,8 +514,16 @@ void TMainForm::LoadStartUpFile() {
   ProgressBar->show();
   bool ok = false;
   std::string reason;
+  // The reader reports every few thousand lines; the bars move when the percentage changes,
+  // at most every 40 ms (as often as the eye follows), so that painting costs the read little.
+  QElapsedTimer sincePainted;
+  sincePainted.start();
+  int shown = -1;
   try {
-    ok = ReadGEDCOM(file, [this](int percent) {
+    ok = ReadGEDCOM(file, [this, &sincePainted, &shown](int percent) {
+      if (percent == shown || (shown >= 0 && percent < 100 && sincePainted.elapsed() < 40)) return;
+      shown = percent;
+      sincePainted.restart();
       ProgressBar->setValue(percent);
       ShowLoadProgress(percent);
     }, true);

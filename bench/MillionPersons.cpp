@@ -8,6 +8,7 @@
 // - the descendants chart of a founder with about 10,000 boxes.
 // It needs one to two gigabytes and some minutes (most of them the generator's).
 //   bench_MillionPersons [persons] [generator]        (default 1,000,000 persons)
+//   bench_MillionPersons FILE.ged                      (a file made before, measured as it is)
 #include "BenchTargets.h"
 #include "SyntheticTree.h"
 
@@ -38,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include <sys/resource.h>
 
@@ -81,27 +83,30 @@ void ProcessEventsUntil(Done done, double limit) {
 
 int main(int argc, char** argv) {
   SetUpProcessHeap();  // as the program does
-  const int persons = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  const bool given = argc > 1 && std::string_view(argv[1]).ends_with(".ged");
+  int persons = argc > 1 && !given ? std::atoi(argv[1]) : 1000000;
   const std::string generator = argc > 2 ? argv[2] : DefaultGenerator().string();
-  if (persons <= 0 || !std::filesystem::exists(generator)) {
+  if (persons <= 0 || (!given && !std::filesystem::exists(generator))) {
     std::fprintf(stderr, "the generator %s is missing (bench_MillionPersons [PERSONS] [GENERATOR])\n",
                  generator.c_str());
     return 1;
   }
   QTemporaryDir folder;
-  const std::filesystem::path file = (folder.path() + "/million.ged").toStdString();
+  const std::filesystem::path file =
+      given ? std::filesystem::path(argv[1]) : std::filesystem::path((folder.path() + "/million.ged").toStdString());
   const std::filesystem::path saved = (folder.path() + "/saved.ged").toStdString();
   const auto generating = std::chrono::steady_clock::now();
-  if (!WriteSyntheticFile(generator, persons, file)) {
+  if (!given && !WriteSyntheticFile(generator, persons, file)) {
     std::fprintf(stderr, "cannot run the generator %s\n", generator.c_str());
     return 1;
   }
-  std::printf("the generator made %ju bytes in %.1f s\n", std::uintmax_t{std::filesystem::file_size(file)},
-              Seconds(generating));
+  if (!given)
+    std::printf("the generator made %ju bytes in %.1f s\n", std::uintmax_t{std::filesystem::file_size(file)},
+                Seconds(generating));
   std::fflush(stdout);
 
   TBenchTargets targets;
-  const std::string size = std::to_string(persons) + " persons";
+  std::string size = std::to_string(persons) + " persons";
   double load = 0;
   {
     // The reader alone, as gedcom-probe load reads; the peak counts from the process as it is.
@@ -118,6 +123,10 @@ int main(int argc, char** argv) {
     const double processor = ProcessorSeconds() - processorBefore;
     const long peak = StatusKilobytes("VmHWM");
     const int read = tree.individuals.Count();
+    if (given) {
+      persons = read;
+      size = std::to_string(persons) + " persons";
+    }
     std::printf("%d persons and %d families read with %.3f s of processor time; %.0f bytes per person above the "
                 "%ld MB the process held before\n",
                 read, tree.families.Count(), processor, (peak - before) * 1024.0 / std::max(read, 1), before / 1024);

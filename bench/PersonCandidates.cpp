@@ -1,11 +1,13 @@
 // Fills the person selection's candidate list for the synthetic family file: every person
 // with its sort key, then sorted (with byte keys and with the keys of a German collation);
 // then the same with a surname search and with an event search. Arguments: the generator
-// (default: the shared one) and the number of persons (default 100,000).
+// (default: the shared one) and the number of persons (default 100,000); a GEDCOM file (a name
+// ending in .ged) in place of the generator is read as it is.
 #include "BenchTargets.h"
 #include "SyntheticTree.h"
 #include "gedcom/PersonCandidates.h"
 #include "model/Platform.h"
+#include "model/ProcessHeap.h"
 #include "model/qt/SystemLocale.h"
 
 #include <QLocale>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -37,17 +40,20 @@ void Fill(const TFamTree& tree, const char* what, const TIndividualPredicate& pr
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetUpProcessHeap();  // as the program does
   const std::string generator = argc > 1 ? argv[1] : DefaultGenerator().string();
   const int persons = argc > 2 ? std::atoi(argv[2]) : 100000;
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "zelm-bench-candidates.ged";
-  if (!WriteSyntheticFile(generator, persons, file)) {
+  const bool given = std::string_view(generator).ends_with(".ged");
+  const std::filesystem::path file =
+      given ? std::filesystem::path(generator) : std::filesystem::temp_directory_path() / "zelm-bench-candidates.ged";
+  if (!given && !WriteSyntheticFile(generator, persons, file)) {
     std::fprintf(stderr, "the generator %s did not run\n", generator.c_str());
     return 1;
   }
   TFamTree tree;
   TCurrentTreeScope scope(&tree);
   const bool read = ReadBenchmarkFile(tree, file);
-  std::filesystem::remove(file);
+  if (!given) std::filesystem::remove(file);
   if (!read) {
     std::fprintf(stderr, "the synthetic file could not be read\n");
     return 1;

@@ -1,8 +1,9 @@
 // The time from the program's start to its first shown main window with a large family file on
 // the command line, beside the time the reader alone takes for that file (what gedcom-probe load
 // measures), in one run, so that the window's share of the start shows. Without a number of
-// persons it measures 100,000 and 300,000; each figure is the best of three runs.
-//   bench_StartUp [generator] [persons...]
+// persons it measures 100,000 and 300,000; each figure is the best of three runs. A GEDCOM file
+// (a name ending in .ged) in place of a number is measured as it is, without the generator.
+//   bench_StartUp [generator] [persons or file.ged...]
 #include "BenchTargets.h"
 #include "SyntheticTree.h"
 
@@ -14,6 +15,7 @@
 #include "gedcom/GEDCOMfile.h"
 #include "model/GEDCOMclasses.h"
 #include "model/ProcessHeap.h"
+#include "program/Wiring.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -37,9 +40,15 @@ int main(int argc, char** argv) {
   SetUpProcessHeap();  // as the program does
   const std::string generator = argc > 1 ? argv[1] : DefaultGenerator().string();
   std::vector<int> sizes;
-  for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-  if (sizes.empty()) sizes = {100000, 300000};
-  if (!std::filesystem::exists(generator)) {
+  std::vector<std::filesystem::path> givenFiles;
+  for (int i = 2; i < argc; ++i) {
+    if (std::string_view(argv[i]).ends_with(".ged"))
+      givenFiles.emplace_back(argv[i]);
+    else
+      sizes.push_back(std::atoi(argv[i]));
+  }
+  if (sizes.empty() && givenFiles.empty()) sizes = {100000, 300000};
+  if (!sizes.empty() && !std::filesystem::exists(generator)) {
     std::fprintf(stderr, "the generator %s is missing (bench_StartUp GENERATOR [persons...])\n", generator.c_str());
     return 1;
   }
@@ -47,15 +56,19 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);
+  ConnectProgram();  // as the program does: the start runs the whole-tree check and opens the task window
   QTemporaryDir folder;
   setenv("XDG_CONFIG_HOME", (folder.path() + "/config").toLocal8Bit().constData(), 1);
   TProgramSeams seams;
   TScriptedQuestions questions;  // the reader's question is answered No, as the probe's read does
   SetQuestions(&questions);
   TBenchTargets targets;
-  for (int persons : sizes) {
-    const std::filesystem::path file = (folder.path() + "/synthetic.ged").toStdString();
-    if (!WriteSyntheticFile(generator, persons, file)) {
+  const std::size_t runs = sizes.size() + givenFiles.size();
+  for (std::size_t index = 0; index < runs; ++index) {
+    const bool given = index >= sizes.size();
+    const std::filesystem::path file =
+        given ? givenFiles[index - sizes.size()] : std::filesystem::path((folder.path() + "/synthetic.ged").toStdString());
+    if (!given && !WriteSyntheticFile(generator, sizes[index], file)) {
       std::fprintf(stderr, "cannot run the generator %s\n", generator.c_str());
       return 1;
     }
@@ -86,10 +99,10 @@ int main(int argc, char** argv) {
       }
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::printf("%d persons (%d read): reader alone %.3f s, start to the first shown main window %.3f s\n", persons,
+    const std::string what = given ? file.filename().string() : std::to_string(sizes[index]) + " persons";
+    std::printf("%s (%d read): reader alone %.3f s, start to the first shown main window %.3f s\n", what.c_str(),
                 individuals, bestRead, bestStart);
-    targets.AtMost(std::to_string(persons) + " persons, first shown main window / reader alone", bestStart / bestRead,
-                   1.2, "times");
+    targets.AtMost(what + ", first shown main window / reader alone", bestStart / bestRead, 1.2, "times");
   }
   SetQuestions(nullptr);
   return targets.Finish();

@@ -529,7 +529,7 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
   inlineSourceCounter = 1;
   submitterNoteLinks_.clear();
   fileHeaderSubmitterId_.clear();
-  recordLines_.clear();
+  recordLines_.Clear();
   recordsRead_ = 0;
   EnterRecord({}, {}, nullptr);
   charLineRead_ = false;
@@ -681,22 +681,36 @@ void TGedcomReadSession::NoteRecordIdentifier() {
   AnsiString identifier = TrimGedcomPointer(line.value);
   if (identifier.empty() || TrimText(line.value).front() != '@') return;
   const std::uint64_t number = input_->LineNumber();
-  auto [entry, first] = recordLines_[code].try_emplace(std::move(identifier), number);
-  if (first) return;
+  std::uint64_t before = 0;
+  if (!recordLines_.Note(code, identifier, number, before)) return;
   // The later record takes every pointer to the identifier, as an index of the file would.
-  log.Add(1, TLogText(LogTwoRecordsOneIdentifier, {std::to_string(entry->second), std::to_string(number)}),
-          GedcomTagText(code), "@" + entry->first + "@");
-  entry->second = number;
+  log.Add(1, TLogText(LogTwoRecordsOneIdentifier, {std::to_string(before), std::to_string(number)}),
+          GedcomTagText(code), "@" + identifier + "@");
+}
+
+bool TRecordLineIndex::Note(std::uint8_t code, AnsiView identifier, std::uint64_t line, std::uint64_t& before) {
+  auto kind = std::find_if(kinds_.begin(), kinds_.end(), [code](const auto& entry) { return entry.first == code; });
+  if (kind == kinds_.end()) {
+    kinds_.emplace_back(code, TIdentifierIndex());
+    kind = kinds_.end() - 1;
+  }
+  void* held = kind->second.Replace(identifier, reinterpret_cast<void*>(static_cast<std::uintptr_t>(line + 1)));
+  if (!held) return false;
+  before = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(held)) - 1;
+  return true;
+}
+
+bool TRecordLineIndex::Contains(std::uint8_t code, AnsiView identifier) const {
+  for (const auto& [kind, index] : kinds_)
+    if (kind == code) return index.Find(identifier) != nullptr;
+  return false;
 }
 
 void TGedcomReadSession::LogMissingLinkTargets(const TLoadStart& start) {
   // A merge links to records of the tree as well; only a read into an empty tree knows that
   // a name no record of the file has is missing.
   if (start.firstIndividual > 0 || start.firstFamily > 0) return;
-  auto known = [this](std::uint8_t code, const AnsiString& identifier) {
-    auto kind = recordLines_.find(code);
-    return kind != recordLines_.end() && kind->second.contains(identifier);
-  };
+  auto known = [this](std::uint8_t code, const AnsiString& identifier) { return recordLines_.Contains(code, identifier); };
   std::uint64_t persons = 0, families = 0, notes = 0, media = 0;
   // Media are also made in place under the identifiers the reader gives them.
   std::unordered_set<AnsiString> mediumIdentifiers;

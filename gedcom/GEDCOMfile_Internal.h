@@ -5,6 +5,7 @@
 #include "gedcom/GEDCOMfile.h"
 #include "model/GEDCOMLines.h"
 #include "model/GEDCOMclasses_Xref.h"
+#include "model/IdentifierIndex.h"
 
 #include <array>
 #include <chrono>
@@ -416,6 +417,20 @@ struct TProducerDialect {
 
 // The state of one read and the readers of every structure. Each reader is called with its
 // head line as the current line and leaves the line that ends its block as the next line.
+// The identifiers of the level-0 records of a read by tag code, each with a line number (held
+// as the index's object, one past the number, so that it is never null).
+class TRecordLineIndex {
+ public:
+  void Clear() { kinds_.clear(); }
+  // Notes the line of the identifier; false for a new identifier, true with the line noted
+  // before in `before` for one seen already.
+  bool Note(std::uint8_t code, AnsiView identifier, std::uint64_t line, std::uint64_t& before);
+  bool Contains(std::uint8_t code, AnsiView identifier) const;
+
+ private:
+  std::vector<std::pair<std::uint8_t, TIdentifierIndex>> kinds_;  // a handful of tag codes
+};
+
 class TGedcomReadSession {
  public:
   TGedcomReadSession(TFamTree& tree, TGedcomReadOptions options);
@@ -535,7 +550,7 @@ class TGedcomReadSession {
   std::vector<std::pair<TSubmitter*, AnsiString>> submitterNoteLinks_;
   AnsiString fileHeaderSubmitterId_;  // the first SUBM line of this file's header
   // The identifiers of the level-0 records read, by tag code, with the line of the last one.
-  std::unordered_map<std::uint8_t, std::unordered_map<AnsiString, std::uint64_t>> recordLines_;
+  TRecordLineIndex recordLines_;
   std::uint64_t recordsRead_ = 0;  // level-0 records other than headers
   bool charLineRead_ = false;
   AnsiString recordTag_, recordIdentifier_;

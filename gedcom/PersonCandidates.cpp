@@ -9,6 +9,9 @@
 #include "model/TextRoutines.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 TSearch Search;
@@ -213,11 +216,21 @@ void CollectCandidates(const TFamTree* tree, TCandidates& target, const TIndivid
   if (!tree) return;
   const int count = tree->individuals.Count();
   int visited = 0;
+  // The sort key of each name once: a large file holds the same names many times over, and a
+  // key of the user's collation costs far more than a look-up.
+  std::unordered_map<AnsiString, std::string> keys;
   for (TIndividual* individual : tree->individuals) {
     if (stop && stop->load()) return;
     ++visited;
-    if ((!first || first(*individual)) && (!second || second(*individual)))
-      target.push_back(MakeCandidate(*individual));
+    if ((!first || first(*individual)) && (!second || second(*individual))) {
+      AnsiString name = individual->GetListName();
+      auto found = keys.find(name);
+      if (found == keys.end()) {
+        std::string key = CurrentLocale().SortKey(name);
+        found = keys.emplace(std::move(name), std::move(key)).first;
+      }
+      target.push_back({found->second, individual});
+    }
     if (progress && visited % 500 == 0 && !(stop && stop->load())) {
       if (percent) *percent = static_cast<int>(RoundHalfEvenToInt(visited * 100.0 / count));
       progress(userData);
@@ -238,7 +251,48 @@ int CompareCandidates(const TCandidates& list, int index1, int index2) {
 }
 
 void SortCandidates(TCandidates& list) {
-  StableMergeSort(list, [](const TCandidate& a, const TCandidate& b) { return CompareCandidates(a, b); });
+  // CompareCandidates on small entries: the rank of the key among the list's keys and the
+  // date's parts, so that the sort neither compares key strings nor looks for the date among
+  // a person's events at each of its many comparisons. The same merge sort on the same
+  // comparisons gives the same order.
+  const std::size_t count = list.size();
+  if (count < 2) return;
+  std::unordered_map<std::string_view, std::uint32_t> distinct;
+  distinct.reserve(count / 4);
+  std::vector<std::string_view> keys;
+  for (const TCandidate& candidate : list)
+    if (distinct.try_emplace(candidate.sortKey, 0).second) keys.push_back(candidate.sortKey);
+  std::sort(keys.begin(), keys.end());
+  for (std::size_t i = 0; i < keys.size(); ++i) distinct[keys[i]] = static_cast<std::uint32_t>(i);
+  struct TEntry {
+    std::uint32_t rank, index;
+    std::uint16_t year = 0, month = 0, day = 0;
+    bool dated = false;
+  };
+  std::vector<TEntry> entries(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    TEntry& entry = entries[i];
+    entry.rank = distinct.find(list[i].sortKey)->second;
+    entry.index = static_cast<std::uint32_t>(i);
+    if (const TDate* date = list[i].individual ? CandidateSortDate(*list[i].individual) : nullptr) {
+      entry.dated = true;
+      entry.year = date->year;
+      entry.month = date->month;
+      entry.day = date->day;
+    }
+  }
+  StableMergeSort(entries, [](const TEntry& a, const TEntry& b) {
+    if (a.rank != b.rank) return a.rank < b.rank ? -1 : 1;
+    if (!a.dated || !b.dated) return (a.dated ? 1 : 0) - (b.dated ? 1 : 0);
+    TDate first, second;
+    first.year = a.year, first.month = a.month, first.day = a.day;
+    second.year = b.year, second.month = b.month, second.day = b.day;
+    return CompareDates(first, second);
+  });
+  TCandidates sorted;
+  sorted.reserve(count);
+  for (const TEntry& entry : entries) sorted.push_back(std::move(list[entry.index]));
+  list = std::move(sorted);
 }
 
 bool IsMale(TIndividual& individual) { return individual.SexLetter() == "M"; }

@@ -27,8 +27,8 @@ AnsiView TIdentifierIndex::KeyAt(std::uint32_t offset) const {
   return AnsiView(keys_.data() + offset + sizeof length, length);
 }
 
-void TIdentifierIndex::Add(AnsiView key, void* object) {
-  if (key.empty() || !object) return;
+void* TIdentifierIndex::Replace(AnsiView key, void* object) {
+  if (key.empty() || !object) return nullptr;
   if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
   const std::uint32_t hash = Hash(key);
   const std::size_t mask = slots_.size() - 1;
@@ -45,11 +45,12 @@ void TIdentifierIndex::Add(AnsiView key, void* object) {
       keys_.insert(keys_.end(), lengthBytes, lengthBytes + sizeof length);
       keys_.insert(keys_.end(), key.begin(), key.end());
       ++count_;
-      return;
+      return nullptr;
     }
     if (slot.hash == hash && KeyAt(slot.key) == key) {
+      void* before = slot.object;
       slot.object = object;
-      return;
+      return before;
     }
   }
 }

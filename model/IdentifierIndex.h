@@ -15,7 +15,9 @@ class TIdentifierIndex {
 
   // Makes the key name the object; a key already there is given the new object. An empty key
   // or a null object changes nothing.
-  void Add(AnsiView key, void* object);
+  void Add(AnsiView key, void* object) { Replace(key, object); }
+  // Add that answers the object the key named before: null for a new key.
+  void* Replace(AnsiView key, void* object);
   // The object of exactly that key; null for none (and for an empty key).
   void* Find(AnsiView key) const;
   template <class T>

@@ -5,6 +5,11 @@
 #include "model/TaskAdvisor.h"
 #include "model/TextRoutines.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 int CompareNumbers(double a, double b) { return a < b ? -1 : a > b ? 1 : 0; }
@@ -58,21 +63,66 @@ int CompareTaskRepository(const TTask* a, const TTask* b) {
 }
 
 void SortTasks(std::vector<TTask*>& tasks, int order) {
-  using Compare = int (*)(const TTask*, const TTask*);
-  Compare chain[3] = {CompareTaskPriority, CompareTaskDate, CompareTaskRepository};
-  if (order == TaskOrderDate) {
-    chain[0] = CompareTaskDate;
-    chain[1] = CompareTaskPriority;
-  } else if (order == TaskOrderRepository) {
-    chain[0] = CompareTaskRepository;
-    chain[1] = CompareTaskPriority;
-    chain[2] = CompareTaskDate;
+  // The three comparisons on small entries that hold what they read (done, priority, date and
+  // the rank of the repository's name), so that a sort of many thousand tasks does not reach
+  // into every task at each of its comparisons. The same merge sort on the same comparisons
+  // gives the same order.
+  struct TEntry {
+    TTask* task;
+    double date;
+    std::int32_t priority;
+    std::int32_t repository;  // the rank of its name; -1 without a repository
+    bool done;
+  };
+  std::unordered_map<const TRepository*, std::int32_t> ranks;
+  std::vector<const TRepository*> repositories;
+  for (const TTask* task : tasks)
+    if (task->repository && ranks.emplace(task->repository, 0).second) repositories.push_back(task->repository);
+  std::stable_sort(repositories.begin(), repositories.end(),
+                   [](const TRepository* a, const TRepository* b) { return a->name.compare(b->name) < 0; });
+  std::int32_t rank = 0;
+  for (std::size_t i = 0; i < repositories.size(); ++i) {
+    // Repositories of one name compare equal: they share a rank.
+    if (i > 0 && repositories[i]->name != repositories[i - 1]->name) rank = static_cast<std::int32_t>(i);
+    ranks[repositories[i]] = rank;
   }
-  StableMergeSort(tasks, [&chain](const TTask* a, const TTask* b) {
+  auto rankOf = [&ranks](const TRepository* repository) { return repository ? ranks.at(repository) : -1; };
+  std::vector<TEntry> entries;
+  entries.reserve(tasks.size());
+  for (TTask* task : tasks)
+    entries.push_back({task, task->date, task->priority, rankOf(task->repository), task->IsDone()});
+
+  using Compare = int (*)(const TEntry&, const TEntry&);
+  const Compare byPriority = [](const TEntry& a, const TEntry& b) {
+    if (a.done || b.done) return static_cast<int>(a.done) - static_cast<int>(b.done);
+    return b.priority - a.priority;
+  };
+  const Compare byDate = [](const TEntry& a, const TEntry& b) {
+    const bool aDated = a.date != 0;
+    const bool bDated = b.date != 0;
+    if (!aDated || !bDated) return static_cast<int>(bDated) - static_cast<int>(aDated);
+    return CompareNumbers(a.date, b.date);
+  };
+  const Compare byRepository = [](const TEntry& a, const TEntry& b) {
+    if (a.repository < 0 || b.repository < 0)
+      return static_cast<int>(b.repository >= 0) - static_cast<int>(a.repository >= 0);
+    return a.repository < b.repository ? -1 : a.repository > b.repository ? 1 : 0;
+  };
+  Compare chain[3] = {byPriority, byDate, byRepository};
+  if (order == TaskOrderDate) {
+    chain[0] = byDate;
+    chain[1] = byPriority;
+  } else if (order == TaskOrderRepository) {
+    chain[0] = byRepository;
+    chain[1] = byPriority;
+    chain[2] = byDate;
+  }
+  StableMergeSort(entries, [&chain](const TEntry& a, const TEntry& b) {
     for (Compare compare : chain)
       if (int result = compare(a, b)) return result;
     return 0;
   });
+  for (std::size_t i = 0; i < entries.size(); ++i) tasks[i] = entries[i].task;
 }
 
 std::vector<TTask*> ListedTasks(const TFamTree& tree, bool showDone, AnsiView pattern, int order) {

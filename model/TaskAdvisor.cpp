@@ -3,7 +3,13 @@
 #include "model/Language.h"
 #include "model/ResearchTasks.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,40 +34,94 @@ void OwnEventDates(const TEvents& events, int kind, std::vector<const TDate*>& d
 }
 
 // The automatic tasks by check number and record. A whole-tree run makes it once from the
-// task list, so that looking a task up does not scan the list for every record.
+// task list, so that looking a task up does not scan the list for every record. It holds the
+// tasks from before the run only: the run asks about each pair of check and record once (a
+// record is checked once, its checks stop at the first that fails), so a task the run made is
+// never asked for again, and a run over a tree without automatic tasks (the first check of a
+// file just read) looks nothing up. A table with open addressing: a node per entry would cost
+// an allocation each and a cache miss per step of a chain.
 class TAutoTaskIndex {
  public:
   explicit TAutoTaskIndex(const TFamTree& tree) {
+    std::size_t automatic = 0;
+    for (const TTask* task : tree.tasks) automatic += task->automatic ? 1 : 0;
+    slots_.resize(std::bit_ceil(std::max<std::size_t>(16, automatic + automatic / 2)));
     for (TTask* task : tree.tasks)
-      if (task->automatic) tasks_.emplace(Key(task->checkNumber, task->subject), task);
+      if (task->automatic) Add(task);
   }
   TTask* Find(std::int32_t number, const TRecordWithGUID* record) const {
-    auto found = tasks_.find(Key(static_cast<std::uint32_t>(number), record));
-    return found == tasks_.end() ? nullptr : found->second;
+    if (count_ == 0) return nullptr;
+    const std::uint32_t key = static_cast<std::uint32_t>(number);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = Hash(key, record) & mask;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (!slot.task) return nullptr;
+      if (slot.number == key && slot.record == record) return slot.task;
+    }
   }
-  void Add(TTask* task) { tasks_.emplace(Key(task->checkNumber, task->subject), task); }
+  // A pair already held keeps its first task, as the first of the list is the one found.
+  void Add(TTask* task) {
+    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+    if (Place(slots_, {task->subject, task->checkNumber, task})) ++count_;
+  }
 
  private:
-  struct KeyType {
-    std::uint32_t number;
-    const TRecordWithGUID* record;
-    bool operator==(const KeyType&) const = default;
+  struct Slot {
+    const TRecordWithGUID* record = nullptr;
+    std::uint32_t number = 0;
+    TTask* task = nullptr;  // null: the slot is free
   };
-  struct KeyHash {
-    std::size_t operator()(const KeyType& key) const {
-      return std::hash<const void*>()(key.record) * 31u + key.number;
+  static std::size_t Hash(std::uint32_t number, const TRecordWithGUID* record) {
+    std::uint64_t hash = reinterpret_cast<std::uintptr_t>(record) ^ (std::uint64_t{number} << 48);
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    return static_cast<std::size_t>(hash);
+  }
+  static bool Place(std::vector<Slot>& slots, const Slot& entry) {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t at = Hash(entry.number, entry.record) & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots[at];
+      if (!slot.task) {
+        slot = entry;
+        return true;
+      }
+      if (slot.number == entry.number && slot.record == entry.record) return false;
     }
-  };
-  static KeyType Key(std::uint32_t number, const TRecordWithGUID* record) { return {number, record}; }
+  }
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.task) Place(slots_, slot);
+  }
 
-  std::unordered_map<KeyType, TTask*, KeyHash> tasks_;
+  std::vector<Slot> slots_;  // a power of two long, at most three quarters used
+  std::size_t count_ = 0;
 };
 
 // A whole-tree run in progress: its index, and whether it made tasks (the task list hears
 // once at its end).
+// The words of a failed check: its title, its sentence with placeholders, its severity.
+struct TCheckWording {
+  AnsiString title, sentence;
+  bool severe = false;
+};
+
 struct TWholeTreeRun {
   TAutoTaskIndex index;
   int created = 0;
+  std::vector<std::pair<std::int32_t, std::unique_ptr<TCheckWording>>> wordings;  // a dozen checks
+
+  const TCheckWording* Wording(std::int32_t number) const {
+    for (const auto& [held, wording] : wordings)
+      if (held == number) return wording.get();
+    return nullptr;
+  }
+  const TCheckWording* KeepWording(std::int32_t number, TCheckWording wording) {
+    wordings.emplace_back(number, std::make_unique<TCheckWording>(std::move(wording)));
+    return wordings.back().second.get();
+  }
 };
 TWholeTreeRun* currentRun = nullptr;
 
@@ -157,18 +217,15 @@ TDate* ShiftDate(std::int64_t years, std::int64_t months, std::int64_t days, TDa
   return date;
 }
 
-bool EvaluateCheck(const TTaskCheck& check, TRecordWithGUID* record) {
-  auto* person = dynamic_cast<TIndividual*>(record);
-  if (!person) return true;
-  // Kept from call to call: a whole-tree run evaluates a dozen checks for every person, and
-  // an allocation for each would cost more than the comparisons.
-  thread_local std::vector<const TDate*> first;
-  thread_local std::vector<const TDate*> second;
-  first.clear();
-  CollectCheckDates(person, check.Date1, first);
+namespace {
+
+// The comparison of a check on the dates of its two kinds; `datesOf(code, slot)` answers the
+// dates of a kind (slot 0 for the first kind, 1 for the second).
+template <class DatesOf>
+bool DatesPass(const TTaskCheck& check, DatesOf&& datesOf) {
+  const std::vector<const TDate*>& first = datesOf(check.Date1, 0);
   if (first.empty()) return true;
-  second.clear();
-  CollectCheckDates(person, check.Date2, second);
+  const std::vector<const TDate*>& second = datesOf(check.Date2, 1);
   bool shifted = check.AddY != 0 || check.AddM != 0 || check.AddD != 0;
   for (const TDate* b : second) {
     // The shifted copy compares as the date's GEDCOM text read into an exact date would.
@@ -185,6 +242,56 @@ bool EvaluateCheck(const TTaskCheck& check, TRecordWithGUID* record) {
       if (!DateCanPrecede(*a, *compared)) return false;
   }
   return true;
+}
+
+// The dates of one person by kind, each kind collected at its first use while the checks of
+// that person run: a dozen checks ask for the same few kinds, and each collection walks the
+// events of the person, its families or its parents. The lists are kept from person to person,
+// so that the run allocates nothing for them.
+class TPersonDates {
+ public:
+  explicit TPersonDates(TIndividual* person) : person_(person) {
+    for (bool& done : collected_) done = false;
+  }
+  const std::vector<const TDate*>& Of(int code) {
+    if (code < 0 || code >= Kinds) {
+      Lists()[Kinds].clear();
+      CollectCheckDates(person_, code, Lists()[Kinds]);
+      return Lists()[Kinds];
+    }
+    std::vector<const TDate*>& dates = Lists()[static_cast<std::size_t>(code)];
+    if (!collected_[code]) {
+      dates.clear();
+      CollectCheckDates(person_, code, dates);
+      collected_[code] = true;
+    }
+    return dates;
+  }
+
+ private:
+  static constexpr int Kinds = CheckDateWedding + 1;
+  static std::array<std::vector<const TDate*>, Kinds + 1>& Lists() {
+    thread_local std::array<std::vector<const TDate*>, Kinds + 1> lists;
+    return lists;
+  }
+  TIndividual* person_;
+  bool collected_[Kinds];
+};
+
+}  // namespace
+
+bool EvaluateCheck(const TTaskCheck& check, TRecordWithGUID* record) {
+  auto* person = dynamic_cast<TIndividual*>(record);
+  if (!person) return true;
+  // Kept from call to call: a whole-tree run evaluates a dozen checks for every person, and
+  // an allocation for each would cost more than the comparisons.
+  thread_local std::vector<const TDate*> lists[2];
+  return DatesPass(check, [person](int code, int slot) -> const std::vector<const TDate*>& {
+    std::vector<const TDate*>& dates = lists[slot];
+    dates.clear();
+    CollectCheckDates(person, code, dates);
+    return dates;
+  });
 }
 
 bool EvaluateCheckByNumber(const TTaskCheckList& checks, std::int32_t number, TRecordWithGUID* record) {
@@ -215,7 +322,6 @@ TTask* CreateAutoTask(TFamTree& tree, AnsiView title, AnsiView text, std::int32_
   made->subject = record;
   TTask* task = tree.AddTask(std::move(made));
   if (currentRun) {
-    currentRun->index.Add(task);
     ++currentRun->created;
   } else if (NewAutoTaskCallback()) {
     NewAutoTaskCallback()();
@@ -225,13 +331,25 @@ TTask* CreateAutoTask(TFamTree& tree, AnsiView title, AnsiView text, std::int32_
 
 void DescribeCheckFailure(const TTaskCheckList& checks, AnsiString& title, AnsiString& text, bool& severe,
                           TRecordWithGUID* record, std::int32_t number) {
-  TTaskCheck check;
-  FindTaskCheck(checks, number, check);
-  severe = check.Severe;
-  title = LangText(severe ? TitleInvalid : TitleImprobable);
-  AnsiString sentence = "%INDI%: " + DescribeTaskCheck(check, false);
-  auto link = [](TIndividual* person, AnsiView name) {
-    return person ? TPlaceholderValue{name, PersonLinkMarkup(*person), true} : TPlaceholderValue{name, {}, false};
+  // A whole-tree run words each check once; the sentence differs by the persons only.
+  TCheckWording made;
+  const TCheckWording* wording = currentRun ? currentRun->Wording(number) : nullptr;
+  if (!wording) {
+    TTaskCheck check;
+    FindTaskCheck(checks, number, check);
+    made.severe = check.Severe;
+    made.title = LangText(made.severe ? TitleInvalid : TitleImprobable);
+    made.sentence = "%INDI%: " + DescribeTaskCheck(check, false);
+    wording = currentRun ? currentRun->KeepWording(number, std::move(made)) : &made;
+  }
+  severe = wording->severe;
+  title = wording->title;
+  const AnsiString& sentence = wording->sentence;
+  // A placeholder the sentence does not hold is never filled in, so its link is not made.
+  auto link = [&sentence](TIndividual* person, AnsiView name) {
+    if (!person) return TPlaceholderValue{name, {}, false};
+    const bool used = sentence.find("%" + AnsiString(name) + "%") != AnsiString::npos;
+    return TPlaceholderValue{name, used ? PersonLinkMarkup(*person) : AnsiString(), true};
   };
   std::vector<TPlaceholderValue> values;
   if (auto* person = dynamic_cast<TIndividual*>(record)) {
@@ -245,9 +363,15 @@ void DescribeCheckFailure(const TTaskCheckList& checks, AnsiString& title, AnsiS
 namespace {
 
 TTask* FailedCheck(TFamTree& tree, const TTaskCheckList& checks, TRecordWithGUID* record, std::int32_t number,
-                   bool onlyNew, bool& stop) {
+                   bool onlyNew, bool& stop, TPersonDates* dates = nullptr) {
   stop = false;
-  if (EvaluateCheckByNumber(checks, number, record)) return nullptr;
+  if (dates) {
+    const TTaskCheck* check = checks.FindByID(number);
+    if (!check || DatesPass(*check, [dates](int code, int) -> const std::vector<const TDate*>& { return dates->Of(code); }))
+      return nullptr;
+  } else if (EvaluateCheckByNumber(checks, number, record)) {
+    return nullptr;
+  }
   stop = true;
   // An existing task keeps its text, so the failure is described only for a new one.
   if (TTask* existing = LookUpAutoTask(tree, number, record)) return onlyNew ? nullptr : existing;
@@ -264,9 +388,10 @@ TTask* CheckRecord(TFamTree& tree, const TTaskCheckList& checks, TRecordWithGUID
   if (!record) return nullptr;
   TCurrentTreeScope scope(&tree);
   bool stop = false;
-  if (dynamic_cast<TIndividual*>(record)) {
+  if (auto* person = dynamic_cast<TIndividual*>(record)) {
+    TPersonDates dates(person);
     for (std::int32_t number = FirstPersonCheck; number <= LastPersonCheck; ++number) {
-      TTask* task = FailedCheck(tree, checks, record, number, onlyNew, stop);
+      TTask* task = FailedCheck(tree, checks, record, number, onlyNew, stop, &dates);
       if (stop) return task;
     }
   } else if (dynamic_cast<TFamily*>(record)) {

@@ -649,7 +649,9 @@ void TIndiNewOrSelectForm::FillListBox() {
   int percent = 0;
   TCandidateProgress progress;
   if (showProgress) {
+    // The bar is drawn again when its percentage changes, not at every step of the walk.
     progress = [this, &percent](void*) {
+      if (percent == ProgressBar->value()) return;
       ProgressBar->setValue(percent);
       FillProgress();
     };

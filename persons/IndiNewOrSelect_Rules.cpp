@@ -60,14 +60,22 @@ TPreselection PreselectionRows(const TCandidates& candidates, const std::vector<
     }
     return result;
   }
+  // The first row of each preselected person, by one pass over the list: the preselection is
+  // a few persons, the list may hold a million.
   std::unordered_map<const TIndividual*, int> rowOf;
-  rowOf.reserve(candidates.size());
-  for (std::size_t row = 0; row < candidates.size(); ++row) {
-    rowOf.emplace(candidates[row].individual, static_cast<int>(row));
+  rowOf.reserve(preselected.size());
+  for (const TIndividual* individual : preselected) rowOf.emplace(individual, -1);
+  std::size_t open = rowOf.size();
+  for (std::size_t row = 0; row < candidates.size() && open > 0; ++row) {
+    auto found = rowOf.find(candidates[row].individual);
+    if (found != rowOf.end() && found->second < 0) {
+      found->second = static_cast<int>(row);
+      --open;
+    }
   }
   for (const TIndividual* individual : preselected) {
     auto found = rowOf.find(individual);
-    if (found == rowOf.end()) continue;
+    if (found == rowOf.end() || found->second < 0) continue;
     if (std::find(result.rows.begin(), result.rows.end(), found->second) == result.rows.end())
       result.rows.push_back(found->second);
     if (result.focus < 0) result.focus = found->second;

@@ -56,11 +56,12 @@ class TTaskRowDelegate final : public QStyledItemDelegate {
  public:
   TTaskRowDelegate(TTaskForm* form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    form_->MeasureDrawnRow(index.row(), form_->List()->viewport()->width());
     form_->DrawRow(*painter, index.row(), option.rect, option.state & QStyle::State_Selected);
   }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
     const int width = form_->List()->viewport()->width();
-    return {width, form_->RowHeight(index.row(), width)};
+    return {width, form_->ListedRowHeight(index.row(), width)};
   }
 
  private:
@@ -239,10 +240,13 @@ void TTaskForm::FillTaskList() {
   }
   if (FamTree) {
     CloseFixedAutoTasks();
-    for (TTask* task : ListedTasks(*FamTree, IncludeDone->isChecked(), pattern, order_)) {
-      rows_.push_back(TTaskRef{task, {}});
-      ListBox1->addItem(QString());
-    }
+    const std::vector<TTask*> tasks = ListedTasks(*FamTree, IncludeDone->isChecked(), pattern, order_);
+    rows_.reserve(tasks.size());
+    for (TTask* task : tasks) rows_.push_back(TTaskRef{task, {}});
+    // The rows in one insertion: the view takes them in one step instead of one per row.
+    QStringList texts;
+    texts.resize(static_cast<qsizetype>(tasks.size()));
+    ListBox1->addItems(texts);
   }
   UpdateButtons();
   Timer1->start(TasksRecheckMilliseconds);
@@ -290,6 +294,37 @@ int TTaskForm::RowHeight(int row, int width) const {
   // The text's rectangle of DrawRow, 2 pixels from the top.
   const int textWidth = std::max(1, width - TextLeft - 2);
   return std::max(least, MeasureLinkText(ListBox1->font(), QRect(0, 0, textWidth, 1), 0, lines) + 4);
+}
+
+int TTaskForm::ListedRowHeight(int row, int width) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return RowHeight(row, width);
+  if (width != measuredWidth_) {
+    for (TTaskRef& ref : rows_) ref.height = 0;
+    measuredWidth_ = width;
+  }
+  TTaskRef& ref = rows_[static_cast<std::size_t>(row)];
+  if (ref.height > 0) return ref.height;
+  const int least = 4 * QFontMetrics(ListBox1->font()).height();
+  // Every row is at least `least` high: no row past this one starts on the first screen.
+  const int firstScreenRows = ListBox1->viewport()->height() / std::max(1, least) + 1;
+  if (row >= firstScreenRows) return least;
+  ref.height = RowHeight(row, width);
+  return ref.height;
+}
+
+void TTaskForm::MeasureDrawnRow(int row, int width) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  if (width != measuredWidth_ || rows_[static_cast<std::size_t>(row)].height > 0) return;
+  const int laidOut = ListedRowHeight(row, width);
+  TTaskRef& ref = rows_[static_cast<std::size_t>(row)];
+  ref.height = RowHeight(row, width);
+  if (ref.height == laidOut || relayoutPending_) return;
+  relayoutPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    relayoutPending_ = false;
+    ListBox1->doItemsLayout();
+    ListBox1->viewport()->update();
+  });
 }
 
 bool TTaskForm::eventFilter(QObject* watched, QEvent* event) {

@@ -20,10 +20,12 @@ class QMenu;
 class QTimer;
 class QToolButton;
 
-// One row: the task and the link areas drawn in it (made while drawing).
+// One row: the task, the link areas drawn in it (made while drawing) and its height as last
+// measured for the list's width (0 until it is measured).
 struct TTaskRef {
   TTask* task = nullptr;
   std::vector<TLink> links;
+  int height = 0;
 };
 
 class TTaskForm final : public QWidget, public IProgramWindow {
@@ -59,6 +61,13 @@ class TTaskForm final : public QWidget, public IProgramWindow {
   // The height of a row in a list of that width: as high as its wrapped title and text need,
   // at least four lines.
   int RowHeight(int row, int width) const;
+  // The height the list lays the row out with: RowHeight for the rows of the first screen and
+  // for every row drawn since the width last changed; four lines for a row not measured yet.
+  // Measuring wraps text, so a list of many thousand tasks measures only what it shows.
+  int ListedRowHeight(int row, int width);
+  // Measures a row about to be drawn; a row that is higher than it was laid out has the list
+  // laid out again at the next turn of the event loop.
+  void MeasureDrawnRow(int row, int width);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -86,6 +95,8 @@ class TTaskForm final : public QWidget, public IProgramWindow {
   QAction* IncludeDone;
   QTimer* Timer1;
   std::vector<TTaskRef> rows_;
+  int measuredWidth_ = -1;  // the list width of the rows' measured heights
+  bool relayoutPending_ = false;
   int order_ = 0;
   QString hoverTarget_;
   bool placed_ = false;

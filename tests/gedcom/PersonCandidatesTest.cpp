@@ -4,6 +4,7 @@
 #include "gedcom/PersonCandidates.h"
 
 #include "model/GEDCOMclasses.h"
+#include "model/MergeSort.h"
 #include "model/TextRoutines.h"
 #include "tests/model/RecordsTestSupport.h"
 
@@ -160,6 +161,27 @@ TEST_F(PersonCandidatesTest, EqualListNamesSortByBirthChristeningOrMarriage) {
   EXPECT_EQ(list[0].sortKey, "Aalto, Berta");
   EXPECT_LT(CompareCandidates(list, 1, 2), 0);
   EXPECT_GT(CompareCandidates(list, 4, 3), 0);
+}
+
+// The sort gives the order of a merge sort by CompareCandidates itself, on a list with many
+// equal names, undated persons and dates that compare equal by their unknown parts.
+TEST_F(PersonCandidatesTest, SortGivesTheOrderOfTheCandidateComparison) {
+  const char* names[] = {"Meier", "Aalto", "meier", "Zorn"};
+  const char* dates[] = {"", "1900", "ABT 1890", "MAR 1900", "1899", "5 MAR 1900", "", "1750"};
+  for (int i = 0; i < 200; ++i) {
+    TIndividual* person = Person(i % 3 ? "Anna" : "Berta", names[(i * 7) % 4]);
+    if (const char* date = dates[(i * 5) % 8]; *date) AddEvent(person->events, i % 2 ? EventBirth : EventChristening, date);
+  }
+  TCandidates list;
+  CollectCandidates(&tree_, list, {}, {}, nullptr, {}, nullptr, nullptr);
+  TCandidates expected = list;
+  StableMergeSort(expected, [](const TCandidate& a, const TCandidate& b) { return CompareCandidates(a, b); });
+  SortCandidates(list);
+  ASSERT_EQ(list.size(), expected.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].individual, expected[i].individual) << i;
+    EXPECT_EQ(list[i].sortKey, expected[i].sortKey) << i;
+  }
 }
 
 // A locale that sorts case-blind, to see that the keys come from the current locale.

@@ -24,6 +24,11 @@ TEST(IdentifierIndex, FindsExactKeysOnlyAndALaterKeyReplacesAnEarlierOne) {
   index.Add("I1", &c);
   EXPECT_EQ(index.Find("I1"), &c);
   EXPECT_EQ(index.Count(), 2u);
+  // Replace answers what the key named before, null for a new key.
+  EXPECT_EQ(index.Replace("I1", &a), &c);
+  EXPECT_EQ(index.Replace("I7", &b), nullptr);
+  EXPECT_EQ(index.Find("I1"), &a);
+  EXPECT_EQ(index.Count(), 3u);
   // Keys may hold any byte, a zero byte too.
   index.Add(std::string_view("N\0x", 3), &a);
   EXPECT_EQ(index.Find(std::string_view("N\0x", 3)), &a);

@@ -1,5 +1,6 @@
 #include "RecordsTestSupport.h"
 
+#include "model/MergeSort.h"
 #include "model/ResearchTasks.h"
 
 namespace {
@@ -90,6 +91,30 @@ TEST_F(ResearchTasksTest, ThreeOrders) {
   EXPECT_EQ(Titles(ListedTasks(tree_, false, "", TaskOrderDate)).back(), "low undated");
   EXPECT_EQ(TaskPriorityFromRow(0), 2);  // "High"
   EXPECT_EQ(TaskPriorityRow(0), 2);      // "Low"
+}
+
+// Each order is that of a merge sort by the task comparisons themselves, on many tasks with
+// equal priorities, dates and repositories of one name.
+TEST_F(ResearchTasksTest, OrdersFollowTheTaskComparisons) {
+  TRepository* repositories[] = {Repository("Church"), Repository("Archive"), Repository("Church"), nullptr};
+  for (int i = 0; i < 120; ++i)
+    Task("t" + std::to_string(i), {}, (i * 7) % 3, (i % 9) == 0 ? 100 : (i % 4) * 10,
+         (i % 5) == 0 ? 0 : EncodeDate(1900 + (i * 13) % 4, 1, 1), repositories[(i * 11) % 4]);
+  using Compare = int (*)(const TTask*, const TTask*);
+  const std::pair<int, std::vector<Compare>> orders[] = {
+      {TaskOrderPriority, {CompareTaskPriority, CompareTaskDate, CompareTaskRepository}},
+      {TaskOrderDate, {CompareTaskDate, CompareTaskPriority, CompareTaskRepository}},
+      {TaskOrderRepository, {CompareTaskRepository, CompareTaskPriority, CompareTaskDate}},
+  };
+  for (const auto& [order, chain] : orders) {
+    std::vector<TTask*> expected(tree_.tasks.begin(), tree_.tasks.end());
+    StableMergeSort(expected, [&chain](const TTask* a, const TTask* b) {
+      for (Compare compare : chain)
+        if (int result = compare(a, b)) return result;
+      return 0;
+    });
+    EXPECT_EQ(Titles(ListedTasks(tree_, true, "", order)), Titles(expected)) << order;
+  }
 }
 
 TEST_F(ResearchTasksTest, Comparisons) {

@@ -393,6 +393,23 @@ TEST_F(SelectionTest, TypeAheadScansTheListNamesFromTheStartRow) {
   EXPECT_EQ(FindCandidateRow(rows, "w", 9), 3);
 }
 
+// The preselected persons' rows in the order given, each once, without those not listed; with
+// one row only, the first listed one.
+TEST_F(SelectionTest, PreselectionFindsTheRowsOfTheListedPersons) {
+  TCandidates rows;
+  for (TIndividual* person : {karl, meier, anna}) rows.push_back(MakeCandidate(*person));
+  SortCandidates(rows);  // Meier, Hans; Meier, Karl; Schulz
+  const TPreselection several = PreselectionRows(rows, {anna, stranger, karl, anna}, true);
+  EXPECT_EQ(several.rows, (std::vector<int>{2, 1}));
+  EXPECT_EQ(several.focus, 2);
+  const TPreselection one = PreselectionRows(rows, {stranger, karl, anna}, false);
+  EXPECT_EQ(one.rows, (std::vector<int>{1}));
+  EXPECT_EQ(one.focus, 1);
+  const TPreselection none = PreselectionRows(rows, {}, true);
+  EXPECT_EQ(none.rows, (std::vector<int>{0}));
+  EXPECT_EQ(PreselectionRows(rows, {stranger}, true).focus, -1);
+}
+
 TEST_F(SelectionTest, SurnameFieldCompletesFromTheTree) {
   auto form = Open(Request(SelectionCreateOnly));
   form->Lastname->setFocus();

@@ -103,6 +103,33 @@ TEST_F(TaskWindowsTest, RowsAreAsHighAsTheirWrappedTexts) {
   EXPECT_EQ(height(longRow), form.RowHeight(longRow, form.List()->viewport()->width()));
 }
 
+// A list of many tasks measures the rows of its first screen only; a row further down is laid
+// out four lines high until it is drawn, and then as high as its text needs.
+TEST_F(TaskWindowsTest, RowsBelowTheFirstScreenAreMeasuredWhenDrawn) {
+  for (int i = 0; i < 60; ++i) Task("Short " + std::to_string(100 + i), 1, 0, {"One line"});
+  Task("Zz a title long enough to wrap in a narrow list of tasks", 0, 0,
+       {"Earliest recorded event lies before the birth of the person, which cannot be right: "
+        "the birth date or the date of the event is wrong and should be checked in the sources."});
+  TTaskForm form;
+  form.resize(340, 460);
+  form.show();
+  form.FillTaskList();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form.Rows().size(), 61u);
+  const int line = QFontMetrics(form.List()->font()).height();
+  const int longRow = 60;  // the lowest priority comes last
+  ASSERT_EQ(form.Rows()[longRow].task->priority, 0);
+  const QModelIndex index = form.List()->model()->index(longRow, 0);
+  const int width = form.List()->viewport()->width();
+  EXPECT_EQ(form.List()->visualRect(index).height(), 4 * line);
+  EXPECT_EQ(form.Rows()[longRow].height, 0);
+  form.List()->scrollToBottom();
+  QCoreApplication::processEvents();  // draws the row
+  QCoreApplication::processEvents();  // lays the list out again
+  EXPECT_GT(form.RowHeight(longRow, width), 4 * line);
+  EXPECT_EQ(form.List()->visualRect(index).height(), form.RowHeight(longRow, width));
+}
+
 TEST_F(TaskWindowsTest, SearchFiltersAfterTheTimer) {
   Task("A", 1, 0, {"visit Meier"});
   Task("B", 1, 0, {"call Maier"});
