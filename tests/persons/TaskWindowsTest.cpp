@@ -50,6 +50,18 @@ class TaskWindowsTest : public PersonsTest {
     return tree_.AddTask(std::move(made));
   }
   static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  // A task text that wraps over several lines in a narrow list.
+  static std::vector<AnsiString> LongFinding() {
+    return {"Earliest recorded event lies before the birth of the person, which cannot be right: "
+            "the birth date or the date of the event is wrong and should be checked in the sources."};
+  }
+  // A task window of a narrow list, shown and filled.
+  static void ShowNarrow(TTaskForm& form) {
+    form.resize(340, 460);
+    form.show();
+    form.FillTaskList();
+    QCoreApplication::processEvents();
+  }
 };
 
 TEST_F(TaskWindowsTest, ListHidesDoneTasksAndDrawsTheProgressBar) {
@@ -82,13 +94,9 @@ TEST_F(TaskWindowsTest, ListHidesDoneTasksAndDrawsTheProgressBar) {
 TEST_F(TaskWindowsTest, RowsAreAsHighAsTheirWrappedTexts) {
   TTask* shortTask = Task("Short", 1, 0, {"One line"});
   Task("A title long enough to wrap in a narrow list of tasks", 2, 0,
-       {"Earliest recorded event lies before the birth of the person, which cannot be right: "
-        "the birth date or the date of the event is wrong and should be checked in the sources."});
+       LongFinding());
   TTaskForm form;
-  form.resize(340, 460);
-  form.show();
-  form.FillTaskList();
-  QCoreApplication::processEvents();
+  ShowNarrow(form);
   ASSERT_EQ(form.Rows().size(), 2u);
   const int line = QFontMetrics(form.List()->font()).height();
   const auto height = [&form](int row) { return form.List()->visualRect(form.List()->model()->index(row, 0)).height(); };
@@ -108,13 +116,9 @@ TEST_F(TaskWindowsTest, RowsAreAsHighAsTheirWrappedTexts) {
 TEST_F(TaskWindowsTest, RowsBelowTheFirstScreenAreMeasuredWhenDrawn) {
   for (int i = 0; i < 60; ++i) Task("Short " + std::to_string(100 + i), 1, 0, {"One line"});
   Task("Zz a title long enough to wrap in a narrow list of tasks", 0, 0,
-       {"Earliest recorded event lies before the birth of the person, which cannot be right: "
-        "the birth date or the date of the event is wrong and should be checked in the sources."});
+       LongFinding());
   TTaskForm form;
-  form.resize(340, 460);
-  form.show();
-  form.FillTaskList();
-  QCoreApplication::processEvents();
+  ShowNarrow(form);
   ASSERT_EQ(form.Rows().size(), 61u);
   const int line = QFontMetrics(form.List()->font()).height();
   const int longRow = 60;  // the lowest priority comes last
