@@ -100,14 +100,14 @@ class TAutoTaskIndex {
   std::size_t count_ = 0;
 };
 
-// A whole-tree run in progress: its index, and whether it made tasks (the task list hears
-// once at its end).
 // The words of a failed check: its title, its sentence with placeholders, its severity.
 struct TCheckWording {
   AnsiString title, sentence;
   bool severe = false;
 };
 
+// A whole-tree run in progress: its index, whether it made tasks (the task list hears once at
+// its end) and the words of the checks that failed in it.
 struct TWholeTreeRun {
   TAutoTaskIndex index;
   int created = 0;
