@@ -899,7 +899,13 @@ void LoadImages(TImageLists& images, bool largeIcons) {
     }
   };
   fill(images.ButtonImages, images.ButtonImagesDeactivated, images.buttonSize);
-  fill(images.MenuImages, images.MenuImagesDeactivated, 16);
+  if (images.buttonSize == 16) {
+    // The same pictures at the same size: drawn once (the icons share their pixmaps).
+    images.MenuImages = images.ButtonImages;
+    images.MenuImagesDeactivated = images.ButtonImagesDeactivated;
+  } else {
+    fill(images.MenuImages, images.MenuImagesDeactivated, 16);
+  }
   // Media kinds: 0 picture, 1 sound, 2 other document, 3 video, 4 web address.
   const TImageSpec mediaKinds[] = {{Glyph::Media, QColor(0x50, 0x90, 0xD0)},
                                    {Glyph::Note, QColor(0xB0, 0xD0, 0xF0)},

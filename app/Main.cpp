@@ -11,6 +11,7 @@
 #include "app/FileDialogs.h"
 #include "app/SetupForm.h"
 #include "app/SplashForm.h"
+#include "app/WaitCursor.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowRegistry.h"
 #include "gedcom/GEDCOMfile.h"
@@ -474,11 +475,6 @@ bool TMainForm::StartUp() {
   LoadStartUpFile();
 
   UpdateCaption();
-  if (SetupForm() && SetupForm()->Settings.TasksCheckOnOpen && tree_ && !CurrentFileName.empty()) {
-    if (CurrentStartUpServices().CheckWholeTree() && SetupForm()->Settings.TasksShowOnOpen) {
-      CurrentStartUpServices().ShowTaskWindow();
-    }
-  }
   UpdateActionStates();
   TranslateForm(this);
   QCoreApplication::processEvents();
@@ -492,16 +488,27 @@ bool TMainForm::StartUp() {
     splash->hide();
     splash->deleteLater();
   }
+  if (!RestoreWindowDimension("Main", this)) PlaceWithoutStoredPlace();
+  showMaximized();
+  FormResize();
+
+  // The whole-tree check takes a second or more on a large file: the main window shows the
+  // family first, and the check runs under the wait cursor after it.
+  if (SetupForm() && SetupForm()->Settings.TasksCheckOnOpen && tree_ && !CurrentFileName.empty()) {
+    PaintShownWindows({this});
+    TWaitCursor wait;
+    if (CurrentStartUpServices().CheckWholeTree() && SetupForm()->Settings.TasksShowOnOpen) {
+      CurrentStartUpServices().ShowTaskWindow();
+    }
+    UpdateActionStates();
+  }
   if (CommandLine().commandLineFile.empty() && !(SetupForm() && SetupForm()->Settings.DontShowWelcomeForm)) {
     welcomeWindowRequested = true;
     CurrentStartUpServices().ShowWelcomeWindow();
   }
 
-  if (!RestoreWindowDimension("Main", this)) PlaceWithoutStoredPlace();
   connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainForm::ActiveFormChange, Qt::UniqueConnection);
   lastActiveWindow_ = nullptr;
-  showMaximized();
-  FormResize();
   actionTimer_.start();
   return true;
 }
@@ -515,13 +522,14 @@ void TMainForm::LoadStartUpFile() {
   bool ok = false;
   std::string reason;
   // The reader reports every few thousand lines; the bars move when the percentage changes,
-  // at most every 40 ms (as often as the eye follows), so that painting costs the read little.
+  // at most ten times a second (the bar still moves evenly), so that painting costs the read
+  // little: a repaint of the main window's full-width bar alone takes about a millisecond.
   QElapsedTimer sincePainted;
   sincePainted.start();
   int shown = -1;
   try {
     ok = ReadGEDCOM(file, [this, &sincePainted, &shown](int percent) {
-      if (percent == shown || (shown >= 0 && percent < 100 && sincePainted.elapsed() < 40)) return;
+      if (percent == shown || (shown >= 0 && percent < 100 && sincePainted.elapsed() < 100)) return;
       shown = percent;
       sincePainted.restart();
       ProgressBar->setValue(percent);

@@ -2,7 +2,8 @@
 // shared generator, measured as a user meets it, each step a figure of its own:
 // - the load by the reader, its time and the process's peak memory while it reads;
 // - the whole-tree date check of the loaded tree and its save as GEDCOM;
-// - the program's start to its first shown main window with the file on the command line;
+// - the program's start to its first shown main window with the file on the command line, and to
+//   the end of its start-up (the whole-tree check and the task window);
 // - the person window on the person in the middle of the file;
 // - the person selection window until its list holds every person;
 // - the descendants chart of a founder with about 10,000 boxes.
@@ -10,6 +11,7 @@
 //   bench_MillionPersons [persons] [generator]        (default 1,000,000 persons)
 //   bench_MillionPersons FILE.ged                      (a file made before, measured as it is)
 #include "BenchTargets.h"
+#include "FirstPaint.h"
 #include "SyntheticTree.h"
 
 #include "app/CmdParam.h"
@@ -167,16 +169,20 @@ int main(int argc, char** argv) {
     CommandLine().commandLineFile = file;
     auto started = std::chrono::steady_clock::now();
     TMainForm mainForm;
+    TFirstPaintClock firstPaint(mainForm);
     std::unique_ptr<TSetupForm> setupForm;  // the program's own start of its windows
     StartProgramWindows(mainForm, setupForm);
     QCoreApplication::processEvents();
-    const double start = Seconds(started);
+    const double done = Seconds(started);
     TFamTree* tree = mainForm.Tree();
-    if (!tree || tree->individuals.Count() == 0) {
+    if (!tree || tree->individuals.Count() == 0 || !firstPaint.Painted()) {
       std::fprintf(stderr, "the program did not open %s\n", file.string().c_str());
       return 1;
     }
-    std::printf("start to the first shown main window: %.2f times the load\n", start / load);
+    const double start = std::chrono::duration<double>(*firstPaint.Painted() - started).count();
+    std::printf("start to the first shown main window: %.2f times the load; the start-up done (the whole-tree check "
+                "and the task window included) after %.2f s\n",
+                start / load, done);
     targets.AtMost("start to the first shown main window with " + size, start, 1.2 * load, "s");
 
     TIndividual* middle = tree->individuals.GetItem(tree->individuals.Count() / 2);

@@ -1,10 +1,14 @@
 // The time from the program's start to its first shown main window with a large family file on
-// the command line, beside the time the reader alone takes for that file (what gedcom-probe load
-// measures), in one run, so that the window's share of the start shows. Without a number of
-// persons it measures 100,000 and 300,000; each figure is the best of three runs. A GEDCOM file
-// (a name ending in .ged) in place of a number is measured as it is, without the generator.
+// the command line (its first paint with the family, the splash gone), beside the time the reader
+// alone takes for that file (what gedcom-probe load measures), in one run, so that the window's
+// share of the start shows; and the time until the start-up is done, the whole-tree check and the
+// task window included. Without a number of persons it measures 100,000 and 300,000; each figure
+// is the best of five runs (the first reads of a process find its memory fresh, and a busy
+// machine slows a run now and then). A GEDCOM file (a name ending in .ged) in place of a number
+// is measured as it is, without the generator.
 //   bench_StartUp [generator] [persons or file.ged...]
 #include "BenchTargets.h"
+#include "FirstPaint.h"
 #include "SyntheticTree.h"
 
 #include "app/CmdParam.h"
@@ -72,9 +76,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot run the generator %s\n", generator.c_str());
       return 1;
     }
-    double bestRead = 1e9, bestStart = 1e9;
+    double bestRead = 1e9, bestStart = 1e9, bestDone = 1e9;
     int individuals = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
       {
         TFamTree tree;
         TGedcomReadOptions options;
@@ -90,18 +94,22 @@ int main(int argc, char** argv) {
         CommandLine().commandLineFile = file;
         const auto start = std::chrono::steady_clock::now();
         TMainForm mainForm;
+        TFirstPaintClock firstPaint(mainForm);
         std::unique_ptr<TSetupForm> setupForm;  // the program's own start of its windows
         StartProgramWindows(mainForm, setupForm);
         QCoreApplication::processEvents();
-        bestStart = std::min(bestStart, Seconds(start));
+        bestDone = std::min(bestDone, Seconds(start));
+        if (firstPaint.Painted())
+          bestStart = std::min(bestStart, std::chrono::duration<double>(*firstPaint.Painted() - start).count());
         individuals = mainForm.Tree() ? mainForm.Tree()->individuals.Count() : 0;
         mainForm.close();
       }
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     const std::string what = given ? file.filename().string() : std::to_string(sizes[index]) + " persons";
-    std::printf("%s (%d read): reader alone %.3f s, start to the first shown main window %.3f s\n", what.c_str(),
-                individuals, bestRead, bestStart);
+    std::printf("%s (%d read): reader alone %.3f s, start to the first shown main window %.3f s, start-up done (the "
+                "whole-tree check and the task window included) %.3f s\n",
+                what.c_str(), individuals, bestRead, bestStart, bestDone);
     targets.AtMost(what + ", first shown main window / reader alone", bestStart / bestRead, 1.2, "times");
   }
   SetQuestions(nullptr);

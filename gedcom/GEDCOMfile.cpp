@@ -5,6 +5,7 @@
 #include "gedcom/GEDCOMwrite.h"
 
 #include "model/Numbers.h"
+#include "model/ProcessHeap.h"
 #include "model/TextRoutines.h"
 
 #include <algorithm>
@@ -438,6 +439,11 @@ TGedcomReader::~TGedcomReader() = default;
 
 bool TGedcomReader::ReadFile(const std::filesystem::path& path) {
   session_->log.Clear();
+  if (session_->tree.individuals.Count() == 0 && session_->tree.families.Count() == 0) {
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    if (!error) PrepareHeapForRead(bytes);
+  }
   // Temporary files that a killed save of this file left behind.
   RemoveStaleSaveTemporaries(FollowSymbolicLinks(path));
   std::unique_ptr<TGedcomFileLock> lock;

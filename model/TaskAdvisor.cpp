@@ -403,7 +403,7 @@ TTask* CheckRecord(TFamTree& tree, const TTaskCheckList& checks, TRecordWithGUID
 bool CheckWholeTree(TFamTree* tree, const TTaskCheckList& checks) {
   if (!tree) return false;
   TCurrentTreeScope scope(tree);
-  TWholeTreeRun run{TAutoTaskIndex(*tree)};
+  TWholeTreeRun run{TAutoTaskIndex(*tree), 0, {}};
   TWholeTreeRun* outer = currentRun;
   currentRun = &run;
   bool failed = false;
