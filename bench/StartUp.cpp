@@ -3,7 +3,7 @@
 // alone takes for that file (what gedcom-probe load measures), in one run, so that the window's
 // share of the start shows; and the time until the start-up is done, the whole-tree check and the
 // task window included. Without a number of persons it measures 100,000 and 300,000; each figure
-// is the best of five runs (the first reads of a process find its memory fresh, and a busy
+// is the best of seven runs (the first reads of a process find its memory fresh, and a busy
 // machine slows a run now and then). A GEDCOM file (a name ending in .ged) in place of a number
 // is measured as it is, without the generator.
 //   bench_StartUp [generator] [persons or file.ged...]
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     }
     double bestRead = 1e9, bestStart = 1e9, bestDone = 1e9;
     int individuals = 0;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < 7; ++run) {
       {
         TFamTree tree;
         TGedcomReadOptions options;

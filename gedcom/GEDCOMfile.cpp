@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <unordered_set>
 
 const TGedcomTagRow GedcomTagRows[GedcomTagCount] = {
@@ -432,6 +433,21 @@ const AnsiString& TRecordPath::Enter(const TGedcomLine& line) {
 // ---------------------------------------------------------------------------------------
 // The reader object and ReadGEDCOM
 
+namespace {
+// Whether the file starts as a GEDCOM file in an 8-bit encoding does: a level 0 line, after a
+// UTF-8 byte order mark and blank space. Only such a file prepares the heap for its size.
+bool LooksLikeGedcom(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  char start[64] = {};
+  in.read(start, sizeof start);
+  AnsiView text(start, static_cast<std::size_t>(in.gcount()));
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
+    text.remove_prefix(1);
+  return text.starts_with("0 ") || text.starts_with("0\t");
+}
+}  // namespace
+
 TGedcomReader::TGedcomReader(TFamTree& tree, TGedcomReadOptions options)
     : session_(std::make_unique<TGedcomReadSession>(tree, std::move(options))) {}
 
@@ -440,9 +456,12 @@ TGedcomReader::~TGedcomReader() = default;
 bool TGedcomReader::ReadFile(const std::filesystem::path& path) {
   session_->log.Clear();
   if (session_->tree.individuals.Count() == 0 && session_->tree.families.Count() == 0) {
+    // Only a large regular file is looked at (a pipe would wait for its writer here).
     std::error_code error;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
-    if (!error) PrepareHeapForRead(bytes);
+    if (std::filesystem::is_regular_file(path, error)) {
+      const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+      if (!error && bytes >= LargeReadBytes && LooksLikeGedcom(path)) PrepareHeapForRead(bytes);
+    }
   }
   // Temporary files that a killed save of this file left behind.
   RemoveStaleSaveTemporaries(FollowSymbolicLinks(path));

@@ -5,11 +5,12 @@
 // first touch of fresh heap pages is most of the time of a first load on 4 KiB pages. Without
 // huge pages (or without the target) it runs on ordinary pages and only takes longer.
 //
-// A read of a large file (64 MiB or more) into an empty tree tells the heap first
+// A read of a large GEDCOM file (64 MiB or more) into an empty tree tells the heap first
 // (PrepareHeapForRead): with mimalloc the process then hands the allocator a region of about
-// six times the file's size (what a tree takes per byte of GEDCOM) and one helper thread faults
-// its pages in ahead of the reader, so that the reader does not wait for fresh pages one by one.
-// The region serves every later allocation as well; once per process.
+// six times the file's size (what a tree takes per byte of GEDCOM), at most a quarter of the
+// machine's memory, and one helper thread faults its pages in ahead of the reader, so that the
+// reader does not wait for fresh pages one by one. The region serves every later allocation as
+// well; a later large read faults it in again.
 //
 // A process that ends does not need to free a large family tree record by record: the system
 // takes the whole heap back at once. KeepUntilExit hands such an object to the end of the
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #endif
 
@@ -33,38 +35,49 @@ inline THeapReadPreparation& HeapReadPreparation() {
   return preparation;
 }
 
+inline constexpr std::uintmax_t LargeReadBytes = std::uintmax_t{64} << 20;
+
 inline void PrepareHeapForRead(std::uintmax_t fileBytes) {
-  if (fileBytes >= (std::uintmax_t{64} << 20) && HeapReadPreparation()) HeapReadPreparation()(fileBytes);
+  if (fileBytes >= LargeReadBytes && HeapReadPreparation()) HeapReadPreparation()(fileBytes);
 }
 
 #if defined(ZELM_MIMALLOC)
 inline void PrepareMimallocForRead(std::uintmax_t fileBytes) {
-  static bool prepared = false;
-  if (prepared) return;
-  prepared = true;
   // At most a quarter of the machine's memory; whole chunks, aligned as the allocator's arenas.
   constexpr std::uintmax_t chunk = std::uintmax_t{32} << 20;
   const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
   const std::uintmax_t memory = pages > 0 && pageSize > 0 ? std::uintmax_t(pages) * std::uintmax_t(pageSize) : 0;
-  const std::uintmax_t bytes = std::min(fileBytes * 6, memory / 4) / chunk * chunk;
-  if (bytes == 0 || bytes > SIZE_MAX - chunk) return;
-  void* mapped = mmap(nullptr, std::size_t(bytes + chunk), PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (mapped == MAP_FAILED) return;
-  char* start = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(mapped) + chunk - 1) / chunk * chunk);
-  madvise(start, std::size_t(bytes), MADV_HUGEPAGE);
-  // Fresh anonymous memory is committed as far as the allocator knows, and zero.
-  if (!mi_manage_os_memory(start, std::size_t(bytes), true, false, true, -1)) {
-    munmap(mapped, std::size_t(bytes + chunk));
-    return;
+  const std::uintmax_t wanted = std::min(fileBytes * 6, memory / 4) / chunk * chunk;
+  static char* region = nullptr;
+  static std::uintmax_t regionBytes = 0;
+  if (!region) {
+    if (wanted == 0 || wanted > SIZE_MAX - chunk) return;
+    void* mapped = mmap(nullptr, std::size_t(wanted + chunk), PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) return;
+    char* start = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(mapped) + chunk - 1) / chunk * chunk);
+    madvise(start, std::size_t(wanted), MADV_HUGEPAGE);
+    // Fresh anonymous memory is committed as far as the allocator knows, and zero.
+    if (!mi_manage_os_memory(start, std::size_t(wanted), true, false, true, -1)) {
+      munmap(mapped, std::size_t(wanted + chunk));
+      return;
+    }
+    region = start;
+    regionBytes = wanted;
   }
-  // Faulting pages in does not write them: the allocator may use a chunk while it is faulted
-  // in. A system without MADV_POPULATE_WRITE (before Linux 5.14) faults on first use instead.
+  // Faulting pages in does not write them: the allocator may use a chunk meanwhile. A later
+  // read faults in again what the allocator gave back to the system after the tree before. A
+  // system without MADV_POPULATE_WRITE (before Linux 5.14) faults on first use instead.
   constexpr int populateWrite = 23;  // MADV_POPULATE_WRITE
-  std::thread([start, bytes] {
-    for (std::uintmax_t at = 0; at < bytes; at += chunk)
-      if (madvise(start + at, std::size_t(chunk), populateWrite) != 0) return;
-  }).detach();
+  const std::uintmax_t bytes = std::min(wanted, regionBytes);
+  try {
+    std::thread([start = region, bytes] {
+      for (std::uintmax_t at = 0; at < bytes; at += chunk)
+        if (madvise(start + at, std::size_t(chunk), populateWrite) != 0) return;
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread: the pages fault on first use.
+  }
 }
 #endif
 
