@@ -79,6 +79,8 @@ bool StartProgramWindows(TMainForm& mainForm, std::unique_ptr<TSetupForm>& setup
   setupForm = std::make_unique<TSetupForm>();
   setupForm->hide();
   mainForm.show();
+  // The splash stays above the main window shown after it, where no window manager keeps it there.
+  splash->raise();
   const bool started = mainForm.StartUp();
   // The start-up takes the splash away; a start-up that ended early leaves it.
   delete splash.data();

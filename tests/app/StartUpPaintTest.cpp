@@ -1,8 +1,10 @@
 // The start-up on a large family file under a real X server (the CTest entry runs it under
 // xvfb-run with the xcb platform; offscreen it is skipped): while the file is read, the screen
-// shows the splash window with its status text and a bar above 0, and a painted main window.
+// shows the splash window above the main window with its status text and a bar above 0, and a
+// painted main window.
 #include "app/CmdParam.h"
 #include "app/Main.h"
+#include "app/Program.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
 #include "app/SplashForm.h"
@@ -14,12 +16,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
-#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -80,15 +82,12 @@ TEST(StartUpPaint, TheScreenShowsTheSplashAndThePaintedMainWindowDuringTheRead) 
   QRect splashRect, labelRect, barRect, mainRect;
   {
     TMainForm mainForm;
-    QPointer<TSplashForm> splash = new TSplashForm;
-    splash->show();
-    TSetupForm setupForm;
-    setupForm.hide();
-    mainForm.show();
+    std::unique_ptr<TSetupForm> setupForm;
     // Fires only where the read lets paint and timer events run.
     QTimer grabber;
     grabber.setInterval(20);
     QObject::connect(&grabber, &QTimer::timeout, [&] {
+      TSplashForm* splash = SplashForm();
       if (!grab.isNull() || !splash || splash->ProgressBar->value() <= 0 || splash->ProgressBar->value() >= 90) return;
       status = splash->LabelLoadStatus->text();
       bar = splash->ProgressBar->value();
@@ -99,9 +98,8 @@ TEST(StartUpPaint, TheScreenShowsTheSplashAndThePaintedMainWindowDuringTheRead) 
       grab = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     });
     grabber.start();
-    ASSERT_TRUE(mainForm.StartUp());
+    ASSERT_TRUE(StartProgramWindows(mainForm, setupForm));  // the program's own start
     grabber.stop();
-    delete splash.data();
     mainForm.close();
   }
   Windows().Clear();
@@ -113,8 +111,13 @@ TEST(StartUpPaint, TheScreenShowsTheSplashAndThePaintedMainWindowDuringTheRead) 
   ASSERT_FALSE(grab.isNull()) << "no paint or timer event ran while the file was read";
   EXPECT_FALSE(status.isEmpty());
   EXPECT_GT(bar, 0);
-  // The splash's face, its status text (more than the background's colours) and its bar.
-  EXPECT_EQ(LitPixels(grab, splashRect), splashRect.width() * splashRect.height());
+  // The splash's face above the main window shown after it (painted, black only in its title;
+  // its own colour at its top left, where no window manager keeps it on top), its status text
+  // (more than the background's colours) and its bar.
+  EXPECT_GE(LitPixels(grab, splashRect), splashRect.width() * splashRect.height() * 9 / 10);
+  const QColor face = grab.pixelColor(splashRect.topLeft() + QPoint(3, 3));
+  EXPECT_LE(std::abs(face.red() - 0xF4) + std::abs(face.green() - 0xF0) + std::abs(face.blue() - 0xE0), 12)
+      << face.name().toStdString();
   EXPECT_GE(Colours(grab, labelRect), 2);
   EXPECT_GT(Colours(grab, barRect), 2);
   // The main window's client area, away from the splash, is painted.
