@@ -7,10 +7,11 @@
 
 namespace {
 constexpr std::uint32_t SmallestLimit = 4096;
+constexpr std::uint32_t LargestLimit = 1u << 30;
 }  // namespace
 
 TIdentifierIndex::TIdentifierIndex(std::size_t expected)
-    : limit_(static_cast<std::uint32_t>(std::clamp<std::size_t>(2 * expected, SmallestLimit, 1u << 30))) {
+    : limit_(static_cast<std::uint32_t>(std::clamp<std::size_t>(2 * expected, SmallestLimit, LargestLimit))) {
   // The hash table holds the keys of other forms: few in most files, all in some.
   slots_.resize(std::bit_ceil(std::max<std::size_t>(16, expected / 8)));
 }
@@ -32,20 +33,19 @@ bool TIdentifierIndex::Numbered(AnsiView key, std::uint32_t& number) const {
 
 void* TIdentifierIndex::Replace(AnsiView key, void* object) {
   if (key.empty() || !object) return nullptr;
-  if (!hasPrefix_) {
-    AnsiView prefix;
-    std::uint32_t number = 0;
-    if (SplitNumber(key, prefix, number)) {
+  AnsiView prefix;
+  std::uint32_t number = 0;
+  if (SplitNumber(key, prefix, number)) {
+    if (!hasPrefix_) {
       hasPrefix_ = true;
       prefix_ = AnsiString(prefix);
     }
-  }
-  std::uint32_t number = 0;
-  if (Numbered(key, number)) {
-    if (number < limit_) return ReplaceNumbered(number, object);
-    void* before = ReplaceHashed(key, object);
-    if (!before) ++parked_;
-    return before;
+    if (prefix == prefix_) {
+      if (number < limit_) return ReplaceNumbered(number, object);
+      void* before = ReplaceHashed(key, object);
+      if (!before) ++parked_;
+      return before;
+    }
   }
   return ReplaceHashed(key, object);
 }
@@ -59,8 +59,8 @@ void* TIdentifierIndex::ReplaceNumbered(std::uint32_t number, void* object) {
   // The limit stays at about twice the count of numbered keys, so that the array holds few
   // empty places; keys it passes over meanwhile come in from the hash table.
   ++numbered_;
-  while (numbered_ * 2 > limit_ && limit_ < (1u << 30)) {
-    limit_ = std::min<std::uint32_t>(limit_ * 2, 1u << 30);
+  while (numbered_ * 2 > limit_ && limit_ < LargestLimit) {
+    limit_ = std::min<std::uint32_t>(limit_ * 2, LargestLimit);
     if (parked_ > 0) TakeInNumberedKeys();
   }
   return nullptr;
@@ -142,23 +142,24 @@ void* TIdentifierIndex::FindHashed(AnsiView key) const {
   }
 }
 
+void TIdentifierIndex::Place(const Slot& slot) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = slot.hash & mask;
+  while (slots_[at].object) at = (at + 1) & mask;
+  slots_[at] = slot;
+}
+
 void TIdentifierIndex::Grow() {
   std::vector<Slot> old(slots_.size() * 2);
   old.swap(slots_);
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (!slot.object) continue;
-    std::size_t at = slot.hash & mask;
-    while (slots_[at].object) at = (at + 1) & mask;
-    slots_[at] = slot;
-  }
+  for (const Slot& slot : old)
+    if (slot.object) Place(slot);
 }
 
 void TIdentifierIndex::TakeInNumberedKeys() {
   // Rare (a file whose numbers start high): the hash table is built again without them.
   std::vector<Slot> old(slots_.size());
   old.swap(slots_);
-  const std::size_t mask = slots_.size() - 1;
   hashed_ = 0;
   parked_ = 0;
   for (const Slot& slot : old) {
@@ -173,9 +174,7 @@ void TIdentifierIndex::TakeInNumberedKeys() {
       }
       ++parked_;
     }
-    std::size_t at = slot.hash & mask;
-    while (slots_[at].object) at = (at + 1) & mask;
-    slots_[at] = slot;
+    Place(slot);
     ++hashed_;
   }
 }

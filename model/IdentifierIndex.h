@@ -42,10 +42,11 @@ class TIdentifierIndex {
   };
   static_assert(sizeof(Slot) == 24);
 
-  // The number of a key of the array's form: the prefix, then 1 to 9 digits without a leading
-  // zero. The first such key added sets the prefix. False for any other key.
-  bool Numbered(AnsiView key, std::uint32_t& number) const;
+  // A key of the array's form: some prefix, then 1 to 9 digits without a leading zero.
   static bool SplitNumber(AnsiView key, AnsiView& prefix, std::uint32_t& number);
+  // The number of a key of that form with the prefix of the first such key added; false for any
+  // other key.
+  bool Numbered(AnsiView key, std::uint32_t& number) const;
   void* ReplaceNumbered(std::uint32_t number, void* object);
 
   static std::uint32_t Hash(AnsiView key);
@@ -53,6 +54,8 @@ class TIdentifierIndex {
   bool Holds(const Slot& slot, std::uint32_t hash, AnsiView key) const;
   void* ReplaceHashed(AnsiView key, void* object);
   void* FindHashed(AnsiView key) const;
+  // Puts a slot of a key not in the table into its first free place.
+  void Place(const Slot& slot);
   void Grow();
   // Moves the numbered keys below the array's limit out of the hash table.
   void TakeInNumberedKeys();
