@@ -1,6 +1,6 @@
 // The whole-tree date check of the task advisor on synthetic family files of 10,000 and
 // 100,000 persons (made by the shared generator into a temporary folder): each file is read
-// and checked three times afresh (the run makes the tasks), then checked once more (the run
+// and checked seven times afresh (the run makes the tasks), then checked once more (the run
 // finds them). Prints the median times, the ratio between the sizes, and whether the tasks
 // made are those the check has always made for these files: their list in the form of
 // `gedcom-probe tasks` has a known fingerprint for each size the generator makes by default.
@@ -32,6 +32,10 @@ namespace {
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+// The check of 10,000 persons takes about 10 ms, which a busy moment of the machine easily
+// doubles: the median of seven runs holds still where that of three does not.
+constexpr int FreshRuns = 7;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -126,7 +130,7 @@ int main(int argc, char** argv) {
     std::uint64_t fingerprint = 0;
     int made = 0, individuals = 0, families = 0;
     double second = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < FreshRuns; ++run) {
       TFamTree tree;
       if (!ReadBenchmarkFile(tree, file)) {
         std::fprintf(stderr, "cannot read the synthetic file of %d persons\n", persons);
@@ -153,9 +157,10 @@ int main(int argc, char** argv) {
                 individuals, families, made, fingerprint, second);
     const std::string size = std::to_string(persons) + " persons";
     if (persons == 100000) {
-      targets.AtMost("whole-tree check of " + size + " (median of 3)", medians.back(), 1.0, "s");
+      targets.AtMost("whole-tree check of " + size + " (median of " + std::to_string(FreshRuns) + ")", medians.back(), 1.0,
+                     "s");
     } else {
-      std::printf("whole-tree check of %s (median of 3): %.3f s\n", size.c_str(), medians.back());
+      std::printf("whole-tree check of %s (median of %d): %.3f s\n", size.c_str(), FreshRuns, medians.back());
     }
     if (auto known = KnownFingerprints.find(persons); known != KnownFingerprints.end()) {
       targets.Holds("the tasks of " + size + " are those made before", fingerprint == known->second);

@@ -304,6 +304,9 @@ class TOwnList {
 
   Iterator begin() const { return Iterator(items_.begin()); }
   Iterator end() const { return Iterator(items_.end()); }
+  // Where the pointers lie (null for an empty list that never held any), for a scan that asks
+  // for memory ahead of its use; reading it touches no memory of the list's block.
+  const void* Storage() const { return items_.begin(); }
 
   ~TOwnList() { Clear(); }
 
