@@ -517,23 +517,31 @@ void TMainForm::LoadStartUpFile() {
   if (CurrentFileName.empty() || tree_) return;
   const std::filesystem::path file = CurrentFileName;
   SetTree(std::make_unique<TFamTree>());
-  ProgressBar->setValue(0);
-  ProgressBar->show();
+  // The splash's bar shows the progress of the start-up read; the window's own bar stands in
+  // only where no splash is shown.
+  const TSplashForm* startSplash = SplashForm();
+  const bool ownBar = !(startSplash && startSplash->isVisible());
+  if (ownBar) {
+    ProgressBar->setValue(0);
+    ProgressBar->show();
+  }
   bool ok = false;
   std::string reason;
-  // The reader reports every few thousand lines; the bars move when the percentage changes,
-  // at most ten times a second (the bar still moves evenly), so that painting costs the read
-  // little: a repaint of the main window's full-width bar alone takes about a millisecond.
+  // The reader reports every few thousand lines; the bar moves when the percentage changes,
+  // at most ten times a second (it still moves evenly), so that painting costs the read little.
   QElapsedTimer sincePainted;
   sincePainted.start();
   int shown = -1;
   try {
-    ok = ReadGEDCOM(file, [this, &sincePainted, &shown](int percent) {
+    ok = ReadGEDCOM(file, [this, ownBar, &sincePainted, &shown](int percent) {
       if (percent == shown || (shown >= 0 && percent < 100 && sincePainted.elapsed() < 100)) return;
       shown = percent;
       sincePainted.restart();
-      ProgressBar->setValue(percent);
-      ShowLoadProgress(percent);
+      if (ownBar) {
+        ReadProgress(percent);
+      } else {
+        ShowLoadProgress(percent);
+      }
     }, true);
   } catch (const std::exception& error) {
     reason = error.what();
