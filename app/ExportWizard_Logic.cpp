@@ -33,8 +33,8 @@ std::vector<AnsiString> EmailListEntries(const TFamTree& tree) {
   std::vector<AnsiString> entries;
   for (TIndividual* individual : tree.individuals) {
     const TEvent* event = individual->events.FindByType(residence);
-    if (!event || !event->address || event->address->email.empty()) continue;
-    entries.push_back(individual->GetFullName() + " (" + event->address->email + ")");
+    if (!event || !event->Address() || event->Address()->email.empty()) continue;
+    entries.push_back(individual->GetFullName() + " (" + event->Address()->email + ")");
   }
   std::sort(entries.begin(), entries.end(),
             [](const AnsiString& a, const AnsiString& b) { return CurrentLocale().CompareText(a, b, true) < 0; });

@@ -35,7 +35,7 @@ AnsiString WitnessHeading(const TEvent& link) {
   }
   if (!role.empty()) return role;
   return TrimText(LangText(WitnessOfText) + " " +
-                  (link.linkedEvent ? EventKindName(link.linkedEvent->kind) : AnsiString()));
+                  (link.LinkedEvent() ? EventKindName(link.LinkedEvent()->kind) : AnsiString()));
 }
 
 // The n-th entry (from 1) of a list that may be missing; none beyond it.

@@ -29,18 +29,18 @@ struct Family {
     parents->status = StatusMarried;
     marriage = Dated(parents->events, EventMarriage, "ABT 1905");
     marriage->place = "Bonn";
-    marriage->husbandAge = std::make_unique<TAge>();
-    marriage->husbandAge->years = 25;
-    marriage->address = std::make_unique<TAddress>();
-    marriage->address->lines = {"Kirchweg 1", "Bonn"};
+    marriage->SetHusbandAge(std::make_unique<TAge>());
+    marriage->HusbandAge()->years = 25;
+    marriage->SetAddress(std::make_unique<TAddress>());
+    marriage->Address()->lines = {"Kirchweg 1", "Bonn"};
     AddChild(parents, child);
 
     TEvent* birth = Dated(father->events, EventBirth, "12 MAR 1880");
     birth->place = "Bad (Ort)";
     father->events.AddNew(EventOccupation)->description = "Baker";
     TEvent* death = Dated(father->events, EventDeath, "BET 1950 AND 1951");
-    death->age = std::make_unique<TAge>();
-    death->age->years = 70;
+    death->SetAge(std::make_unique<TAge>());
+    death->Age()->years = 70;
     father->AddMoreName(NameNickname, "Kalle /Berg/");
     note = NewNote();
     note->text = {"Line one", "Line two"};
@@ -79,9 +79,9 @@ struct Family {
     witness->owner = child;
     witness->roleKind = WitnessGodparent;
     TEvent* link = grandfather->events.AddNew(EventWitnessLink);
-    link->linkedEvent = christening;
+    link->SetLinkedEvent(christening);
     witness->linkEvent = link;
-    christening->witnesses->Add(std::move(witness));
+    christening->Witnesses()->Add(std::move(witness));
 
     place = NewLocation("Bonn");
     place->latitude = 50.7f;
@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Ask(*family.picture, path);
   Ask(*family.source->callNumbers.GetItem(0), path);
   Ask(*family.source->recordedEvents.GetItem(0), path);
-  Ask(*family.christening->witnesses->GetItem(0), path);
+  Ask(*family.christening->Witnesses()->GetItem(0), path);
   (void)RemoveMarkup(path);
   (void)IsPictureFieldPath(path);
   return 0;

@@ -197,7 +197,7 @@ void TGedcom6Writer::WriteIndividual(TIndividual* person) {
   AnsiString sex = person->SexLetter();
   Item("<Gender>" + (sex == "F" || sex == "M" ? sex : AnsiString("U")) + "</Gender>");
   if (const TEvent* death = person->events.FindByType(EventDeath)) {
-    int qualifier = death->age ? death->age->qualifier : -1;
+    int qualifier = death->Age() ? death->Age()->qualifier : -1;
     switch (qualifier) {
       case AgeChild: Item("<DeathStatus>child</DeathStatus>"); break;
       case AgeInfant: Item("<DeathStatus>infant</DeathStatus>"); break;
@@ -244,7 +244,7 @@ void TGedcom6Writer::WriteEventRecord(const TEvent* event, const TFamily* family
   else
     out_ += EventTypeName(event->kind);
   Item("\">");
-  auto age = [this](const std::unique_ptr<TAge>& value) {
+  auto age = [this](const TAge* value) {
     if (!value) return;
     AnsiString text = FormatGedcomAge(*value);
     if (text.empty()) return;
@@ -258,7 +258,7 @@ void TGedcom6Writer::WriteEventRecord(const TEvent* event, const TFamily* family
       Link(family->husband);
       out_ += "\r\n";
       Item("<Role>husband</Role>");
-      age(event->husbandAge);
+      age(event->HusbandAge());
       Item("</Participant>");
     }
     if (Written(family->wife)) {
@@ -266,19 +266,19 @@ void TGedcom6Writer::WriteEventRecord(const TEvent* event, const TFamily* family
       Link(family->wife);
       out_ += "\r\n";
       Item("<Role>wife</Role>");
-      age(event->wifeAge);
+      age(event->WifeAge());
       Item("</Participant>");
     }
   } else {
     Item("<Participant>");
     Link(person);
     out_ += "\r\n";
-    age(event->age);
+    age(event->Age());
     if (event->kind == EventBirth) Item("<Role>child</Role>");
     Item("</Participant>");
   }
-  if (event->witnesses) {
-    for (const TWitnessRecord* witness : *event->witnesses) {
+  if (event->Witnesses()) {
+    for (const TWitnessRecord* witness : *event->Witnesses()) {
       if (!Written(witness->witness)) continue;
       Item("<Participant>");
       Link(witness->witness);

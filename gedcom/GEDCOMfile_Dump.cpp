@@ -199,23 +199,23 @@ class TDumper {
     Field(inner, "place", event.place);
     Field(inner, "description", event.description);
     if (event.restriction) Field(inner, "restriction", std::to_string(event.restriction));
-    Field(inner, "cause", event.cause);
-    Field(inner, "detail", event.detail);
-    Field(inner, "agency", event.agency);
-    Field(inner, "temple", event.temple);
+    Field(inner, "cause", event.Cause());
+    Field(inner, "detail", event.Detail());
+    Field(inner, "agency", event.Agency());
+    Field(inner, "temple", event.Temple());
     std::string ages;
-    Age(ages, "age", event.age.get());
-    Age(ages, "husband", event.husbandAge.get());
-    Age(ages, "wife", event.wifeAge.get());
+    Age(ages, "age", event.Age());
+    Age(ages, "husband", event.HusbandAge());
+    Age(ages, "wife", event.WifeAge());
     if (!ages.empty()) Line(inner, "ages:" + ages);
-    Address(inner, event.address.get());
+    Address(inner, event.Address());
     if (event.preferred) Line(inner, "preferred");
     if (event.asserted) Line(inner, "asserted");
-    if (event.witnesses)
-      for (const TWitnessRecord* witness : *event.witnesses)
+    if (event.Witnesses())
+      for (const TWitnessRecord* witness : *event.Witnesses())
         Line(inner, "witness: " + Link(witness->witness) + " role " + std::to_string(witness->roleKind) + " " +
                         Escape(witness->roleText));
-    if (event.kind == EventWitnessLink && event.linkedEvent) {
+    if (event.kind == EventWitnessLink && event.LinkedEvent()) {
       const TWitnessRecord* record = event.GetWitnessRecord();
       Line(inner, "witnesses event of: " + Link(record ? record->owner : nullptr));
     }

@@ -23,16 +23,6 @@ bool FamilyKeepsKind(int kind) {
          (kind >= 37 && kind <= 45) || kind == KindSealingToSpouse;
 }
 
-TAge& NeedAge(std::unique_ptr<TAge>& age) {
-  if (!age) age = std::make_unique<TAge>();
-  return *age;
-}
-
-TAddress& NeedAddress(TEvent& event) {
-  if (!event.address) event.address = std::make_unique<TAddress>();
-  return *event.address;
-}
-
 // Whole degrees, minutes or seconds of the _LAD.. lines (0 when no number).
 void AddCoordinatePart(double& coordinate, AnsiView value, double divisor, bool first) {
   double part = IntegerOr(value, 0) / divisor;
@@ -122,11 +112,11 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
             LogNotice(1, LogSecondType);
           } else if (GEDCOMfileEventIsAttributeKind(kind) && !event->description.empty()) {
             // An attribute keeps its value and its type.
-            event->detail = std::move(value);
+            event->SetDetail(value);
           } else if (value != "Lebenslauf" || event->description.empty()) {
             // The TYPE names the event; the value of the event line stays beside it.
             if (!tagNamesEvent && !event->description.empty() && event->description != value)
-              event->detail = event->description;
+              event->SetDetail(event->description);
             event->description = std::move(value);
           }
           typeRead = true;
@@ -236,11 +226,11 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         if (TrimText(line.value).empty())
           break;  // no age
         else if (parent == TagHUSB)
-          ParseAge(NeedAge(event->husbandAge), TrimText(line.value));
+          ParseAge(event->NeedHusbandAge(), TrimText(line.value));
         else if (parent == TagWIFE)
-          ParseAge(NeedAge(event->wifeAge), TrimText(line.value));
+          ParseAge(event->NeedWifeAge(), TrimText(line.value));
         else
-          ParseAge(NeedAge(event->age), TrimText(line.value));
+          ParseAge(event->NeedAge(), TrimText(line.value));
         break;
       case TagCAUS:
         if (kind == EventDeath || kind == KindRetirement || kind == KindAnnulment)
@@ -254,7 +244,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         }
         break;
       case TagAGNC: event->SetAgency(line.value); break;
-      case TagTEMP: event->temple = AnsiString(line.value); break;
+      case TagTEMP: event->SetTemple(line.value); break;
       case TagRESN: {
         AnsiString value = UpperCaseText(TrimText(line.value));
         if (value == "CONFIDENTIAL")
@@ -287,10 +277,10 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
       case TagX_PRI: event->preferred = true; break;
       case TagADDR: {
         std::unique_ptr<TAddress> address = ReadAddress();
-        if (!event->address) {
-          event->address = std::move(address);
+        if (!event->Address()) {
+          event->SetAddress(std::move(address));
         } else {
-          TAddress& target = *event->address;
+          TAddress& target = *event->Address();
           target.lines.insert(target.lines.end(), address->lines.begin(), address->lines.end());
           target.phones.insert(target.phones.end(), address->phones.begin(), address->phones.end());
           if (!address->web.empty()) target.web = address->web;
@@ -298,18 +288,18 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         break;
       }
       case TagEMAIL:
-      case TagX_EMAIL: NeedAddress(*event).email = AnsiString(line.value); break;
-      case TagFAX: NeedAddress(*event).fax = AnsiString(line.value); break;
-      case TagPHON: NeedAddress(*event).phones.emplace_back(line.value); break;
+      case TagX_EMAIL: event->NeedAddress().email = AnsiString(line.value); break;
+      case TagFAX: event->NeedAddress().fax = AnsiString(line.value); break;
+      case TagPHON: event->NeedAddress().phones.emplace_back(line.value); break;
       case TagX_TYPE:
-        if (parent == TagPHON && event->address && !event->address->phones.empty()) {
-          event->address->phones.back() += " (" + AnsiString(line.value) + ")";
+        if (parent == TagPHON && event->Address() && !event->Address()->phones.empty()) {
+          event->Address()->phones.back() += " (" + AnsiString(line.value) + ")";
         } else {
           LogCurrentLine(2, LogUnknownInEvent, event.get(), true);
         }
         break;
       case TagURL:
-      case TagWWW: NeedAddress(*event).web = AnsiString(line.value); break;
+      case TagWWW: event->NeedAddress().web = AnsiString(line.value); break;
       case TagASSO:
       case TagX_WTN: xref->AddWitness(TrimGedcomPointer(line.value), ""); break;
       case TagRELA:
@@ -420,7 +410,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
             LogNotice(1, LogDateAsPhrase);
           }
         } else if (line.tag == "SITE") {
-          NeedAddress(*event).lines.emplace_back(line.value);
+          event->NeedAddress().lines.emplace_back(line.value);
         } else {
           LogCurrentLine(2, LogUnknownInEvent, event.get(), true);
         }
@@ -435,7 +425,7 @@ endOfEvent:
   if (becomesOther) {
     // The event is written as EVEN with its kind's name as TYPE; a value it had ("1 NCHI 42")
     // stays as the value of the EVEN line.
-    if (!event->description.empty() && event->detail.empty()) event->detail = event->description;
+    if (!event->description.empty() && event->Detail().empty()) event->SetDetail(event->description);
     event->kind = EventOther;
     event->description = EventKindName(kind);
   }

@@ -111,7 +111,7 @@ void TGedcomReadSession::ReadFamily() {
       case TagADDR: {
         auto event = std::make_unique<TEvent>(GEDCOMfileFamilyKindResidence);
         event->CreateXref();
-        event->address = ReadAddress();
+        event->SetAddress(ReadAddress());
         addEvent(std::move(event));
         break;
       }
@@ -127,8 +127,7 @@ void TGedcomReadSession::ReadFamily() {
           event->CreateXref();
           residence = addEvent(std::move(event));
         }
-        if (!residence->address) residence->address = std::make_unique<TAddress>();
-        residence->address->phones.emplace_back(line.value);
+        residence->NeedAddress().phones.emplace_back(line.value);
         break;
       }
       case TagCLAW:

@@ -30,7 +30,7 @@ TEvent& NeedFirstResidence(TIndividual& person) {
   TEvent* residence = FirstEventOfKind(person.events, GEDCOMfileIndividualKindResidence);
   if (!residence) residence = AddEventWithXref(person, GEDCOMfileIndividualKindResidence);
   if (!residence->Xref()) residence->CreateXref();
-  if (!residence->address) residence->address = std::make_unique<TAddress>();
+  residence->NeedAddress();
   return *residence;
 }
 
@@ -274,22 +274,22 @@ void TGedcomReadSession::ReadIndividual() {
         break;
       case TagADDR:
         if (line.level == head + 2 && parent == TagEMAI) {
-          NeedFirstResidence(*person).address->email = AnsiString(line.value);
+          NeedFirstResidence(*person).NeedAddress().email = AnsiString(line.value);
         } else {
           TEvent* residence = AddEventWithXref(*person, GEDCOMfileIndividualKindResidence);
-          residence->address = ReadAddress();
+          residence->SetAddress(ReadAddress());
         }
         break;
       case TagADR1:
       case TagADR2:
       case TagADR3:
       case TagADR4:
-      case TagEMAI: NeedFirstResidence(*person).address->lines.emplace_back(line.value); break;
+      case TagEMAI: NeedFirstResidence(*person).NeedAddress().lines.emplace_back(line.value); break;
       case TagEMA:
       case TagEMAIL:
-      case TagX_EMAIL: NeedFirstResidence(*person).address->email = AnsiString(line.value); break;
-      case TagFAX: NeedFirstResidence(*person).address->fax = AnsiString(line.value); break;
-      case TagPHON: NeedFirstResidence(*person).address->phones.emplace_back(line.value); break;
+      case TagX_EMAIL: NeedFirstResidence(*person).NeedAddress().email = AnsiString(line.value); break;
+      case TagFAX: NeedFirstResidence(*person).NeedAddress().fax = AnsiString(line.value); break;
+      case TagPHON: NeedFirstResidence(*person).NeedAddress().phones.emplace_back(line.value); break;
       case TagPLAC: {
         TEvent& residence = NeedFirstResidence(*person);
         AnsiString value = TrimText(line.value);
@@ -309,16 +309,17 @@ void TGedcomReadSession::ReadIndividual() {
         }
         TEvent* death = FirstEventOfKind(person->events, EventDeath);
         if (!death) death = AddEventWithXref(*person, EventDeath);
-        death->age = std::make_unique<TAge>();
+        death->SetAge(std::make_unique<TAge>());
+        TAge& age = *death->Age();
         if (years != AnsiString::npos) {
-          death->age->years = IntegerOr(AnsiView(value).substr(0, years), 0);
+          age.years = IntegerOr(AnsiView(value).substr(0, years), 0);
           AnsiString rest = value.substr(years + 5);
           std::size_t plus = rest.find('+');
           if (plus != AnsiString::npos) rest = rest.substr(plus + 1);
           std::size_t mo = rest.find("Mo");
-          death->age->months = IntegerOr(AnsiView(rest).substr(0, mo), 0);
+          age.months = IntegerOr(AnsiView(rest).substr(0, mo), 0);
         } else {
-          death->age->months = IntegerOr(AnsiView(value).substr(0, months), 0);
+          age.months = IntegerOr(AnsiView(value).substr(0, months), 0);
         }
         break;
       }

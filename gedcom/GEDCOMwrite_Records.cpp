@@ -486,10 +486,10 @@ void TRecordWriter::WriteEvent(int level, TEvent* event) {
       out_.Line(level, tag, "Y");
     else
       out_.Line(level, tag, event->description);
-    if (!event->detail.empty() && !event->description.empty()) out_.Line(level + 1, "TYPE", event->detail);
+    if (!event->Detail().empty() && !event->description.empty()) out_.Line(level + 1, "TYPE", event->Detail());
   } else {
-    if (!event->detail.empty() && !event->description.empty())
-      out_.Line(level, tag, event->detail);
+    if (!event->Detail().empty() && !event->description.empty())
+      out_.Line(level, tag, event->Detail());
     else if (event->asserted && own && kind != EventOther)
       out_.Line(level, tag, "Y");
     else
@@ -515,39 +515,42 @@ void TRecordWriter::WriteEvent(int level, TEvent* event) {
       }
     }
   }
-  if (!event->cause.empty()) out_.Line(level + 1, "CAUS", event->cause);
-  if (!event->temple.empty()) out_.Line(level + 1, "TEMP", event->temple);
-  if (!event->agency.empty()) out_.Line(level + 1, "AGNC", event->agency);
-  WriteAddress(level + 1, event->address.get());
-  if (event->age) {
-    if (AnsiString age = FormatGedcomAge(*event->age); !age.empty()) out_.Line(level + 1, "AGE", age);
-  }
-  if (event->husbandAge) {
-    if (AnsiString age = FormatGedcomAge(*event->husbandAge); !age.empty()) {
-      out_.Line(level + 1, "HUSB");
-      out_.Line(level + 2, "AGE", age);
+  // Most events have none of the rare fields: their lines are skipped at once.
+  if (event->HasRareFields()) {
+    if (!event->Cause().empty()) out_.Line(level + 1, "CAUS", event->Cause());
+    if (!event->Temple().empty()) out_.Line(level + 1, "TEMP", event->Temple());
+    if (!event->Agency().empty()) out_.Line(level + 1, "AGNC", event->Agency());
+    WriteAddress(level + 1, event->Address());
+    if (event->Age()) {
+      if (AnsiString age = FormatGedcomAge(*event->Age()); !age.empty()) out_.Line(level + 1, "AGE", age);
     }
-  }
-  if (event->wifeAge) {
-    if (AnsiString age = FormatGedcomAge(*event->wifeAge); !age.empty()) {
-      out_.Line(level + 1, "WIFE");
-      out_.Line(level + 2, "AGE", age);
-    }
-  }
-  if (event->witnesses) {
-    for (const TWitnessRecord* witness : *event->witnesses) {
-      if (!Written(witness->witness)) continue;
-      out_.PointerLine(level + 1, "_WTN", LoadIdentifier(witness->witness->loadRecord));
-      AnsiString role;
-      switch (witness->roleKind) {
-        case WitnessGodparent: role = "GODPARENT"; break;
-        case WitnessOfMarriage: role = "WITNESS_OF_MARRIAGE"; break;
-        default: role = witness->roleText; break;
+    if (event->HusbandAge()) {
+      if (AnsiString age = FormatGedcomAge(*event->HusbandAge()); !age.empty()) {
+        out_.Line(level + 1, "HUSB");
+        out_.Line(level + 2, "AGE", age);
       }
-      auto first = role.find_first_not_of(" \t");
-      if (first != AnsiString::npos) {
-        auto last = role.find_last_not_of(" \t");
-        out_.Line(level + 2, "TYPE", AnsiView(role).substr(first, last - first + 1));
+    }
+    if (event->WifeAge()) {
+      if (AnsiString age = FormatGedcomAge(*event->WifeAge()); !age.empty()) {
+        out_.Line(level + 1, "WIFE");
+        out_.Line(level + 2, "AGE", age);
+      }
+    }
+    if (event->Witnesses()) {
+      for (const TWitnessRecord* witness : *event->Witnesses()) {
+        if (!Written(witness->witness)) continue;
+        out_.PointerLine(level + 1, "_WTN", LoadIdentifier(witness->witness->loadRecord));
+        AnsiString role;
+        switch (witness->roleKind) {
+          case WitnessGodparent: role = "GODPARENT"; break;
+          case WitnessOfMarriage: role = "WITNESS_OF_MARRIAGE"; break;
+          default: role = witness->roleText; break;
+        }
+        auto first = role.find_first_not_of(" \t");
+        if (first != AnsiString::npos) {
+          auto last = role.find_last_not_of(" \t");
+          out_.Line(level + 2, "TYPE", AnsiView(role).substr(first, last - first + 1));
+        }
       }
     }
   }

@@ -177,8 +177,8 @@ int RowOf(const TIndividual* individual, const std::vector<int>& marks) {
 
 void MarkWitnessesOf(const TEvents& events, std::vector<int>& marks) {
   for (const TEvent* event : events) {
-    if (!event->witnesses) continue;
-    for (const TWitnessRecord* record : *event->witnesses) {
+    if (!event->Witnesses()) continue;
+    for (const TWitnessRecord* record : *event->Witnesses()) {
       const int row = RowOf(record->witness, marks);
       if (row >= 0) marks[static_cast<std::size_t>(row)] |= MarkWitness;
     }

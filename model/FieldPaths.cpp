@@ -422,7 +422,7 @@ AnsiString TEvent::GetFieldText(AnsiView path, TIndividual* owner) {
   if (IsLiteral(tag)) return LiteralText(tag);
   if (tag == FieldNewLine) return AnsiString(FieldNewLine);
   // A witness link shows the date and place of the event it links to.
-  const TEvent& dated = kind == EventWitnessLink && linkedEvent ? *linkedEvent : *this;
+  const TEvent& dated = kind == EventWitnessLink && LinkedEvent() ? *LinkedEvent() : *this;
   if (tag == "DATE") return FormatDisplayDate(dated.date);
   if (tag == "SORTDATE") return dated.date.GetSortText();
   if (tag == "YEAR") return FormatPaddedNumber(dated.date.year, 4);
@@ -437,9 +437,9 @@ AnsiString TEvent::GetFieldText(AnsiView path, TIndividual* owner) {
     return EventKindName(kind);
   }
   if (tag == "TYPE") return kind == EventOther || (kind >= 24 && kind <= 36) ? description : AnsiString();
-  if (tag == "AGENCY") return kind == EventWitnessLink ? AnsiString() : agency;
-  if (tag == "CAUSE") return kind == EventWitnessLink ? AnsiString() : cause;
-  if (tag == "AGE") return kind == EventWitnessLink ? AnsiString() : AgeText(age.get(), rest);
+  if (tag == "AGENCY") return kind == EventWitnessLink ? AnsiString() : Agency();
+  if (tag == "CAUSE") return kind == EventWitnessLink ? AnsiString() : Cause();
+  if (tag == "AGE") return kind == EventWitnessLink ? AnsiString() : AgeText(Age(), rest);
   if (tag == "CALCAGE") {
     const TEvent* birth = owner ? BirthOrChristening(owner->events) : nullptr;
     if (!birth) return AnsiString();
@@ -447,15 +447,15 @@ AnsiString TEvent::GetFieldText(AnsiView path, TIndividual* owner) {
     calculated.SetFromDates(birth->date, date);
     return AgeText(&calculated, rest);
   }
-  if (tag == "HUSB_AGE") return AgeText(husbandAge.get(), rest);
-  if (tag == "WIFE_AGE") return AgeText(wifeAge.get(), rest);
+  if (tag == "HUSB_AGE") return AgeText(HusbandAge(), rest);
+  if (tag == "WIFE_AGE") return AgeText(WifeAge(), rest);
   if (tag == "NOTES") return NoteText(*this, index, rest);
-  if (tag == "ADDRESS") return address ? Lines(address->lines) : AnsiString();
+  if (tag == "ADDRESS") return Address() ? Lines(Address()->lines) : AnsiString();
   if (tag == "PICTURES") return PictureText(*this, index, rest);
   if (tag == "ATTENDANTS") {
     int n = Index(index);
     if (n - 1 >= WitnessCount()) return AnsiString();
-    return witnesses->GetItem(n - 1)->GetFieldText(rest);
+    return Witnesses()->GetItem(n - 1)->GetFieldText(rest);
   }
   if (tag == "SOURCES") return CitationText(*this, index, rest);
   return AnsiString();

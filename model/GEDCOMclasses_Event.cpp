@@ -58,43 +58,84 @@ bool TEvent::IsEmpty() const {
   if (kind == EventWitnessLink) return false;
   if (asserted) return false;
   if (!DateShowsNothing(date)) return false;
-  if (!place.empty() || !description.empty() || !cause.empty() || !temple.empty() || !agency.empty() ||
-      !detail.empty())
+  if (!place.empty() || !description.empty() || !Cause().empty() || !Temple().empty() || !Agency().empty() ||
+      !Detail().empty())
     return false;
   if (restriction != 0) return false;
-  for (const auto* ageValue : {age.get(), husbandAge.get(), wifeAge.get()})
+  for (const auto* ageValue : {Age(), HusbandAge(), WifeAge()})
     if (ageValue && (!ageValue->IsEmpty() || ageValue->qualifier != AgeExact || !ageValue->text.empty())) return false;
   if (NoteCount() > 0 || MediaCount() > 0 || WitnessCount() > 0 || CitationCount() > 0) return false;
-  if (address && !address->IsEmpty()) return false;
+  if (TAddress* address = Address(); address && !address->IsEmpty()) return false;
   return true;
 }
 
+void TEvent::SetTemple(AnsiView text) {
+  if (rareFields_ || !text.empty()) NeedRareFields().temple = text;
+}
+
 void TEvent::SetAgency(AnsiView text) {
-  if (agency == text) return;
-  agency = AnsiString(text);
+  if (Agency() == text) return;
+  NeedRareFields().agency = text;
   MarkTreeModified();
 }
 
 void TEvent::SetCause(AnsiView text) {
-  if (cause == text) return;
-  cause = AnsiString(text);
+  if (Cause() == text) return;
+  NeedRareFields().cause = text;
   MarkTreeModified();
 }
 
-void TEvent::NeedWitnesses() {
-  if (!witnesses) witnesses = std::make_unique<TWitnesses>();
+void TEvent::SetDetail(AnsiView text) {
+  if (rareFields_ || !text.empty()) NeedRareFields().detail = text;
 }
 
+void TEvent::SetAge(std::unique_ptr<TAge> value) {
+  if (rareFields_ || value) NeedRareFields().age = std::move(value);
+}
+
+void TEvent::SetHusbandAge(std::unique_ptr<TAge> value) {
+  if (rareFields_ || value) NeedRareFields().husbandAge = std::move(value);
+}
+
+void TEvent::SetWifeAge(std::unique_ptr<TAge> value) {
+  if (rareFields_ || value) NeedRareFields().wifeAge = std::move(value);
+}
+
+void TEvent::SetAddress(std::unique_ptr<TAddress> value) {
+  if (rareFields_ || value) NeedRareFields().address = std::move(value);
+}
+
+void TEvent::SetLinkedEvent(TEvent* event) {
+  if (rareFields_ || event) NeedRareFields().linkedEvent = event;
+}
+
+namespace {
+
+template <class T>
+T& NeedEventPart(std::unique_ptr<T>& part) {
+  if (!part) part = std::make_unique<T>();
+  return *part;
+}
+
+}  // namespace
+
+TAge& TEvent::NeedAge() { return NeedEventPart(NeedRareFields().age); }
+TAge& TEvent::NeedHusbandAge() { return NeedEventPart(NeedRareFields().husbandAge); }
+TAge& TEvent::NeedWifeAge() { return NeedEventPart(NeedRareFields().wifeAge); }
+TAddress& TEvent::NeedAddress() { return NeedEventPart(NeedRareFields().address); }
+TWitnesses& TEvent::NeedWitnesses() { return NeedEventPart(NeedRareFields().witnesses); }
+
 TWitnessRecord* TEvent::GetWitnessRecord() const {
-  if (kind != EventWitnessLink || !linkedEvent || !linkedEvent->witnesses) return nullptr;
+  TEvent* linked = LinkedEvent();
+  if (kind != EventWitnessLink || !linked || !linked->Witnesses()) return nullptr;
   TWitnessRecord* found = nullptr;
-  for (TWitnessRecord* record : *linkedEvent->witnesses)
+  for (TWitnessRecord* record : *linked->Witnesses())
     if (record->linkEvent == this) found = record;
   return found;
 }
 
 const TDate& TEvent::EffectiveDate() const {
-  if (kind == EventWitnessLink && linkedEvent) return linkedEvent->date;
+  if (kind == EventWitnessLink && LinkedEvent()) return LinkedEvent()->date;
   return date;
 }
 
@@ -126,8 +167,8 @@ AnsiString TEvent::GetWitnessLinkText() const {
 AnsiString TEvent::GetDisplayText() const {
   AnsiString text;
   if (kind == EventWitnessLink) {
-    if (linkedEvent) {
-      text = DisplayDate(linkedEvent->date);
+    if (const TEvent* linked = LinkedEvent()) {
+      text = DisplayDate(linked->date);
       if (!text.empty()) text += ": ";
     }
     text = TrimText(text + GetWitnessLinkText());
@@ -148,22 +189,22 @@ AnsiString TEvent::GetDisplayText() const {
 
 void UnlinkEvent(TEvent* event) {
   if (!event) return;
-  if (event->witnesses) {
-    for (int i = event->witnesses->Count() - 1; i >= 0; --i) {
-      std::unique_ptr<TWitnessRecord> record = event->witnesses->ExtractAt(i);
+  if (TWitnesses* witnesses = event->Witnesses()) {
+    for (int i = witnesses->Count() - 1; i >= 0; --i) {
+      std::unique_ptr<TWitnessRecord> record = witnesses->ExtractAt(i);
       TEvent* link = record->linkEvent;
       if (!link) continue;
       // The mirror no longer points here, whatever happens to it.
-      link->linkedEvent = nullptr;
+      link->SetLinkedEvent(nullptr);
       if (record->witness) record->witness->events.Extract(link).reset();
     }
   }
-  if (event->kind == EventWitnessLink && event->linkedEvent && event->linkedEvent->witnesses) {
-    TWitnesses& records = *event->linkedEvent->witnesses;
+  if (event->kind == EventWitnessLink && event->LinkedEvent() && event->LinkedEvent()->Witnesses()) {
+    TWitnesses& records = *event->LinkedEvent()->Witnesses();
     for (int i = records.Count() - 1; i >= 0; --i)
       if (records.GetItem(i)->linkEvent == event) records.Delete(i);
   }
-  event->linkedEvent = nullptr;
+  event->SetLinkedEvent(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -81,28 +81,47 @@ class TEvent : public TRecordWithMMandNotesAndSources {
   TDate date;
   AnsiString place;
   AnsiString description;
-  TRareText temple;
-  std::unique_ptr<TAge> age;
-  std::unique_ptr<TAge> husbandAge;
-  std::unique_ptr<TAge> wifeAge;
-  TRareText agency;
-  TRareText cause;
-  // The second text of an event line with a TYPE: for an attribute (whose description is its
-  // value) the TYPE text; for other events (whose description is the TYPE) the value of the
-  // event line ("1 EVEN Army service").
-  TRareText detail;
-  std::unique_ptr<TAddress> address;
-  std::unique_ptr<TWitnesses> witnesses;
-  TEvent* linkedEvent = nullptr;  // kind 46: the event the owner of this list witnesses
   std::unique_ptr<TXrefRecord> loadRecord;
 
   // An event is empty only when it carries nothing at all; kind 46 never is.
   bool IsEmpty() const override;
 
+  // The fields few events have live in one block made on their first write. A read never
+  // makes it: without the block the texts read empty and the pointers null. Writing an empty
+  // text or a null where there is no block leaves it unmade.
+  bool HasRareFields() const { return rareFields_ != nullptr; }
+  const AnsiString& Temple() const { return rareFields_ ? rareFields_->temple.str() : NoText(); }
+  const AnsiString& Agency() const { return rareFields_ ? rareFields_->agency.str() : NoText(); }
+  const AnsiString& Cause() const { return rareFields_ ? rareFields_->cause.str() : NoText(); }
+  // The second text of an event line with a TYPE: for an attribute (whose description is its
+  // value) the TYPE text; for other events (whose description is the TYPE) the value of the
+  // event line ("1 EVEN Army service").
+  const AnsiString& Detail() const { return rareFields_ ? rareFields_->detail.str() : NoText(); }
+  TAge* Age() const { return rareFields_ ? rareFields_->age.get() : nullptr; }
+  TAge* HusbandAge() const { return rareFields_ ? rareFields_->husbandAge.get() : nullptr; }
+  TAge* WifeAge() const { return rareFields_ ? rareFields_->wifeAge.get() : nullptr; }
+  TAddress* Address() const { return rareFields_ ? rareFields_->address.get() : nullptr; }
+  TWitnesses* Witnesses() const { return rareFields_ ? rareFields_->witnesses.get() : nullptr; }
+  // Kind 46: the event the owner of this list witnesses.
+  TEvent* LinkedEvent() const { return rareFields_ ? rareFields_->linkedEvent : nullptr; }
+
+  void SetTemple(AnsiView text);
+  // These two mark the tree modified when the text changes.
   void SetAgency(AnsiView text);
   void SetCause(AnsiView text);
-  void NeedWitnesses();
-  int WitnessCount() const { return witnesses ? witnesses->Count() : 0; }
+  void SetDetail(AnsiView text);
+  void SetAge(std::unique_ptr<TAge> value);
+  void SetHusbandAge(std::unique_ptr<TAge> value);
+  void SetWifeAge(std::unique_ptr<TAge> value);
+  void SetAddress(std::unique_ptr<TAddress> value);
+  void SetLinkedEvent(TEvent* event);
+  // The age, address or witness list, made empty when the event has none.
+  TAge& NeedAge();
+  TAge& NeedHusbandAge();
+  TAge& NeedWifeAge();
+  TAddress& NeedAddress();
+  TWitnesses& NeedWitnesses();
+  int WitnessCount() const { return rareFields_ && rareFields_->witnesses ? rareFields_->witnesses->Count() : 0; }
   // For kind 46: the record in the linked event's witnesses whose link event is this one (the
   // last found); null otherwise.
   TWitnessRecord* GetWitnessRecord() const;
@@ -133,7 +152,40 @@ class TEvent : public TRecordWithMMandNotesAndSources {
     if (TRecordReps* reps = RareReps()) reps->RemoveRep(rep);
   }
   const std::vector<TRecordRep*>& Reps() const;
+
+ private:
+  // The rare fields. An event that has the block mostly has one or two of them set, so the
+  // texts stay one pointer each while empty.
+  struct TRareFields {
+    TRareText temple;
+    TRareText agency;
+    TRareText cause;
+    TRareText detail;
+    std::unique_ptr<TAge> age;
+    std::unique_ptr<TAge> husbandAge;
+    std::unique_ptr<TAge> wifeAge;
+    std::unique_ptr<TAddress> address;
+    std::unique_ptr<TWitnesses> witnesses;
+    TEvent* linkedEvent = nullptr;
+  };
+  static const AnsiString& NoText() {
+    static const AnsiString none;
+    return none;
+  }
+  TRareFields& NeedRareFields() {
+    if (!rareFields_) rareFields_ = std::make_unique<TRareFields>();
+    return *rareFields_;
+  }
+
+  std::unique_ptr<TRareFields> rareFields_;
 };
+
+#if defined(__linux__) && defined(__GLIBCXX__) && UINTPTR_MAX == UINT64_MAX
+// A large file holds a few events per person, and the allocator rounds each event up to its
+// next size class: at most 160 bytes keeps events in the 160-byte class instead of the 256-byte
+// one. Fields that would push past it belong in the rare block.
+static_assert(sizeof(TEvent) <= 160, "TEvent outgrows the allocator's 160-byte size class");
+#endif
 
 // The events of a person or family; the list owns them.
 class TEvents : public TOwnList<TEvent> {

@@ -316,10 +316,9 @@ void TEvent::ResolveXrefs(TRecordWithGUID* owner) {
       record->roleText = role;
     }
     TEvent* link = witness->events.AddNew(EventWitnessLink);
-    link->linkedEvent = this;
+    link->SetLinkedEvent(this);
     record->linkEvent = link;
-    NeedWitnesses();
-    witnesses->Add(std::move(record));
+    NeedWitnesses().Add(std::move(record));
   }
 
   if (!xref.place.empty() || xref.latitude > NoLoadCoordinate || xref.longitude > NoLoadCoordinate ||
@@ -372,10 +371,9 @@ void TIndividual::ResolveXrefs() {
       record->owner = this;
       record->roleKind = WitnessGodparent;
       TEvent* link = other->events.AddNew(EventWitnessLink);
-      link->linkedEvent = christening;
+      link->SetLinkedEvent(christening);
       record->linkEvent = link;
-      christening->NeedWitnesses();
-      christening->witnesses->Add(std::move(record));
+      christening->NeedWitnesses().Add(std::move(record));
     } else {
       AddNote(NewOneLineNote("unknown relation: " + relation + " to " + other->GetListName()));
     }

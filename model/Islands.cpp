@@ -13,8 +13,8 @@ void Reach(std::vector<TIndividual*>& pending, TIndividual* person) {
 }
 
 void ReachWitnesses(std::vector<TIndividual*>& pending, const TEvent* event) {
-  if (!event->witnesses) return;
-  for (const TWitnessRecord* record : *event->witnesses) Reach(pending, record->witness);
+  if (!event->Witnesses()) return;
+  for (const TWitnessRecord* record : *event->Witnesses()) Reach(pending, record->witness);
 }
 
 }  // namespace

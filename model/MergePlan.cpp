@@ -128,10 +128,10 @@ void EventRule(TMergePlan& plan, TEvent* event, TRecordWithGUID* receiver, const
     if (candidate->kind != event->kind) continue;
     if (CompareMergeField(GedcomDateText(candidate->date), date) == 1) continue;
     if (CompareMergeField(candidate->place, event->place) == 1) continue;
-    if (CompareMergeField(candidate->agency, event->agency) == 1) continue;
+    if (CompareMergeField(candidate->Agency(), event->Agency()) == 1) continue;
     if (CompareMergeField(candidate->description, event->description) == 1) continue;
-    if (CompareMergeField(candidate->cause, event->cause) == 1) continue;
-    if (event->kind == EventWitnessLink && candidate->linkedEvent != event->linkedEvent) continue;
+    if (CompareMergeField(candidate->Cause(), event->Cause()) == 1) continue;
+    if (event->kind == EventWitnessLink && candidate->LinkedEvent() != event->LinkedEvent()) continue;
     match = candidate;
     break;
   }
@@ -148,8 +148,8 @@ void EventRule(TMergePlan& plan, TEvent* event, TRecordWithGUID* receiver, const
   } fields[] = {
       {MergeDate, matchDate, date},
       {MergePlace, match->place, event->place},
-      {MergeAgency, match->agency, event->agency},
-      {MergeCause, match->cause, event->cause},
+      {MergeAgency, match->Agency(), event->Agency()},
+      {MergeCause, match->Cause(), event->Cause()},
       {MergeValueText, match->description, event->description},
   };
   for (const auto& field : fields)
@@ -236,21 +236,21 @@ void CopyLackingCitations(const TSourceCits& from, TSourceCits& to) {
 // Moves the witness records of M's event to another event; with `skipPresent` a witness
 // that already witnesses the target stays behind (and goes with M's event).
 void MoveWitnesses(TEvent* from, TEvent* to, TRecordWithGUID* owner, bool skipPresent) {
-  if (!from->witnesses || from == to) return;
-  for (int i = 0; i < from->witnesses->Count();) {
-    TWitnessRecord* record = from->witnesses->GetItem(i);
+  TWitnesses* records = from->Witnesses();
+  if (!records || from == to) return;
+  for (int i = 0; i < records->Count();) {
+    TWitnessRecord* record = records->GetItem(i);
     bool present = false;
-    if (skipPresent && to->witnesses)
-      for (const TWitnessRecord* existing : *to->witnesses) present = present || existing->witness == record->witness;
+    if (skipPresent && to->Witnesses())
+      for (const TWitnessRecord* existing : *to->Witnesses()) present = present || existing->witness == record->witness;
     if (present) {
       ++i;
       continue;
     }
-    std::unique_ptr<TWitnessRecord> moved = from->witnesses->ExtractAt(i);
+    std::unique_ptr<TWitnessRecord> moved = records->ExtractAt(i);
     moved->owner = owner;
-    if (moved->linkEvent) moved->linkEvent->linkedEvent = to;
-    to->NeedWitnesses();
-    to->witnesses->Add(std::move(moved));
+    if (moved->linkEvent) moved->linkEvent->SetLinkedEvent(to);
+    to->NeedWitnesses().Add(std::move(moved));
   }
 }
 
@@ -261,20 +261,19 @@ void CopyEvent(TEvent* source, TEvents& events, TRecordWithGUID* owner, TIndivid
   ParseGedcomDate(copy->date, GedcomDateText(source->date));
   copy->place = source->place;
   copy->description = source->description;
-  copy->SetCause(source->cause);
-  copy->SetAgency(source->agency);
-  copy->detail = source->detail.str();
-  if (source->kind == EventWitnessLink && source->linkedEvent && owner == K) {
+  copy->SetCause(source->Cause());
+  copy->SetAgency(source->Agency());
+  copy->SetDetail(source->Detail());
+  if (source->kind == EventWitnessLink && source->LinkedEvent() && owner == K) {
     const TWitnessRecord* old = source->GetWitnessRecord();
-    copy->linkedEvent = source->linkedEvent;
+    copy->SetLinkedEvent(source->LinkedEvent());
     auto record = std::make_unique<TWitnessRecord>();
     record->witness = K;
     record->linkEvent = copy;
     record->owner = old ? old->owner : nullptr;
     record->roleKind = old ? old->roleKind : static_cast<std::uint8_t>(WitnessRoleText);
     record->roleText = old ? old->roleText : AnsiString();
-    source->linkedEvent->NeedWitnesses();
-    source->linkedEvent->witnesses->Add(std::move(record));
+    source->LinkedEvent()->NeedWitnesses().Add(std::move(record));
   }
   MoveWitnesses(source, copy, owner, false);
   for (TNote* note : source->Notes()) copy->AddNote(note);

@@ -218,8 +218,8 @@ void TIndiForm::IndiEventsDblClick() {
   if (event->kind == EventWitnessLink) {
     // A witness link opens the witnessed event for its owner.
     const TWitnessRecord* witness = event->GetWitnessRecord();
-    if (!witness || !event->linkedEvent || !witness->owner) return;
-    request.event = event->linkedEvent;
+    if (!witness || !event->LinkedEvent() || !witness->owner) return;
+    request.event = event->LinkedEvent();
     request.owner = witness->owner;
     if (auto* individual = dynamic_cast<TIndividual*>(witness->owner)) {
       request.ownerCaption = individual->GetFullName();

@@ -819,8 +819,8 @@ void TEditEventForm::ReplaceLocationText(const AnsiString& oldText, const AnsiSt
 
 void TEditEventForm::FillWitnesses() {
   Witnesses->clear();
-  if (event_ && event_->witnesses) {
-    for (TWitnessRecord* record : *event_->witnesses) {
+  if (event_ && event_->Witnesses()) {
+    for (TWitnessRecord* record : *event_->Witnesses()) {
       auto* item = new QListWidgetItem(AnsiToQString(WitnessItemText(*record)), Witnesses);
       item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(record)));
     }

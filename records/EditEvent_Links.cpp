@@ -257,10 +257,9 @@ void TEditEventForm::ButtonAddWitnessClick() {
   }
   if (result != 1) return;
   JoinOwner();
-  if (!event_->witnesses) event_->witnesses = std::make_unique<TWitnesses>();
-  TWitnessRecord* added = event_->witnesses->Add(std::move(record));
+  TWitnessRecord* added = event_->NeedWitnesses().Add(std::move(record));
   TEvent* mirror = added->witness->events.AddNew(EventWitnessLink);
-  mirror->linkedEvent = event_;
+  mirror->SetLinkedEvent(event_);
   added->linkEvent = mirror;
   added->owner = owner_;
   MarkTreeModified();
@@ -289,7 +288,7 @@ void TEditEventForm::WitnessesDblClick() {
 
 void TEditEventForm::ButtonDeleteWitnessClick() {
   TWitnessRecord* record = SelectedWitness();
-  if (!record || !event_ || !event_->witnesses) return;
+  if (!record || !event_ || !event_->Witnesses()) return;
   StorePersonWindow();
   delete Witnesses->takeItem(Witnesses->currentRow());
   TIndividual* witness = record->witness;
@@ -299,7 +298,7 @@ void TEditEventForm::ButtonDeleteWitnessClick() {
     witness->events.DeleteEvent(mirror);
   } else {
     // A damaged file: a record without its mirror goes alone.
-    event_->witnesses->Extract(record);
+    event_->Witnesses()->Extract(record);
   }
   MarkTreeModified();
   ShowPersonAgain();

@@ -48,15 +48,18 @@ std::unique_ptr<TAge> AgeOfRow(int kind, const std::array<AnsiString, 3>& fields
   return age;
 }
 
-// Replaces the age; an age of the same value stays as it is (with its text as read).
-void StoreAge(std::unique_ptr<TAge>& target, std::unique_ptr<TAge> age) {
+// Replaces one of the event's ages (read and set through the two members); an age of the same
+// value stays as it is (with its text as read).
+void StoreAge(TEvent& event, TAge* (TEvent::*read)() const, void (TEvent::*set)(std::unique_ptr<TAge>),
+              std::unique_ptr<TAge> age) {
+  const TAge* target = (event.*read)();
   if (target && age && target->qualifier == age->qualifier && target->years == age->years &&
       target->months == age->months && target->days == age->days) {
     return;
   }
   const bool changed = (target != nullptr) != (age != nullptr) ||
                        (target && age && FormatGedcomAge(*target) != FormatGedcomAge(*age));
-  target = std::move(age);
+  (event.*set)(std::move(age));
   Mark(changed);
 }
 
@@ -153,21 +156,21 @@ TEventEditorValues ReadEventEditorValues(const TEvent& event, bool familyOwner) 
   values.typeText = event.description;
   values.dateText = FormatDisplayDate(event.date);
   values.confidential = event.restriction == 1;
-  if (event.address) {
-    for (std::size_t i = 0; i < 3 && i < event.address->phones.size(); ++i) values.phones[i] = event.address->phones[i];
-    values.email = event.address->email;
-    values.web = event.address->web;
-    values.addressLines = event.address->lines;
+  if (const TAddress* address = event.Address()) {
+    for (std::size_t i = 0; i < 3 && i < address->phones.size(); ++i) values.phones[i] = address->phones[i];
+    values.email = address->email;
+    values.web = address->web;
+    values.addressLines = address->lines;
   }
   values.place = event.place;
-  values.agency = event.agency;
-  values.cause = event.cause;
-  values.templeCode = event.temple;
+  values.agency = event.Agency();
+  values.cause = event.Cause();
+  values.templeCode = event.Temple();
   if (familyOwner) {
-    ReadAge(event.husbandAge.get(), values.ageKind1, values.age1);
-    ReadAge(event.wifeAge.get(), values.ageKind2, values.age2);
+    ReadAge(event.HusbandAge(), values.ageKind1, values.age1);
+    ReadAge(event.WifeAge(), values.ageKind2, values.age2);
   } else {
-    ReadAge(event.age.get(), values.ageKind1, values.age1);
+    ReadAge(event.Age(), values.ageKind1, values.age1);
   }
   return values;
 }
@@ -193,30 +196,35 @@ void StoreEventEditorValues(TEvent& event, const TEventEditorValues& values, boo
   std::unique_ptr<TAge> first = AgeOfRow(values.ageKind1, values.age1);
   std::unique_ptr<TAge> second = familyOwner ? AgeOfRow(values.ageKind2, values.age2) : nullptr;
   if (familyOwner) {
-    StoreAge(event.age, nullptr);
-    StoreAge(event.husbandAge, std::move(first));
-    StoreAge(event.wifeAge, std::move(second));
+    StoreAge(event, &TEvent::Age, &TEvent::SetAge, nullptr);
+    StoreAge(event, &TEvent::HusbandAge, &TEvent::SetHusbandAge, std::move(first));
+    StoreAge(event, &TEvent::WifeAge, &TEvent::SetWifeAge, std::move(second));
   } else {
-    StoreAge(event.age, std::move(first));
-    StoreAge(event.husbandAge, nullptr);
-    StoreAge(event.wifeAge, nullptr);
+    StoreAge(event, &TEvent::Age, &TEvent::SetAge, std::move(first));
+    StoreAge(event, &TEvent::HusbandAge, &TEvent::SetHusbandAge, nullptr);
+    StoreAge(event, &TEvent::WifeAge, &TEvent::SetWifeAge, nullptr);
   }
   SetText(event.place, values.place);
-  if (layout.temple) SetText(event.temple, values.hasTemple ? values.templeCode : AnsiString());
+  if (layout.temple) {
+    const AnsiView temple = values.hasTemple ? AnsiView(values.templeCode) : AnsiView();
+    if (event.Temple() != temple) {
+      event.SetTemple(temple);
+      MarkTreeModified();
+    }
+  }
   event.SetCause(layout.cause ? AnsiView(values.cause) : AnsiView());
   if (values.addressLines.empty()) {
-    if (event.address && !event.address->lines.empty()) {
-      event.address->lines.clear();
+    if (event.Address() && !event.Address()->lines.empty()) {
+      event.Address()->lines.clear();
       MarkTreeModified();
     }
   } else {
-    if (!event.address) event.address = std::make_unique<TAddress>();
-    Mark(event.address->lines != values.addressLines);
-    event.address->lines = values.addressLines;
+    TAddress& address = event.NeedAddress();
+    Mark(address.lines != values.addressLines);
+    address.lines = values.addressLines;
   }
   if (layout.phoneAndWeb) {
-    if (!event.address) event.address = std::make_unique<TAddress>();
-    TAddress& address = *event.address;
+    TAddress& address = event.NeedAddress();
     std::vector<AnsiString> phones;
     for (const AnsiString& phone : values.phones)
       if (!phone.empty()) phones.push_back(phone);

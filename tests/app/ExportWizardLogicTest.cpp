@@ -93,8 +93,8 @@ TEST_F(ExportWizardLogicTest, WrittenFileFollowsThePrivacyChoices) {
 TEST_F(ExportWizardLogicTest, EmailListNamesPersonsWithAResidenceEmail) {
   auto reside = [&](TIndividual* person, const char* email) {
     TEvent* event = person->events.AddNew(EventTagIndex("RESI"));
-    event->address = std::make_unique<TAddress>();
-    event->address->email = email;
+    event->SetAddress(std::make_unique<TAddress>());
+    event->Address()->email = email;
   };
   reside(Person("Zoe", "Adler", SexFemale), "zoe@example.org");
   reside(Person("Anna", "Berg", SexFemale), "anna@example.org");
@@ -102,7 +102,7 @@ TEST_F(ExportWizardLogicTest, EmailListNamesPersonsWithAResidenceEmail) {
   Person("No", "Residence", SexMale);
   TIndividual* other = Person("Other", "Event", SexMale);
   TEvent* birth = AddEvent(other->events, EventBirth, "1900");
-  (birth->address = std::make_unique<TAddress>())->email = "birth@example.org";
+  birth->NeedAddress().email = "birth@example.org";
   const auto entries = EmailListEntries(tree_);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_NE(entries[0].find("(anna@example.org)"), std::string::npos);

@@ -141,8 +141,8 @@ TEST_F(ExportWizardTest, TheOpenFamilyFileIsNeverReplaced) {
 TEST_F(ExportWizardTest, MailWayHandsAPrivateExportToTheMailProgram) {
   const int residenceKind = EventTagIndex("RESI");
   TEvent* residence = child_->events.AddNew(residenceKind);
-  residence->address = std::make_unique<TAddress>();
-  residence->address->email = "eva@example.org";
+  residence->SetAddress(std::make_unique<TAddress>());
+  residence->Address()->email = "eva@example.org";
 
   // A stand-in for xdg-email, first on the path, that records its arguments.
   const fs::path tools = fs::path(folder_.path().toStdString()) / "bin";

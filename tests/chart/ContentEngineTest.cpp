@@ -79,7 +79,7 @@ TEST_F(ContentEngineTest, AllLoopsRepeatTheirLinesPerItem) {
     record->witness = witness;
     record->owner = person;
     record->roleText = "Pate " + witness->FirstNames();
-    second->witnesses->Add(std::move(record));
+    second->Witnesses()->Add(std::move(record));
   }
   TIndiRep* rep = Rep(person);
 

@@ -96,9 +96,9 @@ class KitchenSinkTest : public ::testing::Test {
     record->roleKind = static_cast<std::uint8_t>(role);
     record->roleText = AnsiString(text);
     TEvent* link = witness->events.AddNew(EventWitnessLink);
-    link->linkedEvent = event;
+    link->SetLinkedEvent(event);
     record->linkEvent = link;
-    return event->witnesses->Add(std::move(record));
+    return event->Witnesses()->Add(std::move(record));
   }
   std::unique_ptr<TSourceCit> Citation(TSource* source, AnsiView page) {
     auto citation = std::make_unique<TSourceCit>();
@@ -247,13 +247,13 @@ class KitchenSinkTest : public ::testing::Test {
     birth->place = "Berlin";
     birth->description = "im Pfarrhaus";
     birth->restriction = 1;
-    birth->temple = "BERLI";
-    birth->agency = "Hebamme";
-    birth->address = std::make_unique<TAddress>();
-    birth->address->lines = {"Pfarrhaus", "Marienkirchhof 1"};
-    birth->address->phones = {"0"};
-    birth->age = std::make_unique<TAge>();
-    ParseAge(*birth->age, "3d");
+    birth->SetTemple("BERLI");
+    birth->SetAgency("Hebamme");
+    birth->SetAddress(std::make_unique<TAddress>());
+    birth->Address()->lines = {"Pfarrhaus", "Marienkirchhof 1"};
+    birth->Address()->phones = {"0"};
+    birth->SetAge(std::make_unique<TAge>());
+    ParseAge(*birth->Age(), "3d");
     Witness(birth, johann_, anna_, WitnessGodparent);
     Witness(birth, johann_, child_, WitnessRoleText, "  Pate  ");
     Witness(birth, johann_, stranger_, WitnessRoleText, "   ");
@@ -285,7 +285,7 @@ class KitchenSinkTest : public ::testing::Test {
     military->place = "Nirgendwo anders";
     TEvent* death = johann_->events.AddNew(EventDeath);
     death->asserted = true;
-    death->cause = "Fieber";
+    death->SetCause("Fieber");
     TEvent* burial = johann_->events.AddNew(EventBurial);
     SetDate(burial->date, "(nach dem Krieg)");
     burial->restriction = 3;
@@ -295,8 +295,8 @@ class KitchenSinkTest : public ::testing::Test {
     annaBirth->place = "Berlin";
 
     TEvent* childDeath = child_->events.AddNew(EventDeath);
-    childDeath->age = std::make_unique<TAge>();
-    ParseAge(*childDeath->age, "STILLBORN");
+    childDeath->SetAge(std::make_unique<TAge>());
+    ParseAge(*childDeath->Age(), "STILLBORN");
 
     family_ = Couple(johann_, anna_, StatusNotMarried);
     family_->SetRIN("F-RIN");
@@ -306,10 +306,10 @@ class KitchenSinkTest : public ::testing::Test {
     TEvent* marriage = family_->events.AddNew(EventMarriage);
     SetDate(marriage->date, "5 MAY 1825");
     marriage->place = "Berlin";
-    marriage->husbandAge = std::make_unique<TAge>();
-    ParseAge(*marriage->husbandAge, "24y 2m");
-    marriage->wifeAge = std::make_unique<TAge>();
-    ParseAge(*marriage->wifeAge, "<20y");
+    marriage->SetHusbandAge(std::make_unique<TAge>());
+    ParseAge(*marriage->HusbandAge(), "24y 2m");
+    marriage->SetWifeAge(std::make_unique<TAge>());
+    ParseAge(*marriage->WifeAge(), "<20y");
     Witness(marriage, family_, stranger_, WitnessOfMarriage);
     TEvent* religion = family_->events.AddNew(33);
     religion->description = "katholisch";

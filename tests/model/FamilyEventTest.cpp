@@ -175,13 +175,13 @@ TEST_F(RecordsTest, EventEmptiness) {
     const char* what;
     std::function<void(TEvent&)> fill;
   } cases[] = {
-      {"agency", [](TEvent& e) { e.agency = "Parish"; }},
-      {"age", [](TEvent& e) { ParseAge(*(e.age = std::make_unique<TAge>()), "42y"); }},
-      {"child age", [](TEvent& e) { ParseAge(*(e.wifeAge = std::make_unique<TAge>()), "CHILD"); }},
+      {"agency", [](TEvent& e) { e.SetAgency("Parish"); }},
+      {"age", [](TEvent& e) { ParseAge(e.NeedAge(), "42y"); }},
+      {"child age", [](TEvent& e) { ParseAge(e.NeedWifeAge(), "CHILD"); }},
       {"restriction", [](TEvent& e) { e.restriction = 1; }},
       {"asserted", [](TEvent& e) { e.asserted = true; }},
       {"date", [](TEvent& e) { ParseGedcomDate(e.date, "1900"); }},
-      {"address", [](TEvent& e) { (e.address = std::make_unique<TAddress>())->fax = "1"; }},
+      {"address", [](TEvent& e) { e.NeedAddress().fax = "1"; }},
       {"link", [](TEvent& e) { e.kind = EventWitnessLink; }},
   };
   for (const Case& c : cases) {
@@ -190,9 +190,89 @@ TEST_F(RecordsTest, EventEmptiness) {
     EXPECT_FALSE(filled.IsEmpty()) << c.what;
   }
   TEvent emptyAddress(EventDeath);
-  emptyAddress.address = std::make_unique<TAddress>();
-  emptyAddress.address->lines = {""};
+  emptyAddress.NeedAddress().lines = {""};
   EXPECT_TRUE(emptyAddress.IsEmpty());
+}
+
+TEST_F(RecordsTest, EventRareFieldsAreMadeOnFirstWrite) {
+  // The names of the rare fields that read as set, so that a setter or reader wired to
+  // another field shows.
+  auto setFields = [](const TEvent& e) {
+    std::string names;
+    auto add = [&names](bool set, const char* name) {
+      if (set) names += (names.empty() ? "" : " ") + std::string(name);
+    };
+    add(!e.Temple().empty(), "temple");
+    add(!e.Agency().empty(), "agency");
+    add(!e.Cause().empty(), "cause");
+    add(!e.Detail().empty(), "detail");
+    add(e.Age() != nullptr, "age");
+    add(e.HusbandAge() != nullptr, "husbandAge");
+    add(e.WifeAge() != nullptr, "wifeAge");
+    add(e.Address() != nullptr, "address");
+    add(e.Witnesses() != nullptr, "witnesses");
+    add(e.LinkedEvent() != nullptr, "linkedEvent");
+    return names;
+  };
+
+  // Reads, and writes of nothing, leave the event without its block.
+  TEvent plain(EventDeath);
+  EXPECT_EQ(setFields(plain), "");
+  EXPECT_TRUE(plain.IsEmpty());
+  EXPECT_EQ(plain.WitnessCount(), 0);
+  EXPECT_EQ(plain.GetWitnessRecord(), nullptr);
+  EXPECT_EQ(&plain.EffectiveDate(), &plain.date);
+  for (const char* path : {"AGENCY", "CAUSE", "AGE.YEARS", "HUSB_AGE.YEARS", "WIFE_AGE.YEARS", "ADDRESS", "ATTENDANTS[1].ROLE"})
+    EXPECT_EQ(plain.GetFieldText(path, nullptr), "") << path;
+  plain.SetTemple("");
+  plain.SetAgency("");
+  plain.SetCause("");
+  plain.SetDetail("");
+  plain.SetAge(nullptr);
+  plain.SetHusbandAge(nullptr);
+  plain.SetWifeAge(nullptr);
+  plain.SetAddress(nullptr);
+  plain.SetLinkedEvent(nullptr);
+  UnlinkEvent(&plain);
+  EXPECT_FALSE(plain.HasRareFields());
+
+  TEvent witnessed(EventBaptism);
+  auto ageOf = [](AnsiView text) {
+    auto age = std::make_unique<TAge>();
+    ParseAge(*age, text);
+    return age;
+  };
+  struct Case {
+    const char* field;
+    std::function<void(TEvent&)> set;
+    std::function<AnsiString(const TEvent&)> read;
+    AnsiString value;
+  } cases[] = {
+      {"temple", [](TEvent& e) { e.SetTemple("BERLI"); }, [](const TEvent& e) { return e.Temple(); }, "BERLI"},
+      {"agency", [](TEvent& e) { e.SetAgency("Pfarramt"); }, [](const TEvent& e) { return e.Agency(); }, "Pfarramt"},
+      {"cause", [](TEvent& e) { e.SetCause("Fieber"); }, [](const TEvent& e) { return e.Cause(); }, "Fieber"},
+      {"detail", [](TEvent& e) { e.SetDetail("Army service"); }, [](const TEvent& e) { return e.Detail(); },
+       "Army service"},
+      {"age", [&](TEvent& e) { e.SetAge(ageOf("42y")); }, [](const TEvent& e) { return FormatGedcomAge(*e.Age()); },
+       " 42y"},
+      {"husbandAge", [](TEvent& e) { ParseAge(e.NeedHusbandAge(), "30y"); },
+       [](const TEvent& e) { return FormatGedcomAge(*e.HusbandAge()); }, " 30y"},
+      {"wifeAge", [](TEvent& e) { ParseAge(e.NeedWifeAge(), "<20y"); },
+       [](const TEvent& e) { return FormatGedcomAge(*e.WifeAge()); }, "< 20y"},
+      {"address", [](TEvent& e) { e.NeedAddress().email = "a@example.org"; },
+       [](const TEvent& e) { return e.Address()->email; }, "a@example.org"},
+      {"witnesses", [](TEvent& e) { e.NeedWitnesses(); },
+       [](const TEvent& e) { return std::to_string(e.WitnessCount()); }, "0"},
+      {"linkedEvent", [&](TEvent& e) { e.SetLinkedEvent(&witnessed); },
+       [&](const TEvent& e) { return AnsiString(e.LinkedEvent() == &witnessed ? "linked" : "other"); }, "linked"},
+  };
+  for (const Case& c : cases) {
+    TEvent filled(EventDeath);
+    c.set(filled);
+    EXPECT_TRUE(filled.HasRareFields()) << c.field;
+    EXPECT_EQ(setFields(filled), c.field);
+    if (setFields(filled) == c.field) EXPECT_EQ(c.read(filled), c.value) << c.field;
+  }
 }
 
 TEST_F(RecordsTest, EventTexts) {

@@ -38,10 +38,10 @@ class FieldPathsTest : public RecordsTest {
     parents->status = StatusMarried;
     marriage = AddEvent(parents->events, EventMarriage, "1905");
     marriage->place = "Bonn";
-    marriage->husbandAge = std::make_unique<TAge>();
-    marriage->husbandAge->years = 25;
-    marriage->address = std::make_unique<TAddress>();
-    marriage->address->lines = {"Kirchweg 1", "Bonn"};
+    marriage->SetHusbandAge(std::make_unique<TAge>());
+    marriage->HusbandAge()->years = 25;
+    marriage->SetAddress(std::make_unique<TAddress>());
+    marriage->Address()->lines = {"Kirchweg 1", "Bonn"};
     AddChild(parents, paul);
 
     karlBirth = AddEvent(karl->events, EventBirth, "12 MAR 1880");
@@ -49,8 +49,8 @@ class FieldPathsTest : public RecordsTest {
     TEvent* occupation = karl->events.AddNew(EventOccupation);
     occupation->description = "Baker";
     TEvent* death = AddEvent(karl->events, EventDeath, "3 JUN 1950");
-    death->age = std::make_unique<TAge>();
-    death->age->years = 70;
+    death->SetAge(std::make_unique<TAge>());
+    death->Age()->years = 70;
     karl->AddMoreName(NameNickname, "Kalle /Berg/");
     TNote* note = NewNote();
     note->text = {"Line one", "Line two"};

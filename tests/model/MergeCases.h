@@ -67,9 +67,9 @@ inline TWitnessRecord* Witness(TEvent* event, TRecordWithGUID* owner, TIndividua
   record->owner = owner;
   record->roleKind = static_cast<std::uint8_t>(role);
   TEvent* link = witness->events.AddNew(EventWitnessLink);
-  link->linkedEvent = event;
+  link->SetLinkedEvent(event);
   record->linkEvent = link;
-  return event->witnesses->Add(std::move(record));
+  return event->Witnesses()->Add(std::move(record));
 }
 inline TNote* Note(AnsiView text) {
   TNote* note = NewNote();
@@ -130,13 +130,13 @@ inline void ExpectTreeIntact(TFamTree& tree) {
       if (event->kind == EventWitnessLink) {
         ASSERT_TRUE(event->GetWitnessRecord()) << "a link event without its record";
       }
-      if (!event->witnesses) continue;
-      for (const TWitnessRecord* record : *event->witnesses) {
+      if (!event->Witnesses()) continue;
+      for (const TWitnessRecord* record : *event->Witnesses()) {
         ASSERT_TRUE(persons.count(record->witness));
         EXPECT_EQ(record->owner, owner);
         ASSERT_TRUE(record->linkEvent);
         EXPECT_TRUE(record->witness->events.Contains(record->linkEvent));
-        EXPECT_EQ(record->linkEvent->linkedEvent, event);
+        EXPECT_EQ(record->linkEvent->LinkedEvent(), event);
       }
     }
   };
@@ -395,12 +395,12 @@ inline std::vector<TCase> Cases() {
                    [](TSetup& s) {
                      TEvent* keep = s.events["keep"];
                      ASSERT_EQ(keep->WitnessCount(), 2);
-                     const TWitnessRecord* record = keep->witnesses->GetItem(1);
+                     const TWitnessRecord* record = keep->Witnesses()->GetItem(1);
                      EXPECT_EQ(record->witness, s.persons["godfather"]);
                      EXPECT_EQ(record->owner, s.K);
                      EXPECT_EQ(record->roleKind, WitnessGodparent);
                      ASSERT_EQ(s.persons["godfather"]->events.Count(), 1);
-                     EXPECT_EQ(s.persons["godfather"]->events.GetItem(0)->linkedEvent, keep);
+                     EXPECT_EQ(s.persons["godfather"]->events.GetItem(0)->LinkedEvent(), keep);
                      EXPECT_EQ(s.persons["godfather"]->events.GetItem(0)->GetWitnessRecord(), record);
                      // A witness of both keeps one link.
                      EXPECT_EQ(s.persons["already"]->events.Count(), 1);
@@ -419,9 +419,27 @@ inline std::vector<TCase> Cases() {
                      TEvent* baptism = s.K->events.FindByType(EventBaptism);
                      ASSERT_TRUE(baptism);
                      ASSERT_EQ(baptism->WitnessCount(), 1);
-                     EXPECT_EQ(baptism->witnesses->GetItem(0)->owner, s.K);
+                     EXPECT_EQ(baptism->Witnesses()->GetItem(0)->owner, s.K);
                      ASSERT_EQ(s.persons["godfather"]->events.Count(), 1);
-                     EXPECT_EQ(s.persons["godfather"]->events.GetItem(0)->linkedEvent, baptism);
+                     EXPECT_EQ(s.persons["godfather"]->events.GetItem(0)->LinkedEvent(), baptism);
+                   }});
+  cases.push_back({"M's unmatched event is copied with its cause, agency and event value",
+                   [](TSetup& s) {
+                     Pair(s);
+                     TEvent* death = AddEvent(s.M->events, EventDeath, "1900");
+                     death->description = "Seuche";
+                     death->SetDetail("Typhus");
+                     death->SetCause("Fieber");
+                     death->SetAgency("Pfarramt");
+                   },
+                   {"1900: Death: Seuche"},
+                   [](TSetup& s) {
+                     const TEvent* death = s.K->events.FindByType(EventDeath);
+                     ASSERT_TRUE(death);
+                     EXPECT_EQ(death->description, "Seuche");
+                     EXPECT_EQ(death->Detail(), "Typhus");
+                     EXPECT_EQ(death->Cause(), "Fieber");
+                     EXPECT_EQ(death->Agency(), "Pfarramt");
                    }});
   cases.push_back({"a research task about M is about K",
                    [](TSetup& s) {

@@ -55,9 +55,9 @@ class RecordsTest : public ::testing::Test {
     record->owner = owner;
     record->roleKind = static_cast<std::uint8_t>(role);
     TEvent* link = witness->events.AddNew(EventWitnessLink);
-    link->linkedEvent = event;
+    link->SetLinkedEvent(event);
     record->linkEvent = link;
-    return event->witnesses->Add(std::move(record));
+    return event->Witnesses()->Add(std::move(record));
   }
 
   FixedClock clock_;

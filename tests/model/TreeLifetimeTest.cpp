@@ -94,15 +94,15 @@ class TreeLifetimeTest : public RecordsTest {
     auto checkEvents = [&](const TEvents& list, const TRecordWithGUID* owner) {
       for (const TEvent* e : list) {
         if (e->kind == EventWitnessLink) {
-          ASSERT_TRUE(events.count(e->linkedEvent));
+          ASSERT_TRUE(events.count(e->LinkedEvent()));
           ASSERT_NE(e->GetWitnessRecord(), nullptr);
         }
-        if (!e->witnesses) continue;
-        for (const TWitnessRecord* r : *e->witnesses) {
+        if (!e->Witnesses()) continue;
+        for (const TWitnessRecord* r : *e->Witnesses()) {
           ASSERT_TRUE(persons.count(r->witness));
           ASSERT_EQ(r->owner, owner);
           ASSERT_TRUE(r->witness->events.Contains(r->linkEvent));
-          ASSERT_EQ(r->linkEvent->linkedEvent, e);
+          ASSERT_EQ(r->linkEvent->LinkedEvent(), e);
         }
       }
     };

@@ -43,9 +43,9 @@ struct TValueFixture {
     record->roleKind = static_cast<std::uint8_t>(role);
     record->roleText = AnsiString(text);
     TEvent* link = witness->events.AddNew(EventWitnessLink);
-    link->linkedEvent = event;
+    link->SetLinkedEvent(event);
     record->linkEvent = link;
-    event->witnesses->Add(std::move(record));
+    event->Witnesses()->Add(std::move(record));
   }
 
   TValueFixture() {
@@ -201,7 +201,7 @@ TEST_F(RecordsTest, ValueIndexRenames) {
   EXPECT_EQ(RenamePresetText(ValueModeWitnessRoles, godfather), "Godfather");
   EXPECT_FALSE(RenameValue(tree_, ValueModeWitnessRoles, godfather, "Godfather"));
   EXPECT_TRUE(RenameValue(tree_, ValueModeWitnessRoles, godfather, "Pate"));
-  for (const TWitnessRecord* record : *f.baptism->witnesses) {
+  for (const TWitnessRecord* record : *f.baptism->Witnesses()) {
     if (record->witness == f.maria) {
       EXPECT_EQ(record->roleKind, WitnessGodparent);
     } else if (record->witness == f.hans || record->witness == f.pate) {

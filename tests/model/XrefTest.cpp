@@ -160,26 +160,26 @@ TEST_F(XrefTest, AFileOfForwardReferencesResolvesAsTheReaderLeftIt) {
   TEvent* christening = child->events.FindByType(EventChristening);
   ASSERT_NE(christening, nullptr);
   ASSERT_EQ(christening->WitnessCount(), 1);
-  TWitnessRecord* godfather = christening->witnesses->GetItem(0);
+  TWitnessRecord* godfather = christening->Witnesses()->GetItem(0);
   EXPECT_EQ(godfather->witness, karl);
   EXPECT_EQ(godfather->roleKind, WitnessGodparent);
   EXPECT_EQ(godfather->owner, child);
-  EXPECT_EQ(godfather->linkEvent->linkedEvent, christening);
+  EXPECT_EQ(godfather->linkEvent->LinkedEvent(), christening);
   EXPECT_TRUE(karl->events.Contains(godfather->linkEvent));
 
   // Witnesses of the marriage: roles by their words, link events in the witnesses' lists.
   ASSERT_EQ(marriage->WitnessCount(), 2);
-  EXPECT_EQ(marriage->witnesses->GetItem(0)->witness, i12);
-  EXPECT_EQ(marriage->witnesses->GetItem(0)->roleKind, WitnessOfMarriage);
-  EXPECT_EQ(marriage->witnesses->GetItem(1)->roleKind, WitnessRoleText);
-  EXPECT_EQ(marriage->witnesses->GetItem(1)->roleText, "Best man");
-  EXPECT_EQ(marriage->witnesses->GetItem(1)->owner, f1);
+  EXPECT_EQ(marriage->Witnesses()->GetItem(0)->witness, i12);
+  EXPECT_EQ(marriage->Witnesses()->GetItem(0)->roleKind, WitnessOfMarriage);
+  EXPECT_EQ(marriage->Witnesses()->GetItem(1)->roleKind, WitnessRoleText);
+  EXPECT_EQ(marriage->Witnesses()->GetItem(1)->roleText, "Best man");
+  EXPECT_EQ(marriage->Witnesses()->GetItem(1)->owner, f1);
   EXPECT_EQ(i12->events.Count(), 1);
   EXPECT_EQ(i12->events.GetItem(0)->kind, EventWitnessLink);
   // The self-witness links back into the person's own list; the empty event is gone.
   ASSERT_EQ(birth->WitnessCount(), 1);
-  EXPECT_EQ(birth->witnesses->GetItem(0)->witness, child);
-  EXPECT_TRUE(child->events.Contains(birth->witnesses->GetItem(0)->linkEvent));
+  EXPECT_EQ(birth->Witnesses()->GetItem(0)->witness, child);
+  EXPECT_TRUE(child->events.Contains(birth->Witnesses()->GetItem(0)->linkEvent));
   EXPECT_EQ(child->events.Count(), 3);  // christening, birth, link event
 
   EXPECT_EQ(progress_, (std::vector<int>{91, 92, 93, 94, 95, 96, 97, 98, 99, 100}));

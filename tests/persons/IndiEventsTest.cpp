@@ -230,9 +230,9 @@ TEST_F(IndiEventsTest, EventListsEditAndDeleteTheSelectedEvent) {
   record->witness = wife;
   record->owner = person;
   TEvent* mirror = wife->events.AddNew(EventWitnessLink);
-  mirror->linkedEvent = birth;
+  mirror->SetLinkedEvent(birth);
   record->linkEvent = mirror;
-  birth->witnesses->Add(std::move(record));
+  birth->Witnesses()->Add(std::move(record));
 
   std::vector<const TEvent*> closed;
   int witnessRefills = 0;
@@ -398,9 +398,9 @@ TEST_F(IndiEventsTest, GoToWitnessedShowsTheOwnerOfTheWitnessedEvent) {
   record->witness = wife;
   record->owner = person;
   TEvent* mirror = wife->events.AddNew(EventWitnessLink);
-  mirror->linkedEvent = birth;
+  mirror->SetLinkedEvent(birth);
   record->linkEvent = mirror;
-  birth->witnesses->Add(std::move(record));
+  birth->Witnesses()->Add(std::move(record));
   Dated(wife->events, EventBirth, "1902");
 
   form_->ShowIndividual(wife);

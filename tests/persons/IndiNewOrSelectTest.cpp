@@ -310,9 +310,9 @@ TEST_F(SelectionTest, MarkCommandsSelectGroups) {
   record->witness = witness;
   record->owner = karl;
   TEvent* link = witness->events.AddNew(EventWitnessLink);
-  link->linkedEvent = birth;
+  link->SetLinkedEvent(birth);
   record->linkEvent = link;
-  birth->witnesses->Add(std::move(record));
+  birth->Witnesses()->Add(std::move(record));
   Saved();
 
   TPersonSelectRequest request = Request(SelectionSelectSeveral);

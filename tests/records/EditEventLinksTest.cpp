@@ -121,20 +121,20 @@ TEST_F(EditEventLinksTest, AddingAWitnessMirrorsTheEventAndDeletingRemovesBoth) 
   Choose(godmother);
   editor->WitnessDialog = [](TWitnessRecord&, int) { return 2; };
   editor->ButtonAddWitnessClick();
-  EXPECT_FALSE(baptism->witnesses && baptism->witnesses->Count() > 0);
+  EXPECT_FALSE(baptism->Witnesses() && baptism->Witnesses()->Count() > 0);
   EXPECT_EQ(godmother->events.Count(), 0);
 
   Saved();
   editor->WitnessDialog = ConfirmUntouched;
   editor->ButtonAddWitnessClick();
-  ASSERT_TRUE(baptism->witnesses);
-  ASSERT_EQ(baptism->witnesses->Count(), 1);
-  TWitnessRecord* record = baptism->witnesses->GetItem(0);
+  ASSERT_TRUE(baptism->Witnesses());
+  ASSERT_EQ(baptism->Witnesses()->Count(), 1);
+  TWitnessRecord* record = baptism->Witnesses()->GetItem(0);
   EXPECT_EQ(record->roleKind, WitnessGodparent);
   EXPECT_EQ(record->owner, child);
   ASSERT_EQ(godmother->events.Count(), 1);
   EXPECT_EQ(godmother->events.GetItem(0)->kind, EventWitnessLink);
-  EXPECT_EQ(godmother->events.GetItem(0)->linkedEvent, baptism);
+  EXPECT_EQ(godmother->events.GetItem(0)->LinkedEvent(), baptism);
   EXPECT_TRUE(Modified());
   ASSERT_EQ(editor->Witnesses->count(), 1);
   EXPECT_EQ(editor->Witnesses->item(0)->text(), QStringLiteral("Godmother: ") + AnsiToQString(godmother->GetListName()));
@@ -157,7 +157,7 @@ TEST_F(EditEventLinksTest, AddingAWitnessMirrorsTheEventAndDeletingRemovesBoth) 
   QTest::keyClick(editor->Witnesses, Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(edits, 1);
   QTest::keyClick(editor->Witnesses, Qt::Key_Delete);
-  EXPECT_EQ(baptism->witnesses->Count(), 0);
+  EXPECT_EQ(baptism->Witnesses()->Count(), 0);
   EXPECT_EQ(godmother->events.Count(), 0);
   EXPECT_EQ(editor->Witnesses->count(), 0);
   Close(editor);
@@ -172,12 +172,12 @@ TEST_F(EditEventLinksTest, AWitnessDeletedWhileTheEditorIsOpenLeavesNoEntry) {
   Choose(witness);
   editor->ButtonAddWitnessClick();
   ASSERT_EQ(editor->Witnesses->count(), 1);
-  EXPECT_EQ(marriage->witnesses->GetItem(0)->roleKind, WitnessOfMarriage);
+  EXPECT_EQ(marriage->Witnesses()->GetItem(0)->roleKind, WitnessOfMarriage);
   // The hand-off before the person is freed; its mirror event takes the record with it.
   editor->IndividualDeleted(witness);
   tree_.DeleteIndividual(witness);
   EXPECT_EQ(editor->Witnesses->count(), 0);
-  EXPECT_EQ(marriage->witnesses->Count(), 0);
+  EXPECT_EQ(marriage->Witnesses()->Count(), 0);
   editor->ButtonDeleteWitnessClick();  // nothing selected: nothing happens
   editor->FillWitnesses();
   EXPECT_EQ(editor->Witnesses->count(), 0);

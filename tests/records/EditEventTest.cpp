@@ -144,9 +144,9 @@ TEST_F(EditEventTest, DeathChangedToBirthLosesTheCauseButKeepsTheAge) {
   EXPECT_TRUE(editor->windowTitle().startsWith("Birth of Anna Test"));
   Close(editor);
   EXPECT_EQ(death->kind, EventBirth);
-  EXPECT_TRUE(death->cause.empty());
-  ASSERT_TRUE(death->age);
-  EXPECT_EQ(death->age->years, 49);
+  EXPECT_TRUE(death->Cause().empty());
+  ASSERT_TRUE(death->Age());
+  EXPECT_EQ(death->Age()->years, 49);
 }
 
 TEST_F(EditEventTest, ConfidentialChangesOnlyItsOwnCode) {
@@ -199,10 +199,10 @@ TEST_F(EditEventTest, FamilyEventShowsHusbandsAndWifesAges) {
   EXPECT_EQ(editor->AgeRows[1].fields[2]->text(), "23");
   editor->AgeRows[1].fields[0]->setText("26");
   Close(editor);
-  ASSERT_TRUE(marriage->wifeAge);
-  EXPECT_EQ(marriage->wifeAge->years, 26);
-  ASSERT_TRUE(marriage->husbandAge);
-  EXPECT_EQ(marriage->husbandAge->years, 30);
+  ASSERT_TRUE(marriage->WifeAge());
+  EXPECT_EQ(marriage->WifeAge()->years, 26);
+  ASSERT_TRUE(marriage->HusbandAge());
+  EXPECT_EQ(marriage->HusbandAge()->years, 30);
 }
 
 TEST_F(EditEventTest, AsAChildIsStoredWithEmptyFields) {
@@ -217,9 +217,9 @@ TEST_F(EditEventTest, AsAChildIsStoredWithEmptyFields) {
   EXPECT_EQ(editor->AgeRows[0].label->text(), "as a child");
   EXPECT_FALSE(editor->AgeRows[0].fields[0]->isEnabled());
   Close(editor);
-  ASSERT_TRUE(death->age);
-  EXPECT_EQ(death->age->qualifier, AgeChild);
-  EXPECT_EQ(FormatGedcomAge(*death->age), "CHILD");
+  ASSERT_TRUE(death->Age());
+  EXPECT_EQ(death->Age()->qualifier, AgeChild);
+  EXPECT_EQ(FormatGedcomAge(*death->Age()), "CHILD");
 }
 
 TEST_F(EditEventTest, OpeningAndClosingChangesNothing) {
@@ -238,8 +238,8 @@ TEST_F(EditEventTest, OpeningAndClosingChangesNothing) {
   EXPECT_FALSE(Tree().Modified());
   EXPECT_EQ(read_.Dump(), before);
   TEvent* residence = Event(Anna()->events, 34);
-  ASSERT_TRUE(residence->address);
-  EXPECT_EQ(residence->address->phones.size(), 5u);
+  ASSERT_TRUE(residence->Address());
+  EXPECT_EQ(residence->Address()->phones.size(), 5u);
   // The saved file reads back as the tree is (saving gives the persons their GUIDs).
   const AnsiString saved = WriteGEDCOMToString(Tree(), "fixture.ged", TGedcomWriteOptions{});
   const TReadResult again = ReadGedcomText(saved);
@@ -257,7 +257,7 @@ TEST_F(EditEventTest, PhoneFieldsRewriteTheFirstThreeNumbersOnly) {
   editor->Phone[0]->setText("");
   editor->Phone[1]->setText("999");
   Close(editor);
-  EXPECT_EQ(residence->address->phones, (std::vector<AnsiString>{"999", "333", "444", "555"}));
+  EXPECT_EQ(residence->Address()->phones, (std::vector<AnsiString>{"999", "333", "444", "555"}));
 }
 
 TEST_F(EditEventTest, AgeToDateGivesTheCalculatedDate) {
@@ -367,7 +367,7 @@ TEST_F(EditEventTest, PagesShowWhatTheEventHolds) {
   record->witness = witness;
   record->roleKind = WitnessGodparent;
   record->owner = Family();
-  marriage->witnesses->Add(std::move(record));
+  marriage->Witnesses()->Add(std::move(record));
   TNote* note = NewNote();
   note->text = {"Seen in the church book"};
   marriage->AddNote(note);

@@ -47,7 +47,7 @@ TEST_F(RecordsTest, ChooserRowsOfPartnershipsAndTheFilter) {
   TEvent* wedding = couple->events.AddNew(EventMarriage);
   // A mirror of an event the person witnesses.
   TEvent* mirror = ann->events.AddNew(EventWitnessLink);
-  mirror->linkedEvent = birth;
+  mirror->SetLinkedEvent(birth);
 
   TChooserContents all = FillForIndividual(ann, true, 1, 0, {}, true);
   std::vector<std::string> expected = {"# Ann Doe",          "Link to Person Directly",      birth->GetDisplayText(),

@@ -114,8 +114,8 @@ const TProbeWindowRegistration witnessDialog(
        int code = EventBaptism;
        for (TIndividual* person : tree->individuals) {
          for (TEvent* event : person->events) {
-           if (!shown && event->witnesses && event->witnesses->Count() > 0) {
-             shown = event->witnesses->GetItem(0);
+           if (!shown && event->Witnesses() && event->Witnesses()->Count() > 0) {
+             shown = event->Witnesses()->GetItem(0);
              code = event->kind;
            }
          }
