@@ -7,7 +7,7 @@
 //
 // A read of a large GEDCOM file (64 MiB or more) into an empty tree tells the heap first
 // (PrepareHeapForRead): with mimalloc the process then hands the allocator a region of about
-// six times the file's size (what a tree takes per byte of GEDCOM), at most a quarter of the
+// five times the file's size (what a tree takes per byte of GEDCOM), at most a quarter of the
 // machine's memory, and one helper thread faults its pages in ahead of the reader, so that the
 // reader does not wait for fresh pages one by one. The region serves every later allocation as
 // well; a later large read faults it in again.
@@ -47,7 +47,7 @@ inline void PrepareMimallocForRead(std::uintmax_t fileBytes) {
   constexpr std::uintmax_t chunk = std::uintmax_t{32} << 20;
   const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
   const std::uintmax_t memory = pages > 0 && pageSize > 0 ? std::uintmax_t(pages) * std::uintmax_t(pageSize) : 0;
-  const std::uintmax_t wanted = std::min(fileBytes * 6, memory / 4) / chunk * chunk;
+  const std::uintmax_t wanted = std::min(fileBytes * 5, memory / 4) / chunk * chunk;
   static char* region = nullptr;
   static std::uintmax_t regionBytes = 0;
   if (!region) {
