@@ -264,6 +264,15 @@ void CopyEvent(TEvent* source, TEvents& events, TRecordWithGUID* owner, TIndivid
   copy->SetCause(source->Cause());
   copy->SetAgency(source->Agency());
   copy->SetDetail(source->Detail());
+  // M's event goes away with M: the copy keeps all else it holds too (the ages, the address,
+  // the temple, the restriction and the bare assertion of "1 DEAT Y").
+  copy->SetTemple(source->Temple());
+  if (const TAge* age = source->Age()) copy->SetAge(std::make_unique<TAge>(*age));
+  if (const TAge* age = source->HusbandAge()) copy->SetHusbandAge(std::make_unique<TAge>(*age));
+  if (const TAge* age = source->WifeAge()) copy->SetWifeAge(std::make_unique<TAge>(*age));
+  if (const TAddress* address = source->Address()) copy->SetAddress(std::make_unique<TAddress>(*address));
+  copy->restriction = source->restriction;
+  copy->asserted = source->asserted;
   if (source->kind == EventWitnessLink && source->LinkedEvent() && owner == K) {
     const TWitnessRecord* old = source->GetWitnessRecord();
     copy->SetLinkedEvent(source->LinkedEvent());

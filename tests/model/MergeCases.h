@@ -423,7 +423,7 @@ inline std::vector<TCase> Cases() {
                      ASSERT_EQ(s.persons["godfather"]->events.Count(), 1);
                      EXPECT_EQ(s.persons["godfather"]->events.GetItem(0)->LinkedEvent(), baptism);
                    }});
-  cases.push_back({"M's unmatched event is copied with its cause, agency and event value",
+  cases.push_back({"M's unmatched event is copied with all it holds",
                    [](TSetup& s) {
                      Pair(s);
                      TEvent* death = AddEvent(s.M->events, EventDeath, "1900");
@@ -431,6 +431,10 @@ inline std::vector<TCase> Cases() {
                      death->SetDetail("Typhus");
                      death->SetCause("Fieber");
                      death->SetAgency("Pfarramt");
+                     death->SetTemple("SLAKE");
+                     death->NeedAge().years = 54;
+                     death->NeedAddress().lines = {"Kirchweg 3"};
+                     death->restriction = 1;
                    },
                    {"1900: Death: Seuche"},
                    [](TSetup& s) {
@@ -440,6 +444,23 @@ inline std::vector<TCase> Cases() {
                      EXPECT_EQ(death->Detail(), "Typhus");
                      EXPECT_EQ(death->Cause(), "Fieber");
                      EXPECT_EQ(death->Agency(), "Pfarramt");
+                     EXPECT_EQ(death->Temple(), "SLAKE");
+                     ASSERT_TRUE(death->Age());
+                     EXPECT_EQ(death->Age()->years, 54);
+                     ASSERT_TRUE(death->Address());
+                     EXPECT_EQ(death->Address()->lines, std::vector<AnsiString>{"Kirchweg 3"});
+                     EXPECT_EQ(death->restriction, 1);
+                   }});
+  cases.push_back({"M's event that only asserts a death is copied as one",
+                   [](TSetup& s) {
+                     Pair(s);
+                     s.M->events.AddNew(EventDeath)->asserted = true;
+                   },
+                   {"Death"},
+                   [](TSetup& s) {
+                     const TEvent* death = s.K->events.FindByType(EventDeath);
+                     ASSERT_TRUE(death);
+                     EXPECT_TRUE(death->asserted);
                    }});
   cases.push_back({"a research task about M is about K",
                    [](TSetup& s) {
