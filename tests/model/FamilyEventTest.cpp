@@ -271,7 +271,9 @@ TEST_F(RecordsTest, EventRareFieldsAreMadeOnFirstWrite) {
     c.set(filled);
     EXPECT_TRUE(filled.HasRareFields()) << c.field;
     EXPECT_EQ(setFields(filled), c.field);
-    if (setFields(filled) == c.field) EXPECT_EQ(c.read(filled), c.value) << c.field;
+    if (setFields(filled) == c.field) {
+      EXPECT_EQ(c.read(filled), c.value) << c.field;
+    }
   }
 }
 
