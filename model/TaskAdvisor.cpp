@@ -487,6 +487,7 @@ class TCheckPrefetch {
 bool CheckWholeTree(TFamTree* tree, const TTaskCheckList& checks) {
   if (!tree) return false;
   TCurrentTreeScope scope(tree);
+  const int tasksBefore = tree->tasks.Count();
   TWholeTreeRun run{TAutoTaskIndex(*tree), 0, {}};
   TWholeTreeRun* outer = currentRun;
   currentRun = &run;
@@ -497,15 +498,21 @@ bool CheckWholeTree(TFamTree* tree, const TTaskCheckList& checks) {
       prefetch.Ahead(at);
       if (CheckRecord(*tree, checks, tree->individuals.GetItem(at), false)) failed = true;
     }
-    for (TFamily* family : tree->families)
-      if (CheckRecord(*tree, checks, family, false)) failed = true;
+    // A family has the one check 0; where the list has none, no family can fail.
+    if (checks.FindByID(0)) {
+      for (TFamily* family : tree->families)
+        if (CheckRecord(*tree, checks, family, false)) failed = true;
+    }
   } catch (...) {
     currentRun = outer;
     throw;
   }
   currentRun = outer;
+  // Automatic tasks whose record is gone are done. The tasks the run made come after those
+  // from before it, and each has its record.
   bool closed = false;
-  for (TTask* task : tree->tasks) {
+  for (int i = 0; i < tasksBefore; ++i) {
+    TTask* task = tree->tasks.GetItem(i);
     if (task->automatic && task->progress < 100 && !task->subject) {
       task->progress = 100;
       closed = true;
