@@ -8,7 +8,7 @@
 // A read of a large GEDCOM file (64 MiB or more) into an empty tree tells the heap first
 // (PrepareHeapForRead): with mimalloc the process then hands the allocator a region of about
 // five times the file's size (what a tree takes per byte of GEDCOM), at most a quarter of the
-// machine's memory, and helper threads fault its pages in ahead of the reader, so that the
+// machine's memory, and one helper thread faults its pages in ahead of the reader, so that the
 // reader does not wait for fresh pages one by one. The region serves every later allocation as
 // well; a later large read faults it in again.
 //
@@ -70,19 +70,13 @@ inline void PrepareMimallocForRead(std::uintmax_t fileBytes) {
   // system without MADV_POPULATE_WRITE (before Linux 5.14) faults on first use instead.
   constexpr int populateWrite = 23;  // MADV_POPULATE_WRITE
   const std::uintmax_t bytes = std::min(wanted, regionBytes);
-  // The system's zeroing of fresh pages is about as fast as the reader fills them, and slower
-  // while the machine is busy: two helpers take alternate chunks where the reader and its
-  // read-ahead leave two processors free.
-  const unsigned helpers = std::thread::hardware_concurrency() >= 4 ? 2 : 1;
   try {
-    for (unsigned helper = 0; helper < helpers; ++helper) {
-      std::thread([start = region, bytes, helper, helpers] {
-        for (std::uintmax_t at = helper * chunk; at < bytes; at += chunk * helpers)
-          if (madvise(start + at, std::size_t(chunk), populateWrite) != 0) return;
-      }).detach();
-    }
+    std::thread([start = region, bytes] {
+      for (std::uintmax_t at = 0; at < bytes; at += chunk)
+        if (madvise(start + at, std::size_t(chunk), populateWrite) != 0) return;
+    }).detach();
   } catch (const std::system_error&) {
-    // No thread (or only one): the pages left fault on first use.
+    // No thread: the pages fault on first use.
   }
 }
 #endif
