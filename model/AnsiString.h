@@ -62,11 +62,13 @@ class TRareText {
   friend AnsiString operator+(const TRareText& text, AnsiView other) { return text.str() + AnsiString(other); }
   friend AnsiString operator+(AnsiView other, const TRareText& text) { return AnsiString(other) + text.str(); }
 
- private:
+  // The empty text that an unset text reads as.
   static const AnsiString& None() {
     static const AnsiString none;
     return none;
   }
+
+ private:
   void Assign(AnsiView text) {
     if (text.empty())
       text_.reset();

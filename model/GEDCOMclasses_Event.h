@@ -90,13 +90,13 @@ class TEvent : public TRecordWithMMandNotesAndSources {
   // makes it: without the block the texts read empty and the pointers null. Writing an empty
   // text or a null where there is no block leaves it unmade.
   bool HasRareFields() const { return rareFields_ != nullptr; }
-  const AnsiString& Temple() const { return rareFields_ ? rareFields_->temple.str() : NoText(); }
-  const AnsiString& Agency() const { return rareFields_ ? rareFields_->agency.str() : NoText(); }
-  const AnsiString& Cause() const { return rareFields_ ? rareFields_->cause.str() : NoText(); }
+  const AnsiString& Temple() const { return rareFields_ ? rareFields_->temple.str() : TRareText::None(); }
+  const AnsiString& Agency() const { return rareFields_ ? rareFields_->agency.str() : TRareText::None(); }
+  const AnsiString& Cause() const { return rareFields_ ? rareFields_->cause.str() : TRareText::None(); }
   // The second text of an event line with a TYPE: for an attribute (whose description is its
   // value) the TYPE text; for other events (whose description is the TYPE) the value of the
   // event line ("1 EVEN Army service").
-  const AnsiString& Detail() const { return rareFields_ ? rareFields_->detail.str() : NoText(); }
+  const AnsiString& Detail() const { return rareFields_ ? rareFields_->detail.str() : TRareText::None(); }
   TAge* Age() const { return rareFields_ ? rareFields_->age.get() : nullptr; }
   TAge* HusbandAge() const { return rareFields_ ? rareFields_->husbandAge.get() : nullptr; }
   TAge* WifeAge() const { return rareFields_ ? rareFields_->wifeAge.get() : nullptr; }
@@ -168,10 +168,6 @@ class TEvent : public TRecordWithMMandNotesAndSources {
     std::unique_ptr<TWitnesses> witnesses;
     TEvent* linkedEvent = nullptr;
   };
-  static const AnsiString& NoText() {
-    static const AnsiString none;
-    return none;
-  }
   TRareFields& NeedRareFields() {
     if (!rareFields_) rareFields_ = std::make_unique<TRareFields>();
     return *rareFields_;
