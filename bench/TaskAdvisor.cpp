@@ -1,7 +1,7 @@
 // The whole-tree date check of the task advisor on synthetic family files of 10,000 and
 // 100,000 persons (made by the shared generator into a temporary folder): each file is read
-// and checked seven times afresh (the run makes the tasks), then checked once more (the run
-// finds them). Prints the median times, the ratio between the sizes, and whether the tasks
+// and checked nine times afresh (the run makes the tasks), the sizes taking turns, and the
+// first tree of each is checked once more (the run finds the tasks). Prints the median times, the ratio between the sizes, and whether the tasks
 // made are those the check has always made for these files: their list in the form of
 // `gedcom-probe tasks` has a known fingerprint for each size the generator makes by default.
 //   bench_TaskAdvisor [generator] [persons...]
@@ -34,8 +34,8 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 }
 
 // The check of 10,000 persons takes about 10 ms, which a busy moment of the machine easily
-// doubles: the median of seven runs holds still where that of three does not.
-constexpr int FreshRuns = 7;
+// doubles: the median of nine runs holds still where that of three does not.
+constexpr int FreshRuns = 9;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -118,52 +118,68 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   const TTaskCheckList checks(BuiltInTaskChecks());
   TBenchTargets targets;
-  std::vector<double> medians;
+  // What one size's runs found.
+  struct TSizeRuns {
+    int persons = 0;
+    std::filesystem::path file;
+    std::vector<double> fresh;
+    std::uint64_t fingerprint = 0;
+    int made = 0, individuals = 0, families = 0;
+    double second = 0;
+  };
+  std::vector<TSizeRuns> runs;
   for (int persons : sizes) {
-    std::filesystem::path file = folder / ("synthetic-" + std::to_string(persons) + ".ged");
-    if (!WriteSyntheticFile(generator, persons, file)) {
+    TSizeRuns size;
+    size.persons = persons;
+    size.file = folder / ("synthetic-" + std::to_string(persons) + ".ged");
+    if (!WriteSyntheticFile(generator, persons, size.file)) {
       std::fprintf(stderr, "cannot make the synthetic file of %d persons\n", persons);
       std::filesystem::remove_all(folder);
       return 1;
     }
-    std::vector<double> firstRuns;
-    std::uint64_t fingerprint = 0;
-    int made = 0, individuals = 0, families = 0;
-    double second = 0;
-    for (int run = 0; run < FreshRuns; ++run) {
+    runs.push_back(std::move(size));
+  }
+  // The sizes take turns, run by run: the speed of this machine changes from minute to minute
+  // by as much as half, and the ratio between the sizes is only sound where both medians come
+  // from the same minutes.
+  for (int run = 0; run < FreshRuns; ++run) {
+    for (TSizeRuns& size : runs) {
       TFamTree tree;
-      if (!ReadBenchmarkFile(tree, file)) {
-        std::fprintf(stderr, "cannot read the synthetic file of %d persons\n", persons);
+      if (!ReadBenchmarkFile(tree, size.file)) {
+        std::fprintf(stderr, "cannot read the synthetic file of %d persons\n", size.persons);
         std::filesystem::remove_all(folder);
         return 1;
       }
       const int before = tree.tasks.Count();
       auto start = std::chrono::steady_clock::now();
       CheckWholeTree(&tree, checks);
-      firstRuns.push_back(Seconds(start));
-      made = tree.tasks.Count() - before;
-      individuals = tree.individuals.Count();
-      families = tree.families.Count();
+      size.fresh.push_back(Seconds(start));
+      size.made = tree.tasks.Count() - before;
+      size.individuals = tree.individuals.Count();
+      size.families = tree.families.Count();
       if (run == 0) {
-        fingerprint = TaskListFingerprint(tree, before);
+        size.fingerprint = TaskListFingerprint(tree, before);
         start = std::chrono::steady_clock::now();
         CheckWholeTree(&tree, checks);
-        second = Seconds(start);
-        if (tree.tasks.Count() - before != made) std::printf("the second run made tasks\n");
+        size.second = Seconds(start);
+        if (tree.tasks.Count() - before != size.made) std::printf("the second run made tasks\n");
       }
     }
-    medians.push_back(Median(firstRuns));
+  }
+  std::vector<double> medians;
+  for (const TSizeRuns& size : runs) {
+    medians.push_back(Median(size.fresh));
     std::printf("%7d persons, %6d families: %d tasks made (fingerprint %016" PRIx64 "), a second run %.3f s\n",
-                individuals, families, made, fingerprint, second);
-    const std::string size = std::to_string(persons) + " persons";
-    if (persons == 100000) {
-      targets.AtMost("whole-tree check of " + size + " (median of " + std::to_string(FreshRuns) + ")", medians.back(), 1.0,
+                size.individuals, size.families, size.made, size.fingerprint, size.second);
+    const std::string name = std::to_string(size.persons) + " persons";
+    if (size.persons == 100000) {
+      targets.AtMost("whole-tree check of " + name + " (median of " + std::to_string(FreshRuns) + ")", medians.back(), 1.0,
                      "s");
     } else {
-      std::printf("whole-tree check of %s (median of %d): %.3f s\n", size.c_str(), FreshRuns, medians.back());
+      std::printf("whole-tree check of %s (median of %d): %.4f s\n", name.c_str(), FreshRuns, medians.back());
     }
-    if (auto known = KnownFingerprints.find(persons); known != KnownFingerprints.end()) {
-      targets.Holds("the tasks of " + size + " are those made before", fingerprint == known->second);
+    if (auto known = KnownFingerprints.find(size.persons); known != KnownFingerprints.end()) {
+      targets.Holds("the tasks of " + name + " are those made before", size.fingerprint == known->second);
     }
   }
   for (std::size_t i = 1; i < medians.size(); ++i) {

@@ -199,7 +199,37 @@ AnsiString PersonLinkText(const TIndividual& person) {
 AnsiString PersonLinkTarget(TIndividual& person) { return "UID" + person.GetFirstGUIDText(); }
 
 AnsiString PersonLinkMarkup(TIndividual& person) {
-  return "<A HREF=\"" + PersonLinkTarget(person) + "\">" + PersonLinkText(person) + "</A>";
+  AnsiString markup;
+  SetPersonLinkMarkup(person, markup);
+  return markup;
+}
+
+void SetPersonLinkMarkup(TIndividual& person, AnsiString& markup) {
+  // A whole-tree check writes a link for most persons of the tree: written in one buffer, the
+  // link needs no text of its own for the GUID, the names or the pieces between.
+  if (person.GetGUIDCount() == 0) person.NewGUID();
+  const TGUIDBlock guid = person.GetGUID(0);
+  static constexpr char digits[] = "0123456789ABCDEF";
+  const AnsiString& first = person.FirstNames();
+  const AnsiString& last = person.LastName();
+  markup.clear();
+  markup.reserve(9 + 3 + 2 * guid.size() + 2 + first.size() + 1 + last.size() + 4);
+  markup += "<A HREF=\"UID";
+  for (std::uint8_t byte : guid) {
+    markup += digits[byte >> 4];
+    markup += digits[byte & 15];
+  }
+  markup += "\">";
+  const std::size_t names = markup.size();
+  for (char c : first)
+    if (c != '_') markup += c;
+  if (markup.size() == names) {
+    markup += last;
+  } else if (!last.empty()) {
+    markup += ' ';
+    markup += last;
+  }
+  markup += "</A>";
 }
 
 TIndividual* FindLinkedPerson(const TFamTree& tree, AnsiView target) {

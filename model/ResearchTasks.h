@@ -90,6 +90,8 @@ AnsiString PersonLinkText(const TIndividual& person);
 AnsiString PersonLinkTarget(TIndividual& person);
 // <A HREF="UID...">first names surname</A>
 AnsiString PersonLinkMarkup(TIndividual& person);
+// The same markup in place of what `markup` held (its storage is used again).
+void SetPersonLinkMarkup(TIndividual& person, AnsiString& markup);
 // The person a link target names: "UID" and 36 hexadecimal digits of one of its GUIDs. Null
 // for another target or when no person has that GUID.
 TIndividual* FindLinkedPerson(const TFamTree& tree, AnsiView target);

@@ -100,11 +100,58 @@ class TAutoTaskIndex {
   std::size_t count_ = 0;
 };
 
-// The words of a failed check: its title, its sentence with placeholders, its severity.
+// The persons a task text links to, by the placeholders of their links.
+enum TLinkSlot { LinkIndi, LinkMother, LinkFather, LinkWife, LinkHusband, LinkSlots };
+constexpr AnsiView LinkNames[LinkSlots] = {"INDI", "MOTHER", "FATHER", "WIFE", "HUSBAND"};
+
+// The words of a failed check: its title, its sentence with placeholders, its severity, and
+// which links the sentence holds (a placeholder the sentence does not hold is never filled
+// in, so its link is not made).
 struct TCheckWording {
   AnsiString title, sentence;
   bool severe = false;
+  std::array<bool, LinkSlots> links{};
+
+  TCheckWording() = default;
+  TCheckWording(const TTaskCheckList& checks, std::int32_t number) {
+    TTaskCheck check;
+    FindTaskCheck(checks, number, check);
+    severe = check.Severe;
+    title = LangText(severe ? TitleInvalid : TitleImprobable);
+    sentence = "%INDI%: " + DescribeTaskCheck(check, false);
+    for (int slot = 0; slot < LinkSlots; ++slot)
+      links[slot] = sentence.find("%" + AnsiString(LinkNames[slot]) + "%") != AnsiString::npos;
+  }
 };
+
+// The text of a failed check of the record: the sentence with its persons' links. The
+// placeholder values are kept from call to call, so that a whole-tree run writes the links of
+// most persons of the tree in the same few buffers.
+void WriteFailureText(const TCheckWording& wording, TRecordWithGUID* record, AnsiString& text) {
+  thread_local std::vector<TPlaceholderValue> values;
+  auto set = [&wording](std::size_t at, TIndividual* person, TLinkSlot slot) {
+    TPlaceholderValue& value = values[at];
+    value.name = LinkNames[slot];
+    value.present = person != nullptr;
+    if (person && wording.links[slot])
+      SetPersonLinkMarkup(*person, value.value);
+    else
+      value.value.clear();
+  };
+  if (auto* person = dynamic_cast<TIndividual*>(record)) {
+    values.resize(3);
+    set(0, person, LinkIndi);
+    set(1, person->GetMother(), LinkMother);
+    set(2, person->GetFather(), LinkFather);
+  } else if (auto* family = dynamic_cast<TFamily*>(record)) {
+    values.resize(2);
+    set(0, family->wife, LinkWife);
+    set(1, family->husband, LinkHusband);
+  } else {
+    values.clear();
+  }
+  FillPlaceholders(wording.sentence, values, text);
+}
 
 // A whole-tree run in progress: its index, whether it made tasks (the task list hears once at
 // its end) and the words of the checks that failed in it.
@@ -306,13 +353,16 @@ TTask* FindAutoTask(TFamTree& tree, std::int32_t number, const TRecordWithGUID* 
   return nullptr;
 }
 
-TTask* CreateAutoTask(TFamTree& tree, AnsiView title, AnsiView text, std::int32_t priority, TRecordWithGUID* record,
-                      std::int32_t number) {
+namespace {
+
+// CreateAutoTask with texts the task takes over.
+TTask* MakeAutoTask(TFamTree& tree, AnsiString title, AnsiString text, std::int32_t priority, TRecordWithGUID* record,
+                    std::int32_t number) {
   if (TTask* existing = LookUpAutoTask(tree, number, record)) return existing;
   TCurrentTreeScope scope(&tree);
   std::unique_ptr<TTask> made = NewTask();
-  made->title = AnsiString(title);
-  made->text = {AnsiString(text)};
+  made->title = std::move(title);
+  made->text.push_back(std::move(text));
   made->automatic = true;
   made->priority = priority;
   made->progress = 0;
@@ -329,35 +379,25 @@ TTask* CreateAutoTask(TFamTree& tree, AnsiView title, AnsiView text, std::int32_
   return task;
 }
 
+}  // namespace
+
+TTask* CreateAutoTask(TFamTree& tree, AnsiView title, AnsiView text, std::int32_t priority, TRecordWithGUID* record,
+                      std::int32_t number) {
+  return MakeAutoTask(tree, AnsiString(title), AnsiString(text), priority, record, number);
+}
+
 void DescribeCheckFailure(const TTaskCheckList& checks, AnsiString& title, AnsiString& text, bool& severe,
                           TRecordWithGUID* record, std::int32_t number) {
   // A whole-tree run words each check once; the sentence differs by the persons only.
-  TCheckWording made;
   const TCheckWording* wording = currentRun ? currentRun->Wording(number) : nullptr;
+  TCheckWording made;
   if (!wording) {
-    TTaskCheck check;
-    FindTaskCheck(checks, number, check);
-    made.severe = check.Severe;
-    made.title = LangText(made.severe ? TitleInvalid : TitleImprobable);
-    made.sentence = "%INDI%: " + DescribeTaskCheck(check, false);
+    made = TCheckWording(checks, number);
     wording = currentRun ? currentRun->KeepWording(number, std::move(made)) : &made;
   }
   severe = wording->severe;
   title = wording->title;
-  const AnsiString& sentence = wording->sentence;
-  // A placeholder the sentence does not hold is never filled in, so its link is not made.
-  auto link = [&sentence](TIndividual* person, AnsiView name) {
-    if (!person) return TPlaceholderValue{name, {}, false};
-    const bool used = sentence.find("%" + AnsiString(name) + "%") != AnsiString::npos;
-    return TPlaceholderValue{name, used ? PersonLinkMarkup(*person) : AnsiString(), true};
-  };
-  std::vector<TPlaceholderValue> values;
-  if (auto* person = dynamic_cast<TIndividual*>(record)) {
-    values = {link(person, "INDI"), link(person->GetMother(), "MOTHER"), link(person->GetFather(), "FATHER")};
-  } else if (auto* family = dynamic_cast<TFamily*>(record)) {
-    values = {link(family->wife, "WIFE"), link(family->husband, "HUSBAND")};
-  }
-  text = FillPlaceholders(sentence, values);
+  WriteFailureText(*wording, record, text);
 }
 
 namespace {
@@ -379,7 +419,7 @@ TTask* FailedCheck(TFamTree& tree, const TTaskCheckList& checks, TRecordWithGUID
   AnsiString text;
   bool severe = false;
   DescribeCheckFailure(checks, title, text, severe, record, number);
-  return CreateAutoTask(tree, title, text, severe ? 2 : 1, record, number);
+  return MakeAutoTask(tree, std::move(title), std::move(text), severe ? 2 : 1, record, number);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "model/TextRoutines.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -199,9 +200,28 @@ std::int64_t TaskCheckSpanValue(const TTaskCheck& check) {
 }
 
 AnsiString FillPlaceholders(AnsiView text, const std::vector<TPlaceholderValue>& values) {
-  std::vector<bool> used(values.size(), false);
   AnsiString result;
-  result.reserve(text.size());
+  FillPlaceholders(text, values, result);
+  return result;
+}
+
+void FillPlaceholders(AnsiView text, const std::vector<TPlaceholderValue>& values, AnsiString& result) {
+  // Each value is used at most once: with room for all of them the text grows in place.
+  std::size_t room = text.size();
+  for (const TPlaceholderValue& value : values) room += value.value.size();
+  // The values used so far; a few fit on the stack.
+  std::array<bool, 8> fewUsed{};
+  std::vector<bool> manyUsed;
+  if (values.size() > fewUsed.size()) manyUsed.assign(values.size(), false);
+  auto used = [&](std::size_t i) { return manyUsed.empty() ? fewUsed[i] : static_cast<bool>(manyUsed[i]); };
+  auto markUsed = [&](std::size_t i) {
+    if (manyUsed.empty())
+      fewUsed[i] = true;
+    else
+      manyUsed[i] = true;
+  };
+  result.clear();
+  result.reserve(room);
   std::size_t position = 0;
   while (position < text.size()) {
     std::size_t mark = text.find('%', position);
@@ -210,12 +230,12 @@ AnsiString FillPlaceholders(AnsiView text, const std::vector<TPlaceholderValue>&
     bool replaced = false;
     for (std::size_t i = 0; i < values.size(); ++i) {
       const TPlaceholderValue& value = values[i];
-      if (used[i] || !value.present) continue;
+      if (used(i) || !value.present) continue;
       AnsiView rest = text.substr(mark + 1);
       if (rest.size() > value.name.size() && rest.substr(0, value.name.size()) == value.name &&
           rest[value.name.size()] == '%') {
         result += value.value;
-        used[i] = true;
+        markUsed(i);
         position = mark + value.name.size() + 2;
         replaced = true;
         break;
@@ -227,7 +247,6 @@ AnsiString FillPlaceholders(AnsiView text, const std::vector<TPlaceholderValue>&
     }
   }
   if (position < text.size()) result.append(text.substr(position));
-  return result;
 }
 
 AnsiString DescribeTaskCheck(const TTaskCheck& check, bool withLinks) {

@@ -116,6 +116,8 @@ struct TPlaceholderValue {
   bool present = true;
 };
 AnsiString FillPlaceholders(AnsiView text, const std::vector<TPlaceholderValue>& values);
+// The same text in place of what `result` held (`text` must not lie in `result`).
+void FillPlaceholders(AnsiView text, const std::vector<TPlaceholderValue>& values, AnsiString& result);
 
 // Settings section "TaskCheck". Reading: a Count below 65535 replaces the list with the
 // stored checks (kind 0, no texts); then the changed flag is cleared. Writing: Count and the

@@ -183,4 +183,15 @@ TEST_F(ResearchTasksTest, PersonLinks) {
   EXPECT_EQ(FindLinkedPerson(tree_, "http://example.org"), nullptr);
   EXPECT_EQ(PersonLinkText(*Person("", "Alone")), "Alone");
   EXPECT_EQ(PersonLinkText(*Person("Only", "")), "Only");
+  // The markup written into a buffer that held a longer one is the same markup, for every way
+  // of naming a person; the GUID made by the first link stays the target.
+  AnsiString reused(300, 'x');
+  for (auto [first, last] : std::vector<std::pair<AnsiString, AnsiString>>{
+           {"Anna _Maria_", "Meier"}, {"", "Alone"}, {"Only", ""}, {"", ""}, {"___", "Meier"}, {"_", ""}}) {
+    TIndividual* named = Person(first, last);
+    SetPersonLinkMarkup(*named, reused);
+    EXPECT_EQ(reused, "<A HREF=\"UID" + named->GetGUIDText(0) + "\">" + PersonLinkText(*named) + "</A>") << first;
+    EXPECT_EQ(PersonLinkMarkup(*named), reused);
+    EXPECT_EQ(named->GetGUIDCount(), 1);
+  }
 }

@@ -109,6 +109,16 @@ TEST(TaskChecks, PlaceholdersAreFilledInOnePass) {
   EXPECT_EQ(FillPlaceholders("%A% and %B%, %A% again", {{"A", "<%B%>"}, {"B", "b"}}), "<%B%> and b, %A% again");
   EXPECT_EQ(FillPlaceholders("%A%: %MISSING% 100%", {{"A", "a"}, {"MISSING", "x", false}}), "a: %MISSING% 100%");
   EXPECT_EQ(FillPlaceholders("%%A%%", {{"A", "a"}}), "%a%");
+  // Into a buffer that held text; with more values than the few kept on the stack.
+  AnsiString result = "an earlier text, longer than the new one";
+  FillPlaceholders("%B%-%A%", {{"A", "a"}, {"B", "b"}}, result);
+  EXPECT_EQ(result, "b-a");
+  std::vector<TPlaceholderValue> many;
+  std::vector<AnsiString> names;
+  for (int i = 0; i < 12; ++i) names.push_back("P" + std::to_string(i));
+  for (int i = 0; i < 12; ++i) many.push_back({names[static_cast<std::size_t>(i)], std::to_string(i)});
+  FillPlaceholders("%P11% %P0% %P11% %P9%", many, result);
+  EXPECT_EQ(result, "11 0 %P11% 9");
 }
 
 TEST(TaskChecks, EditorChangesFollowTheSentences) {
