@@ -1,9 +1,10 @@
 // The whole-tree date check of the task advisor on synthetic family files of 10,000 and
 // 100,000 persons (made by the shared generator into a temporary folder): each file is read
 // and checked nine times afresh (the run makes the tasks), the sizes taking turns, and the
-// first tree of each is checked once more (the run finds the tasks). Prints the median times, the ratio between the sizes, and whether the tasks
-// made are those the check has always made for these files: their list in the form of
-// `gedcom-probe tasks` has a known fingerprint for each size the generator makes by default.
+// first tree of each is checked once more (the run finds the tasks). Prints the median times,
+// the ratio between the sizes, and whether the tasks made are those the check has always made
+// for these files: their list in the form of `gedcom-probe tasks` has a known fingerprint for
+// each size the generator makes by default.
 //   bench_TaskAdvisor [generator] [persons...]
 #include "BenchTargets.h"
 #include "SyntheticTree.h"
