@@ -77,13 +77,18 @@ void HexToBytes(AnsiView hex, std::uint8_t* buffer, int maxBytes) {
 }
 
 AnsiString BytesToHex(const std::uint8_t* bytes, int count) {
-  static const char digits[] = "0123456789ABCDEF";
-  AnsiString result(static_cast<std::size_t>(std::max(count, 0)) * 2, '0');
-  for (int i = 0; i < count; ++i) {
-    result[static_cast<std::size_t>(2 * i)] = digits[bytes[i] >> 4];
-    result[static_cast<std::size_t>(2 * i + 1)] = digits[bytes[i] & 15];
-  }
+  AnsiString result;
+  AppendBytesHex(bytes, count, result);
   return result;
+}
+
+void AppendBytesHex(const std::uint8_t* bytes, int count, AnsiString& text) {
+  static const char digits[] = "0123456789ABCDEF";
+  text.reserve(text.size() + static_cast<std::size_t>(std::max(count, 0)) * 2);
+  for (int i = 0; i < count; ++i) {
+    text += digits[bytes[i] >> 4];
+    text += digits[bytes[i] & 15];
+  }
 }
 
 std::array<std::uint8_t, 16> NewRandomGUIDBytes() {

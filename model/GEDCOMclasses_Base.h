@@ -104,6 +104,8 @@ using TGUIDBlock = std::array<std::uint8_t, 18>;
 // character counts as 0, an odd last digit is dropped, bytes without a pair stay 0.
 void HexToBytes(AnsiView hex, std::uint8_t* buffer, int maxBytes);
 AnsiString BytesToHex(const std::uint8_t* bytes, int count);
+// The same digits appended to `text`.
+void AppendBytesHex(const std::uint8_t* bytes, int count, AnsiString& text);
 // 16 random bytes of a new GUID.
 std::array<std::uint8_t, 16> NewRandomGUIDBytes();
 

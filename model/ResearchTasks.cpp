@@ -189,11 +189,24 @@ std::vector<AnsiString> TaskRowLines(const TTask& task, AnsiView dateText) {
   return lines;
 }
 
+namespace {
+
+// Appends the text of a link to the person: the first names without "_" marks, a blank where
+// both names are there, and the surname.
+void AppendPersonLinkText(const TIndividual& person, AnsiString& text) {
+  const std::size_t start = text.size();
+  for (char c : person.FirstNames())
+    if (c != '_') text += c;
+  if (text.size() != start && !person.LastName().empty()) text += ' ';
+  text += person.LastName();
+}
+
+}  // namespace
+
 AnsiString PersonLinkText(const TIndividual& person) {
-  AnsiString first = StripUnderlineMarks(person.FirstNames());
-  if (first.empty()) return person.LastName();
-  if (person.LastName().empty()) return first;
-  return first + " " + person.LastName();
+  AnsiString text;
+  AppendPersonLinkText(person, text);
+  return text;
 }
 
 AnsiString PersonLinkTarget(TIndividual& person) { return "UID" + person.GetFirstGUIDText(); }
@@ -209,26 +222,12 @@ void SetPersonLinkMarkup(TIndividual& person, AnsiString& markup) {
   // link needs no text of its own for the GUID, the names or the pieces between.
   if (person.GetGUIDCount() == 0) person.NewGUID();
   const TGUIDBlock guid = person.GetGUID(0);
-  static constexpr char digits[] = "0123456789ABCDEF";
-  const AnsiString& first = person.FirstNames();
-  const AnsiString& last = person.LastName();
   markup.clear();
-  markup.reserve(9 + 3 + 2 * guid.size() + 2 + first.size() + 1 + last.size() + 4);
+  markup.reserve(12 + 2 * guid.size() + 2 + person.FirstNames().size() + 1 + person.LastName().size() + 4);
   markup += "<A HREF=\"UID";
-  for (std::uint8_t byte : guid) {
-    markup += digits[byte >> 4];
-    markup += digits[byte & 15];
-  }
+  AppendBytesHex(guid.data(), static_cast<int>(guid.size()), markup);
   markup += "\">";
-  const std::size_t names = markup.size();
-  for (char c : first)
-    if (c != '_') markup += c;
-  if (markup.size() == names) {
-    markup += last;
-  } else if (!last.empty()) {
-    markup += ' ';
-    markup += last;
-  }
+  AppendPersonLinkText(person, markup);
   markup += "</A>";
 }
 
