@@ -2,7 +2,9 @@
 // and other programs' sections can make it) beside the start with a small one: the time from
 // the start to the first shown main window with a small family file, and the time of one
 // thousand reads of a setting. The store keeps the parsed file, so the large file costs its one
-// reading.
+// reading. The store trusts its copy only of a file that has not changed for a few seconds, as a
+// program's start finds its settings; so each run waits until the files are that old (the close
+// of the main window before writes them).
 //   bench_SettingsStartUp [sections]        (default 100,000)
 #include "BenchTargets.h"
 
@@ -26,7 +28,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -44,6 +50,20 @@ void WriteSettings(const std::filesystem::path& folder, int sections) {
   std::ofstream out(folder / "Korp" / "Zelm.conf", std::ios::binary);
   out << "[Zelm]\r\nDontShowWelcomeForm=1\r\n";
   for (int i = 0; i < sections; ++i) out << "[Other" << i << "]\r\nKey=" << i << "\r\n";
+}
+
+// Waits until the settings file below `folder` has not changed for 4 s, so that the store trusts
+// the copy it parses (a copy of a fresher file is parsed again at each read).
+void WaitUntilQuiet(const std::filesystem::path& folder) {
+  const std::filesystem::path file = folder / "Korp" / "Zelm.conf";
+  for (;;) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec) >= 4) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
 
 // Uses the settings below `folder` from now on.
@@ -104,10 +124,13 @@ int main(int argc, char** argv) {
   };
   std::vector<double> smallStarts, largeStarts, smallReads, largeReads;
   for (int run = 0; run < 3; ++run) {
-    smallStarts.push_back(startUp(small));
-    largeStarts.push_back(startUp(large));
+    WaitUntilQuiet(small);
+    WaitUntilQuiet(large);
     smallReads.push_back(reads(small));
     largeReads.push_back(reads(large));
+    smallStarts.push_back(startUp(small));
+    WaitUntilQuiet(large);
+    largeStarts.push_back(startUp(large));
   }
   SetQuestions(nullptr);
   TBenchTargets targets;

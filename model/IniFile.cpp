@@ -109,6 +109,8 @@ TIniFile TIniFile::FromBytes(std::string_view bytes) {
     text = AnsiString(bytes);
   }
 
+  // A settings file can hold many thousands of lines: room for all of them at once.
+  ini.lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   std::size_t begin = 0;
   while (begin < text.size()) {
     std::size_t end = text.find('\n', begin);
@@ -176,6 +178,8 @@ void TIniFile::EraseMarked(const std::vector<bool>& erase) {
 
 void TIniFile::Reindex() {
   sections_.clear();
+  sections_.reserve(static_cast<std::size_t>(
+      std::count_if(lines_.begin(), lines_.end(), [](const Line& line) { return line.kind == LineKind::Section; })));
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Line& line = lines_[i];
     if (line.kind == LineKind::Section && !line.name.empty()) sections_[UpperCaseText(line.name)].push_back(i);
