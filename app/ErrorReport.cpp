@@ -4,6 +4,7 @@
 #include "app/Fonts.h"
 #include "app/Main.h"
 #include "app/Questions.h"
+#include "app/controls/ListItems.h"
 #include "gedcom/GEDCOMfile.h"
 #include "model/GEDCOMclasses.h"
 #include "model/Windows1252.h"
@@ -100,11 +101,11 @@ QString ShownLine(AnsiView line) {
 void TErrorReportForm::FormShow() {
   TranslateForm(this);
   ListBox1->clear();
-  for (const AnsiString& line : ImportLog().Lines()) ListBox1->addItem(ShownLine(line));
+  for (const AnsiString& line : ImportLog().Lines()) AddListItem(ListBox1, ShownLine(line));
   ListBox2->clear();
   const TFamTree* tree = FamTree;
   if (tree && tree->headerAddress) {
-    for (const AnsiString& line : tree->headerAddress->lines) ListBox2->addItem(ShownLine(line));
+    for (const AnsiString& line : tree->headerAddress->lines) AddListItem(ListBox2, ShownLine(line));
   }
   ListBox2->setVisible(ListBox2->count() > 0);
   LabelSourceSystem->setText(tree ? ShownLine(tree->sourceSystem) : QString());

@@ -7,6 +7,7 @@
 #include "app/controls/GlyphButton.h"
 #include "app/controls/KorpWizardLink.h"
 #include "app/WaitCursor.h"
+#include "app/controls/ListItems.h"
 #include "gedcom/GEDCOMwrite.h"
 #include "gedcom/UserFolders.h"
 #include "model/DialogFilters.h"
@@ -410,7 +411,7 @@ void TExportWizardForm::FillIndiList() {
   IndiList->clear();
   for (TIndividual* individual : tree_.individuals) {
     if (!individual->exportMark) continue;
-    auto* item = new QListWidgetItem(AnsiToQString(individual->GetListNameWithDates()), IndiList);
+    auto* item = AddListItem(IndiList, AnsiToQString(individual->GetListNameWithDates()));
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(individual)));
   }
   Next->setEnabled(IndiList->count() > 0);
@@ -558,7 +559,7 @@ void TExportWizardForm::GoNext() {
     if (way_ == WayMail) {
       EMailList->clear();
       for (const AnsiString& entry : EmailListEntries(tree_)) {
-        auto* item = new QListWidgetItem(AnsiToQString(entry), EMailList);
+        auto* item = AddListItem(EMailList, AnsiToQString(entry));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
       }
@@ -595,7 +596,7 @@ void TExportWizardForm::ExportForMail() {
     Next->show();
     return;
   }
-  CopyList->addItem(ExportWizardPathText(file));
+  AddListItem(CopyList, ExportWizardPathText(file));
   // The check marks only show whom the file may go to; the user addresses the mail.
   SendFileByMail(file, mailStarter);
   Cancel->hide();

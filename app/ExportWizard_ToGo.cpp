@@ -5,6 +5,7 @@
 #include "app/Install.h"
 #include "app/Main.h"
 #include "app/MountChanges.h"
+#include "app/controls/ListItems.h"
 #include "gedcom/GEDCOMwrite.h"
 #include "gedcom/PluginLib.h"
 #include "gedcom/UserFolders.h"
@@ -90,7 +91,7 @@ void TExportWizardForm::ScanDrives() {
   DriveList->clear();
   const std::vector<TVolume> volumes = volumeSource ? volumeSource() : MountedVolumes();
   for (const TDriveRow& row : DriveRows(volumes)) {
-    auto* item = new QListWidgetItem(QString::fromStdString(row.caption), DriveList);
+    auto* item = AddListItem(DriveList, QString::fromStdString(row.caption));
     item->setIcon(style()->standardIcon(row.image == 0 ? QStyle::SP_DriveFDIcon : QStyle::SP_DriveHDIcon));
     item->setData(Qt::UserRole, QString::fromStdString(row.mountPoint));
   }
@@ -111,7 +112,7 @@ void TExportWizardForm::CopyToSelectedDrive() {
 
 bool TExportWizardForm::CopyToGo(const fs::path& root, const std::string& subfolder) {
   auto line = [this](const QString& text) {
-    CopyList->addItem(text);
+    AddListItem(CopyList, text);
     CopyList->scrollToBottom();
     CopyList->repaint();
   };

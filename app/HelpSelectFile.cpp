@@ -4,6 +4,7 @@
 #include "app/Images.h"
 #include "app/Main.h"
 #include "app/SetupForm.h"
+#include "app/controls/ListItems.h"
 #include "model/ShellServices.h"
 #include "model/qt/TranslateForm.h"
 
@@ -86,7 +87,7 @@ void THelpSelectFileForm::FillFileList() {
   manuals_ = FindManuals(folders_);
   const QSignalBlocker blocker(FileList);
   FileList->clear();
-  for (const std::filesystem::path& manual : manuals_) FileList->addItem(ManualDisplayName(manual));
+  for (const std::filesystem::path& manual : manuals_) AddListItem(FileList, ManualDisplayName(manual));
   if (FileList->count() > 0) FileList->setCurrentRow(0);
   FileListClick();
 }

@@ -11,6 +11,7 @@
 #include "app/controls/GlyphButton.h"
 #include "app/controls/KorpWizardLink.h"
 #include "app/WaitCursor.h"
+#include "app/controls/ListItems.h"
 #include "gedcom/UserFolders.h"
 #include "model/FileIO.h"
 #include "model/Language.h"
@@ -206,7 +207,7 @@ void TInstallForm::FillLanguages() {
   int current = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const TLanguageEntry& entry = entries[i];
-    auto* item = new QListWidgetItem(AnsiToQString(entry.shown), LangCombo);
+    auto* item = AddListItem(LangCombo, AnsiToQString(entry.shown));
     const QImage flag = BitmapFromDigits(entry.flagPixels);
     if (!flag.isNull()) item->setIcon(QIcon(QPixmap::fromImage(flag)));
     item->setSizeHint(QSize(0, std::max(itemHeight, QFontMetrics(LangCombo->font()).height() + 2)));

@@ -10,6 +10,7 @@
 #include "app/SetupForm_Toolbars.h"
 #include "app/Setup_TaskChecks.h"
 #include "app/controls/KorpSpeedButton.h"
+#include "app/controls/ListItems.h"
 #include "gedcom/PluginLib.h"
 #include "gedcom/TempleFile.h"
 #include "gedcom/UserFolders.h"
@@ -411,7 +412,7 @@ void TSetupForm::BuildPages() {
   }
 
   for (int page = 0; page < PageCount; ++page) {
-    auto* item = new QListWidgetItem(ListView1);
+    auto* item = AddListItem(ListView1, QString());
     item->setText(SetupFormPagesText(PageTextNumbers[page]));
   }
   connect(ListView1, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -604,7 +605,7 @@ void TSetupForm::FillLanguageList() {
   int current = -1;
   for (std::size_t i = 0; i < languageEntries_.size(); ++i) {
     const TLanguageEntry& entry = languageEntries_[i];
-    auto* item = new QListWidgetItem(AnsiToQString(entry.shown), LangList);
+    auto* item = AddListItem(LangList, AnsiToQString(entry.shown));
     const QImage flag = BitmapFromDigits(entry.flagPixels);
     if (!flag.isNull()) {
       // Fuchsia is the flag's transparent colour.
@@ -796,7 +797,7 @@ void TSetupForm::FillTempleList(const AnsiString& selectCode) {
   const TLDSTempleList* temples = LDSTemples();
   if (!temples) return;
   for (const TLDSTemple& temple : *temples) {
-    auto* item = new QListWidgetItem(AnsiToQString(temple.name), LDSList);
+    auto* item = AddListItem(LDSList, AnsiToQString(temple.name));
     item->setData(Qt::UserRole, AnsiToQString(temple.code));
   }
   LDSList->sortItems();
@@ -895,7 +896,7 @@ void TSetupForm::FillPluginList() {
     } else {
       text = QString::fromStdString(plugin->FileName().filename().string());
     }
-    PluginList->addItem(text);
+    AddListItem(PluginList, text);
   }
 }
 

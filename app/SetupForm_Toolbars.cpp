@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "app/Main_Toolbar.h"
 #include "app/controls/KorpSpeedButton.h"
+#include "app/controls/ListItems.h"
 #include "model/RegistryFuncs.h"
 #include "model/qt/TranslateForm.h"
 
@@ -196,7 +197,7 @@ void TToolbarEditor::FillToolbarActions() {
   bool first = true;
   QVariant category;
   auto separator = [this] {
-    auto* item = new QListWidgetItem(MenuIconOf(nullptr), QString(), AvailableActions);
+    auto* item = AddListItem(AvailableActions, MenuIconOf(nullptr), QString());
     item->setData(EntryRole, QVariant::fromValue<QObject*>(nullptr));
   };
   for (QAction* action : *actions_) {
@@ -212,7 +213,7 @@ void TToolbarEditor::FillToolbarActions() {
       separator();
       continue;
     }
-    auto* item = new QListWidgetItem(MenuIconOf(action), caption, AvailableActions);
+    auto* item = AddListItem(AvailableActions, MenuIconOf(action), caption);
     item->setData(EntryRole, QVariant::fromValue<QObject*>(action));
   }
   filling_ = false;
@@ -225,8 +226,7 @@ void TToolbarEditor::FillToolbarList(int selectRow) {
   ToolbarActions->clear();
   for (TToolbarButton* button : ToolbarButtons(toolbar_)) {
     QAction* action = button->Action();
-    auto* item = new QListWidgetItem(MenuIconOf(action), action ? ToolbarCaption(button->text()) : QString(),
-                                     ToolbarActions);
+    auto* item = AddListItem(ToolbarActions, MenuIconOf(action), action ? ToolbarCaption(button->text()) : QString());
     item->setData(EntryRole, QVariant::fromValue<QObject*>(button));
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
     // Separators have no caption to rename.

@@ -4,6 +4,7 @@
 #include "app/Images.h"
 #include "app/Main.h"
 #include "app/Setup.h"
+#include "app/controls/ListItems.h"
 #include "model/Language.h"
 #include "model/TaskChecks.h"
 #include "model/qt/AnsiQString.h"
@@ -178,7 +179,7 @@ void TTaskCheckPage::FillTaskChecks() {
   const int top = list_->verticalScrollBar()->value();
   list_->clear();
   links_.assign(static_cast<std::size_t>(checks_->Count()), {});
-  for (int i = 0; i < checks_->Count(); ++i) list_->addItem(QString());
+  for (int i = 0; i < checks_->Count(); ++i) AddListItem(list_, QString());
   if (selected >= 0 && selected < list_->count()) list_->setCurrentRow(selected);
   list_->verticalScrollBar()->setValue(top);
   delete_->setEnabled(!list_->selectedItems().isEmpty());

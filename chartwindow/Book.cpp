@@ -6,6 +6,7 @@
 #include "app/Main.h"
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
+#include "app/controls/ListItems.h"
 #include "chart/ChartTypes.h"
 #include "chartwindow/Book_Lists.h"
 #include "chartwindow/Graph.h"
@@ -170,7 +171,7 @@ void TBookSectionOptionsForm::SetSections(TGraphBook& book, const std::vector<st
   ListSections->clear();
   for (std::size_t index : sections)
     if (TGraphOutput* section = book.sections.GetItem(static_cast<std::int32_t>(index)))
-      ListSections->addItem(AnsiToQString(section->Caption(0)));
+      AddListItem(ListSections, AnsiToQString(section->Caption(0)));
   ListSectionsClick();
 }
 
@@ -314,7 +315,7 @@ void TBookForm::FormShow() {
     AvailableOutput->clear();
     const auto& entries = AvailableOutputEntries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      auto* item = new QListWidgetItem(AnsiToQString(EntryCaption(entries[i])), AvailableOutput);
+      auto* item = AddListItem(AvailableOutput, AnsiToQString(EntryCaption(entries[i])));
       item->setData(EntryRole, static_cast<int>(i));
     }
     AvailableOutput->setCurrentRow(1);
@@ -484,7 +485,7 @@ void TBookForm::FillSectionList(int select) {
   ListBox1->clear();
   if (book_) {
     for (const std::shared_ptr<TGraphOutput>& section : book_->sections.Items()) {
-      auto* item = new QListWidgetItem(AnsiToQString(SectionRowCaption(*section)), ListBox1);
+      auto* item = AddListItem(ListBox1, AnsiToQString(SectionRowCaption(*section)));
       item->setData(TSectionListDelegate::PagesRole, AnsiToQString(SectionPageCountText(*section)));
       item->setData(TSectionListDelegate::ImageRole, GraphTypeImageIndex(section->chartType));
     }

@@ -9,6 +9,7 @@
 #include "app/Main.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
+#include "app/controls/ListItems.h"
 #include "app/controls/SizeGrip.h"
 #include "chart/ChartWindowCalls.h"
 #include "chart/GraphBook.h"
@@ -1214,7 +1215,7 @@ void TGraphForm::FillContentList() {
         if (current == &layout->Contents(kind)) FrameNameButton->SetGlyph(KindIcon(kind).pixmap(16, 16).toImage());
     }
     for (const TContentListRow& row : ContentListRows(*layout, selection_)) {
-      auto* item = new QListWidgetItem(AnsiToQString(row.text), ContentList);
+      auto* item = AddListItem(ContentList, AnsiToQString(row.text));
       if (!row.line) {
         QFont bold = item->font();
         bold.setBold(true);

@@ -1,5 +1,6 @@
 #include "chartwindow/GraphContent.h"
 #include "app/controls/HintMenu.h"
+#include "app/controls/ListItems.h"
 
 #include "app/Fonts.h"
 #include "app/Images.h"
@@ -427,9 +428,9 @@ void TGraphContentForm::FillList() {
     const QSignalBlocker blocker(ContentList);
     ContentList->clear();
     if (mode == 1 && contents)
-      for (const auto& line : contents->Lines()) ContentList->addItem(AnsiToQString(ContentLineRowText(*line)));
+      for (const auto& line : contents->Lines()) AddListItem(ContentList, AnsiToQString(ContentLineRowText(*line)));
     if (mode == 2 && sortList)
-      for (const auto& entry : sortList->Entries()) ContentList->addItem(AnsiToQString(SortKeyRowText(*entry)));
+      for (const auto& entry : sortList->Entries()) AddListItem(ContentList, AnsiToQString(SortKeyRowText(*entry)));
   }
   updating_ = false;
   SetHighlighted(before);

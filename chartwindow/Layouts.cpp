@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
+#include "app/controls/ListItems.h"
 #include "chart/ChartTypes.h"
 #include "chart/RenderSettings.h"
 #include "model/FileIO.h"
@@ -217,7 +218,7 @@ void TLayoutsForm::FillList() {
   rows_ = LayoutManagerRows(files_, currentName_, modified_);
   const QSignalBlocker blocker(ListBox1);
   ListBox1->clear();
-  for (const AnsiString& row : rows_.rows) ListBox1->addItem(AnsiToQString(row));
+  for (const AnsiString& row : rows_.rows) AddListItem(ListBox1, AnsiToQString(row));
   ListBox1->setCurrentRow(rows_.selected);
   UpdateButtons();
 }

@@ -10,6 +10,7 @@
 #include "app/WindowRegistry.h"
 #include "app/controls/FittedText.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/ListItems.h"
 #include "app/controls/RichEditLine.h"
 #include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
@@ -308,7 +309,7 @@ void TEditNameForm::UpdateSources() {
     const TTextWidth measure = [metrics](AnsiView text) { return metrics.horizontalAdvance(AnsiToQString(text)); };
     SourceItems = individual_->FillNameCitationList(index, "", NameSources->viewport()->width(), measure);
     for (const auto& item : SourceItems) {
-      auto* entry = new QListWidgetItem(Q(item.text), NameSources);
+      auto* entry = AddListItem(NameSources, Q(item.text));
       entry->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&item.ref)));
     }
   }

@@ -1,6 +1,7 @@
 // The task editor: showing a task, its commands and storing it on closing.
 #include "persons/EditTask.h"
 
+#include "app/controls/ListItems.h"
 #include "model/DateFormat.h"
 #include "model/Language.h"
 #include "model/Numbers.h"
@@ -301,7 +302,7 @@ void TEditTaskForm::UpdateLinks() {
   }
   std::stable_sort(notes.begin(), notes.end(), [](const TNote* a, const TNote* b) { return a->text < b->text; });
   for (TNote* note : notes) {
-    auto* item = new QListWidgetItem(note->text.empty() ? QString() : EditTaskQ(note->text.front()).left(200), Notes);
+    auto* item = AddListItem(Notes, note->text.empty() ? QString() : EditTaskQ(note->text.front()).left(200));
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(note)));
   }
   if (Notes->count() > 0) Notes->setCurrentRow(0);

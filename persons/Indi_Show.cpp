@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "app/MediaItems.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/ListItems.h"
 #include "app/controls/RichEditLine.h"
 #include "chart/IndividualSummary.h"
 #include "model/Language.h"
@@ -41,7 +42,7 @@ T* IndiShowEntryObject(const QListWidgetItem* item) {
 }
 
 void AddEntry(QListWidget* list, const QString& text, const void* object) {
-  auto* item = new QListWidgetItem(text, list);
+  auto* item = AddListItem(list, text);
   item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
 }
 

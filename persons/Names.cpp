@@ -1,6 +1,7 @@
 // The value index window.
 #include "persons/Names.h"
 
+#include "app/controls/ListItems.h"
 #include "model/GEDCOMclasses.h"
 #include "model/Language.h"
 #include "model/ValueIndex.h"
@@ -338,7 +339,7 @@ void TNamesForm::ListboxClick() {
   }
   int select = persons_.empty() ? -1 : 0;
   for (std::size_t i = 0; i < persons_.size(); ++i) {
-    People->addItem(AnsiToQString(persons_[i]->GetListName()));
+    AddListItem(People, AnsiToQString(persons_[i]->GetListName()));
     if (persons_[i] == keep) select = static_cast<int>(i);
   }
   People->setCurrentRow(select);

@@ -1,6 +1,7 @@
 // The merge window.
 #include "persons/merge.h"
 
+#include "app/controls/ListItems.h"
 #include "model/GEDCOMclasses.h"
 #include "model/MergePlan.h"
 #include "model/ShellServices.h"
@@ -231,7 +232,7 @@ void TMergeForm::UpdatePlan() {
   bool built = false;
   if (keep_ && merge_ && keep_ != merge_) built = BuildMergePlan(plan_, keep_, merge_);
   for (const TMergeItem& item : plan_.items) {
-    auto* row = new QListWidgetItem(AnsiToQString(item.caption), TaskList);
+    auto* row = AddListItem(TaskList, AnsiToQString(item.caption));
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(item.action->Checked ? Qt::Checked : Qt::Unchecked);
   }

@@ -2,6 +2,7 @@
 
 #include "app/controls/FittedText.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/ListItems.h"
 #include "app/controls/SizeGrip.h"
 #include "records/Media.h"
 
@@ -821,7 +822,7 @@ void TEditEventForm::FillWitnesses() {
   Witnesses->clear();
   if (event_ && event_->Witnesses()) {
     for (TWitnessRecord* record : *event_->Witnesses()) {
-      auto* item = new QListWidgetItem(AnsiToQString(WitnessItemText(*record)), Witnesses);
+      auto* item = AddListItem(Witnesses, AnsiToQString(WitnessItemText(*record)));
       item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(record)));
     }
   }
@@ -837,7 +838,7 @@ void TEditEventForm::FillSourceCits() {
     const QFontMetrics metrics(SourceCits->font());
     const TTextWidth measure = [&metrics](AnsiView text) { return metrics.horizontalAdvance(AnsiToQString(text)); };
     for (const auto& item : event_->FillCitationsList({}, SourceCits->viewport()->width(), measure)) {
-      auto* entry = new QListWidgetItem(AnsiToQString(item.text), SourceCits);
+      auto* entry = AddListItem(SourceCits, AnsiToQString(item.text));
       entry->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(item.ref.citation)));
     }
   }
@@ -851,7 +852,7 @@ void TEditEventForm::FillNotes() {
     const QFontMetrics metrics(Notes->font());
     const TTextWidth measure = [&metrics](AnsiView text) { return metrics.horizontalAdvance(AnsiToQString(text)); };
     for (const auto& item : event_->FillNotesList({}, Notes->viewport()->width(), measure)) {
-      auto* entry = new QListWidgetItem(AnsiToQString(item.text), Notes);
+      auto* entry = AddListItem(Notes, AnsiToQString(item.text));
       entry->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(item.ref.note)));
     }
   }
@@ -864,7 +865,7 @@ void TEditEventForm::FillMedia() {
   Documents->clear();
   if (event_) {
     for (const auto& item : event_->FillMediaList({})) {
-      auto* entry = new QListWidgetItem(AnsiToQString(item.text), Documents);
+      auto* entry = AddListItem(Documents, AnsiToQString(item.text));
       SetItemMedium(entry, item.ref.medium, event_);
     }
     ShowMediaStyle();

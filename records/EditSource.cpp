@@ -11,6 +11,7 @@
 #include "app/controls/FittedText.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/KorpSplitter.h"
+#include "app/controls/ListItems.h"
 #include "model/DateFormat.h"
 #include "model/Language.h"
 #include "model/ShellServices.h"
@@ -571,7 +572,7 @@ void TEditSourceForm::ShowSource() {
       QString text = TranslatedText(9100 + entry->kind);
       const AnsiString period = FormatDisplayDate(entry->period);
       if (!period.empty()) text += QLatin1Char(' ') + AnsiToQString(period);
-      ListEvents->addItem(text);
+      AddListItem(ListEvents, text);
     }
     Agency->setText(AnsiToQString(source_->agency));
     // A source without abbreviation shows its first title line there; the next store keeps it.
@@ -582,7 +583,7 @@ void TEditSourceForm::ShowSource() {
       EditRepository->setEnabled(true);
       DeleteRepository->setEnabled(true);
       for (const TSourceCallNumber* number : source_->callNumbers)
-        CallNumbers->addItem(TranslatedText(CallNumberMediaTextBase + number->mediaType) + QLatin1Char(' ') +
+        AddListItem(CallNumbers, TranslatedText(CallNumberMediaTextBase + number->mediaType) + QLatin1Char(' ') +
                              AnsiToQString(number->callNumber));
     }
   }
@@ -617,7 +618,7 @@ void TEditSourceForm::FillCitationList() {
   entries_ = source_ ? SourceCitationList(EditSourceShownTree(), source_) : std::vector<TSourceCitationEntry>();
   int row = -1;
   for (const TSourceCitationEntry& entry : entries_) {
-    ListSourceCits->addItem(AnsiToQString(entry.text));
+    AddListItem(ListSourceCits, AnsiToQString(entry.text));
     if (entry.ref.citation == citation_) row = ListSourceCits->count() - 1;
   }
   if (row >= 0) ListSourceCits->setCurrentRow(row);
@@ -697,7 +698,7 @@ void TEditSourceForm::FillNotesOf(TRecordWithNotes* record, TKorpListBox* list, 
     const QFontMetrics metrics(list->font());
     const TTextWidth measure = [&metrics](AnsiView text) { return metrics.horizontalAdvance(AnsiToQString(text)); };
     for (const auto& item : record->FillNotesList({}, list->viewport()->width(), measure)) {
-      auto* entry = new QListWidgetItem(AnsiToQString(item.text), list);
+      auto* entry = AddListItem(list, AnsiToQString(item.text));
       entry->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(item.ref.note)));
     }
   }
@@ -709,7 +710,7 @@ void TEditSourceForm::FillMediaOf(TRecordWithMMandNotes* record, QListWidget* li
   list->clear();
   if (record) {
     for (const auto& item : record->FillMediaList({})) {
-      auto* entry = new QListWidgetItem(AnsiToQString(item.text), list);
+      auto* entry = AddListItem(list, AnsiToQString(item.text));
       SetItemMedium(entry, item.ref.medium, record);
     }
   }
@@ -1413,7 +1414,7 @@ void TEditSourceForm::RecordDeleted(TRecord* record) {
   ListSourceCits->clear();
   int row = -1;
   for (const TSourceCitationEntry& entry : entries_) {
-    ListSourceCits->addItem(AnsiToQString(entry.text));
+    AddListItem(ListSourceCits, AnsiToQString(entry.text));
     if (entry.ref.citation == citation_ && citation_) row = ListSourceCits->count() - 1;
   }
   ListSourceCits->setCurrentRow(row);

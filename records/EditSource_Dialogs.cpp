@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "app/SetupForm.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/ListItems.h"
 #include "model/DateFormat.h"
 #include "model/Language.h"
 #include "model/Platform.h"
@@ -132,7 +133,7 @@ void TNewOrSelectForm::Fill() {
   TRecord* first = !repositories_ && !entries.empty() ? entries.front().second : nullptr;
   EditSourceDialogsSortByText(entries);
   for (const auto& [text, record] : entries) {
-    auto* item = new QListWidgetItem(AnsiToQString(text), ListBox);
+    auto* item = AddListItem(ListBox, AnsiToQString(text));
     item->setData(Qt::UserRole, QVariant::fromValue(RecordData(record)));
     if (record == first) ListBox->setCurrentItem(item);
   }

@@ -10,6 +10,7 @@
 #include "app/WindowRegistry.h"
 #include "app/controls/FittedText.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/ListItems.h"
 #include "model/Language.h"
 #include "model/ShellServices.h"
 #include "model/qt/AnsiQString.h"
@@ -147,7 +148,7 @@ void TEditRepositoryForm::FillNotes() {
   const QFontMetrics metrics(Notes->font());
   const TTextWidth measure = [&metrics](AnsiView text) { return metrics.horizontalAdvance(AnsiToQString(text)); };
   for (const auto& item : repository_->FillNotesList({}, Notes->viewport()->width(), measure)) {
-    auto* entry = new QListWidgetItem(AnsiToQString(item.text), Notes);
+    auto* entry = AddListItem(Notes, AnsiToQString(item.text));
     entry->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(item.ref.note)));
   }
   if (Notes->count()) Notes->setCurrentRow(0);

@@ -10,6 +10,7 @@
 #include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/KorpSplitter.h"
+#include "app/controls/ListItems.h"
 #include "app/controls/SizeGrip.h"
 #include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
@@ -255,7 +256,7 @@ void TLocationsForm::FillLocationList() {
   entries_ = CollectPlaceTexts(tree, Edit1->isVisible() ? AnsiView(pattern_) : AnsiView());
   int select = -1;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    auto* item = new QListWidgetItem(AnsiToQString(entries_[i].text), Listbox);
+    auto* item = AddListItem(Listbox, AnsiToQString(entries_[i].text));
     item->setData(Qt::UserRole, static_cast<int>(i));
     if (hadSelection && entries_[i].text == selected) select = static_cast<int>(i);
   }
@@ -299,7 +300,7 @@ void TLocationsForm::ListboxClick() {
     const int index = item->data(Qt::UserRole).toInt();
     if (index >= 0 && index < static_cast<int>(entries_.size())) {
       for (TIndividual* person : entries_[static_cast<std::size_t>(index)].persons) {
-        auto* row = new QListWidgetItem(AnsiToQString(person->GetListName()), People);
+        auto* row = AddListItem(People, AnsiToQString(person->GetListName()));
         row->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(person)));
       }
     }

@@ -10,6 +10,7 @@
 #include "app/WindowRegistry.h"
 #include "app/controls/FittedText.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/ListItems.h"
 #include "app/controls/SizeGrip.h"
 #include "model/Numbers.h"
 #include "model/ShellServices.h"
@@ -728,7 +729,7 @@ void TEditLocationForm::FillSourceCits() {
     const QFontMetrics metrics(SourceCits->font());
     const TTextWidth measure = [&metrics](AnsiView text) { return metrics.horizontalAdvance(AnsiToQString(text)); };
     for (const auto& entry : place_->FillCitationsList({}, SourceCits->viewport()->width(), measure)) {
-      auto* item = new QListWidgetItem(AnsiToQString(entry.text), SourceCits);
+      auto* item = AddListItem(SourceCits, AnsiToQString(entry.text));
       item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(entry.ref.citation)));
     }
     if (SourceCits->count() > 0) SourceCits->setCurrentRow(0);
@@ -743,7 +744,7 @@ void TEditLocationForm::FillNotes() {
     const QFontMetrics metrics(Notes->font());
     const TTextWidth measure = [&metrics](AnsiView text) { return metrics.horizontalAdvance(AnsiToQString(text)); };
     for (const auto& entry : place_->FillNotesList({}, Notes->viewport()->width(), measure)) {
-      auto* item = new QListWidgetItem(AnsiToQString(entry.text), Notes);
+      auto* item = AddListItem(Notes, AnsiToQString(entry.text));
       item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(entry.ref.note)));
     }
     if (Notes->count() > 0) Notes->setCurrentRow(0);
@@ -756,7 +757,7 @@ void TEditLocationForm::FillMedia() {
   Documents->clear();
   if (place_) {
     for (const auto& entry : place_->FillMediaList({})) {
-      auto* item = new QListWidgetItem(AnsiToQString(entry.text), Documents);
+      auto* item = AddListItem(Documents, AnsiToQString(entry.text));
       SetItemMedium(item, entry.ref.medium, place_);
     }
     if (SetupForm() && SetupForm()->Settings.ShowMediaIcons) {

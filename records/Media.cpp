@@ -12,6 +12,7 @@
 #include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/KorpSplitter.h"
+#include "app/controls/ListItems.h"
 #include "app/controls/SizeGrip.h"
 #include "model/Language.h"
 #include "model/qt/AnsiQString.h"
@@ -398,7 +399,7 @@ void TMediaForm::FillMediaList() {
   TMultimedia* first = media.empty() ? nullptr : media.front();
   SortMediaByTitle(media);
   for (TMultimedia* medium : media) {
-    auto* item = new QListWidgetItem(AnsiToQString(medium->title), MediaList);
+    auto* item = AddListItem(MediaList, AnsiToQString(medium->title));
     SetItemMedium(item, medium);
   }
   const bool icons = SetupForm() && SetupForm()->Settings.ShowMediaIcons;
@@ -443,7 +444,7 @@ void TMediaForm::MediaListChange() {
   }
   People->clear();
   for (const TMediumUser& user : MediumUsers(tree, medium)) {
-    auto* item = new QListWidgetItem(AnsiToQString(user.text), People);
+    auto* item = AddListItem(People, AnsiToQString(user.text));
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(user.record)));
   }
   People->show();

@@ -1,6 +1,7 @@
 // The media check's window.
 #include "records/MediaCheck.h"
 
+#include "app/controls/ListItems.h"
 #include "model/FileIO.h"
 #include "model/WindowUtilities.h"
 #include "app/FileDialogs.h"
@@ -258,7 +259,7 @@ void TMediaCheckForm::StartCheck() {
 void TMediaCheckForm::CheckDone(const TCheckResult& result) {
   totalSize_ += result.totalSize;
   for (TMultimedia* medium : result.missing) {
-    auto* item = new QListWidgetItem(AnsiToQString(medium->title), ListBox1);
+    auto* item = AddListItem(ListBox1, AnsiToQString(medium->title));
     item->setData(MediumRole, QVariant::fromValue(static_cast<void*>(medium)));
   }
   ShowMissing();
@@ -381,7 +382,7 @@ void TMediaCheckForm::KorpWizardLink2Click() {
     DriveList->clear();
     for (const TVolume& volume : VolumeLister() ? VolumeLister()() : std::vector<TVolume>{}) {
       const TMediaDriveRow row = DriveRowOf(volume);
-      auto* item = new QListWidgetItem(DriveIcon(row.icon, style()), QString::fromStdString(row.caption), DriveList);
+      auto* item = AddListItem(DriveList, DriveIcon(row.icon, style()), QString::fromStdString(row.caption));
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
       item->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);
       item->setData(DriveFolderRole, QString::fromStdString(row.folder.string()));

@@ -1,6 +1,7 @@
 // The add wizard's window.
 #include "records/Media_AddWizard.h"
 
+#include "app/controls/ListItems.h"
 #include "model/FileIO.h"
 #include "app/Fonts.h"
 #include "app/Images.h"
@@ -299,7 +300,7 @@ void TMediaAddWizardForm::Button1Click() {
     connect(scanner_, &IScanner::DevicesListed, this,
             [this](const QList<TScannerDevice>& devices, const QString&) {
               for (const TScannerDevice& device : devices) {
-                auto* item = new QListWidgetItem(ScannerEntryText(device), ListTwainSources);
+                auto* item = AddListItem(ListTwainSources, ScannerEntryText(device));
                 item->setData(PathRole, device.name);
               }
               DevicesListed();
@@ -427,7 +428,7 @@ void TMediaAddWizardForm::StartLinkOnlyClick() {
   ListMedia->clear();
   std::vector<TMultimedia*> media = MediaToList(WizardTree());
   SortMediaByTitle(media);
-  for (TMultimedia* medium : media) SetItemMedium(new QListWidgetItem(AnsiToQString(medium->title), ListMedia), medium);
+  for (TMultimedia* medium : media) SetItemMedium(AddListItem(ListMedia, AnsiToQString(medium->title)), medium);
   if (ListMedia->count() > 0) ListMedia->setCurrentRow(0);
   ShowPage(PanelLinkOnly);
   ListMediaClick();

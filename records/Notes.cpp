@@ -11,6 +11,7 @@
 #include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/KorpSplitter.h"
+#include "app/controls/ListItems.h"
 #include "app/controls/SizeGrip.h"
 #include "model/Language.h"
 #include "model/Platform.h"
@@ -376,7 +377,7 @@ void TNotesForm::FillNoteList() {
     return CurrentLocale().CompareText(first, second, true) < 0;
   });
   for (TNote* note : notes) {
-    auto* item = new QListWidgetItem(note->text.empty() ? QString() : AnsiToQString(NoteListEntry(*note)), Listbox);
+    auto* item = AddListItem(Listbox, note->text.empty() ? QString() : AnsiToQString(NoteListEntry(*note)));
     SetItemRecord(item, note);
   }
   Listbox->setCurrentRow(ReselectPosition(previous, Listbox->count()));
@@ -412,7 +413,7 @@ void TNotesForm::ListboxClick() {
   busy_ = true;
   People->clear();
   for (const TNoteUser& user : NoteUsers(tree, note)) {
-    auto* item = new QListWidgetItem(AnsiToQString(user.text), People);
+    auto* item = AddListItem(People, AnsiToQString(user.text));
     SetItemRecord(item, user.record);
   }
   if (People->count() > 0) People->setCurrentRow(0);

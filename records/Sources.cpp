@@ -9,6 +9,7 @@
 #include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/KorpSplitter.h"
+#include "app/controls/ListItems.h"
 #include "model/Language.h"
 #include "model/ShellServices.h"
 #include "model/qt/AnsiQString.h"
@@ -531,7 +532,7 @@ void TSourcesForm::FillPeopleList() {
   }
   int select = -1;
   for (const TSourceUserEntry& entry : ::FillPeopleList(tree, selected)) {
-    auto* item = new QListWidgetItem(AnsiToQString(entry.text), People);
+    auto* item = AddListItem(People, AnsiToQString(entry.text));
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(entry.record)));
     if (entry.record == remembered) select = People->count() - 1;
   }

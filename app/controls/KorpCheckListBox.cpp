@@ -1,5 +1,6 @@
 #include "app/controls/KorpCheckListBox.h"
 
+#include "app/controls/ListItems.h"
 #include "app/controls/NoItemsText.h"
 
 #include <QApplication>
@@ -136,7 +137,7 @@ TKorpCheckListBox::TKorpCheckListBox(QWidget* parent)
 }
 
 int TKorpCheckListBox::AddItem(const QString& text) {
-  auto* item = new QListWidgetItem(text, this);
+  auto* item = AddListItem(this, text);
   item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
   item->setData(Qt::CheckStateRole, Qt::Unchecked);
   return count() - 1;
