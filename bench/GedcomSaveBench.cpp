@@ -6,6 +6,7 @@
 #include "gedcom/GEDCOMfile.h"
 #include "gedcom/GEDCOMwrite.h"
 #include "model/GEDCOMclasses.h"
+#include "model/ProcessHeap.h"
 #include "SyntheticTree.h"
 
 #include <chrono>
@@ -72,6 +73,7 @@ int Run(int persons, const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetUpProcessHeap();  // as the program does
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {10000, 100000, 300000};
