@@ -452,7 +452,9 @@ void TGedcomLineInput::SetTrailer() {
 }
 
 bool TGedcomLineInput::ReadRawLine(TLineReaderState& state, AnsiString& into, int charset, TCharacterLoss& loss) {
-  if (!ReadBufferedLine(state, into)) return false;
+  bool highBytes = false;
+  if (!ReadBufferedLine(state, into, highBytes)) return false;
+  if (!highBytes) return true;  // bytes below 0x80 read the same in each of these sets
   switch (charset) {
     case CharsetANSEL: AnselToAnsi(into, &loss); break;
     case CharsetMacintosh: MacRomanToAnsi(into, &loss); break;

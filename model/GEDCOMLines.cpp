@@ -147,6 +147,26 @@ const char* FindLineEnd(const char* at, const char* end, bool& hasNul) {
   return end;
 }
 
+// Whether [from, to) of the block holds a byte of 0x80 or above. Within a block `from` never
+// goes back, so the search for the next such byte begins where the last one ended.
+bool HasHighByteIn(TLineReaderState& state, std::size_t from, std::size_t to) {
+  if (!state.HighByteFound || state.HighByteAt < from) {
+    constexpr std::uint64_t Highs = 0x8080808080808080ULL;
+    const char* block = state.Block.get();
+    const std::size_t end = state.BlockBytes;
+    std::size_t at = from;
+    for (; end - at >= 8; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, block + at, 8);
+      if (word & Highs) break;
+    }
+    while (at < end && static_cast<unsigned char>(block[at]) < 0x80) ++at;
+    state.HighByteAt = at;
+    state.HighByteFound = true;
+  }
+  return state.HighByteAt < to;
+}
+
 // Makes a byte available at the read position; false at the end of the input.
 inline bool FillBlock(TLineReaderState& state) {
   if (state.ReadPosition < state.BlockBytes) return true;
@@ -161,6 +181,7 @@ void ReadLineBlock(TLineReaderState& state) {
   std::size_t n = state.Source->Read(state.Block.get(), LineReaderBlockSize);
   state.BlockBytes = static_cast<std::uint32_t>(n);
   state.ReadPosition = 0;
+  state.HighByteFound = false;
   if (n == 0) {
     state.EndOfFile = true;
     state.PercentRead = 100;
@@ -176,7 +197,13 @@ bool ReadBufferedByte(TLineReaderState& state, unsigned char& byte) {
 }
 
 bool ReadBufferedLine(TLineReaderState& state, AnsiString& line) {
+  bool highBytes = false;
+  return ReadBufferedLine(state, line, highBytes);
+}
+
+bool ReadBufferedLine(TLineReaderState& state, AnsiString& line, bool& highBytes) {
   line.clear();
+  highBytes = false;
   if (state.EndOfFile) return false;
   // Line ends before the line: an empty line is no line.
   for (;;) {
@@ -195,7 +222,9 @@ bool ReadBufferedLine(TLineReaderState& state, AnsiString& line) {
     std::size_t start = line.size();
     line.append(begin, stop);
     if (hasNul) std::replace(line.begin() + static_cast<std::ptrdiff_t>(start), line.end(), '\0', ' ');
-    state.ReadPosition += static_cast<std::size_t>(stop - begin);
+    const std::size_t length = static_cast<std::size_t>(stop - begin);
+    if (!highBytes) highBytes = HasHighByteIn(state, state.ReadPosition, state.ReadPosition + length);
+    state.ReadPosition += length;
     if (stop < blockEnd) break;
   }
   // The line end, however it is split over blocks.

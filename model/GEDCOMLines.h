@@ -94,6 +94,11 @@ struct TLineReaderState {
   std::size_t ReadPosition = 0;   // next byte of the block
   std::uint8_t PercentRead = 0;   // 0-100: position x 100 / size, halves to even
   std::unique_ptr<char[]> Block;  // LineReaderBlockSize bytes
+  // The first byte of 0x80 or above at or behind an earlier read position of the block
+  // (BlockBytes when there is none), while HighByteFound: the bytes before it are looked at once
+  // for all the lines they hold.
+  std::size_t HighByteAt = 0;
+  bool HighByteFound = false;
 };
 
 // Reads the next block into the buffer: sets BlockBytes, ReadPosition, PercentRead, and
@@ -110,3 +115,6 @@ bool ReadBufferedByte(TLineReaderState& state, unsigned char& byte);
 // is read as a blank. After the last line the end-of-file flag may already be set: the line
 // returned with it is still a line of the file. Read errors throw EInOutError.
 bool ReadBufferedLine(TLineReaderState& state, AnsiString& line);
+// The same, and whether the line holds a byte of 0x80 or above (a line without one reads the
+// same in every character set but UTF-16).
+bool ReadBufferedLine(TLineReaderState& state, AnsiString& line, bool& highBytes);

@@ -144,6 +144,49 @@ TEST(GEDCOMLines, LongLinesAndBlockBoundaries) {
   EXPECT_EQ(ReadAllLines(full + "\nf"), (Lines{full, "f"}));
 }
 
+// Lines of every length from 1 to 40 bytes, some with a high byte at their start, middle or end,
+// over three blocks: the reader's word for each line is what its bytes say, also for the lines
+// that a block boundary cuts and after the long lines of plain bytes between high ones.
+TEST(GEDCOMLines, HighBytesOfEachLine) {
+  AnsiString bytes;
+  std::vector<bool> expected;
+  for (int i = 0; bytes.size() < 3 * LineReaderBlockSize; ++i) {
+    AnsiString line(static_cast<std::size_t>(1 + i % 40), 'a');
+    const int kind = (i / 40) % 5;  // none, first, middle, last, none
+    if (kind >= 1 && kind <= 3) line[kind == 1 ? 0 : kind == 2 ? line.size() / 2 : line.size() - 1] = '\xE9';
+    expected.push_back(kind >= 1 && kind <= 3);
+    bytes += line + (i % 3 == 0 ? "\r\n" : "\n");
+  }
+  TMemoryByteSource source(bytes);
+  TLineReaderState state(source);
+  AnsiString line;
+  bool high = false;
+  std::size_t count = 0;
+  while (ReadBufferedLine(state, line, high)) {
+    ASSERT_LT(count, expected.size());
+    ASSERT_EQ(high, static_cast<bool>(expected[count])) << "line " << count << " of " << line.size() << " bytes";
+    ++count;
+  }
+  EXPECT_EQ(count, expected.size());
+
+  // A line that the block boundary cuts, its high byte before or behind the cut, or none.
+  struct Cut {
+    int high;  // position in the 20-byte line, or -1
+  };
+  for (const Cut cut : {Cut{-1}, Cut{2}, Cut{9}, Cut{10}, Cut{17}}) {
+    AnsiString filler = AnsiString(LineReaderBlockSize - 20, 'b') + "\xE9\n" + AnsiString(7, 'c') + "\n";
+    AnsiString cutLine(20, 'd');  // bytes 0-9 in the first block, 10-19 in the second
+    if (cut.high >= 0) cutLine[static_cast<std::size_t>(cut.high)] = '\xC4';
+    AnsiString input = filler + cutLine + "\nplain\n";
+    ASSERT_EQ(filler.size() + 10, LineReaderBlockSize);
+    TMemoryByteSource cutSource(input);
+    TLineReaderState cutState(cutSource);
+    std::vector<bool> highs;
+    while (ReadBufferedLine(cutState, line, high)) highs.push_back(high);
+    EXPECT_EQ(highs, (std::vector<bool>{true, false, cut.high >= 0, false})) << "high byte at " << cut.high;
+  }
+}
+
 TEST(GEDCOMLines, LastLineAndEndOfFileFlag) {
   for (AnsiString bytes : {"0 HEAD\r\n0 TRLR", "0 HEAD\r\n0 TRLR\r\n"}) {
     TMemoryByteSource source(bytes);
