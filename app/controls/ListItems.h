@@ -1,7 +1,7 @@
 #pragma once
 // Qt's QListWidgetItem(text, list) constructor sets the text while the item already names its
 // list but is not yet in it, and the list then searches all its items for it; filling a list of
-// n entries that way takes time with n squared (a minute for 100,000). An item made on its own
+// n entries that way takes time with n squared (seconds for 100,000). An item made on its own
 // and then appended costs the same at every length.
 #include <QIcon>
 #include <QListWidget>
