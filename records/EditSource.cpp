@@ -584,7 +584,7 @@ void TEditSourceForm::ShowSource() {
       DeleteRepository->setEnabled(true);
       for (const TSourceCallNumber* number : source_->callNumbers)
         AddListItem(CallNumbers, TranslatedText(CallNumberMediaTextBase + number->mediaType) + QLatin1Char(' ') +
-                             AnsiToQString(number->callNumber));
+                                 AnsiToQString(number->callNumber));
     }
   }
   const bool repository = source_ && source_->repository;
