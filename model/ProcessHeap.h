@@ -8,7 +8,7 @@
 // A read of a large GEDCOM file (64 MiB or more) into an empty tree tells the heap first
 // (PrepareHeapForRead): with mimalloc the process then hands the allocator a region of about
 // five times the file's size (what a tree takes per byte of GEDCOM), at most a quarter of the
-// machine's memory, and a few helper threads fault its pages in ahead of the reader, so that the
+// machine's memory, and one helper thread faults its pages in ahead of the reader, so that the
 // reader does not wait for fresh pages one by one. The region serves every later allocation as
 // well; a later large read faults it in again.
 //
@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <system_error>
 #include <thread>
 #endif
@@ -71,33 +70,13 @@ inline void PrepareMimallocForRead(std::uintmax_t fileBytes) {
   // system without MADV_POPULATE_WRITE (before Linux 5.14) faults on first use instead.
   constexpr int populateWrite = 23;  // MADV_POPULATE_WRITE
   const std::uintmax_t bytes = std::min(wanted, regionBytes);
-  // On a virtual machine whose host backs guest pages on first touch, one thread faults in only
-  // about 1 GB a second, and a million-person read needs 1.6 GB within about two seconds. So up
-  // to four threads take the chunks in turn from the start of the region, where the allocator
-  // begins, and two cores are left to the reader.
-  struct TFaultIn {
-    char* start;
-    std::uintmax_t bytes;
-    std::atomic<std::uintmax_t> next{0};
-    std::atomic<bool> failed{false};
-  };
-  auto work = std::make_shared<TFaultIn>();
-  work->start = region;
-  work->bytes = bytes;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const unsigned threads = std::clamp(cores > 2 ? cores - 2 : 1u, 1u, 4u);
-  for (unsigned t = 0; t < threads; ++t) {
-    try {
-      std::thread([work] {
-        while (!work->failed.load(std::memory_order_relaxed)) {
-          const std::uintmax_t at = work->next.fetch_add(chunk, std::memory_order_relaxed);
-          if (at >= work->bytes) return;
-          if (madvise(work->start + at, std::size_t(chunk), populateWrite) != 0) work->failed = true;
-        }
-      }).detach();
-    } catch (const std::system_error&) {
-      break;  // fewer threads, or none: the rest of the pages fault on first use
-    }
+  try {
+    std::thread([start = region, bytes] {
+      for (std::uintmax_t at = 0; at < bytes; at += chunk)
+        if (madvise(start + at, std::size_t(chunk), populateWrite) != 0) return;
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread: the pages fault on first use.
   }
 }
 #endif
