@@ -227,23 +227,8 @@ void ConvertHighHalf(AnsiString& line, const THighTable& table, const char* setN
 
 // Eight bytes at a time: most lines of most files are plain ASCII and need no conversion.
 bool HasHighByte(const AnsiString& line) {
-  const char* at = line.data();
-  std::size_t left = line.size();
-  constexpr std::uint64_t Highs = 0x8080808080808080ULL;
-  std::uint64_t word;
-  for (; left >= 8; at += 8, left -= 8) {
-    std::memcpy(&word, at, 8);
-    if (word & Highs) return true;
-  }
-  if (left == 0) return false;
-  if (line.size() >= 8) {
-    // The last eight bytes, which overlap the ones already looked at.
-    std::memcpy(&word, line.data() + line.size() - 8, 8);
-    return (word & Highs) != 0;
-  }
-  for (; left > 0; ++at, --left)
-    if (AnsiByte(*at) >= 0x80) return true;
-  return false;
+  const char* end = line.data() + line.size();
+  return FindHighByte(line.data(), end) != end;
 }
 
 }  // namespace

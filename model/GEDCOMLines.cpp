@@ -151,17 +151,8 @@ const char* FindLineEnd(const char* at, const char* end, bool& hasNul) {
 // goes back, so the search for the next such byte begins where the last one ended.
 bool HasHighByteIn(TLineReaderState& state, std::size_t from, std::size_t to) {
   if (!state.HighByteFound || state.HighByteAt < from) {
-    constexpr std::uint64_t Highs = 0x8080808080808080ULL;
     const char* block = state.Block.get();
-    const std::size_t end = state.BlockBytes;
-    std::size_t at = from;
-    for (; end - at >= 8; at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, block + at, 8);
-      if (word & Highs) break;
-    }
-    while (at < end && static_cast<unsigned char>(block[at]) < 0x80) ++at;
-    state.HighByteAt = at;
+    state.HighByteAt = static_cast<std::size_t>(FindHighByte(block + from, block + state.BlockBytes) - block);
     state.HighByteFound = true;
   }
   return state.HighByteAt < to;
@@ -176,6 +167,17 @@ inline bool FillBlock(TLineReaderState& state) {
 }
 
 }  // namespace
+
+const char* FindHighByte(const char* at, const char* end) {
+  constexpr std::uint64_t Highs = 0x8080808080808080ULL;
+  for (; end - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    if (word & Highs) break;
+  }
+  while (at < end && static_cast<unsigned char>(*at) < 0x80) ++at;
+  return at;
+}
 
 void ReadLineBlock(TLineReaderState& state) {
   std::size_t n = state.Source->Read(state.Block.get(), LineReaderBlockSize);

@@ -108,6 +108,9 @@ void ReadLineBlock(TLineReaderState& state);
 // The next byte of the input; false at its end (the end-of-file flag is then set).
 bool ReadBufferedByte(TLineReaderState& state, unsigned char& byte);
 
+// The first byte of 0x80 or above in [at, end), or end; eight bytes at a time.
+const char* FindHighByte(const char* at, const char* end);
+
 // Puts the next text line into `line` (without its line end) and returns true; returns false,
 // leaving `line` empty, when no line is left. Lines end at CR or LF; every run of CR and LF is
 // one line end, also across a block boundary, so CR, LF, CR LF and LF CR all work and empty
