@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 
 namespace {
@@ -211,15 +212,9 @@ void FillPlaceholders(AnsiView text, const std::vector<TPlaceholderValue>& value
   for (const TPlaceholderValue& value : values) room += value.value.size();
   // The values used so far; a few fit on the stack.
   std::array<bool, 8> fewUsed{};
-  std::vector<bool> manyUsed;
-  if (values.size() > fewUsed.size()) manyUsed.assign(values.size(), false);
-  auto used = [&](std::size_t i) { return manyUsed.empty() ? fewUsed[i] : static_cast<bool>(manyUsed[i]); };
-  auto markUsed = [&](std::size_t i) {
-    if (manyUsed.empty())
-      fewUsed[i] = true;
-    else
-      manyUsed[i] = true;
-  };
+  std::unique_ptr<bool[]> manyUsed;
+  if (values.size() > fewUsed.size()) manyUsed = std::make_unique<bool[]>(values.size());
+  bool* const used = manyUsed ? manyUsed.get() : fewUsed.data();
   result.clear();
   result.reserve(room);
   std::size_t position = 0;
@@ -230,12 +225,12 @@ void FillPlaceholders(AnsiView text, const std::vector<TPlaceholderValue>& value
     bool replaced = false;
     for (std::size_t i = 0; i < values.size(); ++i) {
       const TPlaceholderValue& value = values[i];
-      if (used(i) || !value.present) continue;
+      if (used[i] || !value.present) continue;
       AnsiView rest = text.substr(mark + 1);
       if (rest.size() > value.name.size() && rest.substr(0, value.name.size()) == value.name &&
           rest[value.name.size()] == '%') {
         result += value.value;
-        markUsed(i);
+        used[i] = true;
         position = mark + value.name.size() + 2;
         replaced = true;
         break;
