@@ -3,8 +3,7 @@
 // the start to the first shown main window with a small family file, and the time of one
 // thousand reads of a setting. The store keeps the parsed file, so the large file costs its one
 // reading. The store trusts its copy only of a file that has not changed for a few seconds, as a
-// program's start finds its settings; so each run waits until the files are that old (the close
-// of the main window before writes them).
+// program's start finds its settings; so each run waits until its file is that old.
 //   bench_SettingsStartUp [sections]        (default 100,000)
 #include "BenchTargets.h"
 
@@ -66,8 +65,9 @@ void WaitUntilQuiet(const std::filesystem::path& folder) {
   }
 }
 
-// Uses the settings below `folder` from now on.
+// Uses the settings below `folder` from now on, as a new start of the program finds them.
 void UseSettings(const std::filesystem::path& folder) {
+  WaitUntilQuiet(folder);
   setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
   SetSettingsBackend(std::make_unique<TFileSettingsBackend>(TSettingsLocations::FromEnvironment("/nonexistent/zelm")));
 }
@@ -124,13 +124,10 @@ int main(int argc, char** argv) {
   };
   std::vector<double> smallStarts, largeStarts, smallReads, largeReads;
   for (int run = 0; run < 3; ++run) {
-    WaitUntilQuiet(small);
-    WaitUntilQuiet(large);
+    smallStarts.push_back(startUp(small));
+    largeStarts.push_back(startUp(large));
     smallReads.push_back(reads(small));
     largeReads.push_back(reads(large));
-    smallStarts.push_back(startUp(small));
-    WaitUntilQuiet(large);
-    largeStarts.push_back(startUp(large));
   }
   SetQuestions(nullptr);
   TBenchTargets targets;
