@@ -52,6 +52,11 @@ endfunction()
 # build type's options, and -O1 compiles the test sources about a quarter faster than -O2).
 set(ZELM_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options added to the test programs' own sources")
 
+# The public files of other programs that the tests read: the corpus folder beside the checkout.
+# A clone without it (as a user makes one) skips the tests that need it; the files that the
+# program's own tests always need are copied into tests/data (see tests/README.md).
+set(ZELM_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" CACHE PATH "Folder of the test corpus")
+
 # zelm_test(NAME FOLDER DEPENDS...): one GoogleTest program of every .cpp in tests/FOLDER.
 # ALONE lists cases that run in a process of their own each (a library that keeps state per
 # process, such as SANE's test backend).
@@ -65,7 +70,7 @@ function(zelm_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     ZELM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    ZELM_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus")
+    ZELM_CORPUS_DIR="${ZELM_CORPUS_DIR}")
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()

@@ -17,6 +17,7 @@
 #include "model/Language.h"
 #include "model/Numbers.h"
 #include "model/WindowDimensions.h"
+#include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
 #include "model/qt/WindowPlaces.h"
 

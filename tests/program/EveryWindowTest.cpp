@@ -269,7 +269,7 @@ class EveryWindowTest : public TProgramJourney {
   // The program ended and started again with those switches on its command line; the route
   // answers what the start shows. Afterwards the program starts as before.
   void RestartWith(const std::vector<std::string>& switches) {
-    const fs::path original = fs::path(ZELM_CORPUS_DIR) / "gedcom" / "royal92.ged";
+    const fs::path original = fs::path(ZELM_SOURCE_DIR) / "tests" / "data" / "royal92.ged";
     StopProgram();
     EXPECT_FALSE(StartProgramWith(original, switches));
     StopProgram();

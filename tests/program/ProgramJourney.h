@@ -64,8 +64,9 @@ class TProgramJourney : public TProgramTest {
     StopProgram();
   }
 
-  void StartOn(const char* corpusFile) {
-    StartProgram(std::filesystem::path(ZELM_CORPUS_DIR) / "gedcom" / corpusFile);
+  // A family file of the tests' own (tests/data), so that the journeys run in every clone.
+  void StartOn(const char* dataFile) {
+    StartProgram(std::filesystem::path(ZELM_SOURCE_DIR) / "tests" / "data" / dataFile);
     ASSERT_NE(main_->Tree(), nullptr);
   }
   void Trigger(const char* action) {

@@ -14,6 +14,7 @@
 #include "persons/Tasks.h"
 #include "model/DateFormat.h"
 #include "model/WindowDimensions.h"
+#include "model/qt/TranslateForm.h"
 #include "records/EditEvent.h"
 #include "records/EditMultimedia.h"
 #include "records/Media_Thumbnails.h"
