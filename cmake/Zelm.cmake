@@ -61,7 +61,7 @@ set(ZELM_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" CACHE PATH "Folder of
 # ALONE lists cases that run in a process of their own each (a library that keeps state per
 # process, such as SANE's test backend).
 function(zelm_test name)
-  cmake_parse_arguments(ARG "QT" "" "DEPENDS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPENDS;ALONE;WRAPPER" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -84,7 +84,10 @@ function(zelm_test name)
   # One CTest test per program runs all its cases in one process: a process per case would
   # start the toolkit some two thousand times, which costs most of a test run on a small
   # machine. ZELM_TEST_EACH_CASE=ON lists every case as a test of its own (ctest -R NAME).
-  if(ZELM_TEST_EACH_CASE)
+  # WRAPPER COMMAND... runs the program through that command (it then sets the platform itself).
+  if(ARG_WRAPPER)
+    add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}>)
+  elseif(ZELM_TEST_EACH_CASE)
     gtest_discover_tests(${name}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       DISCOVERY_TIMEOUT 60)

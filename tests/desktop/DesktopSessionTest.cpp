@@ -1,0 +1,33 @@
+// The desktop the group runs on: a window manager that manages the program's windows, a task
+// bar's request that brings a minimised window back, and typed keys that reach the focused field.
+#include "tests/desktop/DesktopTest.h"
+
+#include <QLineEdit>
+
+class DesktopSessionTest : public TDesktopTest {};
+
+TEST_F(DesktopSessionTest, TypedKeysReachTheFocusedField) {
+  QLineEdit field;
+  field.show();
+  ASSERT_TRUE(WaitForWmState(&field, TWmState::Normal));
+  ASSERT_TRUE(WaitForActiveWindow(&field));
+  ASSERT_TRUE(WaitUntil([&] { return field.hasFocus(); }, "the focus in the field"));
+  ASSERT_TRUE(TypeText(QString::fromUtf8("Zelm Ahre")));
+  EXPECT_TRUE(WaitUntil([&] { return field.text() == QString::fromUtf8("Zelm Ahre"); }, "the typed text in the field"))
+      << field.text().toStdString();
+  ASSERT_TRUE(PressKeys({"BackSpace", "BackSpace"}));
+  EXPECT_TRUE(WaitUntil([&] { return field.text() == QString::fromUtf8("Zelm Ah"); }, "two letters taken back"))
+      << field.text().toStdString();
+}
+
+TEST_F(DesktopSessionTest, TheMainWindowIsManagedMinimisedAndRestored) {
+  ASSERT_NO_FATAL_FAILURE(StartOnDesktop(SampleFile()));
+  EXPECT_TRUE(Viewable(main_.get()));
+  EXPECT_TRUE(WaitForActiveWindow(main_.get()));
+  ASSERT_TRUE(Minimise(main_.get()));
+  EXPECT_FALSE(Viewable(main_.get()));
+  ASSERT_TRUE(RestoreFromTaskBar(main_.get()));
+  EXPECT_TRUE(Viewable(main_.get()));
+  EXPECT_TRUE(WaitForActiveWindow(main_.get()));
+  EXPECT_FALSE(main_->isMinimized());
+}
