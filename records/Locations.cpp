@@ -37,15 +37,13 @@ constexpr std::uint32_t LocationsOwnWindowColour = 0xC8CDBD;  // RGB 189, 205, 2
 constexpr int LocationsTextCaption = 5100;
 constexpr int TextSearch = 3012;
 constexpr int TextEditHint = 4311;
-constexpr int TextAssociated = 5900;
-constexpr int LocationsTextGotoPerson = 4200;
 constexpr int TextNoLocations = 5109;
 constexpr int PlaceDragTag = 1;
 
 TFamTree* LocationsShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 
 TIndividual* ItemPerson(const QListWidgetItem* item) {
-  return item ? static_cast<TIndividual*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
+  return static_cast<TIndividual*>(TRecordWindowFrame::RowRecord(item));
 }
 
 }  // namespace
@@ -59,102 +57,32 @@ TLocationsForm* LocationsWindow() {
   return qobject_cast<TLocationsForm*>(Windows().Get(TSingleWindow::PlacesWindow));
 }
 
-TLocationsForm::TLocationsForm(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("LocationsForm"));
-  if (MainForm() && parent == MainForm()) {
-    PrepareToolWindow(this);
-  } else {
-    setWindowFlags(windowFlags() | Qt::Tool);
-  }
-  setAttribute(Qt::WA_DeleteOnClose);
+TLocationsForm::TLocationsForm(QWidget* parent)
+    : TRecordWindowFrame(parent, "LocationsForm", TSingleWindow::PlacesWindow, LocationsWindowPlaceName) {
   FormCreate();
-  Windows().Set(TSingleWindow::PlacesWindow, this);
+  Register();
 }
 
 TLocationsForm::~TLocationsForm() = default;
 
 void TLocationsForm::FormCreate() {
-  setMinimumSize(275, 320);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(4, 4, 4, 0);
-  outer->setSpacing(2);
-  Splitter1 = new TKorpSplitterPanes(Qt::Vertical, this);
-  Splitter1->setObjectName(QStringLiteral("Splitter1"));
-  Splitter1->setChildrenCollapsible(false);
-  outer->addWidget(Splitter1, 1);
-
+  BuildUpperPanel(TRecordFrameShape{}, "LabelLocations");
+  LabelLocations = Heading;
   const TImageLists* images = MainForm() ? &MainForm()->Images() : nullptr;
-  auto makeButton = [this](QWidget* parent, const char* name, const QIcon& icon) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(icon);
-    button->setFixedSize(24, 24);
-    return button;
-  };
-
-  Panel1 = new QWidget(Splitter1);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setMinimumHeight(100);
-  auto* upper = new QVBoxLayout(Panel1);
-  upper->setContentsMargins(0, 0, 0, 0);
-  auto* titleRow = new QHBoxLayout;
-  LabelLocations = new QLabel(Panel1);
-  LabelLocations->setObjectName(QStringLiteral("LabelLocations"));
-  titleRow->addWidget(LabelLocations, 1);
   SearchButton = new QPushButton(Panel1);
   SearchButton->setObjectName(QStringLiteral("SearchButton"));
   if (images) SearchButton->setIcon(images->SearchDummy);
-  titleRow->addWidget(SearchButton);
-  upper->addLayout(titleRow);
+  TitleRow->addWidget(SearchButton);
   Edit1 = new QLineEdit(Panel1);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->hide();
-  upper->addWidget(Edit1);
-  auto* listRow = new QHBoxLayout;
+  UpperLayout->addWidget(Edit1);
   Listbox = new TKorpListBox(Panel1);
   Listbox->setObjectName(QStringLiteral("Listbox"));
   Listbox->viewport()->installEventFilter(this);
-  listRow->addWidget(Listbox, 1);
-  auto* listButtons = new QVBoxLayout;
-  ButtonEditLocation = makeButton(Panel1, "ButtonEditLocation", images ? images->EditDummy : QIcon());
-  listButtons->addWidget(ButtonEditLocation);
-  listButtons->addStretch(1);
-  listRow->addLayout(listButtons);
-  upper->addLayout(listRow, 1);
-
-  auto* panel2 = new QWidget(Splitter1);
-  Splitter1->KeepPanesOpen(1, 100);
-  panel2->setObjectName(QStringLiteral("Panel2"));
-  panel2->setMinimumHeight(100);
-  auto* lower = new QVBoxLayout(panel2);
-  lower->setContentsMargins(0, 0, 0, 0);
-  LabelAssocIndis = new QLabel(panel2);
-  LabelAssocIndis->setObjectName(QStringLiteral("LabelAssocIndis"));
-  lower->addWidget(LabelAssocIndis);
-  auto* peopleRow = new QHBoxLayout;
-  People = new TKorpListBox(panel2);
-  People->setObjectName(QStringLiteral("People"));
-  peopleRow->addWidget(People, 1);
-  // Hidden while it has nothing to show (or is being filled), the list keeps its place, so the
-  // buttons beside it stay at the window's right edge.
-  for (QWidget* list : {static_cast<QWidget*>(Listbox), static_cast<QWidget*>(People)}) {
-    QSizePolicy policy = list->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    list->setSizePolicy(policy);
-  }
-  auto* peopleButtons = new QVBoxLayout;
-  ButtonAddPeople = makeButton(panel2, "ButtonAddPeople", images ? images->AddDummy : QIcon());
-  ButtonDeletePeople = makeButton(panel2, "ButtonDeletePeople", images ? images->DeleteDummy : QIcon());
-  ButtonGotoPerson = makeButton(panel2, "ButtonGotoPerson", images ? images->DummyGotoPerson : QIcon());
-  peopleButtons->addWidget(ButtonAddPeople);
-  peopleButtons->addStretch(1);
-  peopleButtons->addWidget(ButtonDeletePeople);
-  peopleButtons->addWidget(ButtonGotoPerson);
-  peopleRow->addLayout(peopleButtons);
-  lower->addLayout(peopleRow, 1);
-
-  SizeGrip1 = new TSizeGrip(this);
-  outer->addWidget(SizeGrip1, 0, Qt::AlignRight | Qt::AlignBottom);
+  ButtonEditLocation = MakeButton(Panel1, "ButtonEditLocation", images ? images->EditDummy : QIcon());
+  AddListRow(Listbox, {ButtonEditLocation, nullptr});
+  BuildUsersPanel({&ButtonAddPeople, nullptr, &ButtonDeletePeople, &ButtonGotoPerson});
 
   FillTimer = new QTimer(this);
   FillTimer->setObjectName(QStringLiteral("FillTimer"));
@@ -185,23 +113,13 @@ void TLocationsForm::FormCreate() {
 }
 
 void TLocationsForm::ApplyTexts() {
-  setWindowTitle(TranslatedText(LocationsTextCaption));
-  LabelLocations->setText(TranslatedText(LocationsTextCaption));
-  LabelAssocIndis->setText(TranslatedText(TextAssociated));
+  ApplyFrameTexts(LocationsTextCaption);
   SearchButton->setText(TranslatedText(TextSearch));
   ButtonEditLocation->setToolTip(TranslatedText(TextEditHint));
-  ButtonGotoPerson->setToolTip(TranslatedText(LocationsTextGotoPerson));
-  ButtonAddPeople->setToolTip(TranslatedText(30492));
-  ButtonDeletePeople->setToolTip(TranslatedText(30493));
   Listbox->SetNoItemsText(TranslatedText(TextNoLocations));
 }
 
-void TLocationsForm::ApplyLooks() {
-  ApplyFrameColor(this, LocationsOwnWindowColour);
-  setFont(InterfaceFont());
-  LabelLocations->setFont(InterfaceHeadingFont());
-  LabelAssocIndis->setFont(InterfaceHeadingFont());
-}
+void TLocationsForm::ApplyLooks() { ApplyFrameLooks(LocationsOwnWindowColour); }
 
 void TLocationsForm::PostLanguageChange() {
   // Message 2000: texts, colour and fonts again.
@@ -215,10 +133,7 @@ void TLocationsForm::showEvent(QShowEvent* event) {
   if (!shownOnce_) {
     shownOnce_ = true;
     ApplyLooks();
-    resize(minimumSize());
-    RestoreWindowDimension(LocationsWindowPlaceName, this);
-    const int upper = std::max(100, height() / 2);
-    Splitter1->setSizes({upper, std::max(100, height() - upper)});
+    RestorePlace(minimumSize());
   }
   Listbox->setFocus();
   if (stale_) FillLocationList();
@@ -230,14 +145,13 @@ void TLocationsForm::changeEvent(QEvent* event) {
 }
 
 void TLocationsForm::closeEvent(QCloseEvent* event) {
-  StoreWindowDimension(LocationsWindowPlaceName, this);
   FillTimer->stop();
   filling_ = true;
   Listbox->clear();
   People->clear();
   entries_.clear();
   filling_ = false;
-  if (Windows().Get(TSingleWindow::PlacesWindow) == this) Windows().Set(TSingleWindow::PlacesWindow, nullptr);
+  StorePlaceAndLeave();
   event->accept();
 }
 
@@ -298,14 +212,12 @@ void TLocationsForm::ListboxClick() {
   ButtonAddPeople->setEnabled(item != nullptr);
   if (item) {
     const int index = item->data(Qt::UserRole).toInt();
+    std::vector<TRecordUser> rows;
     if (index >= 0 && index < static_cast<int>(entries_.size())) {
-      for (TIndividual* person : entries_[static_cast<std::size_t>(index)].persons) {
-        auto* row = AddListItem(People, AnsiToQString(person->GetListName()));
-        row->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(person)));
-      }
+      for (TIndividual* person : entries_[static_cast<std::size_t>(index)].persons)
+        rows.push_back({person->GetListName(), person});
     }
-    People->show();
-    if (People->count() > 0) People->setCurrentRow(0);
+    FillUsers(rows);
   }
   PeopleClick();
   FillTimer->stop();
@@ -377,8 +289,7 @@ void TLocationsForm::IndividualDeleted(TIndividual* individual) {
   if (!individual) return;
   for (TPlaceEntry& entry : entries_) std::erase(entry.persons, individual);
   filling_ = true;
-  for (int i = People->count() - 1; i >= 0; --i)
-    if (ItemPerson(People->item(i)) == individual) delete People->takeItem(i);
+  RemoveUser(individual);
   filling_ = false;
   PeopleClick();
   stale_ = true;

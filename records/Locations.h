@@ -3,10 +3,10 @@
 // and the names of the place records), each with the persons whose events name it. The user
 // searches the list, opens the place editor, goes to a person, gives events of chosen persons
 // the selected place or clears it from a person's events. One window for the whole program.
-#include "app/WindowBase.h"
 #include "model/GEDCOMclasses.h"
 #include "records/EditEvent_ChoosersLogic.h"
 #include "records/Locations_Places.h"
+#include "records/RecordWindowFrame.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,8 +17,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TSizeGrip;
-class TKorpSplitterPanes;
 class QTimer;
 class TDragPayload;
 class TKorpListBox;
@@ -33,7 +31,7 @@ struct TPlacesWindowHooks {
 };
 TPlacesWindowHooks& PlacesWindowHooks();
 
-class TLocationsForm final : public QWidget, public IProgramWindow {
+class TLocationsForm final : public TRecordWindowFrame {
   Q_OBJECT
  public:
   explicit TLocationsForm(QWidget* parent = nullptr);
@@ -68,19 +66,11 @@ class TLocationsForm final : public QWidget, public IProgramWindow {
   void PreLanguageChange() override {}
   void PostLanguageChange() override;
 
-  QWidget* Panel1 = nullptr;
   QLabel* LabelLocations = nullptr;
   QPushButton* SearchButton = nullptr;
   QLineEdit* Edit1 = nullptr;
   TKorpListBox* Listbox = nullptr;
   QPushButton* ButtonEditLocation = nullptr;
-  TKorpSplitterPanes* Splitter1 = nullptr;
-  QLabel* LabelAssocIndis = nullptr;
-  TKorpListBox* People = nullptr;
-  QPushButton* ButtonGotoPerson = nullptr;
-  QPushButton* ButtonAddPeople = nullptr;
-  QPushButton* ButtonDeletePeople = nullptr;
-  TSizeGrip* SizeGrip1 = nullptr;
   QTimer* FillTimer = nullptr;
 
  protected:

@@ -174,101 +174,33 @@ void MediumViewerDone(bool cancelled, TRecordWithMMandNotes* record, TMultimedia
 
 TMediaForm* MediaWindow() { return qobject_cast<TMediaForm*>(Windows().Get(TSingleWindow::MediaWindow)); }
 
-TMediaForm::TMediaForm(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("MediaForm"));
-  if (MainForm() && parent == MainForm()) {
-    PrepareToolWindow(this);
-  } else {
-    setWindowFlags(windowFlags() | Qt::Tool);
-  }
-  setAttribute(Qt::WA_DeleteOnClose);
+TMediaForm::TMediaForm(QWidget* parent)
+    : TRecordWindowFrame(parent, "MediaForm", TSingleWindow::MediaWindow, MediaWindowPlaceName) {
   FormCreate();
-  Windows().Set(TSingleWindow::MediaWindow, this);
+  Register();
 }
 
 TMediaForm::~TMediaForm() = default;
 
 void TMediaForm::FormCreate() {
-  setMinimumSize(275, 320);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(4, 4, 4, 0);
-  outer->setSpacing(2);
-  Splitter1 = new TKorpSplitterPanes(Qt::Vertical, this);
-  Splitter1->setObjectName(QStringLiteral("Splitter1"));
-  Splitter1->setChildrenCollapsible(false);
-  outer->addWidget(Splitter1, 1);
-
-  auto makeButton = [this](const char* name, const QIcon& icon) {
-    auto* button = new QPushButton(this);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(icon);
-    button->setFixedSize(24, 24);
-    return button;
-  };
+  BuildUpperPanel(TRecordFrameShape{}, "LabelMedia");
+  LabelMedia = Heading;
   const TImageLists* images = MainForm() ? &MainForm()->Images() : nullptr;
-
-  auto* panel1 = new QWidget(Splitter1);
-  panel1->setObjectName(QStringLiteral("Panel1"));
-  panel1->setMinimumHeight(100);
-  auto* upper = new QVBoxLayout(panel1);
-  upper->setContentsMargins(0, 0, 0, 0);
-  auto* titleRow = new QHBoxLayout;
-  LabelMedia = new QLabel(panel1);
-  LabelMedia->setObjectName(QStringLiteral("LabelMedia"));
-  titleRow->addWidget(LabelMedia, 1);
-  CheckButton = new QPushButton(panel1);
+  CheckButton = new QPushButton(Panel1);
   CheckButton->setObjectName(QStringLiteral("CheckButton"));
   if (images) CheckButton->setIcon(images->MenuIcon(144));
-  titleRow->addWidget(CheckButton);
-  upper->addLayout(titleRow);
-  auto* listRow = new QHBoxLayout;
-  MediaList = new QListWidget(panel1);
+  TitleRow->addWidget(CheckButton);
+  MediaList = new QListWidget(Panel1);
   MediaList->setObjectName(QStringLiteral("MediaList"));
   MediaList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   MediaList->setContextMenuPolicy(Qt::CustomContextMenu);
   MediaList->setMovement(QListView::Static);
   MediaList->viewport()->installEventFilter(this);
-  listRow->addWidget(MediaList, 1);
-  auto* mediaButtons = new QVBoxLayout;
-  ButtonAddMedia = makeButton("ButtonAddMedia", images ? images->AddDummy : QIcon());
-  ButtonEditMedia = makeButton("ButtonEditMedia", images ? images->EditDummy : QIcon());
-  ButtonDeleteMedia = makeButton("ButtonDeleteMedia", images ? images->DeleteDummy : QIcon());
-  for (QPushButton* button : {ButtonAddMedia, ButtonEditMedia, ButtonDeleteMedia}) mediaButtons->addWidget(button);
-  mediaButtons->addStretch(1);
-  listRow->addLayout(mediaButtons);
-  upper->addLayout(listRow, 1);
-
-  auto* panel2 = new QWidget(Splitter1);
-  Splitter1->KeepPanesOpen(1, 100);
-  panel2->setObjectName(QStringLiteral("Panel2"));
-  panel2->setMinimumHeight(100);
-  auto* lower = new QVBoxLayout(panel2);
-  lower->setContentsMargins(0, 0, 0, 0);
-  LabelAssocIndis = new QLabel(panel2);
-  LabelAssocIndis->setObjectName(QStringLiteral("LabelAssocIndis"));
-  lower->addWidget(LabelAssocIndis);
-  auto* peopleRow = new QHBoxLayout;
-  People = new TKorpListBox(panel2);
-  People->setObjectName(QStringLiteral("People"));
-  peopleRow->addWidget(People, 1);
-  // Hidden while it has nothing to show (or is being filled), the list keeps its place, so the
-  // buttons beside it stay at the window's right edge.
-  for (QWidget* list : {static_cast<QWidget*>(MediaList), static_cast<QWidget*>(People)}) {
-    QSizePolicy policy = list->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    list->setSizePolicy(policy);
-  }
-  auto* peopleButtons = new QVBoxLayout;
-  ButtonGotoPerson = makeButton("ButtonGotoPerson", images ? images->DummyGotoPerson : QIcon());
-  ButtonAddPeople = makeButton("ButtonAddPeople", images ? images->AddDummy : QIcon());
-  ButtonDeletePeople = makeButton("ButtonDeletePeople", images ? images->DeleteDummy : QIcon());
-  for (QPushButton* button : {ButtonGotoPerson, ButtonAddPeople, ButtonDeletePeople}) peopleButtons->addWidget(button);
-  peopleButtons->addStretch(1);
-  peopleRow->addLayout(peopleButtons);
-  lower->addLayout(peopleRow, 1);
-
-  SizeGrip1 = new TSizeGrip(this);
-  outer->addWidget(SizeGrip1, 0, Qt::AlignRight | Qt::AlignBottom);
+  ButtonAddMedia = MakeButton(this, "ButtonAddMedia", images ? images->AddDummy : QIcon());
+  ButtonEditMedia = MakeButton(this, "ButtonEditMedia", images ? images->EditDummy : QIcon());
+  ButtonDeleteMedia = MakeButton(this, "ButtonDeleteMedia", images ? images->DeleteDummy : QIcon());
+  AddListRow(MediaList, {ButtonAddMedia, ButtonEditMedia, ButtonDeleteMedia, nullptr});
+  BuildUsersPanel({&ButtonGotoPerson, &ButtonAddPeople, &ButtonDeletePeople, nullptr});
 
   PopupMenu1 = new QMenu(this);
   QAction* add = PopupMenu1->addAction(QString(), this, [this] { ButtonAddMediaClick(); });
@@ -305,28 +237,18 @@ void TMediaForm::FormCreate() {
 }
 
 void TMediaForm::ApplyTexts() {
-  setWindowTitle(TranslatedText(5300));
-  LabelMedia->setText(TranslatedText(5300));
-  LabelAssocIndis->setText(TranslatedText(5900));
+  ApplyFrameTexts(5300);
   CheckButton->setText(TranslatedText(20200));
   ButtonAddMedia->setToolTip(TranslatedText(4280));
   ButtonEditMedia->setToolTip(TranslatedText(4281));
   ButtonDeleteMedia->setToolTip(TranslatedText(4282));
-  ButtonGotoPerson->setToolTip(TranslatedText(4200));
-  ButtonAddPeople->setToolTip(TranslatedText(30492));
-  ButtonDeletePeople->setToolTip(TranslatedText(30493));
   TranslateOwnedComponents(PopupMenu1);
   for (QAction* action : PopupMenu1->actions()) {
     if (const int tag = TextTag(action)) action->setText(TranslatedText(tag));
   }
 }
 
-void TMediaForm::ApplyColours() {
-  ApplyFrameColor(this, MediaOwnWindowColour);
-  setFont(InterfaceFont());
-  LabelMedia->setFont(InterfaceHeadingFont());
-  LabelAssocIndis->setFont(InterfaceHeadingFont());
-}
+void TMediaForm::ApplyColours() { ApplyFrameLooks(MediaOwnWindowColour); }
 
 void TMediaForm::PostLanguageChange() {
   // Message 2000: texts, colour and fonts again.
@@ -342,21 +264,18 @@ void TMediaForm::showEvent(QShowEvent* event) {
   ApplyColours();
   if (!shownOnce_) {
     shownOnce_ = true;
-    resize(minimumSize());
-    RestoreWindowDimension(MediaWindowPlaceName, this);
-    Splitter1->setSizes({height() / 2, height() - height() / 2});
+    RestorePlace(minimumSize());
   }
   FillMediaList();
 }
 
 void TMediaForm::closeEvent(QCloseEvent* event) {
-  StoreWindowDimension(MediaWindowPlaceName, this);
   // Nothing may reach the records once the window is closed.
   filling_ = true;
   MediaList->clear();
   People->clear();
   filling_ = false;
-  if (Windows().Get(TSingleWindow::MediaWindow) == this) Windows().Set(TSingleWindow::MediaWindow, nullptr);
+  StorePlaceAndLeave();
   event->accept();
 }
 
@@ -379,10 +298,7 @@ TDragPayload* TMediaForm::MakeMediumDrag() const {
 
 TMultimedia* TMediaForm::SelectedMedium() const { return ItemMedium(MediaList->currentItem()); }
 
-TRecord* TMediaForm::SelectedUser() const {
-  QListWidgetItem* item = People->currentItem();
-  return item ? static_cast<TRecord*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
-}
+TRecord* TMediaForm::SelectedUser() const { return CurrentUser(); }
 
 void TMediaForm::FillMediaList() {
   TMainForm* main = MainForm();
@@ -442,13 +358,7 @@ void TMediaForm::MediaListChange() {
     ButtonAddPeople->setEnabled(false);
     return;
   }
-  People->clear();
-  for (const TMediumUser& user : MediumUsers(tree, medium)) {
-    auto* item = AddListItem(People, AnsiToQString(user.text));
-    item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(user.record)));
-  }
-  People->show();
-  if (People->count() > 0) People->setCurrentRow(0);
+  FillUsers(MediumUsers(tree, medium));
   PeopleClick();
   ButtonEditMedia->setEnabled(true);
   ButtonDeleteMedia->setEnabled(true);

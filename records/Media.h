@@ -5,6 +5,7 @@
 #include "model/GEDCOMclasses.h"
 #include "app/MediaItems.h"
 #include "app/WindowBase.h"
+#include "records/RecordWindowFrame.h"
 
 #include <QImage>
 #include <QWidget>
@@ -60,7 +61,7 @@ void RunMediaAddWizard(TRecordWithMMandNotes* record);
 // What a viewer's outcome makes of its medium, then media changed.
 void MediumViewerDone(bool cancelled, TRecordWithMMandNotes* record, TMultimedia* medium);
 
-class TMediaForm final : public QWidget, public IProgramWindow {
+class TMediaForm final : public TRecordWindowFrame {
   Q_OBJECT
 
  public:
@@ -93,18 +94,11 @@ class TMediaForm final : public QWidget, public IProgramWindow {
   TDragPayload* MakeMediumDrag() const;
 
   QListWidget* MediaList = nullptr;
-  TKorpListBox* People = nullptr;
   QLabel* LabelMedia = nullptr;
-  QLabel* LabelAssocIndis = nullptr;
   QPushButton* CheckButton = nullptr;
   QPushButton* ButtonAddMedia = nullptr;
   QPushButton* ButtonEditMedia = nullptr;
   QPushButton* ButtonDeleteMedia = nullptr;
-  QPushButton* ButtonGotoPerson = nullptr;
-  QPushButton* ButtonAddPeople = nullptr;
-  QPushButton* ButtonDeletePeople = nullptr;
-  TKorpSplitterPanes* Splitter1 = nullptr;
-  TSizeGrip* SizeGrip1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QAction* MenuIndiMediaList1 = nullptr;
   QAction* MenuIndiMediaIcons1 = nullptr;

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int MediaUsersTextLocation = 5101;
-constexpr int MediaUsersTextSource = 5151;
-
 bool Unlink(TRecordWithMMandNotes* record, TMultimedia* medium) {
   if (!record || !record->HasMedium(medium)) return false;
   record->RemoveMedium(medium);
@@ -70,52 +67,35 @@ int RemoveMedia(TFamTree* tree, const std::vector<TMultimedia*>& media) {
 }
 
 std::vector<TMediumUser> MediumUsers(TFamTree* tree, const TMultimedia* medium) {
-  std::vector<TMediumUser> users;
-  if (!tree || !medium) return users;
-  std::unordered_set<const TRecord*> listed;
-  auto add = [&](TRecord* record, const AnsiString& text) {
-    if (record && listed.insert(record).second) users.push_back({text, record});
-  };
-  auto addPerson = [&](TIndividual* person) {
-    if (person) add(person, person->GetListName());
-  };
-  auto addSource = [&](TSource* source) {
-    if (source) add(source, LangText(MediaUsersTextSource) + ": " + source->GetDisplayTitle());
-  };
-  auto addCitationSources = [&](const TSourceCits& citations) {
-    for (const TSourceCit* citation : citations)
-      if (citation->HasMedium(medium)) addSource(citation->source);
-  };
+  if (!tree || !medium) return {};
+  TRecordUsersCollector users;
+  const auto links = [medium](const TSourceCit& citation) { return citation.HasMedium(medium); };
   for (TIndividual* person : tree->individuals) {
-    if (person->HasMedium(medium)) addPerson(person);
-    addCitationSources(person->Citations());
+    if (person->HasMedium(medium)) users.AddPerson(person);
+    users.AddCitationSources(person->Citations(), links);
     for (const TEvent* event : person->events) {
-      if (event->HasMedium(medium)) addPerson(person);
-      addCitationSources(event->Citations());
+      if (event->HasMedium(medium)) users.AddPerson(person);
+      users.AddCitationSources(event->Citations(), links);
     }
   }
   for (TFamily* family : tree->families) {
     if (family->HasMedium(medium)) {
-      addPerson(family->husband);
-      addPerson(family->wife);
-      addCitationSources(family->Citations());
+      users.AddPerson(family->husband);
+      users.AddPerson(family->wife);
+      users.AddCitationSources(family->Citations(), links);
     }
     for (const TEvent* event : family->events) {
       if (!event->HasMedium(medium)) continue;
-      addPerson(family->husband);
-      addPerson(family->wife);
-      addCitationSources(event->Citations());
+      users.AddPerson(family->husband);
+      users.AddPerson(family->wife);
+      users.AddCitationSources(event->Citations(), links);
     }
   }
   for (TLocation* place : tree->places)
-    if (place->HasMedium(medium)) add(place, LangText(MediaUsersTextLocation) + ": " + place->name);
+    if (place->HasMedium(medium)) users.AddPlace(place, place->name);
   for (TSource* source : tree->sources)
-    if (source->HasMedium(medium)) addSource(source);
-  const ILocale& locale = CurrentLocale();
-  StableMergeSort(users, [&locale](const TMediumUser& a, const TMediumUser& b) {
-    return locale.CompareText(a.text, b.text, true);
-  });
-  return users;
+    if (source->HasMedium(medium)) users.AddSource(source);
+  return users.Take();
 }
 
 bool UnlinkMediumUser(TFamTree* tree, TRecord* user, TMultimedia* medium) {

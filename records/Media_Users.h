@@ -3,6 +3,7 @@
 // user, the neighbour that a delete selects, and what becomes of a medium when its viewer is
 // confirmed or closed.
 #include "model/AnsiString.h"
+#include "records/RecordUsers.h"
 
 #include <vector>
 
@@ -30,10 +31,7 @@ int LinkMediumToRecords(TFamTree* tree, const std::vector<TRecordWithMMandNotes*
 int RemoveMedia(TFamTree* tree, const std::vector<TMultimedia*>& media);
 
 // One user of a medium: its text and record (an individual, a source or a place).
-struct TMediumUser {
-  AnsiString text;
-  TRecord* record = nullptr;
-};
+using TMediumUser = TRecordUser;
 // The users of the medium, each record once, sorted by text (the locale's comparison without
 // regard to case): individuals linking it themselves or by an event, and the sources of their
 // citations and their events' citations that link it (whether or not the event does); for a

@@ -40,7 +40,6 @@ namespace {
 constexpr char NotesWindowPlaceName[] = "Notes";
 constexpr std::uint32_t NotesOwnWindowColour = 0xC8CDBD;  // RGB 189, 205, 200
 constexpr int NotesTextNotes = 5200;
-constexpr int NotesTextAssociated = 5900;
 constexpr int NotesTextNoNotes = 5209;
 constexpr int SplitterMinimum = 100;
 
@@ -119,53 +118,22 @@ TRecordNotices ProgramRecordNotices() {
 
 TNotesForm* NotesWindow() { return qobject_cast<TNotesForm*>(Windows().Get(TSingleWindow::NotesWindow)); }
 
-TNotesForm::TNotesForm(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("NotesForm"));
-  if (MainForm() && parent == MainForm()) {
-    PrepareToolWindow(this);
-  } else {
-    setWindowFlags(windowFlags() | Qt::Tool);
-  }
+TNotesForm::TNotesForm(QWidget* parent)
+    : TRecordWindowFrame(parent, "NotesForm", TSingleWindow::NotesWindow, NotesWindowPlaceName) {
   setWindowFlag(Qt::WindowStaysOnTopHint);
-  setAttribute(Qt::WA_DeleteOnClose);
   FormCreate();
-  Windows().Set(TSingleWindow::NotesWindow, this);
+  Register();
 }
 
 TNotesForm::~TNotesForm() = default;
 
 void TNotesForm::FormCreate() {
-  setMinimumSize(275, 320);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(4, 4, 4, 0);
-  outer->setSpacing(2);
-  Splitter1 = new TKorpSplitterPanes(Qt::Vertical, this);
-  Splitter1->setObjectName(QStringLiteral("Splitter1"));
-  Splitter1->setChildrenCollapsible(false);
-  outer->addWidget(Splitter1, 1);
-
+  BuildUpperPanel(TRecordFrameShape{}, "LabelNotes");
+  LabelNotes = Heading;
   const TImageLists* images = MainForm() ? &MainForm()->Images() : nullptr;
-  auto makeButton = [this](QWidget* parent, const char* name) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setFixedSize(24, 24);
-    (void)this;
-    return button;
-  };
-
-  Panel1 = new QWidget(Splitter1);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setMinimumHeight(SplitterMinimum);
-  auto* upper = new QVBoxLayout(Panel1);
-  upper->setContentsMargins(0, 0, 0, 0);
-  auto* titleRow = new QHBoxLayout;
-  LabelNotes = new QLabel(Panel1);
-  LabelNotes->setObjectName(QStringLiteral("LabelNotes"));
-  titleRow->addWidget(LabelNotes, 1);
-  ButtonSearch = makeButton(Panel1, "ButtonSearch");
+  ButtonSearch = MakeButton(Panel1, "ButtonSearch");
   ButtonSearch->setCheckable(true);
-  titleRow->addWidget(ButtonSearch);
-  upper->addLayout(titleRow);
+  TitleRow->addWidget(ButtonSearch);
   SearchPanel = new QWidget(Panel1);
   SearchPanel->setObjectName(QStringLiteral("SearchPanel"));
   auto* searchRow = new QHBoxLayout(SearchPanel);
@@ -174,64 +142,21 @@ void TNotesForm::FormCreate() {
   Edit1->setObjectName(QStringLiteral("Edit1"));
   searchRow->addWidget(Edit1);
   SearchPanel->hide();
-  upper->addWidget(SearchPanel);
-  auto* listRow = new QHBoxLayout;
+  UpperLayout->addWidget(SearchPanel);
   Listbox = new TKorpListBox(Panel1);
   Listbox->setObjectName(QStringLiteral("Listbox"));
   Listbox->viewport()->installEventFilter(this);
-  listRow->addWidget(Listbox, 1);
-  auto* noteButtons = new QVBoxLayout;
-  ButtonAddNote = makeButton(Panel1, "ButtonAddNote");
-  ButtonEditNote = makeButton(Panel1, "ButtonEditNote");
-  ButtonDeleteNote = makeButton(Panel1, "ButtonDeleteNote");
-  noteButtons->addWidget(ButtonAddNote);
-  noteButtons->addStretch(1);
-  noteButtons->addWidget(ButtonEditNote);
-  noteButtons->addStretch(1);
-  noteButtons->addWidget(ButtonDeleteNote);
-  listRow->addLayout(noteButtons);
-  upper->addLayout(listRow, 1);
-
-  auto* panel2 = new QWidget(Splitter1);
-  Splitter1->KeepPanesOpen(1, 100);
-  panel2->setObjectName(QStringLiteral("Panel2"));
-  panel2->setMinimumHeight(SplitterMinimum);
-  auto* lower = new QVBoxLayout(panel2);
-  lower->setContentsMargins(0, 0, 0, 0);
-  LabelAssocIndis = new QLabel(panel2);
-  LabelAssocIndis->setObjectName(QStringLiteral("LabelAssocIndis"));
-  lower->addWidget(LabelAssocIndis);
-  auto* peopleRow = new QHBoxLayout;
-  People = new TKorpListBox(panel2);
-  People->setObjectName(QStringLiteral("People"));
-  peopleRow->addWidget(People, 1);
-  // Hidden while it has nothing to show (or is being filled), the list keeps its place, so the
-  // buttons beside it stay at the window's right edge.
-  for (QWidget* list : {static_cast<QWidget*>(Listbox), static_cast<QWidget*>(People)}) {
-    QSizePolicy policy = list->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    list->setSizePolicy(policy);
-  }
-  auto* peopleButtons = new QVBoxLayout;
-  ButtonGotoPerson = makeButton(panel2, "ButtonGotoPerson");
-  ButtonAddPeople = makeButton(panel2, "ButtonAddPeople");
-  ButtonDeletePeople = makeButton(panel2, "ButtonDeletePeople");
-  for (QPushButton* button : {ButtonGotoPerson, ButtonAddPeople, ButtonDeletePeople}) peopleButtons->addWidget(button);
-  peopleButtons->addStretch(1);
-  peopleRow->addLayout(peopleButtons);
-  lower->addLayout(peopleRow, 1);
-
-  SizeGrip1 = new TSizeGrip(this);
-  outer->addWidget(SizeGrip1, 0, Qt::AlignRight | Qt::AlignBottom);
+  ButtonAddNote = MakeButton(Panel1, "ButtonAddNote");
+  ButtonEditNote = MakeButton(Panel1, "ButtonEditNote");
+  ButtonDeleteNote = MakeButton(Panel1, "ButtonDeleteNote");
+  AddListRow(Listbox, {ButtonAddNote, nullptr, ButtonEditNote, nullptr, ButtonDeleteNote});
+  BuildUsersPanel({&ButtonGotoPerson, &ButtonAddPeople, &ButtonDeletePeople, nullptr});
 
   if (images) {
     ButtonSearch->setIcon(images->SearchDummy);
     ButtonAddNote->setIcon(images->AddDummy);
     ButtonEditNote->setIcon(images->EditDummy);
     ButtonDeleteNote->setIcon(images->DeleteDummy);
-    ButtonGotoPerson->setIcon(images->DummyGotoPerson);
-    ButtonAddPeople->setIcon(images->AddDummy);
-    ButtonDeletePeople->setIcon(images->DeleteDummy);
   }
 
   FillTimer = new QTimer(this);
@@ -270,25 +195,15 @@ void TNotesForm::FormCreate() {
 }
 
 void TNotesForm::ApplyTexts() {
-  setWindowTitle(TranslatedText(NotesTextNotes));
-  LabelNotes->setText(TranslatedText(NotesTextNotes));
-  LabelAssocIndis->setText(TranslatedText(NotesTextAssociated));
+  ApplyFrameTexts(NotesTextNotes);
   Listbox->SetNoItemsText(TranslatedText(NotesTextNoNotes));
   ButtonAddNote->setToolTip(TranslatedText(4270));
   ButtonEditNote->setToolTip(TranslatedText(30494));
   ButtonDeleteNote->setToolTip(TranslatedText(30495));
   ButtonSearch->setToolTip(TranslatedText(4012));
-  ButtonGotoPerson->setToolTip(TranslatedText(4200));
-  ButtonAddPeople->setToolTip(TranslatedText(30492));
-  ButtonDeletePeople->setToolTip(TranslatedText(30493));
 }
 
-void TNotesForm::ApplyLooks() {
-  ApplyFrameColor(this, NotesOwnWindowColour);
-  setFont(InterfaceFont());
-  LabelNotes->setFont(InterfaceHeadingFont());
-  LabelAssocIndis->setFont(InterfaceHeadingFont());
-}
+void TNotesForm::ApplyLooks() { ApplyFrameLooks(NotesOwnWindowColour); }
 
 void TNotesForm::PostLanguageChange() {
   // Message 2000: glyphs, the empty-list text and the colour again.
@@ -304,8 +219,7 @@ void TNotesForm::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     busy_ = true;
     // Without a stored place the window opens large enough for a few notes and their users.
-    resize(std::max(minimumWidth(), 420), std::max(minimumHeight(), 480));
-    RestoreWindowDimension(NotesWindowPlaceName, this);
+    RestorePlace(QSize(std::max(minimumWidth(), 420), std::max(minimumHeight(), 480)), false);
     ApplyTexts();
     ApplyLooks();
     busy_ = false;
@@ -314,13 +228,12 @@ void TNotesForm::showEvent(QShowEvent* event) {
 }
 
 void TNotesForm::closeEvent(QCloseEvent* event) {
-  StoreWindowDimension(NotesWindowPlaceName, this);
   FillTimer->stop();
   // Nothing may reach the records once the window is closed.
   busy_ = true;
   Listbox->clear();
   People->clear();
-  if (Windows().Get(TSingleWindow::NotesWindow) == this) Windows().Set(TSingleWindow::NotesWindow, nullptr);
+  StorePlaceAndLeave();
   event->accept();
 }
 
@@ -358,7 +271,7 @@ TDragPayload* TNotesForm::MakeNoteDrag() const {
 
 TNote* TNotesForm::SelectedNote() const { return ItemRecord<TNote>(Listbox->currentItem()); }
 
-TRecord* TNotesForm::SelectedUser() const { return ItemRecord<TRecord>(People->currentItem()); }
+TRecord* TNotesForm::SelectedUser() const { return CurrentUser(); }
 
 void TNotesForm::FillNoteList() {
   TFamTree* tree = NotesShownTree();
@@ -411,14 +324,8 @@ void TNotesForm::ListboxClick() {
   }
   const bool wasBusy = busy_;
   busy_ = true;
-  People->clear();
-  for (const TNoteUser& user : NoteUsers(tree, note)) {
-    auto* item = AddListItem(People, AnsiToQString(user.text));
-    SetItemRecord(item, user.record);
-  }
-  if (People->count() > 0) People->setCurrentRow(0);
+  FillUsers(NoteUsers(tree, note));
   busy_ = wasBusy;
-  People->show();
   PeopleClick();
 }
 
@@ -538,9 +445,7 @@ void TNotesForm::RecordDeleted(TRecord* record) {
     // The window's own delete takes the entry itself.
     if (!wasBusy) delete Listbox->takeItem(i);
   }
-  for (int i = People->count() - 1; i >= 0; --i) {
-    if (ItemRecord<TRecord>(People->item(i)) == record) delete People->takeItem(i);
-  }
+  RemoveUser(record);
   busy_ = wasBusy;
   PeopleClick();
 }

@@ -4,6 +4,7 @@
 // submitter editor (the tree's header submitter, modal).
 #include "model/GEDCOMclasses.h"
 #include "app/WindowBase.h"
+#include "records/RecordWindowFrame.h"
 #include "records/Sources_Operations.h"
 
 #include <QColor>
@@ -31,7 +32,7 @@ class TKorpListBox;
 // window's hand-off and broadcasts, the notes window's refill and the sources tree's rebuild.
 TRecordNotices ProgramRecordNotices();
 
-class TNotesForm final : public QWidget, public IProgramWindow {
+class TNotesForm final : public TRecordWindowFrame {
   Q_OBJECT
 
  public:
@@ -62,7 +63,6 @@ class TNotesForm final : public QWidget, public IProgramWindow {
   void PreLanguageChange() override {}
   void PostLanguageChange() override;
 
-  QWidget* Panel1 = nullptr;
   QLabel* LabelNotes = nullptr;
   QPushButton* ButtonSearch = nullptr;
   QWidget* SearchPanel = nullptr;
@@ -71,13 +71,6 @@ class TNotesForm final : public QWidget, public IProgramWindow {
   QPushButton* ButtonAddNote = nullptr;
   QPushButton* ButtonEditNote = nullptr;
   QPushButton* ButtonDeleteNote = nullptr;
-  TKorpSplitterPanes* Splitter1 = nullptr;
-  QLabel* LabelAssocIndis = nullptr;
-  TKorpListBox* People = nullptr;
-  QPushButton* ButtonGotoPerson = nullptr;
-  QPushButton* ButtonAddPeople = nullptr;
-  QPushButton* ButtonDeletePeople = nullptr;
-  TSizeGrip* SizeGrip1 = nullptr;
   QTimer* FillTimer = nullptr;
 
  protected:

@@ -10,9 +10,7 @@
 
 namespace {
 
-constexpr int NotesUsersTextLocation = 5101;
 constexpr int TextRepository = 5131;
-constexpr int NotesUsersTextSource = 5151;
 constexpr int TextTask = 5351;
 
 // Removes the record's links to the note; answers whether it had one.
@@ -68,55 +66,40 @@ int ReselectPosition(int previousPosition, int count) {
 }
 
 std::vector<TNoteUser> NoteUsers(TFamTree* tree, const TNote* note) {
-  std::vector<TNoteUser> users;
-  if (!tree || !note) return users;
-  std::unordered_set<const TRecord*> listed;
-  auto add = [&](TRecord* record, const AnsiString& text) {
-    if (record && listed.insert(record).second) users.push_back({text, record});
-  };
-  auto addPerson = [&](TIndividual* person) {
-    if (person) add(person, person->GetListName());
-  };
-  auto addSource = [&](TSource* source) {
-    if (source) add(source, LangText(NotesUsersTextSource) + ": " + source->GetDisplayTitle());
-  };
-  auto addCitationSources = [&](const TSourceCits& citations) {
-    for (const TSourceCit* citation : citations)
-      if (citation->HasNote(note)) addSource(citation->source);
-  };
+  if (!tree || !note) return {};
+  TRecordUsersCollector users;
+  const auto links = [note](const TSourceCit& citation) { return citation.HasNote(note); };
   for (TIndividual* person : tree->individuals) {
-    if (person->HasNote(note)) addPerson(person);
-    addCitationSources(person->Citations());
+    if (person->HasNote(note)) users.AddPerson(person);
+    users.AddCitationSources(person->Citations(), links);
     for (const TEvent* event : person->events) {
-      if (event->HasNote(note)) addPerson(person);
-      addCitationSources(event->Citations());
+      if (event->HasNote(note)) users.AddPerson(person);
+      users.AddCitationSources(event->Citations(), links);
     }
   }
   for (TFamily* family : tree->families) {
     if (family->HasNote(note)) {
-      addPerson(family->husband);
-      addPerson(family->wife);
-      addCitationSources(family->Citations());
+      users.AddPerson(family->husband);
+      users.AddPerson(family->wife);
+      users.AddCitationSources(family->Citations(), links);
       continue;
     }
     for (const TEvent* event : family->events) {
       if (!event->HasNote(note)) continue;
-      addPerson(family->husband);
-      addPerson(family->wife);
-      addCitationSources(event->Citations());
+      users.AddPerson(family->husband);
+      users.AddPerson(family->wife);
+      users.AddCitationSources(event->Citations(), links);
     }
   }
   for (TLocation* place : tree->places)
-    if (place->HasNote(note)) add(place, LangText(NotesUsersTextLocation) + ": " + place->name);
+    if (place->HasNote(note)) users.AddPlace(place, place->name);
   for (TRepository* repository : tree->repositories)
-    if (repository->HasNote(note)) add(repository, LangText(TextRepository) + ": " + repository->name);
+    if (repository->HasNote(note)) users.Add(repository, LangText(TextRepository) + ": " + repository->name);
   for (TSource* source : tree->sources)
-    if (source->HasNote(note)) addSource(source);
+    if (source->HasNote(note)) users.AddSource(source);
   for (TTask* task : tree->tasks)
-    if (task->HasNote(note)) add(task, LangText(TextTask) + ": " + task->title);
-  const ILocale& locale = CurrentLocale();
-  StableMergeSort(users, [&locale](const TNoteUser& a, const TNoteUser& b) { return locale.CompareText(a.text, b.text, true); });
-  return users;
+    if (task->HasNote(note)) users.Add(task, LangText(TextTask) + ": " + task->title);
+  return users.Take();
 }
 
 bool UnlinkNoteUser(TFamTree* tree, TRecord* user, TNote* note) {

@@ -2,6 +2,7 @@
 // The notes window below the window: the search pattern and the notes it lists, the users of
 // a note, and unlinking a user from it.
 #include "model/AnsiString.h"
+#include "records/RecordUsers.h"
 
 #include <vector>
 
@@ -24,10 +25,7 @@ AnsiString NoteListEntry(const TNote& note);
 int ReselectPosition(int previousPosition, int count);
 
 // One user of a note: its text and record (an individual, source, place, repository or task).
-struct TNoteUser {
-  AnsiString text;
-  TRecord* record = nullptr;
-};
+using TNoteUser = TRecordUser;
 // The users of the note: individuals linking it themselves or by an event, the sources of
 // their citations that link it; for a family linking it its partners and its citations'
 // sources (its events then not examined), else for each event linking it the partners and

@@ -35,7 +35,6 @@ namespace {
 constexpr char SourcesWindowPlaceName[] = "Sources";
 constexpr std::uint32_t SourcesOwnWindowColour = 0xAEC6D2;  // RGB 210, 198, 174
 constexpr int SourcesTextCaption = 5150;
-constexpr int TextPeople = 5900;
 constexpr int ImageRepository = 84;
 constexpr int ImageSource = 43;
 
@@ -292,87 +291,33 @@ void TSourceTreeView::dropEvent(QDropEvent* event) {
 
 TSourcesForm* SourcesWindow() { return qobject_cast<TSourcesForm*>(Windows().Get(TSingleWindow::SourcesWindow)); }
 
-TSourcesForm::TSourcesForm(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("SourcesForm"));
-  if (MainForm() && parent == MainForm()) {
-    PrepareToolWindow(this);
-  } else {
-    setWindowFlags(windowFlags() | Qt::Tool);
-  }
-  setAttribute(Qt::WA_DeleteOnClose);
-  setMinimumSize(300, 330);
-
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(6, 6, 6, 6);
-  Splitter1 = new TKorpSplitterPanes(Qt::Vertical, this);
-  Splitter1->setObjectName(QStringLiteral("Splitter1"));
-  Splitter1->setChildrenCollapsible(false);
-  outer->addWidget(Splitter1, 1);
+TSourcesForm::TSourcesForm(QWidget* parent)
+    : TRecordWindowFrame(parent, "SourcesForm", TSingleWindow::SourcesWindow, SourcesWindowPlaceName) {
+  TRecordFrameShape shape;
+  shape.minimumSize = QSize(300, 330);
+  shape.outerMargins = QMargins(6, 6, 6, 6);
+  shape.outerSpacing = -1;
+  shape.upperMargins = QMargins(0, 0, 0, 5);
+  shape.lowerMargins = QMargins(0, 8, 0, 7);
+  shape.sizeGrip = false;
+  BuildUpperPanel(shape, "LabelMedia");
+  LabelMedia = Heading;
 
   const TImageLists* images = MainForm() ? &MainForm()->Images() : nullptr;
-  auto makeButton = [](QWidget* parent, const char* name, const QIcon& icon) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(icon);
-    button->setFixedSize(24, 24);
-    return button;
-  };
-
-  auto* upper = new QWidget(Splitter1);
-  upper->setObjectName(QStringLiteral("Panel1"));
-  upper->setMinimumHeight(100);
-  auto* upperLayout = new QVBoxLayout(upper);
-  upperLayout->setContentsMargins(0, 0, 0, 5);
-  LabelMedia = new QLabel(upper);
-  LabelMedia->setObjectName(QStringLiteral("LabelMedia"));
-  upperLayout->addWidget(LabelMedia);
-  auto* treeRow = new QHBoxLayout;
   TreeModel = new TSourceTreeModel(this);
-  TreeView = new TSourceTreeView(this, upper);
+  TreeView = new TSourceTreeView(this, Panel1);
   TreeView->setObjectName(QStringLiteral("TreeView"));
   TreeView->setModel(TreeModel);
   TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
-  treeRow->addWidget(TreeView, 1);
-  ProgressBar1 = new QProgressBar(upper);
+  ButtonAddSource = MakeButton(Panel1, "ButtonAddSource", images ? images->AddDummy : QIcon());
+  ButtonEditSource = MakeButton(Panel1, "ButtonEditSource", images ? images->EditDummy : QIcon());
+  ButtonDeleteSource = MakeButton(Panel1, "ButtonDeleteSource", images ? images->DeleteDummy : QIcon());
+  QHBoxLayout* treeRow = AddListRow(TreeView, {ButtonAddSource, nullptr, ButtonEditSource, nullptr, ButtonDeleteSource}, false);
+  ProgressBar1 = new QProgressBar(Panel1);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   ProgressBar1->hide();
-  treeRow->addWidget(ProgressBar1, 1, Qt::AlignTop);
-  auto* sourceButtons = new QVBoxLayout;
-  ButtonAddSource = makeButton(upper, "ButtonAddSource", images ? images->AddDummy : QIcon());
-  ButtonEditSource = makeButton(upper, "ButtonEditSource", images ? images->EditDummy : QIcon());
-  ButtonDeleteSource = makeButton(upper, "ButtonDeleteSource", images ? images->DeleteDummy : QIcon());
-  sourceButtons->addWidget(ButtonAddSource);
-  sourceButtons->addStretch(1);
-  sourceButtons->addWidget(ButtonEditSource);
-  sourceButtons->addStretch(1);
-  sourceButtons->addWidget(ButtonDeleteSource);
-  treeRow->addLayout(sourceButtons);
-  upperLayout->addLayout(treeRow, 1);
-
-  auto* lower = new QWidget(Splitter1);
-  Splitter1->KeepPanesOpen(1, 100);
-  lower->setObjectName(QStringLiteral("Panel2"));
-  lower->setMinimumHeight(100);
-  auto* lowerLayout = new QVBoxLayout(lower);
-  lowerLayout->setContentsMargins(0, 8, 0, 7);
-  LabelAssocIndis = new QLabel(lower);
-  LabelAssocIndis->setObjectName(QStringLiteral("LabelAssocIndis"));
-  lowerLayout->addWidget(LabelAssocIndis);
-  auto* peopleRow = new QHBoxLayout;
-  People = new TKorpListBox(lower);
-  People->setObjectName(QStringLiteral("People"));
-  QSizePolicy keepPlace = People->sizePolicy();
-  keepPlace.setRetainSizeWhenHidden(true);
-  People->setSizePolicy(keepPlace);
-  peopleRow->addWidget(People, 1);
-  auto* peopleButtons = new QVBoxLayout;
-  ButtonGotoPerson = makeButton(lower, "ButtonGotoPerson", images ? images->DummyGotoPerson : QIcon());
-  ButtonAddPeople = makeButton(lower, "ButtonAddPeople", images ? images->AddDummy : QIcon());
-  ButtonDeletePeople = makeButton(lower, "ButtonDeletePeople", images ? images->DeleteDummy : QIcon());
-  for (QPushButton* button : {ButtonGotoPerson, ButtonAddPeople, ButtonDeletePeople}) peopleButtons->addWidget(button);
-  peopleButtons->addStretch(1);
-  peopleRow->addLayout(peopleButtons);
-  lowerLayout->addLayout(peopleRow, 1);
+  treeRow->insertWidget(1, ProgressBar1, 1, Qt::AlignTop);
+  BuildUsersPanel({&ButtonGotoPerson, &ButtonAddPeople, &ButtonDeletePeople, nullptr});
 
   PopupMenu1 = new QMenu(this);
   QAction* merge = PopupMenu1->addAction(QString(), this, [this] { MergeSourcesClick(); });
@@ -401,21 +346,16 @@ TSourcesForm::TSourcesForm(QWidget* parent) : QWidget(parent) {
   People->OnHotkeyAdd = [this] { ButtonAddPeopleClick(); };
   People->OnHotkeyDelete = [this] { ButtonDeletePeopleClick(); };
 
-  Windows().Set(TSingleWindow::SourcesWindow, this);
+  Register();
 }
 
 TSourcesForm::~TSourcesForm() = default;
 
 void TSourcesForm::ApplyLooks() {
-  setWindowTitle(TranslatedText(SourcesTextCaption));
-  LabelMedia->setText(TranslatedText(SourcesTextCaption));
-  LabelAssocIndis->setText(TranslatedText(TextPeople));
+  ApplyFrameTexts(SourcesTextCaption);
   ButtonAddSource->setToolTip(TranslatedText(30410));
   ButtonEditSource->setToolTip(TranslatedText(30411));
   ButtonDeleteSource->setToolTip(TranslatedText(30412));
-  ButtonGotoPerson->setToolTip(TranslatedText(4200));
-  ButtonAddPeople->setToolTip(TranslatedText(30492));
-  ButtonDeletePeople->setToolTip(TranslatedText(30493));
   // The merge items: caption and hint.
   const std::pair<const char*, std::pair<int, int>> mergeItems[] = {{"MergeSources", {30413, 30414}},
                                                                    {"Mergeallwithsamename1", {30415, 30416}}};
@@ -426,10 +366,7 @@ void TSourcesForm::ApplyLooks() {
       item->setToolTip(item->statusTip());
     }
   }
-  ApplyFrameColor(this, SourcesOwnWindowColour);
-  setFont(InterfaceFont());
-  LabelMedia->setFont(InterfaceHeadingFont());
-  LabelAssocIndis->setFont(InterfaceHeadingFont());
+  ApplyFrameLooks(SourcesOwnWindowColour);
 }
 
 void TSourcesForm::PostLanguageChange() {
@@ -443,21 +380,18 @@ void TSourcesForm::showEvent(QShowEvent* event) {
   ApplyLooks();
   if (!shownOnce_) {
     shownOnce_ = true;
-    resize(minimumSize());
-    RestoreWindowDimension(SourcesWindowPlaceName, this);
-    Splitter1->setSizes({height() / 2, height() - height() / 2});
+    RestorePlace(minimumSize());
   }
   FillSourceTree();
 }
 
 void TSourcesForm::closeEvent(QCloseEvent* event) {
-  StoreWindowDimension(SourcesWindowPlaceName, this);
   // Nothing may reach the records once the window is closed.
   busy_ = true;
   TreeModel->Clear();
   People->clear();
   peopleRecord_ = nullptr;
-  if (Windows().Get(TSingleWindow::SourcesWindow) == this) Windows().Set(TSingleWindow::SourcesWindow, nullptr);
+  StorePlaceAndLeave();
   event->accept();
 }
 
@@ -478,10 +412,7 @@ void TSourcesForm::SelectRecord(const TRecord* record) {
   TreeView->scrollTo(index);
 }
 
-TRecord* TSourcesForm::SelectedPerson() const {
-  QListWidgetItem* item = People->currentItem();
-  return item ? static_cast<TRecord*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
-}
+TRecord* TSourcesForm::SelectedPerson() const { return CurrentUser(); }
 
 void TSourcesForm::FillSourceTree() {
   TFamTree* tree = SourcesShownTree();
@@ -530,14 +461,7 @@ void TSourcesForm::FillPeopleList() {
     UpdatePeopleButtons();
     return;
   }
-  int select = -1;
-  for (const TSourceUserEntry& entry : ::FillPeopleList(tree, selected)) {
-    auto* item = AddListItem(People, AnsiToQString(entry.text));
-    item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(entry.record)));
-    if (entry.record == remembered) select = People->count() - 1;
-  }
-  People->show();
-  if (People->count() > 0) People->setCurrentRow(select >= 0 ? select : 0);
+  FillUsers(::FillPeopleList(tree, selected), remembered);
   UpdatePeopleButtons();
 }
 
@@ -683,9 +607,7 @@ void TSourcesForm::IndividualDeleted(TIndividual* individual) { RecordDeleted(in
 void TSourcesForm::RecordDeleted(TRecord* record) {
   if (!record) return;
   if (peopleRecord_ == record) peopleRecord_ = nullptr;
-  for (int i = People->count() - 1; i >= 0; --i) {
-    if (People->item(i)->data(Qt::UserRole).value<void*>() == record) delete People->takeItem(i);
-  }
+  RemoveUser(record);
   if (dynamic_cast<TSource*>(record) || dynamic_cast<TRepository*>(record)) leftOut_ = record;
   // A record of the tree that goes empties the view until the next rebuild.
   if (TreeModel->IndexOf(record).isValid()) {

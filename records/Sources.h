@@ -5,6 +5,7 @@
 // chosen persons. One instance at a time, a tool window of the main window.
 #include "app/WindowBase.h"
 #include "model/GEDCOMclasses.h"
+#include "records/RecordWindowFrame.h"
 #include "records/Sources_Operations.h"
 
 #include <QAbstractItemModel>
@@ -91,7 +92,7 @@ class TSourceTreeView final : public QTreeView {
   TSourcesForm* form_;
 };
 
-class TSourcesForm final : public QWidget, public IProgramWindow {
+class TSourcesForm final : public TRecordWindowFrame {
   Q_OBJECT
  public:
   explicit TSourcesForm(QWidget* parent = nullptr);
@@ -135,15 +136,9 @@ class TSourcesForm final : public QWidget, public IProgramWindow {
   TSourceTreeModel* TreeModel = nullptr;
   QProgressBar* ProgressBar1 = nullptr;
   QLabel* LabelMedia = nullptr;
-  QLabel* LabelAssocIndis = nullptr;
-  TKorpListBox* People = nullptr;
   QPushButton* ButtonAddSource = nullptr;
   QPushButton* ButtonEditSource = nullptr;
   QPushButton* ButtonDeleteSource = nullptr;
-  QPushButton* ButtonAddPeople = nullptr;
-  QPushButton* ButtonDeletePeople = nullptr;
-  QPushButton* ButtonGotoPerson = nullptr;
-  TKorpSplitterPanes* Splitter1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
 
  protected:

@@ -4,6 +4,7 @@
 // the delete visit, and the one deletion sequence of each record kind (notes, sources,
 // repositories, unused media) with the notices the windows answer.
 #include "model/AnsiString.h"
+#include "records/RecordUsers.h"
 
 #include <functional>
 #include <vector>
@@ -85,10 +86,7 @@ bool RegroupSource(TSource* source, TRepository* repository);
 std::vector<TSource*> SourcesOfSelection(TFamTree* tree, const std::vector<TRecord*>& selected);
 
 // One entry of the people list: an individual (its list name) or a place ("Location: name").
-struct TSourceUserEntry {
-  AnsiString text;
-  TRecord* record = nullptr;
-};
+using TSourceUserEntry = TRecordUser;
 // Every individual with an own, event or name citation of one of the sources; for every
 // family with such a citation of its own or on an event its husband and wife; every place
 // with such a citation. Each record once, sorted by text.
