@@ -573,9 +573,10 @@ void TGraphList::DoRenderRTF(std::ostream& out, const std::vector<AnsiString>& f
   for (TRep* rep : reps_) {
     const double top = rep->top;
     if (!IsPagePartRep(rep) && rep->contents) {
-      const TRenderFrame* frame = backgroundKind.FrameForRep(rep);
-      const double frameLeft = frame ? frame->GetMarginLeft(rep) : 0;
-      const double frameRight = frame ? frame->GetMarginRight(rep) : 0;
+      // The background has one frame for every rep, whatever its sex; its margins are
+      // evaluated for the rep.
+      const double frameLeft = background.GetMarginLeft(rep);
+      const double frameRight = background.GetMarginRight(rep);
       const bool sameLine = top == previousTop;
       const bool lineStart = rep->left == layout->pageMarginLeft + frameLeft;
       write("\\pard\\plain {");

@@ -406,6 +406,12 @@ void TRenderContents::EnumFontNames(std::vector<AnsiString>& names, bool withSty
 
 void TRenderContents::EnumColors(std::vector<AnsiString>& colors) const {
   for (const auto& line : lines_) line->EnumColors(colors);
+  // The boxes' colours after the fonts': the lines of the frames that draw one, then the fills
+  // of the frames that fill.
+  for (int n = 1; n <= 3; ++n)
+    if (const TRenderFrame* frame = Frame(n); frame && frame->line) AddOnce(colors, ColorToRRGGBB(frame->lineColor));
+  for (int n = 1; n <= 3; ++n)
+    if (const TRenderFrame* frame = Frame(n); frame && frame->fill) AddOnce(colors, ColorToRRGGBB(frame->fillColor));
 }
 
 // ---- Sort keys

@@ -10,6 +10,7 @@
 #include "model/StringHashTable.h"
 #include "model/Windows1252.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -837,6 +838,42 @@ TEST_F(ListChartsTest, AncestorPagesOfTheRoyalFileEndWithEachIndividualStartingO
 
 // ---------------------------------------------------------------------------------------
 // Writers of boxes
+
+// An RTF export keeps the boxes' colours: the colour table holds the frames' line and fill
+// colours after the fonts', and every box fill names its own entry.
+TEST_F(ListChartsTest, RtfExportsKeepTheBoxColours) {
+  Person("Karl", "Brenner");
+  Person("Anna", "Adler", SexFemale);
+  auto output = Make(10, {});
+  TRenderContents& persons = output->Layout()->Contents(TRenderSettings::KindIndi);
+  persons.frame1.fill = true;
+  persons.frame1.fillColor = TLayoutColor::FromRRGGBB(0xC0C0C0);
+  persons.frame1.line = true;
+  persons.frame1.lineColor = TLayoutColor::FromRRGGBB(0x0000FF);
+  persons.frame2->fill = true;
+  persons.frame2->fillColor = TLayoutColor::FromRRGGBB(0xFFE0E0);
+  persons.frame2->line = false;
+  persons.frame2->lineColor = TLayoutColor::FromRRGGBB(0x00FF00);  // drawn by no frame: not listed
+  Lay(*output);
+  const std::vector<AnsiString> colors = output->EnumColors();
+  auto number = [&](const char* rrggbb) {
+    const auto it = std::find(colors.begin(), colors.end(), rrggbb);
+    return it == colors.end() ? 0 : static_cast<int>(it - colors.begin()) + 1;
+  };
+  for (const char* color : {"C0C0C0", "0000FF", "FFE0E0"}) EXPECT_GT(number(color), 0) << color;
+  EXPECT_EQ(number("00FF00"), 0);
+  // The frames' colours come after the fonts' colours of the same kind.
+  EXPECT_LT(number("000000"), number("C0C0C0"));
+
+  std::ostringstream out;
+  WriteRtfDocument(*output, out);
+  const std::string rtf = out.str();
+  EXPECT_NE(rtf.find("\\red192\\green192\\blue192;"), std::string::npos);
+  EXPECT_NE(rtf.find("\\cbpat" + std::to_string(number("C0C0C0")) + " "), std::string::npos) << "the man's box";
+  EXPECT_NE(rtf.find("\\cbpat" + std::to_string(number("FFE0E0")) + " "), std::string::npos) << "the woman's box";
+  EXPECT_NE(rtf.find("\\brdrcf" + std::to_string(number("0000FF"))), std::string::npos);
+  EXPECT_EQ(rtf.find("\\cbpat0 "), std::string::npos) << "no fill falls back to the default colour";
+}
 
 TEST_F(ListChartsTest, WritersOfBoxes) {
   TIndividual* person = Person("Anna", "Brenner");
