@@ -31,6 +31,17 @@ void TGraphTree::DoRender(RenderFlags flags, double zoom) {
   const TDrawRepOptions pageParts = DrawRepOptionsFor(flags, true);
   for (TOutputRep* part : {background_.get(), header_.get(), footer_.get()})
     if (part && part->contents) DrawRep(*part->contents, *canvas, part, placement, pageParts);
+  // The boxes' name tabs stay off the page title and the footer, and off each other.
+  std::vector<CanvasRect> takenCaptionPlaces;
+  for (TOutputRep* part : {header_.get(), footer_.get()}) {
+    if (!part || !part->contents || part->height <= 0) continue;
+    const double left = placement.xOffset + zoom * xScale * part->left;
+    const double top = placement.yOffset + zoom * yScale * part->top;
+    if (!PixelInRange(left) || !PixelInRange(top)) continue;
+    takenCaptionPlaces.push_back({ToPixel(left), ToPixel(top),
+                                  ToPixel(left + zoom * xScale * part->width),
+                                  ToPixel(top + zoom * yScale * part->height)});
+  }
 
   const TRenderConnector& settings = Layout()->connector;
   for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g)
@@ -40,7 +51,8 @@ void TGraphTree::DoRender(RenderFlags flags, double zoom) {
           DrawConnector(connector->Settings() ? *connector->Settings() : settings, *canvas, *connector, placement,
                         flags.handTool, settings.markerFlags);
 
-  const TDrawRepOptions boxes = DrawRepOptionsFor(flags, false);
+  TDrawRepOptions boxes = DrawRepOptionsFor(flags, false);
+  boxes.takenCaptionPlaces = &takenCaptionPlaces;
   for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g)
     for (const TRepList* row : {&PersonRow(g), &PartnershipRow(g)})
       for (TRep* rep : *row)

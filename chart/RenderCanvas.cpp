@@ -422,15 +422,19 @@ void DrawRep(TRenderContents& contents, Canvas& canvas, TRep* rep, const TDrawPl
         LogDrawingFailure("shadow", error);
       }
     }
+    // Only kinds with the name tab carry their name on the selection mark: a tab at the left
+    // of a list row would cover the start of its text.
     DrawFrame(*frame, canvas, placement,
               {rep->left * zoom, rep->top * zoom, rep->width * zoom, rep->height * zoom}, contents.captionAbove,
-              contents.displayName, options.markSelection, rep);
+              contents.captionAbove ? AnsiView(contents.displayName) : AnsiView(), options.markSelection, rep,
+              options.takenCaptionPlaces);
   }
   DrawRepText(contents, canvas, rep, placement, false, options.markSelection, options.collapseBreaks);
 }
 
 void DrawFrame(const TRenderFrame& frame, Canvas& canvas, const TDrawPlacement& placement, const TFrameBox& box,
-               bool captionAbove, AnsiView caption, bool markSelection, TRep* rep) {
+               bool captionAbove, AnsiView caption, bool markSelection, TRep* rep,
+               std::vector<CanvasRect>* takenCaptionPlaces) {
   const double xs = placement.xScale, ys = placement.yScale, zoom = placement.zoom;
   const double left = box.left * xs + placement.xOffset;
   const double top = box.top * ys + placement.yOffset;
@@ -475,7 +479,7 @@ void DrawFrame(const TRenderFrame& frame, Canvas& canvas, const TDrawPlacement& 
 
   if (frame.selected && markSelection)
     DrawSelectionMark(canvas, caption, captionAbove, zoom, 1, 1, height, width, top, left, placement.xOffset,
-                      placement.yOffset);
+                      placement.yOffset, takenCaptionPlaces);
 }
 
 void DrawShadowMask(const TRenderFrame& frame, Canvas& canvas, TRep* rep, double zoom, double yScale, double xScale,
@@ -761,6 +765,7 @@ TSelectionMarkPlace SelectionMarkPlace(Canvas& canvas, AnsiView caption, bool ca
     place.area.bottom = std::max(place.area.bottom, boxTop + captionPixels);
     place.band = captionAbove ? place.band : 0;
     place.tab = 0;
+    place.caption = {boxLeft, boxTop, boxLeft + textWidth, boxTop + captionPixels};
     return place;
   }
   place.outline = {x, y, x + boxWidth + 8, y + boxHeight + 2 * margin};
@@ -773,15 +778,28 @@ TSelectionMarkPlace SelectionMarkPlace(Canvas& canvas, AnsiView caption, bool ca
     place.area.left -= place.tab;
     place.text = {place.area.left, place.area.top - 1};
   }
+  if (shown) place.caption = {place.text.x, place.text.y + 1, place.text.x + textWidth, place.text.y + 1 + captionPixels};
   return place;
 }
 
 void DrawSelectionMark(Canvas& canvas, AnsiView caption, bool captionAbove, double zoom, double yScale, double xScale,
-                       double height, double width, double top, double left, double pageLeft, double pageTop) {
+                       double height, double width, double top, double left, double pageLeft, double pageTop,
+                       std::vector<CanvasRect>* takenCaptionPlaces) {
   // The mark is light blue and blue on nothing: it is drawn straight onto the canvas within
   // the rectangle that a bitmap of the mark would cover.
-  const TSelectionMarkPlace place = SelectionMarkPlace(canvas, caption, captionAbove, zoom, yScale, xScale, height,
-                                                       width, top, left, pageLeft, pageTop);
+  TSelectionMarkPlace place = SelectionMarkPlace(canvas, caption, captionAbove, zoom, yScale, xScale, height, width,
+                                                 top, left, pageLeft, pageTop);
+  if (takenCaptionPlaces && place.captionPixels > 0) {
+    const bool covers = std::any_of(takenCaptionPlaces->begin(), takenCaptionPlaces->end(), [&](const CanvasRect& taken) {
+      return !taken.Intersected(place.caption).IsEmpty();
+    });
+    if (covers) {
+      place = SelectionMarkPlace(canvas, AnsiView(), captionAbove, zoom, yScale, xScale, height, width, top, left,
+                                 pageLeft, pageTop);
+    } else {
+      takenCaptionPlaces->push_back(place.caption);
+    }
+  }
   if (place.area.IsEmpty()) return;
   TCanvasStateGuard state(canvas);
   state.ClipTo(place.area);

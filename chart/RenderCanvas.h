@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Canvas;
 struct RenderFlags;
@@ -36,6 +37,10 @@ struct TDrawRepOptions {
   bool noShadow = false;        // the navigate tool draws no shadows
   bool markSelection = false;   // selection marks and highlighted content lines
   bool collapseBreaks = false;  // the runs are built with collapsed empty lines when missing
+  // The places (pixels) that a selection mark's caption must not cover: the page title and
+  // the captions drawn before it. A caption that would is left out, the outline marks the
+  // box alone; a caption drawn is added. None: captions go where they fall.
+  std::vector<CanvasRect>* takenCaptionPlaces = nullptr;
 };
 // The options of Render's flags: markSelection marks, the hand tool draws no shadows.
 TDrawRepOptions DrawRepOptionsFor(const RenderFlags& flags, bool collapseBreaks);
@@ -57,7 +62,8 @@ struct TFrameBox {
   double left = 0, top = 0, width = 0, height = 0;
 };
 void DrawFrame(const TRenderFrame& frame, Canvas& canvas, const TDrawPlacement& placement, const TFrameBox& box,
-               bool captionAbove, AnsiView caption, bool markSelection, TRep* rep);
+               bool captionAbove, AnsiView caption, bool markSelection, TRep* rep,
+               std::vector<CanvasRect>* takenCaptionPlaces = nullptr);
 
 // The frame's shape in black (the shadow source): its edges when it has only a line, the
 // whole box when it fills, white where a picture is transparent. The box is `width` x
@@ -107,10 +113,11 @@ void DrawGradient(Canvas& canvas, const CanvasRect& rect, int mode, CanvasColor 
 
 // The chart window's mark of a selected box, given in pixels: a light blue outline with the
 // caption in a band above the box (captionAbove) or in a tab at its left. The caption is
-// hidden at zoom 0.25 and below.
+// hidden at zoom 0.25 and below, and when it would cover one of `takenCaptionPlaces` (a drawn
+// caption is added to them).
 void DrawSelectionMark(Canvas& canvas, AnsiView caption, bool captionAbove, double zoom, double yScale, double xScale,
                        double height, double width, double top, double left, double pageLeft = -1e9,
-                       double pageTop = -1e9);
+                       double pageTop = -1e9, std::vector<CanvasRect>* takenCaptionPlaces = nullptr);
 
 // Where the selection mark of a box goes (pixels). Below zoom 1 the band and the caption's
 // height shrink with the zoom; a caption under 8 pixels is left out (the outline alone marks
@@ -123,6 +130,7 @@ struct TSelectionMarkPlace {
   CanvasRect area;        // all the mark covers
   CanvasRect outline;     // the outer outline
   CanvasPoint text;       // where the caption is written
+  CanvasRect caption;     // what the caption covers; empty when it is left out
 };
 TSelectionMarkPlace SelectionMarkPlace(Canvas& canvas, AnsiView caption, bool captionAbove, double zoom, double yScale,
                                        double xScale, double height, double width, double top, double left,

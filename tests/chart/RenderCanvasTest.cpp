@@ -411,6 +411,40 @@ TEST_F(BoxDrawingTest, DrawRepLayersShadowFrameAndTextAndSkipsBoxesOutOfRange) {
   EXPECT_TRUE(canvas_.Records().empty());
 }
 
+// Only kinds with the name tab carry their name on the mark (a list row's tab would cover its
+// text), and a caption keeps off the page title and the captions before it.
+TEST_F(BoxDrawingTest, TheSelectionCaptionKeepsOffTextTitlesAndOtherCaptions) {
+  contents_.frame1.selected = true;
+  contents_.frame1.fill = false;
+  contents_.displayName = "Persons";
+  AddRun(TextRun("Anna", 1, 1, 10));
+  for (const bool tab : {false, true}) {
+    canvas_.ClearRecords();
+    contents_.captionAbove = tab;
+    DrawRep(contents_, canvas_, rep_, Placement(1), {false, true, true});
+    std::vector<std::string> texts;
+    for (const CanvasRecord* record : RecordsOf(canvas_, "Text")) texts.push_back(record->text);
+    EXPECT_EQ(texts, tab ? (std::vector<std::string>{" Persons ", "Anna"}) : (std::vector<std::string>{"Anna"}));
+    EXPECT_EQ(RecordsOf(canvas_, "Rectangle").size(), 2u) << "the outline marks the box all the same";
+  }
+
+  std::vector<CanvasRect> taken = {{0, 0, 400, 20}};  // the title across the top
+  const struct {
+    double left, top;
+    bool caption;
+  } boxes[] = {{60, 30, false},    // its band would reach into the title
+               {60, 120, true},    // room above
+               {100, 120, false},  // its band would cover the caption before
+               {300, 120, true}};  // far enough beside it
+  for (const auto& box : boxes) {
+    RecordingCanvas canvas(96);
+    DrawSelectionMark(canvas, "Persons", true, 1, 1, 1, 40, 100, box.top, box.left, 0, 0, &taken);
+    EXPECT_EQ(RecordsOf(canvas, "Text").size(), box.caption ? 1u : 0u) << box.left << "," << box.top;
+    EXPECT_EQ(RecordsOf(canvas, "Rectangle").size(), 2u);
+  }
+  EXPECT_EQ(taken.size(), 3u) << "the title and the two captions drawn";
+}
+
 TEST_F(BoxDrawingTest, TheShadowBitmapCoversOnlyTheVisiblePartOfTheBox) {
   contents_.frame1.fill = true;
   contents_.frame1.shadow = true;
