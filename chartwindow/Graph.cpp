@@ -1125,8 +1125,7 @@ void TGraphForm::UpdatePanels() {
         }
     }
     if (!contents) continue;
-    QString name = AnsiToQString(contents->displayName);
-    if (name.isEmpty()) name = QString::fromLatin1(KindLinks()[kind].key);
+    const QString name = AnsiToQString(ContentKindCaption(*contents, kind, KindLinks()[kind].key));
     // The select action reads as the kind's link does.
     if (QAction* action = FrameSelectActions[kind]) {
       action->setText(name);
@@ -1201,7 +1200,10 @@ void TGraphForm::FillContentList() {
   TRenderSettings* layout = PanelLayout(nullptr);
   if (layout) {
     if (TRenderContents* current = selection_.CurrentContents) {
-      const QString name = AnsiToQString(current->displayName);
+      std::size_t currentKind = TRenderSettings::KindCount;
+      for (std::size_t kind = 0; kind < TRenderSettings::KindCount; ++kind)
+        if (current == &layout->Contents(kind)) currentKind = kind;
+      const QString name = AnsiToQString(ContentKindCaption(*current, currentKind, AnsiView()));
       FrameContentsButton->setText(Text(5620) + " " + name);
       FrameNameButton->setText(name);
       // The by-sex menus of the frame editing read the tag: -1 persons, -2 persons (2).

@@ -343,6 +343,12 @@ void SetContentKindNames(TRenderSettings& layout, int chartType) {
   name(K::KindUser, LangText(5688));
 }
 
+AnsiString ContentKindCaption(const TRenderContents& contents, std::size_t kind, AnsiView key) {
+  if (!contents.displayName.empty()) return contents.displayName;
+  if (kind == TRenderSettings::KindEvent) return LangText(5400);
+  return AnsiString(key);
+}
+
 void NameContentKinds(TGraphOutput& output) {
   auto nameOne = [](TGraphOutput& one) {
     if (TRenderSettings* layout = one.Layout()) SetContentKindNames(*layout, one.chartType);
@@ -373,7 +379,7 @@ std::vector<TContentListRow> ContentListRows(TRenderSettings& layout, const TGra
     if (std::find(selection.SelectedFrameContents.begin(), selection.SelectedFrameContents.end(), kind) ==
         selection.SelectedFrameContents.end())
       continue;
-    if (kind != selection.CurrentContents) rows.push_back({"!" + kind->displayName, kind, nullptr, false});
+    if (kind != selection.CurrentContents) rows.push_back({"!" + ContentKindCaption(*kind, kindIndex, AnsiView()), kind, nullptr, false});
     int count = 1;
     for (std::size_t i = 0; i < kind->Count(); ++i) {
       TRenderContent* line = kind->GetItem(i);

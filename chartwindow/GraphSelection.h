@@ -106,6 +106,9 @@ TFontSummary SummarizeFonts(const TGraphSelection& selection);
 // The name of each content kind for a chart type (persons, "Last Column", ...), set on the
 // layout before each build.
 void SetContentKindNames(TRenderSettings& layout, int chartType);
+// What the chart window's panels call a content kind: its name; the events, which have none,
+// are "Events"; any other kind without one its key.
+AnsiString ContentKindCaption(const TRenderContents& contents, std::size_t kind, AnsiView key);
 // The names and the name-tab flags of the output's layout, or of each section of a book.
 void NameContentKinds(TGraphOutput& output);
 

@@ -40,6 +40,19 @@ TEST(ContentKindNames, ByChartType) {
   }
 }
 
+// The panels call the events, which have no name of their own, "Events" in the language.
+TEST(ContentKindNames, ThePanelsCaptionTheEventsInTheLanguage) {
+  TRenderSettings layout;
+  for (const auto& [language, events] : {std::pair{LanguageEnglish, "Events"}, {LanguageGerman, "Ereignisse"}}) {
+    LoadLanguageFile(language, {});
+    SetContentKindNames(layout, 11);
+    EXPECT_EQ(ContentKindCaption(layout.Contents(K::KindEvent), K::KindEvent, "event"), events);
+    EXPECT_EQ(ContentKindCaption(layout.Contents(K::KindIndi), K::KindIndi, "indi"),
+              layout.Contents(K::KindIndi).displayName);
+  }
+  LoadLanguageFile(LanguageEnglish, {});
+}
+
 TEST(ContentKindNames, NameTabsOfAnOutputAndOfEveryBookSection) {
   TChartWindowFamily family;
   for (int type : {1, 5, 6, 7, 12}) {
