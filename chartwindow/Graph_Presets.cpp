@@ -108,8 +108,15 @@ class TPresetBuilder {
     frame->height = 40;
     lines_.back()->ownFrame = std::move(frame);
   }
-  void EventsBlock() {
+  // The events block. A tree measures its boxes with every line break at full height, and the
+  // break of a loop over nothing (an event without notes, say) still runs once: there the
+  // attendants, notes and sources follow their event on its line, and only the events begin
+  // lines of their own.
+  void EventsBlock(bool tree) {
     for (std::size_t i = 0; i < std::size(::EventsBlock); ++i) {
+      const AnsiView path = ::EventsBlock[i].path;
+      const bool innerBreak = path.find("<NEWLINE>") != AnsiView::npos && path != ::EventsBlock[0].path;
+      if (tree && innerBreak) continue;
       TRenderContent& line = Add(::EventsBlock[i]);
       if (i == EventsLocationLine) line.prefix = {true, LangText(5049) + " ", {}};
     }
@@ -169,7 +176,10 @@ TPresetLines PersonPresetLines(int chartType, TPersonPreset preset) {
     if (tree) lines.Break();
     lines.Add({"OCCU[ALL].TYPE", 9431, 9131});
   }
-  if (tree) lines.Break();
+  // The events block begins every event on a line of its own: no break before it, which would
+  // leave an empty line above the first event.
+  const bool eventsBlock = key == "IndiPages" || key == "FamilyGroupSheets" || preset == TPersonPreset::Complete;
+  if (tree && !eventsBlock) lines.Break();
   if (key == "IndividualGroupList") {
     lines.Add({"PARENTS[ALL].<NEWLINE>", 9006, 8217});
     lines.Add({"PARENTS[ALL].HUSB.FIRSTNAMES", 9006, 5021, 5012}).prefix = {true, LangText(5000) + ": ", {}};
@@ -181,8 +191,8 @@ TPresetLines PersonPresetLines(int chartType, TPersonPreset preset) {
   }
 
   const bool extended = preset == TPersonPreset::Extended;
-  if (key == "IndiPages" || key == "FamilyGroupSheets" || preset == TPersonPreset::Complete) {
-    lines.EventsBlock();
+  if (eventsBlock) {
+    lines.EventsBlock(tree);
   } else if (key == "AncestorsPage") {
     lines.Break();
     lines.AddAll(BirthLines);
@@ -214,7 +224,7 @@ TPresetLines PartnershipPresetLines(int chartType, TPartnershipPreset preset) {
   const bool tree = chartType >= 1 && chartType <= 5;
   if (preset == TPartnershipPreset::Complete) {
     TPresetBuilder lines(true, AlignCentred);
-    lines.EventsBlock();
+    lines.EventsBlock(tree);
     return lines.Take();
   }
   TPresetBuilder lines(false, AlignCentred);

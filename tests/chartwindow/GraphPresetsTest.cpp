@@ -8,6 +8,7 @@
 #include "chart/ChartWindowCalls.h"
 #include "model/IniFile.h"
 #include "chart/GraphRep.h"
+#include "chart/RenderContent.h"
 #include "tests/chartwindow/ChartWindowTestSupport.h"
 #include "tests/model_qt/QtTestApplication.h"
 
@@ -241,6 +242,35 @@ TEST_F(GraphPresetsTest, APresetReplacesTheSelectedBoxesLines) {
   EXPECT_EQ(window.HoverContent, nullptr);
   EXPECT_FALSE(NavigableReps(*window.Output(), 1).empty());
   window.grab();
+}
+
+// The "Complete" preset in a tree lists the events one per line: events without attendants,
+// notes or sources add no empty lines, and none stands between the name and the events.
+TEST_F(GraphPresetsTest, TheCompletePresetLeavesNoEmptyLinesBetweenEvents) {
+  TGraphForm& window = Open(1);
+  TRenderSettings& layout = *window.Output()->Layout();
+  window.SelectFramesByKind("indi", false);
+  window.ApplyContentPreset(static_cast<int>(TPresetMenu::Persons), static_cast<int>(TPersonPreset::Complete));
+  window.grab();
+  int boxesWithEvents = 0;
+  for (TRep* rep : NavigableReps(*window.Output(), 1)) {
+    auto* person = dynamic_cast<TIndiRep*>(rep);
+    if (!person || rep->contents != &layout.Contents(TRenderSettings::KindIndi) || !rep->RenderList()) continue;
+    const TRenderList& runs = *rep->RenderList();
+    int lines = 0, events = 0;
+    for (std::size_t i = 0; i < runs.Count(); ++i) {
+      const TRenderListEntry& run = *runs.GetItem(i);
+      if (run.startsLine) ++lines;
+      const bool empty = run.text.empty();
+      const bool nextEmpty = i + 1 < runs.Count() && runs.GetItem(i + 1)->text.empty();
+      EXPECT_FALSE(empty && nextEmpty && runs.GetItem(i + 1)->startsLine)
+          << person->Individual()->GetListName() << ": an empty line after run " << i;
+    }
+    for (const TEvent* event : person->Individual()->events) events += event->date.year != 0 || !event->place.empty();
+    if (events > 0) ++boxesWithEvents;
+    EXPECT_LE(lines, static_cast<int>(person->Individual()->events.Count()) + 2);
+  }
+  EXPECT_GT(boxesWithEvents, 0);
 }
 
 TEST_F(GraphPresetsTest, ACustomTitleAnsweredNoChangesNothing) {
