@@ -494,6 +494,17 @@ bool SplitRun(TRenderList& list, std::size_t index, Canvas& canvas, double xScal
       break;
     }
   }
+  if (headLength == 0 && overflows) {
+    // No blank to break at: places written without blanks ("Kensington,Palace,London,England")
+    // break after a comma, which stays at the end of the line.
+    for (std::size_t b = overflow - 1; b >= 2; --b) {
+      if (text[b - 1] == ',') {
+        headLength = b;
+        tailStart = b;
+        break;
+      }
+    }
+  }
   if (headLength == 0) {
     // No blank to break at: a word too wide breaks before its first character that does not fit.
     if (!overflows) return false;

@@ -238,6 +238,14 @@ TEST_F(ContentEngineTest, RunsAreMeasuredWrappedAndAlignedIntoTheBox) {
   EXPECT_EQ(height, 8.0);
   // Text that does not fit into the height is cut off.
   EXPECT_EQ(Measured(rep, 8.79, 5.2), R"("aaa" 1.000,1.000 3.000x3.000)");
+  // A place written without blanks breaks after a comma, not inside a word; a word without
+  // either still breaks where it must.
+  contents.Clear();
+  Line("\"Kew,Palace,England\"");
+  EXPECT_EQ(Measured(rep, 14), R"("Kew,Palace," 1.000,1.000 11.000x3.000 "England" 1.000,4.000 7.000x3.000)");
+  contents.Clear();
+  Line("\"Kensington\"");
+  EXPECT_EQ(Measured(rep, 8), R"("Kensin" 1.000,1.000 6.000x3.000 "gton" 1.000,4.000 4.000x3.000)");
 
   // Right, centred and tab alignment in a box of fixed width (W = 10): a line takes the
   // alignment of its first run with text, not of the empty run of the break before it; a
