@@ -106,8 +106,13 @@ QImage ThumbnailOfRasterFile(const fs::path& file, int width, int height) {
     if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
     TEdgeRect fitted = FitPictureRect(4 * width, 4 * height, size.width(), size.height());
     QSize scaled(std::max(fitted.right - fitted.left, 1), std::max(fitted.bottom - fitted.top, 1));
-    // A scaled decode only ever shrinks (JPEG then decodes at a fraction of its size).
-    if (scaled.width() < size.width() && scaled.height() < size.height()) {
+    // A scaled decode only ever shrinks (JPEG then decodes at a fraction of its size). A
+    // picture of palette colours is read whole: scaled while it is read, its pixels would lose
+    // the palette and come out as grey noise.
+    const QImage::Format format = reader.imageFormat();
+    const bool palette = format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
+                         format == QImage::Format_Indexed8;
+    if (!palette && scaled.width() < size.width() && scaled.height() < size.height()) {
       if (reader.transformation() & QImageIOHandler::TransformationRotate90) scaled.transpose();
       reader.setScaledSize(scaled);
     }

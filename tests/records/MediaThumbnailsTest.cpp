@@ -99,6 +99,30 @@ TEST_F(MediaThumbnailsTest, AWidePictureIsCentredOnWhiteAndCachedInTheMedium) {
   EXPECT_EQ(CachedThumbnail(*medium), thumbnail);
 }
 
+// Two-colour and palette pictures keep their colours: a scaled decode would lose the palette.
+TEST_F(MediaThumbnailsTest, PalettePicturesKeepTheirColours) {
+  const QColor red(200, 20, 30), blue(20, 40, 220);
+  for (const QImage::Format format : {QImage::Format_Mono, QImage::Format_Indexed8}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    // Large enough for the scaled decode: the left half red, the right half blue.
+    QImage image(800, 800, format);
+    image.setColorTable({red.rgb(), blue.rgb()});
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, x < image.width() / 2 ? 0 : 1);
+    const fs::path file = folder_ / "palette.png";
+    ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
+    QImage check(QString::fromStdString(file.string()));
+    ASSERT_TRUE(check.format() == QImage::Format_Mono || check.format() == QImage::Format_MonoLSB ||
+                check.format() == QImage::Format_Indexed8);
+    const QImage thumbnail = ThumbnailOfFile(file, 48, 48);
+    ASSERT_EQ(thumbnail.size(), QSize(48, 48));
+    for (int y = 4; y < 44; y += 6) {
+      EXPECT_TRUE(IsNear(thumbnail.pixel(8, y), red)) << y;
+      EXPECT_TRUE(IsNear(thumbnail.pixel(40, y), blue)) << y;
+    }
+  }
+}
+
 TEST_F(MediaThumbnailsTest, WithoutAPictureThereIsNoThumbnailAndNoCache) {
   std::string jpeg;
   {
