@@ -215,7 +215,7 @@ void TLocationsForm::ListboxClick() {
     std::vector<TRecordUser> rows;
     if (index >= 0 && index < static_cast<int>(entries_.size())) {
       for (TIndividual* person : entries_[static_cast<std::size_t>(index)].persons)
-        rows.push_back({person->GetListName(), person});
+        rows.push_back({person->GetListNameWithDates(), person});
     }
     FillUsers(rows);
   }

@@ -247,7 +247,7 @@ std::vector<TSourceUserEntry> FillPeopleList(TFamTree* tree, const std::vector<T
   listed.reserve(static_cast<std::size_t>(tree->individuals.Count()));
   entries.reserve(static_cast<std::size_t>(tree->individuals.Count()));
   auto addPerson = [&](TIndividual* person) {
-    if (person && listed.insert(person).second) entries.push_back({person->GetListName(), person});
+    if (person && listed.insert(person).second) entries.push_back({person->GetListNameWithDates(), person});
   };
   for (TIndividual* person : tree->individuals) {
     bool cites = CitesAny(person->Citations(), sources) || EventsCiteAny(person->events, sources);

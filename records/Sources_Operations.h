@@ -85,7 +85,8 @@ bool RegroupSource(TSource* source, TRepository* repository);
 // every selected repository; each once, in the order met.
 std::vector<TSource*> SourcesOfSelection(TFamTree* tree, const std::vector<TRecord*>& selected);
 
-// One entry of the people list: an individual (its list name) or a place ("Location: name").
+// One entry of the people list: an individual (its list name with its life dates) or a place
+// ("Location: name").
 using TSourceUserEntry = TRecordUser;
 // Every individual with an own, event or name citation of one of the sources; for every
 // family with such a citation of its own or on an event its husband and wife; every place

@@ -115,6 +115,19 @@ TEST_F(LocationsFormTest, ListsEveryPlaceTextSortedWithItsPersons) {
   EXPECT_FALSE(form_->IsStale());
 }
 
+// Persons of one name are told apart by their life dates, as in the other person lists.
+TEST_F(LocationsFormTest, ThePersonsOfAPlaceShowTheirLifeDates) {
+  karlBirth_->date.SetText("1850");
+  karlDeath_->date.SetText("1920");
+  TIndividual* son = Person("Karl", "Albers");
+  TEvent* sonBirth = son->events.AddNew(EventBirth);
+  sonBirth->place = "Hamburg";
+  sonBirth->date.SetText("1880");
+  form_->FillLocationList();
+  Select(QStringLiteral("Hamburg"));
+  EXPECT_EQ(Texts(form_->People), (QStringList{"Albers, Karl (1850-1920)", "Albers, Karl (1880-)", Name(mary_)}));
+}
+
 TEST_F(LocationsFormTest, TheSearchFiltersHalfASecondAfterTyping) {
   form_->SearchButtonClick();
   ASSERT_TRUE(form_->Edit1->isVisible());

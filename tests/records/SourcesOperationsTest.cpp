@@ -95,7 +95,9 @@ TEST_F(RecordsTest, PeopleListOfARepositoryListsEveryCiter) {
   TIndividual* own = Person("Own");
   Cite(own, first);
   TIndividual* byEvent = Person("Event");
-  Cite(byEvent->events.AddNew(EventBirth), second);
+  TEvent* birth = byEvent->events.AddNew(EventBirth);
+  birth->date.SetText("1900");
+  Cite(birth, second);
   TIndividual* byName = Person("Name");
   byName->AddMoreName(NameAlias, "Alias /Doe/");
   byName->AddNameCitation(0, Citation(second));
@@ -111,7 +113,8 @@ TEST_F(RecordsTest, PeopleListOfARepositoryListsEveryCiter) {
 
   std::vector<std::string> texts;
   for (const TSourceUserEntry& entry : FillPeopleList(&tree_, {archive})) texts.push_back(entry.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"Doe, Event", "Doe, Husband", "Doe, Name", "Doe, Own", "Doe, Wife",
+  // Persons with their life dates, as the other person lists show them.
+  EXPECT_EQ(texts, (std::vector<std::string>{"Doe, Event (1900-)", "Doe, Husband", "Doe, Name", "Doe, Own", "Doe, Wife",
                                              "Location: Bern"}));
   EXPECT_TRUE(FillPeopleList(&tree_, {}).empty());
   ASSERT_EQ(FillPeopleList(&tree_, {elsewhere}).size(), 1u);
