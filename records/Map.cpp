@@ -35,9 +35,11 @@ constexpr int TextGrid = 3125;
 constexpr int GridImage = 120;
 constexpr int MarkerSide = 7;
 
-// The colours of the four coastline layers by position: land, lakes, islands in lakes, ponds.
-constexpr std::uint32_t LandColour = 0xFFFFFF;
+// The colours of the four coastline layers by position: land, lakes, islands in lakes, ponds;
+// and of the sea around them.
+constexpr std::uint32_t LandColour = 0xBEE6D8;  // RGB 216, 230, 190, a pale green
 constexpr std::uint32_t LakeColour = 0xF0CAA6;  // RGB 166, 202, 240
+constexpr std::uint32_t SeaColour = LakeColour;
 constexpr std::uint32_t GridColour = 0x808080;
 constexpr std::uint32_t HighlightColour = 0x00FFFF;
 
@@ -347,7 +349,8 @@ void TMapForm::PaintBox1Paint(QPainter& painter) {
   view_ = TMapGeometry(view_, width, height).AreaShown();
   const TMapGeometry geometry(view_, width, height);
 
-  painter.fillRect(0, 0, width, height, palette().color(QPalette::Button));
+  // The sea in the lakes' blue, so that land and water differ at a glance.
+  painter.fillRect(0, 0, width, height, MapFromWindowsColour(SeaColour));
   TGIS& gis = GIS();
   buffer_.assign(static_cast<std::size_t>(gis.MaxCurvePoints()), TScreenPoint{});
   QList<QPoint> points;
@@ -392,17 +395,28 @@ void TMapForm::PaintBox1Paint(QPainter& painter) {
       const int labelWidth = metrics.horizontalAdvance(widest);
       const int labelHeight = metrics.height();
       const int step = GridStep(geometry.Scale());
-      for (const TGridLine& line : LatitudeGridLines(geometry, step)) {
+      // Labels only where they fit: none runs into its neighbour, and the longitudes leave the
+      // corner of the latitudes' column free.
+      const std::vector<TGridLine> latitudes = LatitudeGridLines(geometry, step);
+      const std::vector<bool> latitudeLabels = GridLabelsThatFit(latitudes, labelHeight);
+      for (std::size_t i = 0; i < latitudes.size(); ++i) {
+        const TGridLine& line = latitudes[i];
         painter.setPen(colour);
-        painter.drawText(QRect(0, line.position - labelHeight / 2, labelWidth, labelHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, AnsiToQString(line.label));
+        if (latitudeLabels[i] && line.position - labelHeight / 2 >= labelHeight)
+          painter.drawText(QRect(0, line.position - labelHeight / 2, labelWidth, labelHeight),
+                           Qt::AlignLeft | Qt::AlignVCenter, AnsiToQString(line.label));
         painter.setPen(line.solid ? solid : dotted);
         painter.drawLine(labelWidth, line.position, width, line.position);
       }
-      for (const TGridLine& line : LongitudeGridLines(geometry, step)) {
+      const std::vector<TGridLine> longitudes = LongitudeGridLines(geometry, step);
+      const int longitudeExtent = metrics.horizontalAdvance(AnsiToQString(AnsiString("-180\xB0 ")));
+      const std::vector<bool> longitudeLabels = GridLabelsThatFit(longitudes, longitudeExtent);
+      for (std::size_t i = 0; i < longitudes.size(); ++i) {
+        const TGridLine& line = longitudes[i];
         painter.setPen(colour);
-        painter.drawText(QRect(line.position - labelWidth, 0, 2 * labelWidth, labelHeight), Qt::AlignCenter,
-                         AnsiToQString(line.label));
+        if (longitudeLabels[i] && line.position - longitudeExtent / 2 >= labelWidth)
+          painter.drawText(QRect(line.position - labelWidth, 0, 2 * labelWidth, labelHeight), Qt::AlignCenter,
+                           AnsiToQString(line.label));
         painter.setPen(line.solid ? solid : dotted);
         painter.drawLine(line.position, height, line.position, labelHeight);
       }

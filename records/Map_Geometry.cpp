@@ -4,6 +4,7 @@
 #include "model/Numbers.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 namespace {
@@ -115,6 +116,23 @@ std::vector<TGridLine> LongitudeGridLines(const TMapGeometry& geometry, int step
     lines.push_back({longitude, x, (longitude / step) % 12 == 0, DegreesLabel(shown)});
   }
   return lines;
+}
+
+std::vector<bool> GridLabelsThatFit(const std::vector<TGridLine>& lines, int extent) {
+  std::vector<bool> kept(lines.size(), false);
+  std::vector<int> taken;
+  const auto fits = [&](int position) {
+    return std::none_of(taken.begin(), taken.end(), [&](int other) { return std::abs(position - other) < extent; });
+  };
+  // The solid lines first, so that the equator and the main meridians keep their labels.
+  for (const bool solid : {true, false}) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].solid != solid || !fits(lines[i].position)) continue;
+      kept[i] = true;
+      taken.push_back(lines[i].position);
+    }
+  }
+  return kept;
 }
 
 TMapView ZoomInView(const TMapView& view) {

@@ -85,6 +85,10 @@ std::vector<TGridLine> LatitudeGridLines(const TMapGeometry& geometry, int step)
 // Longitude lines for every multiple of the step from -360 to 360 whose x lies from -199 to
 // the width + 199; labels below -179 show the number plus 360, above 180 minus 360.
 std::vector<TGridLine> LongitudeGridLines(const TMapGeometry& geometry, int step);
+// Which of the lines (in their order, by position) get their labels: each label takes
+// `extent` pixels centred on its line, and a label is left out when it would touch the last
+// one kept; the solid lines' labels come first.
+std::vector<bool> GridLabelsThatFit(const std::vector<TGridLine>& lines, int extent);
 
 // Zoom targets: the same centre with half (in) or twice (out) the height and width; zooming in
 // stops at a view of 0.01 degrees in height or width. The whole world; 3 degrees around a place.

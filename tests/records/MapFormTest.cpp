@@ -20,8 +20,10 @@ namespace {
 
 constexpr int Width = 1440;
 constexpr int Height = 720;
-const QColor Land(255, 255, 255);
+const QColor Land(216, 230, 190);
 const QColor Lake(166, 202, 240);
+// The sea has the lakes' blue: water against the pale green land.
+const QColor Sea = Lake;
 const QColor Grey(128, 128, 128);
 
 class MapFormTest : public RecordsTest {
@@ -61,7 +63,6 @@ class MapFormTest : public RecordsTest {
     const TScreenPoint point = form_->GeoToScreen(latitude, longitude);
     return picture.pixelColor(point.x, point.y);
   }
-  QColor Face() const { return form_->palette().color(QPalette::Button); }
   void Drag(QPoint from, QPoint to) {
     form_->PaintBox1MouseDown(from, Qt::LeftButton);
     form_->PaintBox1MouseMove(to, Qt::LeftButton);
@@ -77,14 +78,14 @@ TEST_F(MapFormTest, ShowsLandSeaLakesAndTheMarkersOfPlacesWithCoordinates) {
   const QImage picture = Grab("world");
   EXPECT_DOUBLE_EQ(form_->Geometry().Scale(), 4.0);
   EXPECT_EQ(At(picture, 45, 80), Land) << "central Asia";
-  EXPECT_EQ(At(picture, 0, -150), Face()) << "middle Pacific";
+  EXPECT_EQ(At(picture, 0, -150), Sea) << "middle Pacific";
   EXPECT_EQ(At(picture, 42.5, 50.5), Lake) << "Caspian Sea";
   EXPECT_EQ(At(picture, 47.7, -87.5), Lake) << "Lake Superior";
   EXPECT_EQ(At(picture, -1, 33), Lake) << "Lake Victoria";
   // The marker's middle is neither land nor sea.
   const QColor marker = At(picture, hamburg_->latitude, hamburg_->longitude);
   EXPECT_NE(marker, Land);
-  EXPECT_NE(marker, Face());
+  EXPECT_NE(marker, Sea);
   // The place without coordinates has none: no pixel of that colour where -1000 would land.
   int markerPixels = 0;
   for (int y = 0; y < picture.height(); ++y)
@@ -112,10 +113,10 @@ TEST_F(MapFormTest, DraggingKeepsLandAndMarkersBesideTheirRepeatedCoastlines) {
   EXPECT_DOUBLE_EQ(form_->View().west, -360);
   const QImage half = Grab("dragged-half");
   EXPECT_EQ(At(half, 45, 80 - 360), Land);
-  EXPECT_EQ(At(half, 0, -150), Face());
+  EXPECT_EQ(At(half, 0, -150), Sea);
   const QColor marker = At(half, hamburg_->latitude, hamburg_->longitude - 360);
   EXPECT_NE(marker, Land);
-  EXPECT_NE(marker, Face());
+  EXPECT_NE(marker, Sea);
   // A whole turn shows the same land and markers again.
   Drag({100, 300}, {100 + 180 * 4, 300});
   const QImage whole = Grab("dragged-whole");
@@ -126,7 +127,7 @@ TEST_F(MapFormTest, DraggingKeepsLandAndMarkersBesideTheirRepeatedCoastlines) {
 
 TEST_F(MapFormTest, TheGridDrawsTheEquatorInGrey) {
   const TScreenPoint sea = form_->GeoToScreen(0, -150);
-  EXPECT_EQ(Grab("no-grid").pixelColor(sea.x, sea.y), Face());
+  EXPECT_EQ(Grab("no-grid").pixelColor(sea.x, sea.y), Sea);
   form_->GridOnOff->setChecked(true);
   form_->GridOnOffExecute();
   EXPECT_EQ(Grab("grid").pixelColor(sea.x, sea.y), Grey);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -146,6 +147,36 @@ TEST(MapGeometry, Grid) {
     }
   }
   EXPECT_TRUE(sawLabel);
+}
+
+// Grid labels only where they fit: each keeps its extent from the others, the solid lines'
+// labels before the dotted ones.
+TEST(MapGeometry, GridLabelsThatFit) {
+  auto lines = [](std::initializer_list<std::pair<int, bool>> places) {
+    std::vector<TGridLine> made;
+    for (const auto& [position, solid] : places) made.push_back({0, position, solid, "0\xB0"});
+    return made;
+  };
+  struct Case {
+    std::vector<TGridLine> lines;
+    int extent;
+    std::vector<bool> kept;
+  } cases[] = {
+      {lines({{0, false}, {40, false}, {80, false}}), 30, {true, true, true}},      // room for all
+      {lines({{0, false}, {14, false}, {28, false}, {42, false}}), 30, {true, false, false, true}},
+      {lines({{0, false}, {14, true}, {28, false}, {44, false}}), 30, {false, true, false, true}},  // solid first
+      {lines({{100, false}, {86, false}, {72, false}}), 20, {true, false, true}},  // falling positions
+      {lines({{0, false}, {30, false}}), 30, {true, true}},                        // just touching is room
+      {{}, 30, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GridLabelsThatFit(c.lines, c.extent), c.kept);
+  // At world scale on a small box the longitudes no longer all fit, the latitudes do.
+  const TMapGeometry world(TMapView{}, 360, 180);
+  const std::vector<TGridLine> longitudes = LongitudeGridLines(world, GridStep(world.Scale()));
+  const std::vector<bool> kept = GridLabelsThatFit(longitudes, 30);
+  const auto shown = std::count(kept.begin(), kept.end(), true);
+  EXPECT_GT(shown, 4);
+  EXPECT_LT(shown, static_cast<long>(longitudes.size()));
 }
 
 TEST(MapGeometry, ZoomAnimationAndDrag) {
