@@ -2,6 +2,7 @@
 
 #include "output/PICTgraphic.h"
 #include "output/qt/BitmapQImage.h"
+#include "output/qt/PICTimagePlugin.h"
 
 #include <QFile>
 #include <QtPlugin>
@@ -13,6 +14,12 @@ Q_IMPORT_PLUGIN(PICTImagePlugin)
 void RegisterPICTFormat() {
   // The registration itself happens when the program starts (Q_IMPORT_PLUGIN above); calling
   // this function is what brings it into the program.
+}
+
+QString PictureReadError(const QImageReader& reader) {
+  const PICTImageHandler::TFailure& failure = PICTImageHandler::LastFailure();
+  if (reader.device() && failure.device == reader.device() && !failure.message.isEmpty()) return failure.message;
+  return reader.errorString();
 }
 
 QString PICTFilterText() { return QStringLiteral("Macintosh Pictures (*.pct;*.pict)"); }

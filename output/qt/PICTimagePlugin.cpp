@@ -31,17 +31,31 @@ bool PICTImageHandler::canRead() const {
   return HasSignature(device());
 }
 
+PICTImageHandler::TFailure& PICTImageHandler::LastFailure() {
+  // Each thread reads its own pictures (the thumbnail worker reads beside the windows).
+  thread_local TFailure failure;
+  return failure;
+}
+
+QString& PICTImageHandler::LastError() { return LastFailure().message; }
+
 bool PICTImageHandler::read(QImage* image) {
+  LastFailure() = {device(), QString()};
   if (!device() || !image) return false;
-  if (device()->size() > MaxPICTFileSize) return false;
+  if (device()->size() > MaxPICTFileSize) {
+    LastError() = QStringLiteral("The PICT file is too large");
+    return false;
+  }
   const QByteArray data = device()->read(MaxPICTFileSize);
   try {
     TPICTGraphic picture;
     picture.LoadFromMemory(reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size()));
     *image = BitmapToQImageOpaque(picture.GetBitmap());
-  } catch (const EPICTError&) {
+  } catch (const EPICTError& error) {
+    LastError() = QString::fromStdString(error.what());
     return false;
   } catch (const std::bad_alloc&) {
+    LastError() = QStringLiteral("Not enough memory for the PICT picture");
     return false;
   }
   return !image->isNull();

@@ -6,6 +6,7 @@
 // stands at byte 522.
 #include <QImageIOHandler>
 #include <QImageIOPlugin>
+#include <QString>
 
 class PICTImageHandler : public QImageIOHandler {
  public:
@@ -13,6 +14,16 @@ class PICTImageHandler : public QImageIOHandler {
   bool read(QImage* image) override;
   // True when the device's data carry the PICT signature (read without consuming them).
   static bool HasSignature(QIODevice* device);
+  // This thread's last read: the device it read and, when it failed, why (Qt's reader cannot
+  // carry the message).
+  struct TFailure {
+    const QIODevice* device = nullptr;
+    QString message;
+  };
+  static TFailure& LastFailure();
+
+ private:
+  static QString& LastError();
 };
 
 class PICTImagePlugin : public QImageIOPlugin {

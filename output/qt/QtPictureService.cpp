@@ -48,7 +48,7 @@ TPicture QtPictureService::ReadPicture(const std::filesystem::path& file) {
   reader.setDecideFormatFromContent(true);
   PreferOwnPictureReader(reader);
   QImage image = reader.read();
-  if (image.isNull()) throw EPictureError(reader.errorString().toStdString());
+  if (image.isNull()) throw EPictureError(PictureReadError(reader).toStdString());
   return TPicture::FromBitmap(QImageToBitmap(image));
 }
 

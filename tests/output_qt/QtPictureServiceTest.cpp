@@ -86,6 +86,34 @@ TEST_F(PictureServiceTest, RasterPicturesOfTheCorpusAndTheirFailures) {
   EXPECT_THROW(service.ReadPicture(folder / "missing.png"), EPictureError);
 }
 
+// A damaged PICT picture says what is wrong with it, in the PICT reader's own words; other
+// pictures keep Qt's message.
+TEST_F(PictureServiceTest, ADamagedPictPictureReportsTheReadersOwnMessage) {
+  // The header, the picture's size and frame, the version opcode, then the end of the picture:
+  // no bitmap at all.
+  std::string pict(512 + 10, '\0');
+  pict += std::string("\x00\x11\x02\xFF\x00\xFF", 6);
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {{"empty.pct", "PICT file holds no bitmap image"}, {"empty.pic", "PICT file holds no bitmap image"}};
+  for (const auto& c : cases) {
+    try {
+      service.ReadPicture(Write(c.name, pict));
+      ADD_FAILURE() << c.name << " was read";
+    } catch (const EPictureError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message) << c.name;
+    }
+  }
+  // A damaged PNG read after the PICT is Qt's to explain.
+  try {
+    service.ReadPicture(Write("damaged.png", "\x89PNG\r\n\x1A\n and nothing more"));
+    ADD_FAILURE() << "the PNG was read";
+  } catch (const EPictureError& error) {
+    EXPECT_EQ(std::string(error.what()).find("PICT"), std::string::npos) << error.what();
+  }
+}
+
 TEST_F(PictureServiceTest, VectorPicturesAndMetafiles) {
   TPicture svg = service.ReadPicture(FrameFolder / "CFRAME05.svg");
   EXPECT_TRUE(svg.IsVector());
