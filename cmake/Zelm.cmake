@@ -15,6 +15,12 @@ if(ZELM_UNITY_BUILD)
   endif()
 endif()
 
+# ZELM_UNITY_LIBRARIES=OFF keeps the program's libraries out of the batches of a unity build:
+# they compile one source at a time, as scripts/run and scripts/build build them, so a source
+# that uses a header it does not include (which a batch would hide) fails there too. The test
+# programs, tools and benchmarks stay batched.
+option(ZELM_UNITY_LIBRARIES "Batch the sources of the program's libraries too in a unity build" ON)
+
 # ZELM_PRECOMPILED_HEADERS=ON compiles the headers that nearly every source of a target
 # includes once for the target. It is off: with GCC 12 and these headers (all of Qt Widgets),
 # a source of the window libraries compiled about a third slower with the precompiled header
@@ -37,6 +43,9 @@ function(zelm_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${sources} ${headers})
+  if(NOT ZELM_UNITY_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   if(ARG_QT)
