@@ -68,14 +68,14 @@ int main(int argc, char** argv) {
     Fill(tree, "everybody, German collation", {});
   }
   Search.LastName = "S*";
-  Fill(tree, "surname S*", MatchesSearch);
+  Fill(tree, "surname S*", PreparedSearchPredicate());  // as the selection window searches
   Search.LastName.clear();
   Search.EventOption = SearchFindEvent;
   Search.EventCode = EventBirth;
   ParseGedcomDate(Search.EventDate, "ABT 1850");
-  Fill(tree, "born about 1850", MatchesSearch);
+  Fill(tree, "born about 1850", PreparedSearchPredicate());
   Search.EventOption = SearchMissingEvent;
   Search.EventCode = EventBurial;
-  Fill(tree, "without burial", MatchesSearch);
+  Fill(tree, "without burial", PreparedSearchPredicate());
   return targets.Finish();
 }

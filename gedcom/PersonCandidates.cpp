@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -314,6 +315,73 @@ bool IsPlausibleParent(TIndividual& individual) {
 
 bool IsPlausibleFather(TIndividual& individual) { return IsMale(individual) && IsPlausibleParent(individual); }
 bool IsPlausibleMother(TIndividual& individual) { return IsFemale(individual) && IsPlausibleParent(individual); }
+
+namespace {
+
+// The event condition of a search with its words split and its date's emptiness known once:
+// EventMatches for many events of one search.
+struct TPreparedEventSearch {
+  int kind = 0;
+  Words searched;
+  int level = 0;
+  bool dated = false;
+  TDate date;  // a copy, only compared
+
+  TPreparedEventSearch(int kind, AnsiView text, int level, const TDate& searchedDate)
+      : kind(kind), level(level), dated(!FormatDisplayDate(searchedDate).empty()), date(searchedDate) {
+    SplitWords(text, searched, level);
+  }
+
+  bool Matches(const TEvent& event) const {
+    if (event.kind != kind) return false;
+    if (!searched.empty()) {
+      Words words, left = searched;
+      SplitWords(event.description, words, level);
+      RemoveMatchedWords(words, left);
+      if (!left.empty()) return false;
+    }
+    if (!dated) return true;
+    // An event without a date cannot be placed in time, so it fits no searched date.
+    if (HasNoDateParts(event.date)) return false;
+    return DateFits(event.date, date);
+  }
+};
+
+}  // namespace
+
+TIndividualPredicate PreparedSearchPredicate() {
+  struct TPrepared {
+    TNameSearchOptions options = CurrentNameSearchOptions();
+    AnsiString lastName = Search.LastName, firstNames = Search.FirstNames;
+    std::uint8_t option = Search.EventOption, code = Search.EventCode;
+    TPreparedEventSearch event{Search.EventCode, Search.EventType, SearchPrecision, Search.EventDate};
+  };
+  return [prepared = std::make_shared<const TPrepared>()](TIndividual& individual) {
+    const TPrepared& search = *prepared;
+    if (!search.lastName.empty() && !SurnameMatches(individual, search.lastName, search.options)) return false;
+    if (!search.firstNames.empty() && !FirstNamesMatches(individual, search.firstNames, search.options)) return false;
+    switch (search.option) {
+      case SearchFindEvent: {
+        auto matches = [&search](const TEvents& events) {
+          return std::any_of(events.begin(), events.end(),
+                             [&search](const TEvent* event) { return search.event.Matches(*event); });
+        };
+        if (matches(individual.events)) return true;
+        const TFamilyRefs& families = individual.Families();
+        return std::any_of(families.begin(), families.end(),
+                           [&](const TFamily* family) { return matches(family->events); });
+      }
+      case SearchMissingEvent: {
+        if (HasEventOfKind(individual.events, search.code)) return false;
+        const TFamilyRefs& families = individual.Families();
+        return std::none_of(families.begin(), families.end(),
+                            [&search](const TFamily* family) { return HasEventOfKind(family->events, search.code); });
+      }
+      default:
+        return true;
+    }
+  };
+}
 
 bool MatchesSearch(TIndividual& individual) {
   const TNameSearchOptions options = CurrentNameSearchOptions();

@@ -103,6 +103,9 @@ bool IsPlausibleFather(TIndividual& individual);
 bool IsPlausibleMother(TIndividual& individual);
 // Whether the person meets the current Search with the current name options.
 bool MatchesSearch(TIndividual& individual);
+// The same test on the current Search and name options as they are now, prepared once for a
+// walk over many persons (the searched words and date are not worked out again per event).
+TIndividualPredicate PreparedSearchPredicate();
 
 // Whether the event is of the kind, its value text holds every searched word (patterns at the
 // simplifier level), and its date fits the searched date. A searched date whose display text is

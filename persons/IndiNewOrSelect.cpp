@@ -657,7 +657,7 @@ void TIndiNewOrSelectForm::FillListBox() {
     };
   }
   candidates_.reserve(static_cast<std::size_t>(persons));
-  CollectCandidates(tree_, candidates_, searching ? TIndividualPredicate(MatchesSearch) : TIndividualPredicate(), {},
+  CollectCandidates(tree_, candidates_, searching ? PreparedSearchPredicate() : TIndividualPredicate(), {},
                     nullptr, progress, nullptr, &percent);
   SortCandidates(candidates_);
   QGuiApplication::restoreOverrideCursor();

@@ -362,8 +362,11 @@ TEST_F(PersonCandidatesTest, SearchMatchesNamesOfPartnersAndFurtherNames) {
     Search.LastName = AnsiString(last);
     Search.FirstNames = AnsiString(first);
     SearchNameFlags = static_cast<std::uint8_t>(flags);
-    std::set<TIndividual*> result;
+    std::set<TIndividual*> result, prepared;
     for (const TCandidate& candidate : Candidates(MatchesSearch)) result.insert(candidate.individual);
+    // The selection window's predicate, prepared once for its walk, finds the same persons.
+    for (const TCandidate& candidate : Candidates(PreparedSearchPredicate())) prepared.insert(candidate.individual);
+    EXPECT_EQ(prepared, result) << last << " / " << first << " / " << flags;
     return result;
   };
   using Set = std::set<TIndividual*>;
@@ -401,8 +404,10 @@ TEST_F(PersonCandidatesTest, SearchFindsAndMissesEventsOfThePersonAndItsFamilies
     Search.EventCode = static_cast<std::uint8_t>(kind);
     Search.EventType = AnsiString(words);
     ParseGedcomDate(Search.EventDate, date);
-    std::set<TIndividual*> result;
+    std::set<TIndividual*> result, prepared;
     for (const TCandidate& candidate : Candidates(MatchesSearch)) result.insert(candidate.individual);
+    for (const TCandidate& candidate : Candidates(PreparedSearchPredicate())) prepared.insert(candidate.individual);
+    EXPECT_EQ(prepared, result) << option << " / " << kind << " / " << words << " / " << date;
     return result;
   };
   using Set = std::set<TIndividual*>;
