@@ -67,13 +67,17 @@ inline void PrepareMimallocForRead(std::uintmax_t fileBytes) {
   }
   // Faulting pages in does not write them: the allocator may use a chunk meanwhile. A later
   // read faults in again what the allocator gave back to the system after the tree before. A
-  // system without MADV_POPULATE_WRITE (before Linux 5.14) faults on first use instead.
+  // system without MADV_POPULATE_WRITE (before Linux 5.14) faults on first use instead. Each
+  // call faults one huge page: the reader's own faults and memory calls wait while a call runs,
+  // and over a whole chunk of fresh memory they waited long enough to hold the read still for
+  // seconds at its start.
   constexpr int populateWrite = 23;  // MADV_POPULATE_WRITE
+  constexpr std::uintmax_t step = std::uintmax_t{2} << 20;
   const std::uintmax_t bytes = std::min(wanted, regionBytes);
   try {
     std::thread([start = region, bytes] {
-      for (std::uintmax_t at = 0; at < bytes; at += chunk)
-        if (madvise(start + at, std::size_t(chunk), populateWrite) != 0) return;
+      for (std::uintmax_t at = 0; at < bytes; at += step)
+        if (madvise(start + at, std::size_t(step), populateWrite) != 0) return;
     }).detach();
   } catch (const std::system_error&) {
     // No thread: the pages fault on first use.
