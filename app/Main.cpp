@@ -7,6 +7,7 @@
 #include "app/Fonts.h"
 #include "app/Guard.h"
 #include "app/ProgressForm.h"
+#include "app/StartSteps.h"
 #include "app/Questions.h"
 #include "app/FileDialogs.h"
 #include "app/SetupForm.h"
@@ -45,6 +46,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <string>
 
 const std::filesystem::path UnnamedFileName = "\\unnamed";
 
@@ -492,10 +494,13 @@ bool TMainForm::StartUp() {
   showMaximized();
   FormResize();
 
-  // The whole-tree check takes a second or more on a large file: the main window shows the
-  // family first, and the check runs under the wait cursor after it.
-  if (SetupForm() && SetupForm()->Settings.TasksCheckOnOpen && tree_ && !CurrentFileName.empty()) {
+  // The main window shows the family before anything else runs: the whole-tree check takes a
+  // second or more on a large file, and it runs under the wait cursor after the paint.
+  if (tree_ && !CurrentFileName.empty()) {
     PaintShownWindows({this});
+    if (windowHandle() && windowHandle()->isExposed()) ReportStartStep("main window painted with the family");
+  }
+  if (SetupForm() && SetupForm()->Settings.TasksCheckOnOpen && tree_ && !CurrentFileName.empty()) {
     TWaitCursor wait;
     if (CurrentStartUpServices().CheckWholeTree() && SetupForm()->Settings.TasksShowOnOpen) {
       CurrentStartUpServices().ShowTaskWindow();
@@ -532,6 +537,7 @@ void TMainForm::LoadStartUpFile() {
   QElapsedTimer sincePainted;
   sincePainted.start();
   int shown = -1;
+  ReportStartStep("file read begins");
   try {
     ok = ReadGEDCOM(file, [this, ownBar, &sincePainted, &shown](int percent) {
       if (percent == shown || (shown >= 0 && percent < 100 && sincePainted.elapsed() < 100)) return;
@@ -539,6 +545,8 @@ void TMainForm::LoadStartUpFile() {
       sincePainted.restart();
       if (ownBar) {
         ReadProgress(percent);
+        if (StartStepsReported() && windowHandle() && windowHandle()->isExposed())
+          ReportStartStep("progress painted " + std::to_string(percent));
       } else {
         ShowLoadProgress(percent);
       }

@@ -7,6 +7,7 @@
 #include "app/Questions.h"
 #include "app/SetupForm.h"
 #include "app/SplashForm.h"
+#include "app/StartSteps.h"
 #include "model/Language.h"
 #include "model/Platform.h"
 #include "model/qt/SystemLocale.h"
@@ -15,6 +16,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -65,7 +67,12 @@ int RunZelm(int argc, char** argv) {
     TMainForm mainForm;
     mainForm.SetTreeKeptAtExit(true);
     std::unique_ptr<TSetupForm> setupForm;
-    if (StartProgramWindows(mainForm, setupForm)) result = application.exec();
+    if (StartProgramWindows(mainForm, setupForm)) {
+      // The start-up's last step is done once the events it posted (the paints of the windows
+      // it showed) have run.
+      if (StartStepsReported()) QTimer::singleShot(0, [] { ReportStartStep("start-up done"); });
+      result = application.exec();
+    }
   }
   (void)result;
   return 0;

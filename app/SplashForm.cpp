@@ -1,6 +1,7 @@
 #include "app/SplashForm.h"
 
 #include "app/Fonts.h"
+#include "app/StartSteps.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,10 +15,22 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <string>
+
 namespace {
 QPointer<TSplashForm> currentSplash;
 constexpr const char* WaitedForProperty = "zelmWaitedForExpose";
+
+bool OnScreen(const QWidget* window) {
+  return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
 }
+
+// The start's steps for measuring it (StartSteps.h): a step counts once it is on the screen.
+void ReportSplashStep(const char* step, const QString& detail = {}) {
+  if (!StartStepsReported() || !OnScreen(SplashForm())) return;
+  ReportStartStep(detail.isEmpty() ? std::string(step) : std::string(step) + " " + detail.toStdString());
+}
+}  // namespace
 
 TSplashForm::TSplashForm(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -81,6 +94,7 @@ void ShowLoadStatus(const QString& text) {
     splash->LabelLoadStatus->setText(text);
     splash->LabelLoadStatus->show();
     PaintShownWindows({splash});
+    ReportSplashStep("status painted", text);
   }
 }
 
@@ -89,6 +103,7 @@ void ShowLoadProgress(int percent) {
     splash->ProgressBar->show();
     splash->ProgressBar->setValue(percent);
     PaintShownWindows({splash});
+    ReportSplashStep("progress painted", QString::number(percent));
   }
 }
 
@@ -115,10 +130,19 @@ void PaintShownWindows(std::initializer_list<QWidget*> windows, int limitMs) {
     if (window && window->isVisible()) window->setProperty(WaitedForProperty, true);
   }
   // Layouts posted by the steps before are done by now; the paint goes straight to the screen.
+  bool splashPainted = false;
   for (QWidget* window : windows) {
-    if (window && window->isVisible() && exposed(window)) window->repaint();
+    if (window && window->isVisible() && exposed(window)) {
+      window->repaint();
+      splashPainted = splashPainted || window == SplashForm();
+    }
   }
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  static bool splashReported = false;
+  if (splashPainted && !splashReported && StartStepsReported()) {
+    splashReported = true;
+    ReportStartStep("splash painted");
+  }
 }
 
 TSplashHider::TSplashHider() {
