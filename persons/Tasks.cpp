@@ -56,7 +56,12 @@ class TTaskRowDelegate final : public QStyledItemDelegate {
  public:
   TTaskRowDelegate(TTaskForm* form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    form_->MeasureDrawnRow(index.row(), form_->List()->viewport()->width());
+    // The list places a row from the heights it had when it laid the rows out, but asks for its
+    // size anew; the next row's top tells the height the row was laid out at.
+    int laidOut = option.rect.height();
+    const QModelIndex next = index.sibling(index.row() + 1, 0);
+    if (next.isValid()) laidOut = form_->List()->visualRect(next).top() - option.rect.top();
+    form_->MeasureDrawnRow(index.row(), form_->List()->viewport()->width(), laidOut);
     form_->DrawRow(*painter, index.row(), option.rect, option.state & QStyle::State_Selected);
   }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
@@ -312,13 +317,17 @@ int TTaskForm::ListedRowHeight(int row, int width) {
   return ref.height;
 }
 
-void TTaskForm::MeasureDrawnRow(int row, int width) {
+void TTaskForm::MeasureDrawnRow(int row, int width, int laidOutHeight) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
-  if (width != measuredWidth_ || rows_[static_cast<std::size_t>(row)].height > 0) return;
-  const int laidOut = ListedRowHeight(row, width);
-  TTaskRef& ref = rows_[static_cast<std::size_t>(row)];
-  ref.height = RowHeight(row, width);
-  if (ref.height == laidOut || relayoutPending_) return;
+  // The row is compared with the room the list laid out for it, not with what the list was told
+  // last: the list may have laid it out before it was measured, or for another width.
+  bool fits = width == measuredWidth_;
+  if (fits) {
+    TTaskRef& ref = rows_[static_cast<std::size_t>(row)];
+    if (ref.height <= 0) ref.height = RowHeight(row, width);
+    fits = ref.height == laidOutHeight;
+  }
+  if (fits || relayoutPending_) return;
   relayoutPending_ = true;
   QTimer::singleShot(0, this, [this] {
     relayoutPending_ = false;
@@ -439,6 +448,9 @@ void TTaskForm::RecordDeleted(TRecord* record) {
 void TTaskForm::PostLanguageChange() {
   static const int orderTexts[] = {5361, 5362, 5131};
   OrderBy->setText(TasksQ(LangText(orderTexts[order_])));
+  // The rows show their dates in the language, so their heights may change with it.
+  measuredWidth_ = -1;
+  ListBox1->doItemsLayout();
   ListBox1->viewport()->update();
 }
 

@@ -65,9 +65,10 @@ class TTaskForm final : public QWidget, public IProgramWindow {
   // for every row drawn since the width last changed; four lines for a row not measured yet.
   // Measuring wraps text, so a list of many thousand tasks measures only what it shows.
   int ListedRowHeight(int row, int width);
-  // Measures a row about to be drawn; a row that is higher than it was laid out has the list
-  // laid out again at the next turn of the event loop.
-  void MeasureDrawnRow(int row, int width);
+  // Measures a row about to be drawn in a room `laidOutHeight` high; a row whose text needs
+  // another height (or that was laid out for another width) has the list laid out again at the
+  // next turn of the event loop.
+  void MeasureDrawnRow(int row, int width, int laidOutHeight);
 
  protected:
   void showEvent(QShowEvent* event) override;

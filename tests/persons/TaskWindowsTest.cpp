@@ -134,6 +134,28 @@ TEST_F(TaskWindowsTest, RowsBelowTheFirstScreenAreMeasuredWhenDrawn) {
   EXPECT_EQ(form.List()->visualRect(index).height(), form.RowHeight(longRow, width));
 }
 
+// Rows of many lines are placed one below the other as high as they are drawn, as soon as they
+// are drawn at a new width (the list by itself lays them out again only a while later).
+TEST_F(TaskWindowsTest, RowsArePlacedAsHighAsTheyAreDrawn) {
+  // Short words wrap at nearly every width, so a narrower list needs more lines.
+  std::string words;
+  for (int i = 0; i < 80; ++i) words += "ab ";
+  for (int i = 0; i < 8; ++i) Task("Task " + std::to_string(i), 1, 0, {AnsiString(words)});
+  TTaskForm form;
+  ShowNarrow(form);
+  ASSERT_EQ(form.Rows().size(), 8u);
+  const auto top = [&form](int row) { return form.List()->visualRect(form.List()->model()->index(row, 0)).top(); };
+  for (int width : {300, 380}) {
+    form.resize(width, 460);
+    QCoreApplication::processEvents();
+    form.List()->viewport()->repaint();
+    QCoreApplication::processEvents();  // lays the list out again
+    const int listWidth = form.List()->viewport()->width();
+    for (int row = 0; row + 1 < 8 && top(row) < form.List()->viewport()->height(); ++row)
+      EXPECT_EQ(top(row + 1) - top(row), form.RowHeight(row, listWidth)) << "row " << row << ", width " << width;
+  }
+}
+
 TEST_F(TaskWindowsTest, SearchFiltersAfterTheTimer) {
   Task("A", 1, 0, {"visit Meier"});
   Task("B", 1, 0, {"call Maier"});
