@@ -139,6 +139,8 @@ enum TImportLogText : std::int32_t {
   LogKeptAsNote = 30864,
   LogDropped = 30865,
   LogCutValue = 30866,  // "... (%s characters)": the length of a value cut for the log
+  LogNumericDateRead = 30867,
+  LogNumericDateAmbiguous = 30868,
 };
 
 // A text of a log line, kept apart from the language: pieces that are each a text number with

@@ -126,8 +126,8 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         const AnsiView value = TrimView(line.value);
         if (value == "NOT MARRIED")
           event->description = value;
-        else if (!ParseGedcomDate(event->date, value))
-          LogNotice(1, LogDateAsPhrase);
+        else
+          ReadDateValue(event->date, value);
         CheckReadDate(event->date);
         break;
       }

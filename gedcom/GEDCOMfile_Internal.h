@@ -452,6 +452,9 @@ class TGedcomReadSession {
   // A log line of the current line (with its number) for data that was kept in another form
   // or refused; it asks nothing and skips nothing.
   void LogNotice(int level, TLogText message);
+  // Reads the DATE line's value into the date and logs what it kept as a phrase or read from
+  // other programs' dates of numbers.
+  void ReadDateValue(TDate& date, AnsiView value);
   // Logs a date read from the current line whose GEDCOM form is too long for one line, and
   // each of its days that its month does not have (kept as read).
   void CheckReadDate(const TDate& date);

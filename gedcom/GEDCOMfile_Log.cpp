@@ -2,6 +2,7 @@
 // skipping of unrecognised blocks.
 #include "gedcom/GEDCOMfile_Internal.h"
 
+#include "model/GEDCOMclasses_Date.h"
 #include "model/Language.h"
 #include "model/ShellServices.h"
 
@@ -228,6 +229,18 @@ bool ImpossibleDay(int day, int month, int year, bool bc, int calendar) {
 }
 
 }  // namespace
+
+void TGedcomReadSession::ReadDateValue(TDate& date, AnsiView value) {
+  const bool whole = ParseGedcomDate(date, value);
+  // Dates of numbers are named as such, so that the user sees how each was taken.
+  const TNumericDateForm numeric = NumericDateForm(value);
+  if (numeric == NumericClear && whole)
+    LogNotice(1, LogNumericDateRead);
+  else if (numeric == NumericAmbiguous && date.year != 0)
+    LogNotice(1, LogNumericDateAmbiguous);
+  else if (!whole)
+    LogNotice(1, LogDateAsPhrase);
+}
 
 void TGedcomReadSession::CheckReadDate(const TDate& date) {
   if (ImpossibleDay(date.day, date.month, date.year, date.bc, date.calendar) ||

@@ -160,7 +160,7 @@ std::unique_ptr<TSourceCit> TGedcomReadSession::ReadCitation() {
         break;
       case TagQUAY: citation->quality = IntegerOr(line.value, NoQuality); break;
       case TagDATE:
-        if (!ParseGedcomDate(citation->recordedDate, line.value)) LogNotice(1, LogDateAsPhrase);
+        ReadDateValue(citation->recordedDate, line.value);
         CheckReadDate(citation->recordedDate);
         break;
       case TagEVEN: citation->recordedEvent = static_cast<std::uint8_t>(EventTypeOfTag(TrimText(line.value))); break;

@@ -8,6 +8,7 @@
 #include "model/TextRoutines.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -56,10 +57,113 @@ int ReadDay(AnsiView text) {
   return *value;
 }
 
+// A month word of the GEDCOM form of a date: an English or German month name, long or of three
+// letters, or a name of the current language, upper or lower case, with or without a full
+// stop; 0 when the word is none.
+int GedcomFormMonth(AnsiView input) {
+  AnsiString word = UpperCaseText(TrimText(input));
+  if (word.size() > 1 && word.back() == '.') word.pop_back();
+  if (word.empty() || IsDigit(word[0])) return 0;
+  static constexpr std::array<const char*, 12> English = {
+      "JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY", "AUGUST", "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+  static constexpr std::array<const char*, 12> German = {
+      "JANUAR", "FEBRUAR", "M\xC4RZ", "APRIL", "MAI", "JUNI", "JULI", "AUGUST", "SEPTEMBER", "OKTOBER", "NOVEMBER", "DEZEMBER"};
+  for (int month = 1; month <= 12; ++month) {
+    const AnsiView english = English[static_cast<std::size_t>(month - 1)];
+    const AnsiView german = German[static_cast<std::size_t>(month - 1)];
+    if (word == english || word == german || word == english.substr(0, 3) || word == german.substr(0, 3) ||
+        word == UpperCaseText(LongMonthName(month)) || word == UpperCaseText(ShortMonthName(month)))
+      return month;
+  }
+  // "Sept", "Febr" and the like.
+  if (word == "SEPT" || word == "FEBR") return word == "SEPT" ? 9 : 2;
+  return 0;
+}
+
+bool AllDigitsText(AnsiView text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!IsDigit(c)) return false;
+  return true;
+}
+
+// A date in the GEDCOM form at the start of the text: day, month word and year, or month word
+// and year, with blanks between ("12 MAR 1950", "12 Mär 1950", "March 1950"). It is one date in
+// every user format, as the program writes it and every genealogy book does. The length of its
+// text, 0 when the text does not begin with one.
+std::size_t ReadGedcomForm(AnsiView text, int& day, int& month, int& year, bool& dualYear) {
+  std::size_t at = 0;
+  auto nextWord = [&text, &at]() {
+    while (at < text.size() && text[at] == ' ') ++at;
+    const std::size_t start = at;
+    while (at < text.size() && text[at] != ' ') ++at;
+    return text.substr(start, at - start);
+  };
+  auto isYear = [](AnsiView word) {
+    const std::size_t slash = word.find('/');
+    const AnsiView number = word.substr(0, slash);
+    if (!AllDigitsText(number) || number.size() > 4) return false;
+    return slash == AnsiView::npos || AllDigitsText(word.substr(slash + 1));
+  };
+  AnsiView first = nextWord();
+  int readDay = 0;
+  if (AllDigitsText(first) && first.size() <= 2) {
+    readDay = ReadDay(first);
+    first = nextWord();
+  }
+  const int readMonth = GedcomFormMonth(first);
+  if (readMonth == 0) return 0;
+  const AnsiView yearWord = nextWord();
+  if (!isYear(yearWord)) return 0;
+  day = readDay;
+  month = readMonth;
+  ParseYearText(yearWord, 0, year, dualYear);
+  return at;
+}
+
 AnsiString TwoDigits(int value) {
   AnsiString text = std::to_string(value);
   if (text.size() < 2) text.insert(0, 1, '0');
   return text;
+}
+
+bool CheckFormattedDate(int& day, int& month, int& year, bool bc);
+
+// The qualifier of a word that genealogists write before a date beside the words of the
+// language: GEDCOM's keywords with or without a full stop, "c." and "ca." and the German
+// words, in every language, as the file reader takes them; -1 for another word. The word is
+// upper-cased.
+int KnownQualifierWord(AnsiView word) {
+  if (word == "C." || word == "CA" || word == "CA." || word == "CIRCA") return DateAbout;
+  AnsiView bare = word;
+  if (bare.size() > 1 && bare.back() == '.') bare.remove_suffix(1);
+  static constexpr struct {
+    AnsiView word;
+    int qualifier;
+  } Words[] = {{"ABT", DateAbout},       {"BEF", DateBefore}, {"AFT", DateAfter},  {"EST", DateEstimated},
+               {"CAL", DateCalculated},  {"FROM", DateFrom},  {"TO", DateTo},      {"BET", DateBetween},
+               {"UM", DateAbout},        {"VOR", DateBefore}, {"NACH", DateAfter}, {"ETWA", DateAbout},
+               {"ZW", DateBetween},      {"ZWISCHEN", DateBetween}};
+  for (const auto& entry : Words)
+    if (bare == entry.word) return entry.qualifier;
+  return -1;
+}
+
+// The upper-cased words that join the two dates of a range: the language's "to" (8092) or
+// "and" (8032) word, GEDCOM's TO or AND, and the German "und".
+std::vector<AnsiString> RangeWords(std::int32_t number) {
+  std::vector<AnsiString> words;
+  AnsiString own = TrimText(UpperCaseText(LangText(number)));
+  if (!own.empty()) words.push_back(own);
+  static constexpr std::array<const char*, 1> To = {"TO"};
+  static constexpr std::array<const char*, 2> And = {"AND", "UND"};
+  auto add = [&](const auto& others) {
+    for (const char* word : others)
+      if (own != word) words.emplace_back(word);
+  };
+  if (number == TextNumber::DateToWord) add(To);
+  else add(And);
+  return words;
 }
 
 }  // namespace
@@ -197,8 +301,12 @@ AnsiString FormatDatePart(int day, int month, int year, bool bc, bool dualYear, 
 
 AnsiString FormatDisplayDate(const TDate& date) {
   const bool noDates = date.IsEmpty() && date.day2 == 0 && date.month2 == 0 && date.year2 == 0;
-  if (noDates && !date.phrase.empty()) return "(" + date.phrase + ")";
   const int q = date.qualifier < DateQualifierCount ? int{date.qualifier} : int{DateExact};
+  if (noDates && !date.phrase.empty()) {
+    // A phrase alone, behind the qualifier word it was read with ("about (unknown)").
+    AnsiString word = q == DateExact ? AnsiString() : TrimText(QualifierText(q, TextNumber::DateWordBefore));
+    return word.empty() ? "(" + date.phrase.str() + ")" : word + " (" + date.phrase.str() + ")";
+  }
   AnsiString text;
   auto add = [&text](const AnsiString& part) {
     if (!part.empty()) text += part + " ";
@@ -212,7 +320,20 @@ AnsiString FormatDisplayDate(const TDate& date) {
   }
   add(QualifierText(q, TextNumber::DateWordAfter));
   while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+  if (date.phrase.empty()) return text;
+  // Words typed in a field that were kept as they stand ("Easter 1860") show as typed, since
+  // they give the same date again; other words show behind the date ("1850 (about Easter)").
+  if (date.interpreted) {
+    TDate typed = TDate::Temporary();
+    ParseDateInput(typed, date.phrase);
+    if (typed.interpreted && AnsiView(typed.phrase) == AnsiView(date.phrase) && typed.qualifier == date.qualifier &&
+        typed.day == date.day && typed.month == date.month && typed.year == date.year && typed.bc == date.bc &&
+        typed.dualYear == date.dualYear && typed.day2 == date.day2 && typed.month2 == date.month2 &&
+        typed.year2 == date.year2 && typed.bc2 == date.bc2 && typed.dualYear2 == date.dualYear2 &&
+        typed.calendar == date.calendar)
+      return date.phrase.str();
+  }
+  return text + (text.empty() ? "(" : " (") + date.phrase.str() + ")";
 }
 
 int MonthFromText(AnsiView input, int fallback) {
@@ -265,6 +386,19 @@ bool ParseFormattedDate(AnsiView input, int& day, int& month, bool& bc, bool& du
     }
   }
   auto hasSeparator = [&] { return Contains(text, s1) || Contains(text, s2); };
+  constexpr int NoYear = -1;
+  bool valid = true;
+  {
+    int gedcomDay = 0, gedcomMonth = 0, gedcomYear = 0;
+    bool gedcomDual = false;
+    if (!text.empty() && ReadGedcomForm(text, gedcomDay, gedcomMonth, gedcomYear, gedcomDual) == text.size()) {
+      day = gedcomDay;
+      month = gedcomMonth;
+      year = gedcomYear == 0 ? NoYear : gedcomYear;
+      dualYear = gedcomDual;
+      return CheckFormattedDate(day, month, year, bc) && valid;
+    }
+  }
 
   // Digits typed without separators: 8 or 6 characters are cut by the order.
   if (!hasSeparator() && text.size() > 4) {
@@ -305,10 +439,8 @@ bool ParseFormattedDate(AnsiView input, int& day, int& month, bool& bc, bool& du
 
   day = 0;
   month = 0;
-  constexpr int NoYear = -1;
   year = NoYear;
   text = TrimText(text);
-  bool valid = true;
   if (hasSeparator()) {
     AnsiString part[3];
     AnsiString rest = text;
@@ -357,6 +489,17 @@ bool ParseFormattedDate(AnsiView input, int& day, int& month, bool& bc, bool& du
   } else {
     ParseYearText(AnsiView(text).substr(0, 4), NoYear, year, dualYear);
   }
+  return CheckFormattedDate(day, month, year, bc) && valid;
+}
+
+namespace {
+
+// The checks of one typed date: a month above 12, a missing year (0), two-digit years and
+// days that the month does not have. False when a part had to be dropped.
+bool CheckFormattedDate(int& day, int& month, int& year, bool bc) {
+  const TDateFormatSettings& f = DateFormatSettings();
+  constexpr int NoYear = -1;
+  bool valid = true;
   if (month > 12) {
     month = 0;
     valid = false;
@@ -380,6 +523,8 @@ bool ParseFormattedDate(AnsiView input, int& day, int& month, bool& bc, bool& du
   return valid;
 }
 
+}  // namespace
+
 bool ParseDateInput(TDate& date, AnsiView input) {
   const TDate old = date;
   AnsiString text = TrimText(input);
@@ -394,6 +539,14 @@ bool ParseDateInput(TDate& date, AnsiView input) {
       text = TrimText(AnsiView(text).substr(0, open));
       hasPhrase = true;
     }
+  }
+
+  // A question mark behind the date means "about", as in the files that other programs write.
+  bool questionMark = false;
+  if (!text.empty() && text.back() == '?' && text.size() > 1) {
+    text.pop_back();
+    text = TrimText(text);
+    questionMark = true;
   }
 
   int qualifier = DateExact;
@@ -443,8 +596,17 @@ bool ParseDateInput(TDate& date, AnsiView input) {
     qualifier = DateBetween;
   } else if (wordIs(qualifierWord(DateFromTo, DateWordBefore))) {
     qualifier = DateFromTo;
+  } else if (int known = KnownQualifierWord(word); known >= 0) {
+    qualifier = known;
   } else {
     recognised = false;
+  }
+  if (questionMark) {
+    if (qualifier == DateExact) {
+      qualifier = DateAbout;
+    } else if (qualifier != DateAbout) {
+      recognised = false;  // "before 1801?" says two things
+    }
   }
 
   // Where the first date ends: its first blank (behind a B.C. word that follows it), or the
@@ -459,12 +621,19 @@ bool ParseDateInput(TDate& date, AnsiView input) {
   std::size_t split = blankSeparators ? AnsiString::npos : text.find(' ');
   // A month name in front of the year ("Mar 1900") belongs to the first date.
   if (split != AnsiString::npos && monthBeginsAt(0)) split = text.find(' ', split + 1);
-  if (split != AnsiString::npos && !bcWord.empty() &&
+  // So does everything of a date in the GEDCOM form ("12 MAR 1950").
+  int unusedDay = 0, unusedMonth = 0, unusedYear = 0;
+  bool unusedDual = false;
+  if (std::size_t length = ReadGedcomForm(text, unusedDay, unusedMonth, unusedYear, unusedDual); length > 0)
+    split = length < text.size() ? length : AnsiString::npos;
+  if (split != AnsiString::npos && split + 1 < upper.size() && !bcWord.empty() &&
       AnsiView(upper).substr(split + 1).starts_with(bcWord)) {
     split += 1 + bcWord.size();
   }
-  if (auto at = FindWholeWord(upper, TrimText(UpperText(TextNumber::DateToWord))); at != AnsiString::npos) split = at;
-  if (auto at = FindWholeWord(upper, TrimText(UpperText(TextNumber::DateAndWord))); at != AnsiString::npos) split = at;
+  for (AnsiView word : RangeWords(TextNumber::DateToWord))
+    if (auto at = FindWholeWord(upper, word); at != AnsiString::npos) split = at;
+  for (AnsiView word : RangeWords(TextNumber::DateAndWord))
+    if (auto at = FindWholeWord(upper, word); at != AnsiString::npos) split = at;
   AnsiString first = text;
   AnsiString rest;
   if (split != AnsiString::npos && split < text.size()) {
@@ -481,8 +650,9 @@ bool ParseDateInput(TDate& date, AnsiView input) {
     AnsiString secondWord = UpperCaseText(TrimText(AnsiView(rest).substr(0, digit)));
     rest = TrimText(AnsiView(rest).substr(digit));
     auto secondIs = [&secondWord](std::int32_t number) {
-      AnsiString candidate = TrimText(UpperText(number));
-      return !candidate.empty() && secondWord == candidate;
+      for (const AnsiString& candidate : RangeWords(number))
+        if (secondWord == candidate) return true;
+      return false;
     };
     if (!rest.empty() && secondIs(TextNumber::DateToWord)) {
       qualifier = DateFromTo;
@@ -497,9 +667,13 @@ bool ParseDateInput(TDate& date, AnsiView input) {
     if (!rest.empty()) {
       // In a format with blanks as separators the second date is the rest of the text.
       std::size_t blank = blankSeparators ? AnsiString::npos : rest.find(' ');
-      // A month name in front of its year ("to Jun 1901") belongs to the second date.
-      if (blank != AnsiString::npos && !IsDigit(rest[0]) && MonthFromText(AnsiView(rest).substr(0, blank), 0) != 0)
+      if (std::size_t length = ReadGedcomForm(rest, unusedDay, unusedMonth, unusedYear, unusedDual); length > 0) {
+        // A date in the GEDCOM form is one date ("and 13 MAR 1950").
+        blank = length < rest.size() ? length : AnsiString::npos;
+      } else if (blank != AnsiString::npos && !IsDigit(rest[0]) && MonthFromText(AnsiView(rest).substr(0, blank), 0) != 0) {
+        // A month name in front of its year ("to Jun 1901") belongs to the second date.
         blank = rest.find(' ', blank + 1);
+      }
       AnsiString secondDate = rest.substr(0, blank);
       rest = blank == AnsiString::npos ? AnsiString() : TrimText(AnsiView(rest).substr(blank));
       recognised = ParseFormattedDate(secondDate, day2, month2, bc2, dual2, year2) && recognised;
@@ -526,7 +700,8 @@ bool ParseDateInput(TDate& date, AnsiView input) {
   const bool sameNumbers = old.day == date.day && old.month == date.month &&
                            old.year == date.year && old.day2 == date.day2 &&
                            old.month2 == date.month2 && old.year2 == date.year2;
-  bool onlyPhrase = hasPhrase && first.empty() && word.empty() && date.IsEmpty();
+  // A phrase alone, or behind a qualifier word only ("about (unknown)").
+  bool onlyPhrase = hasPhrase && first.empty() && (word.empty() || recognised) && date.IsEmpty();
   const bool keepsWords = !recognised && !hasPhrase && !TrimText(input).empty();
   if (keepsWords) {
     // What was not understood in full keeps the user's words as the date's phrase: with the

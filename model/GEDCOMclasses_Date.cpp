@@ -73,6 +73,9 @@ struct DatePart {
   // The one fault was a second year that is not the next year ("1850/1860"); the year before
   // the slash stands.
   bool otherSecondYear = false;
+  // A date of numbers whose order of day and month is not clear ("05/03/1900"); its year
+  // stands.
+  bool ambiguousNumbers = false;
 };
 
 std::vector<AnsiString> SplitWords(AnsiView text) {
@@ -147,6 +150,61 @@ void MarkNotWhole(DatePart& part) {
   part.otherSecondYear = false;
 }
 
+// The numbers of a word joined by one kind of separator ("1900-03-05" gives three); empty when
+// the word holds anything else or a part is empty.
+std::vector<AnsiView> NumberParts(AnsiView word, char separator) {
+  std::vector<AnsiView> parts;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t end = word.find(separator, at);
+    const AnsiView part = word.substr(at, end == AnsiView::npos ? AnsiView::npos : end - at);
+    if (!AllDigits(part) || part.size() > 4) return {};
+    parts.push_back(part);
+    if (end == AnsiView::npos) break;
+    at = end + 1;
+  }
+  return parts;
+}
+
+// A date that other programs write in numbers: ISO's year-month-day ("1900-03-05",
+// "1900-03", also "1900/03/05"), or day and month in either order before the year with
+// slashes ("05/03/1900", "3/25/1900"). Sets the part and answers the form; the part is then
+// whole when the date is clear, and keeps only its year when day and month could be either.
+TNumericDateForm ReadNumericDate(AnsiView word, DatePart& part) {
+  if (word.size() < 6 || word.size() > 10) return NumericNone;
+  for (char separator : {'-', '/'}) {
+    if (word.find(separator) == AnsiView::npos) continue;
+    const std::vector<AnsiView> numbers = NumberParts(word, separator);
+    if (numbers.size() < 2 || numbers.size() > 3) return NumericNone;
+    auto number = [&numbers](std::size_t i) { return ReadDateNumber(numbers[i]); };
+    if (numbers[0].size() == 4 && (numbers.size() == 3 || separator == '-')) {
+      const int year = number(0), month = number(1), day = numbers.size() == 3 ? number(2) : 0;
+      if (year == 0 || month < 1 || month > 12 || numbers[1].size() > 2) return NumericNone;
+      if (numbers.size() == 3 && (day < 1 || day > 31 || numbers[2].size() > 2)) return NumericNone;
+      part = DatePart{};
+      part.year = year, part.month = month, part.day = day;
+      return NumericClear;
+    }
+    if (separator != '/' || numbers.size() != 3 || numbers[2].size() != 4 || numbers[0].size() > 2 ||
+        numbers[1].size() > 2)
+      return NumericNone;
+    const int first = number(0), second = number(1), year = number(2);
+    if (year == 0 || first < 1 || second < 1 || first > 31 || second > 31 || (first > 12 && second > 12))
+      return NumericNone;
+    part = DatePart{};
+    part.year = year;
+    if (first == second || first > 12 || second > 12) {
+      part.day = first > 12 ? first : second;
+      part.month = first > 12 ? second : first;
+      return NumericClear;
+    }
+    part.whole = false;
+    part.ambiguousNumbers = true;
+    return NumericAmbiguous;
+  }
+  return NumericNone;
+}
+
 // One date of a GEDCOM date value, already upper-cased and with single blanks: the year
 // alone, the month and year, day and month, day, month and year (also month, day, year), or
 // the same joined by "." or "-" with the month as word or number.
@@ -168,6 +226,10 @@ DatePart ParseGedcomDatePart(AnsiView input) {
   if (words.empty()) {
     if (part.bc) part.whole = false;
     return part;
+  }
+  if (words.size() == 1 && !part.bc) {
+    DatePart numeric;
+    if (ReadNumericDate(words[0], numeric) != NumericNone) return numeric;
   }
   if (words.size() == 1 && words[0].find_first_of(".-") != AnsiString::npos) {
     // 5.3.1900, 5-MAR-1900, 3.1900
@@ -511,6 +573,17 @@ bool ReadQuickDate(AnsiView text, int& qualifier, DatePart& part1, DatePart& par
 
 }  // namespace
 
+TNumericDateForm NumericDateForm(AnsiView text) {
+  if (text.find_first_of("-/") == AnsiView::npos) return NumericNone;
+  TNumericDateForm form = NumericNone;
+  for (const AnsiString& word : SplitWords(text)) {
+    DatePart part;
+    const TNumericDateForm found = ReadNumericDate(word, part);
+    if (found > form) form = found;
+  }
+  return form;
+}
+
 bool ParseGedcomDate(TDate& date, AnsiView input) {
   int qualifier = DateExact;
   DatePart part1, part2;
@@ -574,12 +647,18 @@ bool ParseGedcomDateGeneral(TDate& date, AnsiView input) {
     if (c == ',') c = '.';
   }
 
-  auto candidateWord = [&text]() -> AnsiString {
+  // Before a phrase a qualifier word may stand alone ("ABT (unknown)", as the writer writes
+  // "?(unknown)").
+  auto candidateWord = [&text, hasPhrase]() -> AnsiString {
     auto blank = text.find(' ');
-    if (blank == AnsiString::npos || text.empty() || GEDCOMclassesDateIsDigit(text[0])) return {};
+    if (text.empty() || GEDCOMclassesDateIsDigit(text[0])) return {};
+    if (blank == AnsiString::npos) return hasPhrase ? text : AnsiString();
     return text.substr(0, blank);
   };
-  auto dropFirstWord = [&text]() { text = TrimText(AnsiView(text).substr(text.find(' ') + 1)); };
+  auto dropFirstWord = [&text]() {
+    const auto blank = text.find(' ');
+    text = blank == AnsiString::npos ? AnsiString() : TrimText(AnsiView(text).substr(blank + 1));
+  };
   AnsiString word = candidateWord();
   if (word == "INT") {
     interpreted = true;
@@ -661,7 +740,8 @@ bool ParseGedcomDateGeneral(TDate& date, AnsiView input) {
     bool dated = false;
     bool fromFirstPart = false;
     // A first part without its year ("5 MAR - 7 MAR 1900") gives no date of its own.
-    if ((part1.whole || part1.otherSecondYear) && part1.year != 0 && (!hasSecond || part2.whole)) {
+    if ((part1.whole || part1.otherSecondYear || part1.ambiguousNumbers) && part1.year != 0 &&
+        (!hasSecond || part2.whole)) {
       found = part1;
       dated = fromFirstPart = true;
     } else {

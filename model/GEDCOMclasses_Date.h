@@ -93,6 +93,18 @@ bool ParseGedcomDate(TDate& date, AnsiView text);
 // The same by the general reader alone, without the quick reading of the common forms that
 // ParseGedcomDate tries first; both read those forms alike.
 bool ParseGedcomDateGeneral(TDate& date, AnsiView text);
+// Dates that other programs write in numbers. ParseGedcomDate reads ISO's "1900-03-05" and
+// "1900-03" (and "1900/03/05"), and "25/03/1900" or "3/25/1900", where one number is no
+// month, as those dates, which the writer then writes in the GEDCOM form; "05/03/1900", whose
+// day and month could be either, is kept as its text, interpreted as its year
+// (INT 1900 (05/03/1900)).
+enum TNumericDateForm : std::uint8_t {
+  NumericNone = 0,
+  NumericClear = 1,      // read as the date it gives
+  NumericAmbiguous = 2,  // kept as its text with its year
+};
+// The form of the dates in numbers among the words of a GEDCOM date value (the least clear one).
+TNumericDateForm NumericDateForm(AnsiView text);
 // The GEDCOM date value in the writer's form (upper case, "TO" with two blanks, the escape of
 // every calendar other than Gregorian before each date).
 AnsiString FormatGedcomDate(const TDate& date);

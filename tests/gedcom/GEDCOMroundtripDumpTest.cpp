@@ -307,6 +307,13 @@ TEST(GedcomFidelity, EveryConstructIsKeptWrittenAndLogged) {
       {"text ending in a date", person + "1 PROB\n2 DATE PROBATE GRANTED 7 MAR 1790\n",
        "    date: INT 7 MAR 1790 (PROBATE GRANTED 7 MAR 1790)\n",
        "\r\n2 DATE INT 7 MAR 1790 (PROBATE GRANTED 7 MAR 1790)\r\n", "", "date kept as phrase: DATE PROBATE"},
+      {"ISO date", person + "1 BIRT\n2 DATE 1900-03-05\n", "    date: 5 MAR 1900\n", "\r\n2 DATE 5 MAR 1900\r\n",
+       "1900-03-05", "date of numbers read as day, month and year; it will be written as a GEDCOM date: DATE 1900-03-05 (line 6, in "},
+      {"date of numbers in either order", person + "1 BIRT\n2 DATE 05/03/1900\n", "    date: INT 1900 (05/03/1900)\n",
+       "\r\n2 DATE INT 1900 (05/03/1900)\r\n", "",
+       "date of numbers whose day and month could be either, kept as written with its year only: DATE 05/03/1900 (line 6, in "},
+      {"qualified phrase", person + "1 BIRT\n2 DATE ?(unknown)\n", "    date: ABT (unknown)\n",
+       "\r\n2 DATE ABT (unknown)\r\n", "(ABT", ""},
       {"B.C. year", person + "1 BIRT\n2 DATE 80 BC\n", "    date: 80 B.C.\n", "\r\n2 DATE 80 B.C.\r\n", "", ""},
       {"dual year", person + "1 BIRT\n2 DATE 1699/1700\n", "    date: 1699/00\n", "\r\n2 DATE 1699/00\r\n", "", ""},
       {"two years", person + "1 BIRT\n2 DATE 1850/1860\n", "    date: INT 1850 (1850/1860)\n",
@@ -348,6 +355,10 @@ TEST(GedcomFidelity, EveryConstructIsKeptWrittenAndLogged) {
     ASSERT_TRUE(read.ok);
     EXPECT_THAT(read.Dump(), HasSubstr(c.kept));
     if (!c.log.empty()) EXPECT_THAT(read.LogText(), HasSubstr(c.log));
+    // A date of numbers has its own one line.
+    if (c.log.starts_with("date of numbers")) {
+      EXPECT_THAT(read.LogText(), Not(HasSubstr("date kept as phrase")));
+    }
     EXPECT_THAT(read.LogText(), Not(HasSubstr("CONC")));
     TRoundTrip trip = RoundTrip(*read.tree);
     EXPECT_THAT(trip.first, HasSubstr(c.written));

@@ -105,9 +105,10 @@ TEST_F(DateFormatTest, DisplayText) {
   EXPECT_EQ(FormatDisplayDate(Gedcom("@#DHEBREW@ 1 ADS 5700")), "01.Adar Sheni.5700");
   EXPECT_EQ(FormatDisplayDate(Gedcom("@#DFRENCH R@ 3 VEND 12")), "03.Vendemiaire.12");
   EXPECT_EQ(FormatDisplayDate(Gedcom("@#DJULIAN@ 3 MAR 1700")), "03.03.1700");
-  // A date that is only a phrase shows the phrase; an interpreted date shows its date.
+  // A date that is only a phrase shows the phrase; an interpreted date shows its date and the
+  // phrase.
   EXPECT_EQ(FormatDisplayDate(Gedcom("(in the war)")), "(in the war)");
-  EXPECT_EQ(FormatDisplayDate(Gedcom("INT 1900 (about then)")), "1900");
+  EXPECT_EQ(FormatDisplayDate(Gedcom("INT 1900 (about then)")), "1900 (about then)");
 
   const TDate date = Gedcom("5 MAR 1900");
   SetDateFormat("d. MMMM yyyy");
@@ -291,6 +292,132 @@ TEST_F(DateFormatTest, TypedDates) {
   german = Input("von 1850 bis 1860", &recognised);
   EXPECT_TRUE(recognised);
   EXPECT_EQ(german.qualifier, DateFromTo);
+}
+
+// The GEDCOM form of a date, as the program writes it and genealogy books do, is one date in
+// every order and with every separator of the user's format, beside the format's own form.
+TEST_F(DateFormatTest, GedcomFormIsOneDateInEveryFormat) {
+  const char* orders[] = {"dd#MM#yyyy", "dd#yyyy#MM", "MM#dd#yyyy", "MM#yyyy#dd", "yyyy#MM#dd", "yyyy#dd#MM"};
+  struct Case {
+    const char* typed;  // empty: the format's own text of 12 March 1950
+    int qualifier;
+    int day, month, year, day2, month2, year2;
+  };
+  const Case cases[] = {
+      {"12 MAR 1950", DateExact, 12, 3, 1950, 0, 0, 0},
+      {"12 M\xE4r 1950", DateExact, 12, 3, 1950, 0, 0, 0},
+      {"12 March 1950", DateExact, 12, 3, 1950, 0, 0, 0},
+      {"12 m\xE4rz 1950", DateExact, 12, 3, 1950, 0, 0, 0},
+      {"MAR 1950", DateExact, 0, 3, 1950, 0, 0, 0},
+      {"1950", DateExact, 0, 0, 1950, 0, 0, 0},
+      {"", DateExact, 12, 3, 1950, 0, 0, 0},
+      {"ABT 12 MAR 1950", DateAbout, 12, 3, 1950, 0, 0, 0},
+      {"BET 12 MAR 1950 AND 1 Dez 1951", DateBetween, 12, 3, 1950, 1, 12, 1951},
+      {"FROM MAR 1950 TO 1 JAN 1951", DateFromTo, 0, 3, 1950, 1, 1, 1951},
+  };
+  for (const std::uint8_t language : {LanguageEnglish, LanguageGerman}) {
+    LanguageInternal::MutableState().language = language;
+    for (const char* order : orders) {
+      for (const char* separator : {".", "/", "-", " "}) {
+        std::string pattern = order;
+        for (char& c : pattern) {
+          if (c == '#') c = separator[0];
+        }
+        SetDateFormat(pattern);
+        for (const Case& c : cases) {
+          const AnsiString typed = *c.typed ? AnsiString(c.typed) : FormatDatePart(12, 3, 1950, false, false, 0);
+          SCOPED_TRACE(pattern + " " + typed + (language == LanguageGerman ? " (German)" : ""));
+          bool recognised = false;
+          const TDate date = Input(typed, &recognised);
+          EXPECT_TRUE(recognised);
+          EXPECT_EQ(date.qualifier, c.qualifier);
+          EXPECT_EQ(date.day, c.day);
+          EXPECT_EQ(date.month, c.month);
+          EXPECT_EQ(date.year, c.year);
+          EXPECT_EQ(date.day2, c.day2);
+          EXPECT_EQ(date.month2, c.month2);
+          EXPECT_EQ(date.year2, c.year2);
+          EXPECT_TRUE(date.phrase.empty());
+        }
+      }
+    }
+  }
+}
+
+// The words genealogists write before a date, GEDCOM's keywords and the file reader's words,
+// are qualifiers in both languages, beside the language's own words; so is a question mark
+// behind the date.
+TEST_F(DateFormatTest, QualifierWordsOfGedcomAndGenealogists) {
+  struct Case {
+    const char* typed;
+    int qualifier;
+    int year2;
+  };
+  const Case cases[] = {
+      {"abt 1801", DateAbout, 0},          {"ABT 1801", DateAbout, 0},        {"Abt. 1801", DateAbout, 0},
+      {"bef 1801", DateBefore, 0},         {"BEF. 1801", DateBefore, 0},      {"aft 1801", DateAfter, 0},
+      {"aft. 1801", DateAfter, 0},         {"est 1801", DateEstimated, 0},    {"EST. 1801", DateEstimated, 0},
+      {"cal 1801", DateCalculated, 0},     {"Cal. 1801", DateCalculated, 0},  {"FROM 1801", DateFrom, 0},
+      {"to 1801", DateTo, 0},              {"TO. 1801", DateTo, 0},
+      {"from 1801 to 1805", DateFromTo, 1805}, {"FROM 1801 TO 1805", DateFromTo, 1805},
+      {"bet 1801 and 1805", DateBetween, 1805}, {"BET. 1801 AND 1805", DateBetween, 1805},
+      {"c. 1801", DateAbout, 0},           {"ca. 1801", DateAbout, 0},        {"circa 1801", DateAbout, 0},
+      {"um 1801", DateAbout, 0},           {"vor 1801", DateBefore, 0},       {"nach 1801", DateAfter, 0},
+      {"etwa 1801", DateAbout, 0},         {"zw. 1801 und 1805", DateBetween, 1805},
+      {"1801?", DateAbout, 0},             {"1801 ?", DateAbout, 0},          {"abt 1801?", DateAbout, 0},
+      {"? 1801", DateAbout, 0},
+  };
+  for (const std::uint8_t language : {LanguageEnglish, LanguageGerman}) {
+    LanguageInternal::MutableState().language = language;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.typed) + (language == LanguageGerman ? " (German)" : ""));
+      bool recognised = false;
+      const TDate date = Input(c.typed, &recognised);
+      EXPECT_TRUE(recognised);
+      EXPECT_EQ(date.qualifier, c.qualifier);
+      EXPECT_EQ(date.year, 1801);
+      EXPECT_EQ(date.year2, c.year2);
+      EXPECT_TRUE(date.phrase.empty());
+    }
+    // What says two things keeps the typed words.
+    bool recognised = true;
+    const TDate twoThings = Input("bef 1801?", &recognised);
+    EXPECT_FALSE(recognised);
+    EXPECT_EQ(FormatGedcomDate(twoThings), "INT BEF 1801 (bef 1801?)");
+  }
+  // The file reader and the typed field read a question mark alike.
+  EXPECT_EQ(FormatGedcomDate(Input("1801?")), FormatGedcomDate(Gedcom("1801?")));
+}
+
+// Every date shows the words it keeps; the stored date and its GEDCOM form stay as they are.
+TEST_F(DateFormatTest, DisplayShowsTheKeptWords) {
+  struct Case {
+    const char* gedcom;
+    const char* english;
+    const char* german;
+  };
+  for (const Case& c : {Case{"INT 1850 (about Easter)", "1850 (about Easter)", "1850 (about Easter)"},
+                        Case{"INT BET 2012 AND 1950 (12 MAR 1950)", "between 2012 and 1950 (12 MAR 1950)",
+                             "zwischen 2012 und 1950 (12 MAR 1950)"},
+                        Case{"INT ABT 5 MAR 1900 (Easter)", "about 05.03.1900 (Easter)", "um 05.03.1900 (Easter)"},
+                        // Words a user typed that were kept as they stand show as typed.
+                        Case{"INT 1860 (Easter 1860)", "Easter 1860", "Easter 1860"},
+                        Case{"(in the war)", "(in the war)", "(in the war)"},
+                        Case{"ABT (unknown)", "about (unknown)", "um (unknown)"},
+                        Case{"5 MAR 1900", "05.03.1900", "05.03.1900"}}) {
+    SCOPED_TRACE(c.gedcom);
+    for (const std::uint8_t language : {LanguageEnglish, LanguageGerman}) {
+      LanguageInternal::MutableState().language = language;
+      TDate date = Gedcom(c.gedcom);
+      const AnsiString shown = FormatDisplayDate(date);
+      EXPECT_EQ(shown, language == LanguageGerman ? c.german : c.english);
+      EXPECT_EQ(FormatGedcomDate(date), c.gedcom);
+      // The field left as it shows the date keeps it.
+      ParseDateInput(date, shown);
+      EXPECT_EQ(FormatGedcomDate(date), c.gedcom);
+    }
+  }
+  LanguageInternal::MutableState().language = LanguageEnglish;
 }
 
 TEST_F(DateFormatTest, DisplayTextReadsBack) {

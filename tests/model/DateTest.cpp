@@ -141,7 +141,7 @@ TEST(Date, TextsThatAreNoDatesStayAsPhrases) {
       {"12 FEB 1699/00", true, "12 FEB 1699/00", 1699},
       {"1850/1860", false, "INT 1850 (1850/1860)", 1850},
       {"1763/65", false, "INT 1763 (1763/65)", 1763},
-      {"12/03/1850", false, "(12/03/1850)", 0},  // no year is made up of the first number
+      {"12/03/1850", false, "INT 1850 (12/03/1850)", 1850},  // no year is made up of the first number
       {"Abt. 1850", true, "ABT 1850", 1850},
       {"SEPTEMBER 1900", true, "SEP 1900", 1900},
       {"(in the war)", true, "(in the war)", 0},
@@ -160,6 +160,76 @@ TEST(Date, TextsThatAreNoDatesStayAsPhrases) {
   }
   EXPECT_TRUE(Parse("80 BC").bc);
   EXPECT_FALSE(Parse("1850/1860").dualYear);
+}
+
+// Other programs' dates in numbers: ISO dates and those whose day and month are clear are
+// read as those dates; where day and month could be either, the text stays with its year.
+TEST(Date, DatesInNumbersKeepTheirYear) {
+  struct Case {
+    const char* text;
+    bool whole;
+    const char* written;
+    int year;
+    TNumericDateForm form;
+  };
+  const Case cases[] = {
+      {"1900-03-05", true, "5 MAR 1900", 1900, NumericClear},
+      {"1900-3-5", true, "5 MAR 1900", 1900, NumericClear},
+      {"1900-03", true, "MAR 1900", 1900, NumericClear},
+      {"1900/03/05", true, "5 MAR 1900", 1900, NumericClear},
+      {"ABT 1900-03-05", true, "ABT 5 MAR 1900", 1900, NumericClear},
+      {"BET 1900-03-05 AND 1901-12-31", true, "BET 5 MAR 1900 AND 31 DEC 1901", 1900, NumericClear},
+      {"25/03/1900", true, "25 MAR 1900", 1900, NumericClear},
+      {"3/25/1900", true, "25 MAR 1900", 1900, NumericClear},
+      {"05/05/1900", true, "5 MAY 1900", 1900, NumericClear},
+      {"05/03/1900", false, "INT 1900 (05/03/1900)", 1900, NumericAmbiguous},
+      {"5/3/1900", false, "INT 1900 (5/3/1900)", 1900, NumericAmbiguous},
+      // No dates in numbers: read as before.
+      {"1900-13-05", false, "(1900-13-05)", 0, NumericNone},
+      {"32/13/1900", false, "(32/13/1900)", 0, NumericNone},
+      {"5.3.1900", true, "5 MAR 1900", 1900, NumericNone},
+      {"1699/00", true, "1699/00", 1699, NumericNone},
+      {"1850/1860", false, "INT 1850 (1850/1860)", 1850, NumericNone},
+      {"1850-1860", false, "(1850-1860)", 0, NumericNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TDate date = TDate::Temporary();
+    EXPECT_EQ(ParseGedcomDate(date, c.text), c.whole);
+    EXPECT_EQ(date.year, c.year);
+    EXPECT_EQ(FormatGedcomDate(date), c.written);
+    EXPECT_EQ(NumericDateForm(c.text), c.form);
+    TDate again = TDate::Temporary();
+    EXPECT_TRUE(ParseGedcomDate(again, FormatGedcomDate(date)));
+    EXPECT_EQ(FormatGedcomDate(again), c.written);
+  }
+}
+
+// A qualifier with a phrase and no date reads back as itself after a save.
+TEST(Date, QualifiedPhrasesKeepTheirFormThroughASave) {
+  struct Case {
+    const char* text;
+    int qualifier;
+  };
+  for (const Case& c : {Case{"?(unknown)", DateAbout}, Case{"ABT (unknown)", DateAbout}, Case{"abt. (unknown)", DateAbout},
+                        Case{"BEF (unknown)", DateBefore}, Case{"AFT (unknown)", DateAfter},
+                        Case{"EST (unknown)", DateEstimated}, Case{"CAL (unknown)", DateCalculated},
+                        Case{"FROM (unknown)", DateFrom}, Case{"TO (unknown)", DateTo},
+                        Case{"BET (unknown)", DateBetween}, Case{"UM (unknown)", DateAbout},
+                        Case{"INT (unknown)", DateExact}, Case{"(unknown)", DateExact}}) {
+    SCOPED_TRACE(c.text);
+    const TDate read = Parse(c.text);
+    EXPECT_EQ(read.qualifier, c.qualifier);
+    EXPECT_EQ(read.phrase, "unknown");
+    const AnsiString written = FormatGedcomDate(read);
+    const TDate again = Parse(written);
+    EXPECT_EQ(again.qualifier, read.qualifier);
+    EXPECT_EQ(again.phrase, read.phrase);
+    EXPECT_EQ(again.interpreted, read.interpreted);
+    EXPECT_TRUE(again.IsEmpty());
+    EXPECT_EQ(FormatGedcomDate(again), written);
+  }
+  EXPECT_EQ(FormatGedcomDate(Parse("?(unknown)")), "ABT (unknown)");
 }
 
 TEST(Date, WriterFormSurvivesRoundTrip) {
