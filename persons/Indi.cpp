@@ -11,6 +11,7 @@
 #include "app/Main.h"
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
+#include "app/controls/FittedText.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/KorpSplitter.h"
 #include "app/controls/RichEditLine.h"
@@ -302,6 +303,8 @@ QWidget* TIndiForm::BuildEventRowsPage(int firstRow, int rowCount) {
     };
     row.date = new QLineEdit(page);
     row.date->setObjectName(name(0, "Date"));
+    // A range too long for the column shows "..." and, in its hint, whole.
+    ElideWhenCut(row.date);
     row.place = new QLineEdit(page);
     row.place->setObjectName(name(1, "Field2"));
     row.description = new QLineEdit(page);

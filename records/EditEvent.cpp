@@ -172,6 +172,7 @@ TEditEventForm::TEditEventForm(QWidget* parent) : QWidget(parent) {
   EventType->setCompleter(typeCompleter_);
   DateLabel = Label(SheetDates, "DateLabel", TextDate);
   Date = LineEdit(SheetDates, "Date", 0);
+  ElideWhenCut(Date);
   DateEditButton = Button(SheetDates, "DateEditButton", QStringLiteral("..."));
   DateEditButton->setToolTip(TranslatedText(2921));
   const int letters[3] = {TextYears, TextMonths, TextDays};

@@ -1,6 +1,11 @@
 #include "app/controls/FittedText.h"
 
 #include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QToolTip>
 #include <QEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -51,6 +56,65 @@ class TWidthWatcher final : public QObject {
   bool pending_ = false;
 };
 
+// The width a field has for its text: its contents without the frame and the text margins.
+QRect FieldTextRect(const QLineEdit* field) {
+  QStyleOptionFrame option;
+  option.initFrom(field);
+  option.rect = field->rect();
+  option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+  QRect rect = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+  const QMargins margins = field->textMargins();
+  // QLineEdit keeps two pixels on either side of its text.
+  return rect.marginsRemoved(margins).adjusted(2, 0, -2, 0);
+}
+
+// Paints a field without the focus whose text is cut as its start and "...", and gives its hint
+// the whole text.
+class TFieldElider final : public QObject {
+ public:
+  explicit TFieldElider(QLineEdit* field) : QObject(field), field_(field) { field->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != field_) return false;
+    if (event->type() == QEvent::Paint && IsCut()) {
+      Paint();
+      return true;
+    }
+    if (event->type() == QEvent::ToolTip && IsCut()) {
+      auto* help = static_cast<QHelpEvent*>(event);
+      QToolTip::showText(help->globalPos(), field_->text(), field_);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  bool IsCut() const {
+    if (field_->hasFocus() || field_->text().isEmpty()) return false;
+    return field_->fontMetrics().horizontalAdvance(field_->text()) > FieldTextRect(field_).width();
+  }
+
+  void Paint() {
+    QPainter painter(field_);
+    QStyleOptionFrame option;
+    option.initFrom(field_);
+    option.rect = field_->rect();
+    option.lineWidth = field_->hasFrame() ? field_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field_) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (field_->isReadOnly()) option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    field_->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, field_);
+    const QRect rect = FieldTextRect(field_);
+    painter.setPen(field_->palette().color(field_->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.setFont(field_->font());
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ElidedFieldText(field_, field_->text(), rect.width()));
+  }
+
+  QLineEdit* field_;
+};
+
 // Widens the window for its tabs after each showing, resizing and change of the tabs (a
 // changed tab bar asks its tab widget for a new layout), once the event loop has laid it out.
 class TTabsKeeper final : public QObject {
@@ -84,6 +148,26 @@ void RefillOnWidthChange(QAbstractItemView* list, std::function<void()> refill) 
 
 void ShowFieldStart(QLineEdit* field) {
   if (field && !field->hasFocus()) field->setCursorPosition(0);
+}
+
+void ElideWhenCut(QLineEdit* field) {
+  if (field) new TFieldElider(field);
+}
+
+QString ElidedFieldText(const QLineEdit* field, const QString& text, int width) {
+  const QFontMetrics metrics = field->fontMetrics();
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  const QString dots = QStringLiteral("...");
+  // The longest start that fits, found by halving (the widths grow with the length).
+  int low = 0, high = static_cast<int>(text.size());
+  while (low < high) {
+    const int middle = (low + high + 1) / 2;
+    if (metrics.horizontalAdvance(text.left(middle) + dots) <= width) low = middle;
+    else high = middle - 1;
+  }
+  QString start = text.left(low);
+  while (start.endsWith(QLatin1Char(' '))) start.chop(1);
+  return start + dots;
 }
 
 void ShowFieldStarts(QWidget* window) {

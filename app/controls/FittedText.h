@@ -5,6 +5,8 @@
 // width of the list's viewport changes. A list filled before its window is laid out (a page of a
 // window not shown yet) has no real width then; it gets it at the first layout, and again when
 // the user resizes the window.
+#include <QString>
+
 #include <functional>
 
 class QAbstractItemView;
@@ -23,6 +25,15 @@ void RefillOnWidthChange(QAbstractItemView* list, std::function<void()> refill);
 void ShowFieldStarts(QWidget* window);
 // The same for one field.
 void ShowFieldStart(QLineEdit* field);
+
+// A field of a text that may be wider than the field (a date range): without the keyboard focus
+// a text that does not fit shows its start and "..." in the field's width, and the field's hint
+// shows it whole; with the focus the field shows and edits the whole text as always. The field
+// owns what this sets up.
+void ElideWhenCut(QLineEdit* field);
+// The longest start of the text that fits the width in the field's font with "..." behind it,
+// followed by "..."; the text itself when it fits.
+QString ElidedFieldText(const QLineEdit* field, const QString& text, int width);
 
 // Tab widgets show every tab whole, without the tab bar's scroll arrows: when the tabs (their
 // texts, pictures and marks) need more than the tab widget's width, the window widens until
