@@ -1,12 +1,15 @@
-// Windows that widen for their tabs.
+// Windows that widen for their tabs; fields that elide a cut text.
 #include "ControlsTestSupport.h"
 
 #include "app/controls/FittedText.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolTip>
 
 namespace {
 
@@ -74,4 +77,30 @@ TEST(WidenForTabsTest, AKeptTabWidgetWidensWhenShownAndWhenItsTabsGrow) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(kept.TabsFit());
   EXPECT_GT(kept.window.minimumWidth(), 300);
+}
+
+// A field too narrow for its text shows its start and "..." while it lacks the focus, and its
+// hint gives the whole text; a text that fits is shown and hinted as it is.
+TEST(ElideWhenCutTest, ACutTextShowsItsStartWithDotsAndWholeInTheHint) {
+  QApplication& app = ControlsTestApp();
+  (void)app;
+  QLineEdit field;
+  field.resize(120, 24);
+  ElideWhenCut(&field);
+  const QString range = QStringLiteral("between 31 Dec 1997 and 31 Dec 1998");
+  const int width = 100;
+  const QString shown = ElidedFieldText(&field, range, width);
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("..."))) << shown.toStdString();
+  EXPECT_TRUE(range.startsWith(shown.chopped(3))) << shown.toStdString();
+  EXPECT_LE(field.fontMetrics().horizontalAdvance(shown), width);
+  EXPECT_EQ(ElidedFieldText(&field, QStringLiteral("1850"), width), QStringLiteral("1850"));
+
+  field.setText(range);
+  field.show();
+  QHelpEvent cut(QEvent::ToolTip, QPoint(5, 5), field.mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(&field, &cut);
+  EXPECT_EQ(QToolTip::text(), range);
+  QToolTip::hideText();
+  // The field's own text is never changed.
+  EXPECT_EQ(field.text(), range);
 }
