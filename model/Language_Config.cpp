@@ -106,10 +106,15 @@ void LoadLanguageConfig() {
   }
   if (IsPortableSettings()) user = TSettingsFile::Portable;
 
-  if (machine) {
+  // The user's file holds the user's choice, with an installation or without one (a start
+  // without installing writes it too); the machine-wide file only gives the default.
+  {
     auto read = [&](AnsiView name) -> std::optional<AnsiString> {
-      if (SettingsFileExists(user)) return ReadSettingFrom(user, "", name);
-      return ReadSettingFrom(*machine, "", name);
+      if (SettingsFileExists(user)) {
+        if (auto value = ReadSettingFrom(user, "", name)) return value;
+      }
+      if (machine) return ReadSettingFrom(*machine, "", name);
+      return std::nullopt;
     };
     const AnsiString word = read("Language").value_or("");
     if (word == LanguageSettingWord(LanguageGerman)) {

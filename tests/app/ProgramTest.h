@@ -78,6 +78,23 @@ class TProgramTest : public ::testing::Test {
     main_ = std::make_unique<TMainForm>();
     return StartProgramWindows(*main_, setup_);
   }
+  // Ends the program as the user quits it (the settings are stored; changes to the family file
+  // are not saved) and starts it again as the next start finds the settings, on the same copy of
+  // the family file; false when the start-up ended the program.
+  bool RestartProgram() {
+    if (FamTree) FamTree->SetModified(false);
+    Stop();
+    UnlockGEDCOMFile();
+    programSeams_.reset();
+    programSeams_ = std::make_unique<TProgramSeams>();
+    SetQuestions(&programQuestions_);
+    SetFileDialogs(&programDialogs_);
+    std::vector<std::string> arguments;
+    if (!programFile_.empty()) arguments.push_back(programFile_.string());
+    CommandLine() = ParseCommandLine(arguments, programSettings_->root, TCommandLineOperations{});
+    main_ = std::make_unique<TMainForm>();
+    return StartProgramWindows(*main_, setup_);
+  }
   // Ends what StartProgram started; nothing is saved (the main window closes without the
   // question about unsaved changes, which a test answers itself when it is the point).
   void StopProgram() {

@@ -151,3 +151,25 @@ TEST_F(LanguageConfigTest, AnInstallationRecordIsTheMachineKey) {
   EXPECT_EQ(LanguageState().installedVersion, "1.60");
   EXPECT_EQ(LanguageState().layoutsFolder, root_ / "program");
 }
+
+TEST_F(LanguageConfigTest, WithoutAnInstallationTheUsersChoiceHolds) {
+  locale_.languageCode = "en";
+  Write("user/Korp/Zelm.conf", "[Zelm]\r\nLanguage=deutsch\r\n");
+  LoadLanguageConfig();
+  EXPECT_EQ(LanguageState().language, LanguageGerman);
+  EXPECT_EQ(LanguageState().installedVersion, "1.01");
+
+  locale_.languageCode = "de";
+  Write("user/Korp/Zelm.conf", "[Zelm]\r\nLanguage=english\r\n");
+  LoadLanguageConfig();
+  EXPECT_EQ(LanguageState().language, LanguageEnglish);
+
+  // A user's file without a choice: the machine-wide file's default, else the locale.
+  Write("user/Korp/Zelm.conf", "[Zelm]\r\nLastFile=x.ged\r\n");
+  LoadLanguageConfig();
+  EXPECT_EQ(LanguageState().language, LanguageGerman);
+  locale_.languageCode = "en";
+  Write("machine/Korp/Zelm.conf", "[Zelm]\r\nVersion=1.53\r\nLanguage=deutsch\r\n");
+  LoadLanguageConfig();
+  EXPECT_EQ(LanguageState().language, LanguageGerman);
+}
