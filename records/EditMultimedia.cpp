@@ -159,7 +159,6 @@ TEditMultimediaForm::TEditMultimediaForm(QWidget* owner, QListWidget* opener, TM
   } else {
     setParent(owner, Qt::Tool);
   }
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   setAttribute(Qt::WA_DeleteOnClose);
   opener_ = opener;
   for (QWidget* up = opener; up; up = up->parentWidget()) {

@@ -120,7 +120,6 @@ TNotesForm* NotesWindow() { return qobject_cast<TNotesForm*>(Windows().Get(TSing
 
 TNotesForm::TNotesForm(QWidget* parent)
     : TRecordWindowFrame(parent, "NotesForm", TSingleWindow::NotesWindow, NotesWindowPlaceName) {
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   FormCreate();
   Register();
 }

@@ -75,7 +75,6 @@ TEditNoteForm::TEditNoteForm(QWidget* parent) : QWidget(parent) {
   } else {
     setWindowFlags(windowFlags() | Qt::Tool);
   }
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumSize(310, 140);
   resize(360, 220);
