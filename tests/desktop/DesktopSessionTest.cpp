@@ -29,5 +29,5 @@ TEST_F(DesktopSessionTest, TheMainWindowIsManagedMinimisedAndRestored) {
   ASSERT_TRUE(RestoreFromTaskBar(main_.get()));
   EXPECT_TRUE(Viewable(main_.get()));
   EXPECT_TRUE(WaitForActiveWindow(main_.get()));
-  EXPECT_FALSE(main_->isMinimized());
+  EXPECT_TRUE(WaitUntil([&] { return !main_->isMinimized(); }, "the main window no longer minimised"));
 }
