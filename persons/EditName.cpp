@@ -32,6 +32,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -210,6 +211,12 @@ void TEditNameForm::PostLanguageChange() {
   // The underline button shows a letter, not a caption: its hint only.
   ButtonUnderlineName->setToolTip(TranslatedHint(4202, true));
   ButtonUnderlineName->setStatusTip(TranslatedHint(4202, false));
+  // The picture-only buttons of the sources page.
+  const std::pair<QToolButton*, int> sourceHints[] = {{NameAddSource, 30405}, {NameEditSource, 30406}, {NameDeleteSource, 30407}};
+  for (const auto& [button, hint] : sourceHints) {
+    button->setToolTip(TranslatedHint(hint, true));
+    button->setStatusTip(TranslatedHint(hint, false));
+  }
   const TIndiSettings settings = CurrentIndiSettings();
   QPalette colours = palette();
   colours.setColor(QPalette::Window, settings.systemFrameColour ? QPalette().color(QPalette::Button) : QColor(175, 182, 209));

@@ -42,6 +42,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr char EditTaskWindowPlaceName[] = "EditTask";
@@ -287,6 +289,13 @@ void TEditTaskForm::PostLanguageChange() {
   ApplyDateFormat();
   ProgressTrackBarChange();
   static_cast<TKorpListBox*>(Notes)->SetNoItemsText(EditTaskQ(LangText(5209)));
+  // The picture-only buttons say what they do; an empty description says where to type.
+  const std::pair<QToolButton*, int> hints[] = {{AddRepositoryButton, 31306}, {EditRepository, 31307},
+                                                {DeleteRepository, 31308},    {ButtonAddNote, 4270},
+                                                {ButtonEditNote, 30494},      {ButtonDeleteNote, 30495}};
+  for (const auto& [button, text] : hints) button->setToolTip(EditTaskQ(LangText(text)));
+  HelpPanel1->Body()->setPlaceholderText(EditTaskQ(LangText(31309)));
+  HelpPanel1->TitleEdit()->setPlaceholderText(EditTaskQ(LangText(31314)));
   UpdateLinks();
 }
 

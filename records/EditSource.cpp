@@ -41,6 +41,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -123,6 +125,30 @@ QWidget* ListPage(QWidget* parent, const char* name, QListWidget* list, QToolBut
 TNote* NoteOfItem(const QListWidgetItem* item) {
   return item ? static_cast<TNote*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
 }
+
+// The rows of the citation list: a row too long for the list keeps what follows its last " - "
+// whole (the event it cites and the page) and ends its owner's name in "..."; the list shows the
+// whole row as a hint.
+class TCitationRowDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QWidget* view = option->widget;
+    const int margin = (view ? view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) : 2) + 1;
+    const int room = option->rect.width() - 2 * margin;
+    const QFontMetrics& metrics = option->fontMetrics;
+    if (room <= 0 || metrics.horizontalAdvance(option->text) <= room) return;
+    const qsizetype cut = option->text.lastIndexOf(QStringLiteral(" - "));
+    if (cut <= 0) return;
+    const QString tail = option->text.mid(cut);
+    const int headRoom = room - metrics.horizontalAdvance(tail);
+    if (headRoom < metrics.horizontalAdvance(QStringLiteral("WW\u2026"))) return;
+    option->text = metrics.elidedText(option->text.left(cut), Qt::ElideRight, headRoom) + tail;
+  }
+};
 
 }  // namespace
 
@@ -263,6 +289,10 @@ void TEditSourceForm::FormCreate() {
   citLeft->addWidget(LabelCit, 0, 0, 1, 2);
   ListSourceCits = new TKorpListBox(lowerPanel);
   ListSourceCits->setObjectName(QStringLiteral("ListSourceCits"));
+  // A row too long for the list keeps its end, which names the event it cites; the list shows
+  // the whole row as a hint.
+  ListSourceCits->setItemDelegate(new TCitationRowDelegate(ListSourceCits));
+  ListSourceCits->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   citLeft->addWidget(ListSourceCits, 1, 0, 5, 1);
   AddSourceCits = SmallButton(lowerPanel, "AddSourceCits", images ? images->AddDummy : QIcon(), "+");
   DeleteSourceCit = SmallButton(lowerPanel, "DeleteSourceCit", images ? images->DeleteDummy : QIcon(), "-");
@@ -400,7 +430,8 @@ void TEditSourceForm::FormCreate() {
       {AddSourceCits, 30906},    {DeleteSourceCit, 30407},     {ChangeSourceButton, 30907},
       {ButtonGotoPerson, 30908}, {AddRepositoryButton, 30909}, {EditRepository, 30910},
       {DeleteRepository, 30911}, {AddCallNumber, 30912},       {EditCallNumber, 30913},
-      {DeleteCallNumber, 30914}};
+      {DeleteCallNumber, 30914}, {AddDataEvent, 31311},       {EditDataEvent, 31312},
+      {DeleteDataEvent, 31313}};
   for (const auto& [button, hint] : hints) SetEditSourceHint(button, hint);
   connect(AddRepositoryButton, &QToolButton::clicked, this, [this] { AddRepositoryButtonClick(); });
   connect(EditRepository, &QToolButton::clicked, this, [this] { EditRepositoryClick(); });

@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr std::uint32_t EditSourceRepositoryOwnWindowColour = 0xAEC6D2;
@@ -132,6 +134,12 @@ void TEditRepositoryForm::PostLanguageChange() {
   PageControl->setTabText(0, TranslatedText(5440));
   PageControl->setTabText(EditSourceRepositoryPageNotes, TranslatedText(5200));
   Notes->SetNoItemsText(TranslatedText(5209));
+  // The picture-only buttons of the notes page.
+  const std::pair<QToolButton*, int> noteHints[] = {{ButtonAddNote, 4270}, {ButtonEditNote, 30494}, {ButtonDeleteNote, 30495}};
+  for (const auto& [button, hint] : noteHints) {
+    button->setToolTip(TranslatedHint(hint, true));
+    button->setStatusTip(TranslatedHint(hint, false));
+  }
   ApplyFrameColor(this, EditSourceRepositoryOwnWindowColour);
   setFont(InterfaceFont());
   Label1->setFont(InterfaceHeadingFont());

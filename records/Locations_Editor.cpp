@@ -31,6 +31,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,8 +46,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -121,11 +125,31 @@ void LocationsEditorRefillMediaWindow() {
   if (TMediaForm* media = MediaWindow()) media->FillMediaList();
 }
 
+// A field whose text is selected when it takes the focus, by the keyboard or by a click, so
+// that what the user types replaces the number shown ("0" does not become "290").
+class TSelectOnFocus final : public QObject {
+ public:
+  explicit TSelectOnFocus(QLineEdit* edit) : QObject(edit) { edit->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) {
+      // After the click that gave the focus has placed the cursor.
+      auto* edit = static_cast<QLineEdit*>(watched);
+      QTimer::singleShot(0, edit, [edit] {
+        if (edit->hasFocus()) edit->selectAll();
+      });
+    }
+    return false;
+  }
+};
+
 QLineEdit* NumberEdit(QWidget* parent, const char* name, int width) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QLatin1String(name));
   edit->setFixedWidth(width);
   edit->setAlignment(Qt::AlignRight);
+  new TSelectOnFocus(edit);
   return edit;
 }
 
@@ -399,6 +423,8 @@ QWidget* TEditLocationForm::MakeListPage(QWidget* page, QListWidget* list, QPush
     (*button)->setFixedSize(24, 24);
   }
   add->setObjectName(QLatin1String(page->objectName().toLatin1() + "Add"));
+  edit->setObjectName(QLatin1String(page->objectName().toLatin1() + "Edit"));
+  remove->setObjectName(QLatin1String(page->objectName().toLatin1() + "Delete"));
   buttons->addWidget(add);
   buttons->addStretch(1);
   buttons->addWidget(edit);
@@ -426,6 +452,15 @@ void TEditLocationForm::ApplyTexts() {
   Label7->setText(TranslatedText(TextMaidenhead));
   ButtonOK->setText(TranslatedText(LocationsEditorTextOK));
   SourceCits->SetNoItemsText(TranslatedText(TextNoSources));
+  // The picture-only buttons of the sources, notes and media pages.
+  const std::pair<QPushButton*, int> hints[] = {
+      {AddSource, 30405},       {EditSource, 30406},      {DeleteSource, 30407},       {ButtonAddNote, 4270},
+      {ButtonEditNote, 30494},  {ButtonDeleteNote, 30495}, {ButtonAddMedium, 5280},    {ButtonEditMedium, 5281},
+      {ButtonDeleteMedium, 5282}};
+  for (const auto& [button, hint] : hints) {
+    button->setToolTip(TranslatedHint(hint, true));
+    button->setStatusTip(TranslatedHint(hint, false));
+  }
   Notes->SetNoItemsText(TranslatedText(TextNoNotes));
   // The menus' items: caption and hint (the caption's number + 1000).
   for (QMenu* menu : {NorthSouthMenu, EastWestMenu, MenuMedia}) {

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <cmath>
@@ -119,6 +120,23 @@ TEST_F(LocationEditorTest, DegreesTypedWithAFractionFillTheMinutesAndSeconds) {
   Close();
   EXPECT_FLOAT_EQ(zero_->latitude, 0.5f);
   EXPECT_EQ(zero_->longitude, NoCoordinate);
+}
+
+// A click into a coordinate field selects what it shows: typing "29" into the minutes of Null
+// Island gives 29, not 290.
+TEST_F(LocationEditorTest, AClickIntoACoordinateFieldSelectsItsTextSoTypingReplacesIt) {
+  TEditLocationForm* editor = Open(zero_);
+  editor->show();
+  editor->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+  editor->PageControl->setCurrentWidget(editor->SheetDates);
+  QApplication::processEvents();
+  ASSERT_EQ(editor->EditLatMin->text(), QStringLiteral("0"));
+  QTest::mouseClick(editor->EditLatMin, Qt::LeftButton, {}, QPoint(4, editor->EditLatMin->height() / 2));
+  QApplication::processEvents();
+  EXPECT_EQ(editor->EditLatMin->selectedText(), QStringLiteral("0"));
+  QTest::keyClicks(editor->EditLatMin, QStringLiteral("29"));
+  EXPECT_EQ(editor->EditLatMin->text(), QStringLiteral("29"));
 }
 
 TEST_F(LocationEditorTest, TheLocatorShowsItsCoordinatesAndABadOneChangesNothing) {
