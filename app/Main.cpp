@@ -25,6 +25,7 @@
 #include "model/RegistryFuncs.h"
 #include "model/WindowDimensions.h"
 #include "model/qt/AnsiQString.h"
+#include "model/qt/ShortcutKeyNames.h"
 #include "model/qt/TranslateForm.h"
 #include "model/qt/WindowPlaces.h"
 #include "output/qt/PICTformat.h"
@@ -193,6 +194,7 @@ void TMainForm::FormCreate() {
   setWindowTitle(QStringLiteral("Zelm! "));
   setAttribute(Qt::WA_QuitOnClose, true);
   InstallWindowPlacer();
+  InstallShortcutKeyNames();  // "Strg+N" in German menus
   CurrentFileName.clear();
   ChartWindowList.clear();
 

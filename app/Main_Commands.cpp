@@ -17,6 +17,7 @@
 #include "model/Language.h"
 #include "model/ShellServices.h"
 #include "model/qt/AnsiQString.h"
+#include "model/qt/TranslateForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +49,8 @@ TIndividual* PersonWindowIndividual() {
 bool AsksForOne(int kind) { return (kind >= 1 && kind <= 9) || (kind >= 12 && kind <= 14); }
 bool AsksForSeveral(int kind) { return kind >= 16 && kind <= 20; }
 constexpr int EventsKind = 15;
+// The hint of a Window-menu entry for an open window.
+constexpr int WindowEntryHintText = 31305;
 
 // The single tool window of each command.
 struct TToolWindowCommand {
@@ -318,6 +321,7 @@ void TMainForm::MakeWindowMenuClick() {
         continue;
       }
       if (entry->text() != EntryText(window->windowTitle())) entry->setText(EntryText(window->windowTitle()));
+      entry->setStatusTip(TranslatedText(WindowEntryHintText));
       open.removeAll(window);
       ++it;
     }
@@ -325,6 +329,7 @@ void TMainForm::MakeWindowMenuClick() {
     for (QWidget* window : open) {
       QAction* entry = WindowMenu->addAction(EntryText(window->windowTitle()));
       entry->setObjectName(QStringLiteral("WindowEntry"));
+      entry->setStatusTip(TranslatedText(WindowEntryHintText));
       QPointer<QWidget> target = window;
       connect(entry, &QAction::triggered, this, [target] {
         if (!target) return;

@@ -310,6 +310,7 @@ void TGraphForm::FormCreate() {
       connect(EditPage, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { EditPageDone(); }); });
     }
   }
+  PanelPage->setToolTip(Text(5975));
   PanelPageCaption = new QLabel(PanelPage);
   PanelPageCaption->setObjectName(QStringLiteral("PanelPageCaption"));
   pageLayout->addWidget(PanelPageCaption);
@@ -449,6 +450,7 @@ void TGraphForm::CreateSelectPanel() {
     KorpHeaders[i]->setFont(heading);
   }
   KorpHeaders[0]->setText(Text(5641));
+  SetTextTag(KorpHeaders[0], 5641);  // it follows a change of language
   layout->addWidget(KorpHeaders[0]);
   auto* linkFrame = new QWidget(PanelSelect);
   auto* linkLayout = new QVBoxLayout(linkFrame);
@@ -471,6 +473,7 @@ void TGraphForm::CreateSelectPanel() {
   layout->addWidget(linkFrame);
   layout->addSpacing(13);
   KorpHeaders[1]->setText(Text(5642));
+  SetTextTag(KorpHeaders[1], 5642);  // it follows a change of language
   OptionsHeader = KorpHeaders[1];
   layout->addWidget(KorpHeaders[1]);
   OptionsFrame = new QWidget(PanelSelect);
@@ -567,6 +570,7 @@ void TGraphForm::CreateEditPanel() {
   connect(FrameContentsButton, &QPushButton::clicked, this, [this] { FrameContentsButtonClick(); });
   layout->addWidget(KorpHeaders[2]);
   KorpHeaders[2]->setText(Text(5620));
+  SetTextTag(KorpHeaders[2], 5620);  // it follows a change of language
   ContentList = new QListWidget(PanelEdit);
   ContentList->setObjectName(QStringLiteral("ContentList"));
   ContentList->setSelectionMode(QAbstractItemView::ExtendedSelection);

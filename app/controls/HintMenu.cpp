@@ -184,8 +184,9 @@ void DrawMenuItemWithHint(const TKorpHintMenu& menu, const QAction& action, QPai
     if (!hint.isEmpty()) {
       painter.setFont(bold);
       painter.setPen(TextColor);
+      // The band is as wide as the item was measured for its group title.
       const int left = rect.left() + (glyphColumn ? 10 : 4);
-      painter.drawText(QRect(left, rect.top(), rect.right() - 4 - left, rect.height()),
+      painter.drawText(QRect(left, rect.top(), rect.left() + rect.width() - 4 - left, rect.height()),
                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, hint);
     } else if (glyphColumn) {
       drawGlyphColumn();
@@ -235,8 +236,11 @@ void DrawMenuItemWithHint(const TKorpHintMenu& menu, const QAction& action, QPai
     textColour = DisabledTextColor;
   else if (selected)
     textColour = colours.color(QPalette::HighlightedText);
+  // The caption and the hint take the item's width less its margins, the picture column and the
+  // sub-menu arrow: as wide as the item was measured for them, so a hint wraps where it was
+  // measured to wrap and all its lines fit.
   const int left = rect.left() + 4 + (glyphColumn ? columnWidth : 0);
-  const int right = rect.right() - 4 - (action.menu() ? 14 : 0);
+  const int right = rect.left() + rect.width() - 4 - (action.menu() ? 14 : 0);
   const QRect captionBand(left, rect.top() + 2, right - left, captionHeight);
   painter.setPen(textColour);
   painter.setFont(bold);
@@ -247,7 +251,7 @@ void DrawMenuItemWithHint(const TKorpHintMenu& menu, const QAction& action, QPai
     painter.drawText(captionBand, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, shortcut);
   if (!hint.isEmpty()) {
     painter.setFont(regular);
-    const QRect hintBand(left, rect.top() + captionHeight + 4, right - left, rect.bottom() - rect.top() - captionHeight - 4);
+    const QRect hintBand(left, rect.top() + captionHeight + 4, right - left, rect.height() - captionHeight - 4);
     painter.drawText(hintBand, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, hint);
   }
   if (hasImage)

@@ -99,3 +99,41 @@ TEST(HintMenuTest, DrawsBandAndItemColours) {
   EXPECT_GE(menu.actionGeometry(item).height(), itemSize.height());
   EXPECT_GE(menu.actionGeometry(title).height(), titleSize.height());
 }
+
+// Whether any pixel of the area differs from the colour.
+static bool DrawnIn(const QImage& image, const QRect& area, QColor colour) {
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (QColor(image.pixel(x, y)) != colour) return true;
+  return false;
+}
+
+TEST(HintMenuTest, WidestItemShowsItsWholeWrappedHintAndTitle) {
+  ControlsTestApp();
+  TKorpHintMenu menu;
+  QAction* title = menu.addSection(QStringLiteral("Frame Decoration of the Boxes"));
+  QAction* item = menu.addAction(QStringLiteral("Manage Layouts"));
+  item->setStatusTip(QStringLiteral("Opens the list of the saved layouts of this chart type, to load one, "
+                                    "rename it or delete it, and to see which one the chart uses"));
+  item->setCheckable(true);  // the menu gets its picture column
+  auto draw = [&](QAction* action, QSize size, QColor background) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    DrawMenuItemWithHint(menu, *action, painter, QRect(QPoint(0, 0), size), false);
+    return image;
+  };
+  // The widest item gets the rectangle it was measured for. The title drawn in it looks as it does
+  // with room to spare to the right: nothing of it is cut.
+  const QColor band(221, 231, 238);
+  const QSize titleSize = MeasureHintMenuItem(menu, *title);
+  EXPECT_EQ(draw(title, titleSize, band), draw(title, titleSize + QSize(100, 0), band).copy(QRect(QPoint(0, 0), titleSize)));
+  // The wrapped hint drawn with room to spare below has no line below the measured rectangle
+  // (right of the picture column, which runs on).
+  const QColor itemColour(250, 250, 250);
+  const QSize itemSize = MeasureHintMenuItem(menu, *item);
+  const QImage tall = draw(item, itemSize + QSize(0, 100), itemColour);
+  const int column = menu.ImageListWidth() + 12;
+  EXPECT_FALSE(DrawnIn(tall, QRect(column, itemSize.height(), itemSize.width() - column, 100), itemColour));
+  EXPECT_TRUE(DrawnIn(tall, QRect(column, itemSize.height() - 16, itemSize.width() - column, 16), itemColour));
+}

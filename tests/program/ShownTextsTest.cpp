@@ -4,9 +4,12 @@
 
 #include "app/ErrorReport.h"
 #include "app/Status.h"
+#include "app/WindowRegistry.h"
 #include "gedcom/GEDCOMfile.h"
+#include "app/controls/HelpPanel.h"
 #include "app/controls/KorpListBox.h"
 #include "chartwindow/Book.h"
+#include "chartwindow/Graph.h"
 #include "model/BuiltInTexts.h"
 #include "model/Language.h"
 #include "persons/EditTask.h"
@@ -23,8 +26,10 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTest>
 
@@ -218,6 +223,9 @@ TEST_F(ShownTextsTest, EmptyListsDrawTheirTextInTheList) {
   ASSERT_EQ(notes->count(), 0);
   EXPECT_EQ(notes->NoItemsText(), TranslatedText(5209));
   EXPECT_TRUE(DrawsGreyTextInItsMiddle(*notes));
+  // The new task's empty description says where to type, in German.
+  EXPECT_EQ(task->HelpPanel()->Body()->placeholderText(), QStringLiteral("die Beschreibung der Aufgabe hier eingeben"));
+  EXPECT_FALSE(task->HelpPanel()->TitleEdit()->placeholderText().isEmpty());
 }
 
 // After a switch to German the open book composer, the status window of a program without a
@@ -238,6 +246,59 @@ TEST_F(ShownTextsTest, AfterASwitchToGermanTheWindowsShowNoEnglish) {
   EXPECT_EQ(english_.Among(MenuTexts(editor->PopupWitnesses)), std::vector<std::string>());
   EXPECT_EQ(english_.Among(MenuTexts(editor->MenuMedia)), std::vector<std::string>());
   EXPECT_EQ(book->Label1->text(), TranslatedText(30420));
+}
+
+// After a switch to German the menus name the keys of their shortcuts in German, the Window
+// menu's entries for the open windows keep a hint, and an open chart window's panel headers and
+// the page box's hint follow.
+TEST_F(ShownTextsTest, AfterASwitchToGermanShortcutsWindowEntriesAndChartPanelsAreGerman) {
+  StartOnFamily();
+  QAction* newPerson = main_->Action(QStringLiteral("EditIndiNew"));
+  ASSERT_NE(newPerson, nullptr);
+  EXPECT_EQ(newPerson->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+N"));
+  TGraphForm* chart = OpenChart("GraphAncestors", "Anna", "Lindqvist", Person("Anna", "Lindqvist"));
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->PanelPage->toolTip(), QStringLiteral("Print Area"));
+  const auto windowEntryHints = [this] {
+    main_->MakeWindowMenuClick();
+    QStringList hints;
+    for (QAction* entry : main_->WindowMenu->actions())
+      if (entry->objectName() == QLatin1String("WindowEntry")) hints << entry->statusTip();
+    hints.removeDuplicates();  // one entry for each open window, the chart window among them
+    return hints;
+  };
+  EXPECT_EQ(windowEntryHints(), QStringList{QStringLiteral("Bring this window to the front")});
+
+  SwitchToGerman();
+  EXPECT_EQ(newPerson->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+N"));
+  EXPECT_EQ(QKeySequence(QStringLiteral("Shift+Del")).toString(QKeySequence::NativeText), QStringLiteral("Umschalt+Entf"));
+  EXPECT_EQ(windowEntryHints(), QStringList{QStringLiteral("Dieses Fenster nach vorn holen")});
+  QStringList headers;
+  for (QLabel* header : chart->KorpHeaders) headers << header->text();
+  EXPECT_EQ(headers, (QStringList{QStringLiteral("Layout-Abschnitte"), QStringLiteral("Layout-Optionen"),
+                                  TranslatedText(5620), TranslatedText(5600)}));
+  EXPECT_EQ(chart->PanelPage->toolTip(), TranslatedText(5975));
+  EXPECT_NE(TranslatedText(5975), QStringLiteral("Print Area"));
+}
+
+// The welcome window opened beside the open Tasks window leaves it uncovered.
+TEST_F(ShownTextsTest, TheWelcomeWindowDoesNotHideTheTasksWindow) {
+  StartOnFamily();
+  main_->resize(1100, 760);
+  Settle();
+  Trigger("EditTasks");
+  TTaskForm* tasks = TaskWindow();
+  ASSERT_NE(tasks, nullptr);
+  Settle();
+  ASSERT_TRUE(tasks->isVisible());
+  Trigger("HelpWelcomeForm");
+  Settle();
+  QWidget* welcome = Windows().Get(TSingleWindow::WelcomeWindow);
+  ASSERT_NE(welcome, nullptr);
+  EXPECT_TRUE(welcome->isVisible());
+  EXPECT_FALSE(welcome->frameGeometry().intersects(tasks->frameGeometry()))
+      << welcome->frameGeometry().x() << "+" << welcome->frameGeometry().width() << " / " << tasks->frameGeometry().x() << "+"
+      << tasks->frameGeometry().width() << " in " << main_->width();
 }
 
 TEST_F(ShownTextsTest, TheStatusWindowWithoutAFileShowsNoEnglishAfterASwitchToGerman) {
