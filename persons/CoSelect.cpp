@@ -7,11 +7,20 @@
 #include "app/controls/KorpListBox.h"
 #include "model/qt/TranslateForm.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int UsualWidth = 340;
+}  // namespace
 
 TCoSelectForm::TCoSelectForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
@@ -46,7 +55,7 @@ TCoSelectForm::TCoSelectForm(QWidget* parent)
   buttons->addWidget(Button2);
   buttons->addWidget(Button1);
   layout->addLayout(buttons);
-  resize(340, 260);
+  resize(UsualWidth, 260);
 
   connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
@@ -80,7 +89,24 @@ void TCoSelectForm::Prepare(const TCoSelectRequest& request) {
 
 void TCoSelectForm::showEvent(QShowEvent* event) {
   ApplyInterfaceFont(this);
+  FitToEntries();
   QDialog::showEvent(event);
+}
+
+void TCoSelectForm::FitToEntries() {
+  // As wide as the longest entry with its check box and a scroll bar, at least the usual width
+  // and at most the screen's.
+  QListWidget* list = checkList_ ? static_cast<QListWidget*>(KorpCheckListBox1) : KorpListBox1;
+  const int checkColumn = checkList_ ? KorpCheckListBox1->CheckWidth() : 0;
+  int widest = 0;
+  for (int row = 0; row < list->count(); ++row)
+    widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->item(row)->text()) + checkColumn + 8);
+  const QMargins margins = layout()->contentsMargins();
+  const int wanted = widest + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width() + margins.left() +
+                     margins.right() + 4;
+  const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+  const int room = screen ? screen->availableGeometry().width() - 40 : wanted;
+  resize(std::max(UsualWidth, std::min(wanted, room)), height());
 }
 
 void TCoSelectForm::KorpListBox1Click() {

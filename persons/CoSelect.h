@@ -34,6 +34,8 @@ class TCoSelectForm final : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Widens the window to the longest entry, within the screen.
+  void FitToEntries();
 
  private:
   bool checkList_ = false;

@@ -23,6 +23,7 @@
 #include "model/qt/WindowPlaces.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -103,7 +104,10 @@ class TUncertainEntryDelegate final : public QStyledItemDelegate {
     if (uncertain_ && uncertain_(index)) text = selected ? QColor(255, 160, 160) : QColor(255, 0, 0);
     painter->setPen(text);
     painter->setFont(item.font);
-    painter->drawText(item.rect.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, item.text);
+    // An entry wider than the list ends in "..."; the list shows it whole as a hint.
+    const QRect textRect = item.rect.adjusted(2, 0, 0, 0);
+    const QString shown = QFontMetrics(item.font).elidedText(item.text, Qt::ElideRight, textRect.width());
+    painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
     painter->restore();
   }
 

@@ -7,6 +7,7 @@
 #include "app/Images.h"
 #include "app/Main.h"
 #include "app/MediaItems.h"
+#include "app/controls/FittedText.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/ListItems.h"
 #include "app/controls/RichEditLine.h"
@@ -17,6 +18,7 @@
 #include "model/qt/TranslateForm.h"
 #include "model/qt/UnderlineMarkedText.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -56,9 +58,12 @@ AnsiString EventPrefix(int textNumber, const TEvent* event) {
   return LangText(textNumber) + " " + event->GetDisplayText() + ": ";
 }
 
+// The colour of an enabled field; a disabled one keeps the look of a disabled field.
 void SetEditColour(QLineEdit* edit, const QColor& colour) {
   QPalette palette = edit->palette();
-  palette.setColor(QPalette::Base, colour);
+  palette.setColor(QPalette::Active, QPalette::Base, colour);
+  palette.setColor(QPalette::Inactive, QPalette::Base, colour);
+  palette.setColor(QPalette::Disabled, QPalette::Base, QApplication::palette(edit).color(QPalette::Disabled, QPalette::Base));
   edit->setPalette(palette);
 }
 
@@ -153,12 +158,12 @@ void TIndiForm::ShowIndividual(TIndividual* individual, TFamily* family) {
     auto showParent = [&](TIndividual* parent, QLabel* name, QToolButton* relation, QLabel* label, int textBase,
                           int code, QToolButton* goTo, QToolButton* remove) {
       if (parent) {
-        name->setText(IndiShowQ(parent->GetListName()));
+        SetElidedLabelText(name, IndiShowQ(parent->GetListName()));
         AnsiString summary;
         IndividualSummaryText(*parent, summary);
         name->setToolTip(IndiShowQ(summary));
       } else {
-        name->setText(TranslatedText(8100));
+        SetElidedLabelText(name, TranslatedText(8100));
         name->setToolTip(QString());
       }
       ShowRelation(relation, label, textBase, code, parent != nullptr);
@@ -191,9 +196,9 @@ void TIndiForm::ShowIndividual(TIndividual* individual, TFamily* family) {
     FirstName->clear();
     FirstNamesChanged = false;
     ShowSex();
-    Father->clear();
+    SetElidedLabelText(Father, QString());
     Father->setToolTip(QString());
-    Mother->clear();
+    SetElidedLabelText(Mother, QString());
     Mother->setToolTip(QString());
     ButtonGotoFather->setEnabled(false);
     ButtonGotoMother->setEnabled(false);

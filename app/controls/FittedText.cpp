@@ -7,9 +7,14 @@
 #include <QStyleOptionFrame>
 #include <QToolTip>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -17,6 +22,27 @@
 #include <algorithm>
 
 namespace {
+
+constexpr char WholeTextProperty[] = "zelmWholeText";
+
+// Fits a label's text to its width: set once on the label, it fits the text on every resize.
+class TLabelFitter final : public QObject {
+ public:
+  explicit TLabelFitter(QLabel* label) : QObject(label) { label->installEventFilter(this); }
+
+  static void Fit(QLabel* label) {
+    const QString whole = label->property(WholeTextProperty).toString();
+    const QString shown = label->fontMetrics().elidedText(whole, Qt::ElideRight, label->contentsRect().width());
+    if (label->text() != shown) label->setText(shown);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::FontChange) && watched == parent())
+      Fit(static_cast<QLabel*>(watched));
+    return false;
+  }
+};
 
 class TWidthWatcher final : public QObject {
  public:
@@ -196,4 +222,29 @@ void WidenForTabs(QTabWidget* tabs) {
 
 void KeepTabsWhole(QTabWidget* tabs) {
   if (tabs) new TTabsKeeper(tabs);
+}
+
+void SetElidedLabelText(QLabel* label, const QString& text) {
+  if (!label) return;
+  if (!label->property(WholeTextProperty).isValid()) new TLabelFitter(label);
+  label->setProperty(WholeTextProperty, text);
+  TLabelFitter::Fit(label);
+}
+
+QString WholeLabelText(const QLabel* label) {
+  if (!label) return {};
+  const QVariant whole = label->property(WholeTextProperty);
+  return whole.isValid() ? whole.toString() : label->text();
+}
+
+void PadButtonCaption(QPushButton* button) {
+  if (!button) return;
+  QString caption = button->text();
+  caption.remove(QLatin1Char('&'));
+  QStyleOptionButton option;
+  option.initFrom(button);
+  const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+  int wanted = button->fontMetrics().horizontalAdvance(caption) + 2 * 12 + 2 * frame;
+  if (!button->icon().isNull()) wanted += button->iconSize().width() + 4;
+  button->setMinimumWidth(wanted);
 }

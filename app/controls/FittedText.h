@@ -10,7 +10,10 @@
 #include <functional>
 
 class QAbstractItemView;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QString;
 class QTabWidget;
 class QWidget;
 
@@ -44,3 +47,13 @@ void WidenForTabs(QTabWidget* tabs);
 // tabs change (a text, a picture or a mark; a tab shown or hidden), after the change has been
 // laid out. The tab widget owns what this sets up.
 void KeepTabsWhole(QTabWidget* tabs);
+
+// A one-line label shows the text whole when it fits, else its start ending in "...", again
+// whenever the label's width changes. WholeLabelText gives the text as set.
+void SetElidedLabelText(QLabel* label, const QString& text);
+QString WholeLabelText(const QLabel* label);
+
+// A push button keeps room on both sides of its caption ("Abbrechen" does not fill its button
+// edge to edge): its least width is the caption's plus 12 pixels on each side and its frame.
+// Called again after the caption changes.
+void PadButtonCaption(QPushButton* button);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -103,4 +104,28 @@ TEST(ElideWhenCutTest, ACutTextShowsItsStartWithDotsAndWholeInTheHint) {
   QToolTip::hideText();
   // The field's own text is never changed.
   EXPECT_EQ(field.text(), range);
+}
+
+// A fitted label ends its text in an ellipsis when narrower than it, keeps the whole text, and
+// shows it whole again once widened.
+TEST(ElidedLabelTest, ALabelShowsItsTextWholeOrEllipsisedToItsWidth) {
+  ControlsTestApp();
+  QWidget window;
+  auto* label = new QLabel(&window);
+  const QString whole = QStringLiteral("Saxe-Coburg-Gotha, Albert Augustus Charles Emmanuel (1819-1861)");
+  label->setGeometry(0, 0, 120, 20);
+  window.resize(600, 40);
+  window.show();
+  QCoreApplication::processEvents();
+  SetElidedLabelText(label, whole);
+  EXPECT_EQ(WholeLabelText(label), whole);
+  EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+  label->resize(590, 20);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(label->text(), whole);
+  SetElidedLabelText(label, QStringLiteral("Berg, Otto"));
+  label->resize(60, 20);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(WholeLabelText(label), QStringLiteral("Berg, Otto"));
 }

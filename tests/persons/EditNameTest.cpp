@@ -19,6 +19,8 @@
 #include "persons/Indi_Lists.h"
 #include "tests/model_qt/QtTestApplication.h"
 
+#include <QScrollBar>
+#include <QScreen>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -244,6 +246,34 @@ TEST_F(ListsTest, ChooserOkWaitsForASelectionOrACheck) {
   form.KorpCheckListBox1->SetChecked(0, false);
   form.KorpCheckListBox1->SetChecked(2, false);
   EXPECT_FALSE(form.Button2->isEnabled());
+}
+
+// The chooser is as wide as its longest entry, names with dates whole beside the scroll bar, and
+// no wider than the screen.
+TEST_F(ListsTest, ChooserFitsItsLongestEntryWithinTheScreen) {
+  const QString entry = QStringLiteral("Saxe-Coburg-Gotha, Albert Augustus Charles Emmanuel (26 Aug 1819-14 Dec 1861)");
+  for (const bool checkList : {false, true}) {
+    SCOPED_TRACE(checkList ? "check list" : "list");
+    TCoSelectForm form;
+    TCoSelectRequest request;
+    request.caption = QStringLiteral("Zelm");
+    request.questionText = 5094;
+    request.checkList = checkList;
+    request.entries = {QStringLiteral("Albert"), entry};
+    form.Prepare(request);
+    form.show();
+    QApplication::processEvents();
+    QListWidget* list = checkList ? static_cast<QListWidget*>(form.KorpCheckListBox1) : form.KorpListBox1;
+    const int checkColumn = checkList ? form.KorpCheckListBox1->CheckWidth() : 0;
+    EXPECT_GE(list->viewport()->width() - list->verticalScrollBar()->sizeHint().width(),
+              list->fontMetrics().horizontalAdvance(entry) + checkColumn);
+    request.entries = {entry.repeated(8)};
+    form.hide();
+    form.Prepare(request);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_LE(form.frameGeometry().width(), form.screen()->availableGeometry().width());
+  }
 }
 
 TEST_F(ListsTest, ChooserNoAndOkAnswer) {

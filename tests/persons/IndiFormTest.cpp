@@ -12,6 +12,7 @@
 #include "model/WindowDimensions.h"
 #include "model/qt/AnsiQString.h"
 #include "model/qt/FileDialogFilters.h"
+#include "app/controls/FittedText.h"
 #include "persons/Indi.h"
 #include "tests/model_qt/QtTestApplication.h"
 
@@ -82,6 +83,30 @@ class IndiFormTest : public PersonsTest {
   TIndividual *grandfather_, *grandmother_, *father_, *mother_, *anna_, *husband_, *child_, *orphan_, *single_;
   TFamily *alone_, *uncertain_;
 };
+
+// A parent's name longer than its place ends in an ellipsis (see the fitted label's test); the
+// label keeps the whole name.
+TEST_F(IndiFormTest, ALongParentNameIsElidedAndKeptWhole) {
+  father_->SetFirstNames("Albert Augustus Charles Emmanuel Franz Ernst Ludwig Maximilian");
+  form_->ShowIndividual(anna_, uncertain_);
+  const QString whole = QStringLiteral("Berg, Albert Augustus Charles Emmanuel Franz Ernst Ludwig Maximilian");
+  EXPECT_EQ(WholeLabelText(form_->Father), whole);
+  EXPECT_LE(form_->Father->fontMetrics().horizontalAdvance(form_->Father->text()), form_->Father->contentsRect().width());
+  EXPECT_TRUE(form_->Father->text().endsWith(QChar(0x2026))) << form_->Father->text().toStdString();
+}
+
+// Without a partnership the partnership page is disabled, and its date fields look disabled: not
+// the white of a field to type in.
+TEST_F(IndiFormTest, APersonWithoutPartnershipShowsDisabledPartnershipDateFields) {
+  form_->ShowIndividual(single_, nullptr);
+  for (std::size_t row = 8; row < 10; ++row) {
+    QLineEdit* date = form_->EventRows[row].date;
+    ASSERT_NE(date, nullptr);
+    EXPECT_FALSE(date->isEnabled()) << row;
+    EXPECT_NE(date->palette().color(QPalette::Disabled, QPalette::Base), date->palette().color(QPalette::Active, QPalette::Base))
+        << row;
+  }
+}
 
 TEST_F(IndiFormTest, ShowsNamesParentsAndPartnerships) {
   form_->ShowIndividual(anna_, uncertain_);
