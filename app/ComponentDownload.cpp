@@ -3,6 +3,7 @@
 
 #include "app/Fonts.h"
 #include "app/Main.h"
+#include "app/controls/FittedText.h"
 #include "app/controls/KorpCheckListBox.h"
 #include "gedcom/PluginLib.h"
 #include "gedcom/UserFolders.h"
@@ -157,6 +158,7 @@ TComponentDownloadForm::TComponentDownloadForm(QWidget* parent, std::unique_ptr<
   DownloadButton->hide();
   bottom->addWidget(DownloadButton);
   Button3 = new QPushButton(TranslatedText(3001), this);
+  PadButtonCaption(Button3);
   Button3->setObjectName(QStringLiteral("Button3"));
   bottom->addWidget(Button3);
   layout->addLayout(bottom);
@@ -272,6 +274,11 @@ void TComponentDownloadForm::SelectRow(int row) {
   const TDownloadRow& shown = rows_[static_cast<std::size_t>(row)];
   if (shown.entry < 0) return;
   const TDownload& entry = entries_[static_cast<std::size_t>(shown.entry)];
+  // The row whose information shows is the highlighted one.
+  if (CheckListBox1->currentRow() != row) {
+    const QSignalBlocker block(CheckListBox1);
+    CheckListBox1->setCurrentRow(row);
+  }
   Label1->setText(AnsiToQString(entry.description));
   LabelVer->setText(AnsiToQString(ComponentVersionText(entry.offered)));
   LabelIVer->setText(AnsiToQString(InstalledVersionText(entry.installed)));

@@ -19,6 +19,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -49,7 +50,6 @@ TErrorReportForm::TErrorReportForm(QWidget* parent) : QDialog(parent) {
   ListBox2->setFrameShape(QFrame::NoFrame);
   ListBox2->setFocusPolicy(Qt::NoFocus);
   ListBox2->setSelectionMode(QAbstractItemView::NoSelection);
-  ListBox2->setMaximumHeight(72);
   ListBox2->viewport()->setAutoFillBackground(false);
   header->addWidget(LabelSourceSystem1, 0, 0, Qt::AlignTop);
   header->addWidget(LabelSourceSystem, 0, 1);
@@ -88,6 +88,8 @@ void TErrorReportForm::showEvent(QShowEvent* event) {
 
 namespace {
 
+constexpr int AddressLinesShown = 4;
+
 // A line as a row or label of the window shows it: a very long one (a header field of
 // megabytes) is cut, "..." standing for the rest.
 QString ShownLine(AnsiView line) {
@@ -112,6 +114,11 @@ void TErrorReportForm::FormShow() {
   LabelCorp->setText(tree ? ShownLine(tree->corporation) : QString());
   LabelCorp->setVisible(!LabelCorp->text().isEmpty());
   ApplyInterfaceFont(this);
+  // The address box shows whole lines, at most four; a longer address scrolls line by line.
+  if (ListBox2->count() > 0) {
+    const int lines = std::min(ListBox2->count(), AddressLinesShown);
+    ListBox2->setFixedHeight(lines * std::max(1, ListBox2->sizeHintForRow(0)) + 2 * ListBox2->frameWidth());
+  }
   // The window is centred over the main window.
   if (QWidget* main = parentWidget() ? parentWidget()->window() : MainForm()) {
     adjustSize();

@@ -4,6 +4,7 @@
 #include "app/FileDialogs.h"
 #include "app/Main.h"
 #include "app/Questions.h"
+#include "app/controls/FittedText.h"
 #include "app/controls/GlyphButton.h"
 #include "app/controls/KorpWizardLink.h"
 #include "app/WaitCursor.h"
@@ -332,6 +333,7 @@ TExportWizardForm::TExportWizardForm(QWidget* parent, TFamTree& tree, std::files
   Done = new QPushButton(TranslatedText(3025), this);
   Done->setObjectName(QStringLiteral("Done"));
   Cancel = new QPushButton(TranslatedText(3001), this);
+  PadButtonCaption(Cancel);
   Cancel->setObjectName(QStringLiteral("Cancel"));
   bottom->addWidget(Next);
   bottom->addWidget(Done);

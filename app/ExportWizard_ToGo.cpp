@@ -5,6 +5,7 @@
 #include "app/Install.h"
 #include "app/Main.h"
 #include "app/MountChanges.h"
+#include "app/controls/KorpListBox.h"
 #include "app/controls/ListItems.h"
 #include "gedcom/GEDCOMwrite.h"
 #include "gedcom/PluginLib.h"
@@ -32,6 +33,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// What the drive page says while no removable drive is connected.
+constexpr int NoRemovableDriveText = 31310;
 
 QString ExportWizardToGoPathText(const fs::path& path) { return QString::fromStdString(path.string()); }
 
@@ -63,7 +67,10 @@ void TExportWizardForm::BuildDiskPage() {
   PanelDisk = new QWidget;
   PanelDisk->setObjectName(QStringLiteral("PanelDisk"));
   auto* diskLayout = new QVBoxLayout(PanelDisk);
-  DriveList = new QListWidget(PanelDisk);
+  // An empty list says why: no removable drive is connected.
+  auto* drives = new TKorpListBox(PanelDisk);
+  drives->SetNoItemsText(TranslatedText(NoRemovableDriveText));
+  DriveList = drives;
   DriveList->setObjectName(QStringLiteral("DriveList"));
   DriveList->setIconSize(QSize(24, 24));
   diskLayout->addWidget(DriveList, 1);
@@ -89,6 +96,7 @@ void TExportWizardForm::ScanDrives() {
   Next->show();
   LoadU3Api();
   DriveList->clear();
+  static_cast<TKorpListBox*>(DriveList)->SetNoItemsText(TranslatedText(NoRemovableDriveText));
   const std::vector<TVolume> volumes = volumeSource ? volumeSource() : MountedVolumes();
   for (const TDriveRow& row : DriveRows(volumes)) {
     auto* item = AddListItem(DriveList, QString::fromStdString(row.caption));

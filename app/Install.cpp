@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "app/SetupForm.h"
 #include "app/Setup_Rules.h"
+#include "app/controls/FittedText.h"
 #include "app/controls/GlyphButton.h"
 #include "app/controls/KorpWizardLink.h"
 #include "app/WaitCursor.h"
@@ -34,6 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace fs = std::filesystem;
@@ -57,6 +59,11 @@ int PageTitle(int page) {
 
 }  // namespace
 
+namespace {
+constexpr int WizardWidth = 480;
+constexpr int WizardHeight = 340;
+}  // namespace
+
 TInstallForm::TInstallForm(QWidget* parent, bool uninstall) : QDialog(parent) {
   setObjectName(QStringLiteral("InstallForm"));
   setWindowTitle(QStringLiteral("Zelm! Installer"));
@@ -74,6 +81,8 @@ TInstallForm::TInstallForm(QWidget* parent, bool uninstall) : QDialog(parent) {
   QFont titleFont = LabelTitle->font();
   titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
   LabelTitle->setFont(titleFont);
+  // A long question (the uninstall page's) wraps: the wizard keeps its width on every page.
+  LabelTitle->setWordWrap(true);
   top->addWidget(LabelTitle, 1);
   layout->addLayout(top);
 
@@ -194,7 +203,10 @@ TInstallForm::TInstallForm(QWidget* parent, bool uninstall) : QDialog(parent) {
   (rights_ ? RadioStandardInstall : RadioHandsOff)->setChecked(true);
   page_ = uninstall ? 10 : 1;
   UpdatePage();
-  resize(sizeHint().expandedTo(QSize(480, 340)));
+  // The wizard's width on every page (a long question wraps), at least its contents' least width.
+  const int width = std::max(WizardWidth, minimumSizeHint().width());
+  const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : sizeHint().height();
+  resize(width, std::max(WizardHeight, height));
 }
 
 void TInstallForm::FillLanguages() {
@@ -241,6 +253,8 @@ void TInstallForm::Translate() {
   LabelTitle->setText(TranslatedText(PageTitle(page_)));
   Continue->setText(TranslatedText(3026));
   Cancel->setText(TranslatedText(3001));
+  PadButtonCaption(Continue);
+  PadButtonCaption(Cancel);
   LinkStandard->SetCaption(TranslatedText(3710));
   LinkStandard->SetDescription(TranslatedText(3711));
   LinkNetwork->SetCaption(TranslatedText(3712));
@@ -248,7 +262,10 @@ void TInstallForm::Translate() {
   network.replace(QStringLiteral("%s"), AnsiToQString(ShortenedFolderText(PathToAnsi(InstalledProgramSource().parent_path()))));
   LinkNetwork->SetDescription(network);
   LinkHandsoff->SetCaption(TranslatedText(3714));
-  LinkHandsoff->SetDescription(TranslatedText(3715));
+  // The parameter "-handsoff" stays whole on one line: no line break after its hyphen.
+  QString handsOff = TranslatedText(3715);
+  handsOff.replace(QStringLiteral("\"-"), QStringLiteral("\"-\u2060"));
+  LinkHandsoff->SetDescription(handsOff);
   LabelNeedAdministratorRights->setText(TranslatedText(5714));
   InstallLink->SetCaption(TranslatedText(3022));
   if (QLabel* wait = Page9->findChild<QLabel*>(QStringLiteral("LabelWait"))) wait->setText(TranslatedText(5716));

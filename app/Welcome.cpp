@@ -82,6 +82,7 @@ TWelcomeForm::TWelcomeForm(QWidget* parent) : QWidget(parent) {
     auto* box = new TWelcomeGroup(this);
     header = new TKorpHeader(box->panel);
     header->setObjectName(QString::fromLatin1(name));
+    header->SetCaptionClearOfBand(true);  // the heading does not touch its band
     SetTextTag(header, tag);
     box->rows->addWidget(header, 0, 0, 1, 2);
     layout->addWidget(box);
@@ -183,8 +184,26 @@ void TWelcomeForm::PlaceOverMainWindow() {
   if (!main || !main->centralWidget()) return;
   // The central widget is the client area below the menu and the toolbar.
   QWidget* client = main->centralWidget();
+  // Centred over the part of the client area that the Tasks window leaves free, so that it does
+  // not hide that window (shown at the start when the file has tasks due).
+  int areaLeft = 0;
+  int areaWidth = client->width();
+  QWidget* tasks = Windows().Get(TSingleWindow::TaskWindow);
+  if (tasks && tasks->isVisible()) {
+    const QRect taken(client->mapFromGlobal(tasks->frameGeometry().topLeft()), tasks->frameGeometry().size());
+    const int leftRoom = std::clamp(taken.left(), 0, client->width());
+    const int rightRoom = std::clamp(client->width() - taken.right() - 1, 0, client->width());
+    if (std::max(leftRoom, rightRoom) >= frameGeometry().width()) {
+      if (leftRoom >= rightRoom) {
+        areaWidth = leftRoom;
+      } else {
+        areaLeft = client->width() - rightRoom;
+        areaWidth = rightRoom;
+      }
+    }
+  }
   const int top = std::max(0, (client->height() - frameGeometry().height()) / 2);
-  const int left = std::max(0, (client->width() - frameGeometry().width()) / 2);
+  const int left = areaLeft + std::max(0, (areaWidth - frameGeometry().width()) / 2);
   move(client->mapToGlobal(QPoint(left, top)));
 }
 

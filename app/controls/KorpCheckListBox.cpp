@@ -215,7 +215,8 @@ void TKorpCheckListBox::SetOnDrawItem(TItemPainter painter) {
 }
 
 int TKorpCheckListBox::CheckWidth() const {
-  return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 2;
+  // Room on both sides of the check box: it does not touch the list's edge or the text.
+  return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 8;
 }
 
 void TKorpCheckListBox::Toggle(int row) {

@@ -45,7 +45,20 @@ QColor TKorpHeader::BandColour(int x, int width, const QColor& face) {
   return QColor(Blend(255, face.red(), t), Blend(0, face.green(), t), Blend(0, face.blue(), t));
 }
 
-int TKorpHeader::BandTop() const { return QFontInfo(font()).pixelSize(); }
+int TKorpHeader::BandTop() const {
+  if (clearOfBand_) {
+    const QFontMetrics metrics(font());
+    return metrics.ascent() + metrics.descent() + 2;
+  }
+  return QFontInfo(font()).pixelSize();
+}
+
+void TKorpHeader::SetCaptionClearOfBand(bool clear) {
+  if (clearOfBand_ == clear) return;
+  clearOfBand_ = clear;
+  updateGeometry();
+  update();
+}
 
 void TKorpHeader::SetScreenDepthSource(std::function<int()> source) { DepthSource() = std::move(source); }
 

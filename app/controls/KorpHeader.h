@@ -25,8 +25,10 @@ class TKorpHeader final : public QWidget, public ITextTagTranslatable {
   // left edge): red blended into `face`, the fraction in single precision, each channel rounded
   // half to even.
   static QColor BandColour(int x, int width, const QColor& face);
-  // Where the band begins: the font's character height below the top.
+  // Where the band begins: the font's character height below the top; for a header whose caption
+  // stands clear of the band, 2 pixels below the caption's descenders.
   int BandTop() const;
+  void SetCaptionClearOfBand(bool clear);
 
   // The screen's bits per pixel; tests set a depth of their own (an empty function: the
   // primary screen's).
@@ -40,4 +42,5 @@ class TKorpHeader final : public QWidget, public ITextTagTranslatable {
 
  private:
   QString caption_;
+  bool clearOfBand_ = false;
 };

@@ -141,6 +141,9 @@ TEST_F(ComponentDownloadTest, TheListOffersWhatIsMissingOrNewerInGroups) {
   EXPECT_FALSE(form->DownloadButton->isEnabled());
   form->SelectRow(3);
   EXPECT_EQ(form->Label1->text(), QStringLiteral("A layout"));
+  // The row it describes is the highlighted one.
+  EXPECT_EQ(form->CheckListBox1->currentRow(), 3);
+  EXPECT_TRUE(form->CheckListBox1->item(3)->isSelected());
   EXPECT_EQ(form->LabelVer->text(), QStringLiteral("1.0"));
   EXPECT_EQ(form->LabelIVer->text(), QStringLiteral("-"));
   EXPECT_EQ(form->LabelSize->text(), QStringLiteral("2.0 kb"));

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTextLayout>
 
 #include <map>
 #include <set>
@@ -320,6 +321,51 @@ TEST_F(InstallTest, OwnFolderFailedCopiesMissingRightsAndTheUsersFiles) {
   EXPECT_TRUE(form.RadioHandsOff->isChecked());
   form.StandardClick();
   EXPECT_EQ(form.Page(), 2);
+}
+
+// The uninstall page, whose question is long, keeps the wizard's width of 480 pixels and shows the
+// question whole.
+TEST_F(InstallTest, TheUninstallPageKeepsTheWizardsWidth) {
+  for (const bool uninstall : {false, true}) {
+    TInstallForm form(nullptr, uninstall);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.width(), 480) << uninstall;
+    EXPECT_GE(form.LabelTitle->height(), form.LabelTitle->heightForWidth(form.LabelTitle->width())) << uninstall;
+  }
+}
+
+// In German "Abbrechen" keeps room on both sides within its button.
+TEST_F(InstallTest, TheGermanCancelButtonKeepsRoomAroundItsCaption) {
+  LoadLanguageFile(LanguageGerman, {});
+  {
+    TInstallForm form(nullptr);
+    form.show();
+    QApplication::processEvents();
+    ASSERT_EQ(form.Cancel->text().remove(QLatin1Char('&')), QStringLiteral("Abbrechen"));
+    EXPECT_GE(form.Cancel->width(), form.Cancel->fontMetrics().horizontalAdvance(QStringLiteral("Abbrechen")) + 24);
+  }
+  LoadLanguageFile(LanguageEnglish, {});
+}
+
+// The hands-off description keeps its parameter "-handsoff" whole on one line at any width.
+TEST_F(InstallTest, TheHandsOffParameterStaysWholeOnItsLine) {
+  TInstallForm form(nullptr);
+  const QString description = form.LinkHandsoff->Description();
+  ASSERT_TRUE(description.contains(QStringLiteral("handsoff")));
+  for (int width = 120; width <= 480; width += 4) {
+    QTextLayout layout(description, form.LinkHandsoff->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      const QString text = description.mid(line.textStart(), line.textLength()).trimmed();
+      EXPECT_FALSE(text.endsWith(QLatin1Char('-'))) << width << ": " << text.toStdString();
+    }
+    layout.endLayout();
+  }
 }
 
 TEST_F(InstallTest, TheSilentInstallationShowsNoWindow) {

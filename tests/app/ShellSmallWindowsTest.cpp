@@ -249,6 +249,8 @@ TEST_F(ShellSmallWindowsTest, ErrorReportListsTheImportLogAndTheHeaderAndSavesIt
   EXPECT_TRUE(form.ListBox2->isVisible());
   ASSERT_EQ(form.ListBox2->count(), 2);
   EXPECT_EQ(form.ListBox2->item(1)->text(), QStringLiteral("Springfield"));
+  // The address box shows its two lines whole.
+  EXPECT_GE(form.ListBox2->viewport()->height(), form.ListBox2->visualItemRect(form.ListBox2->item(1)).bottom() + 1);
 
   const std::filesystem::path report = folder_ / "report.txt";
   dialogs_.answers.push_back(TFileDialogAnswer{QString::fromStdString(report.string()), 1});

@@ -90,3 +90,21 @@ TEST_F(KorpHeaderTest, CaptionStartsTwoThirdsOfItsHeightFromTheLeft) {
 }
 
 }  // namespace
+
+// A header whose caption stands clear of the band (the welcome window's): the rows just above the
+// band hold no ink of the caption, descenders included, and the band is still red at its left.
+TEST_F(KorpHeaderTest, CaptionClearOfTheBandLeavesAGapAboveIt) {
+  TKorpHeader::SetScreenDepthSource([] { return 24; });
+  QPalette palette = header->palette();
+  palette.setColor(QPalette::WindowText, QColor(0, 0, 0));
+  header->setPalette(palette);
+  header->SetCaption(QStringLiteral("Help gyp"));
+  header->SetCaptionClearOfBand(true);
+  header->resize(200, header->sizeHint().height());
+  const QImage image = Grab();
+  const int band = header->BandTop();
+  ASSERT_LT(band, image.height());
+  for (int y = band - 2; y < band; ++y)
+    for (int x = 0; x < image.width(); ++x) EXPECT_EQ(QColor(image.pixel(x, y)), QColor(0, 0, 255)) << x << "," << y;
+  EXPECT_EQ(QColor(image.pixel(0, band)), QColor(255, 0, 0));
+}
