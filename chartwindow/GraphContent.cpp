@@ -27,6 +27,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -38,6 +40,9 @@
 #include <utility>
 
 namespace {
+
+// The content list's least width.
+constexpr int ListLeastWidth = 280;
 
 QString GraphContentText(int number) { return AnsiToQString(LangText(number)); }
 
@@ -136,13 +141,28 @@ class TContentListDelegate final : public QStyledItemDelegate {
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    const QString text = index.data(Qt::DisplayRole).toString();
-    size.setHeight(text.startsWith('-') ? 5 : QFontMetrics(form_->font()).boundingRect("Xg").height());
+    // A line break is a thin row with its grey rule.
+    const TRenderContent* line = nullptr;
+    if (form_->mode == 1 && form_->contents && static_cast<std::size_t>(index.row()) < form_->contents->Count())
+      line = form_->contents->GetItem(static_cast<std::size_t>(index.row()));
+    const bool lineBreak = line ? IsLineBreakRow(*line) : index.data(Qt::DisplayRole).toString().startsWith('-');
+    size.setHeight(lineBreak ? 5 : QFontMetrics(form_->font()).boundingRect("Xg").height());
     return size;
   }
 
  private:
   TGraphContentForm* form_;
+};
+
+// A field or group of the field tree: the tree sorts its captions as a reader does, "alter"
+// beside "Alter".
+class TFieldTreeItem final : public QTreeWidgetItem {
+ public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int byCase = text(0).compare(other.text(0), Qt::CaseInsensitive);
+    return byCase != 0 ? byCase < 0 : text(0) < other.text(0);
+  }
 };
 
 // The predefined items of the prefix and suffix menus, shown in their faces.
@@ -184,7 +204,7 @@ TGraphContentForm::TGraphContentForm(QWidget* parent) : QDialog(parent) {
   ContentList->setObjectName(QStringLiteral("ContentList"));
   ContentList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ContentList->setItemDelegate(new TContentListDelegate(this));
-  ContentList->setMinimumSize(280, 240);
+  ContentList->setMinimumSize(ListLeastWidth, 240);
   right->addWidget(ContentList, 1);
 
   auto* tools = new QHBoxLayout;
@@ -361,7 +381,7 @@ TFieldNode* TGraphContentForm::NodeOf(QTreeWidgetItem* item) const {
 
 void TGraphContentForm::FillTreeItems(QTreeWidgetItem* parent, std::vector<TFieldNode>& nodes) {
   for (TFieldNode& node : nodes) {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ContentTree);
+    auto* item = parent ? new TFieldTreeItem(parent) : new TFieldTreeItem(ContentTree);
     item->setText(0, GraphContentText(node.caption));
     item->setData(0, NodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
     const bool group = !node.IsField();
@@ -434,6 +454,19 @@ void TGraphContentForm::FillList() {
   }
   updating_ = false;
   SetHighlighted(before);
+  FitListToRows();
+}
+
+void TGraphContentForm::FitListToRows() {
+  // The list is as wide as its longest row (its captions are longer in some languages), within
+  // half the screen; a longer row scrolls.
+  int widest = 0;
+  for (int row = 0; row < ContentList->count(); ++row)
+    widest = std::max(widest, ContentList->fontMetrics().horizontalAdvance(ContentList->item(row)->text()) + 12);
+  const QScreen* screen = this->screen();
+  const int room = screen ? screen->availableGeometry().width() / 2 : widest;
+  const int wanted = widest + 2 * ContentList->frameWidth() + ContentList->verticalScrollBar()->sizeHint().width();
+  ContentList->setMinimumWidth(std::clamp(wanted, ListLeastWidth, std::max(ListLeastWidth, room)));
 }
 
 void TGraphContentForm::ContentListClick() {

@@ -101,6 +101,7 @@ class TGraphContentForm final : public QDialog {
   void ContentTreeClick();
   void ContentTreeExpanding(QTreeWidgetItem* item);
   void FillList();
+  void FitListToRows();
   void Changed();
   void BuildAffixMenu(QMenu* menu, bool suffix);
 

@@ -322,7 +322,11 @@ AnsiString TIndividual::GetListNameWithDates() const {
     if (!end.empty()) end = "[\x86]" + end;
   }
   AnsiString result = GetListName();
-  if (!start.empty() || !end.empty()) result += " (" + mark + start + "-" + end + ")";
+  if (!start.empty() || !end.empty()) {
+    // A person without first names: one blank before the dates.
+    while (!result.empty() && result.back() == ' ') result.pop_back();
+    result += " (" + mark + start + "-" + end + ")";
+  }
   return result;
 }
 

@@ -17,6 +17,7 @@ constexpr int GodfatherText = 9201;
 constexpr int GodmotherText = 9202;
 constexpr int MarriageWitnessText = 9203;
 constexpr int IslandPersonsText = 5821;
+constexpr int IslandPersonText = 5010;
 
 const TValueIndexMode Modes[ValueIndexModeCount] = {
     {ValueModeSurnames, 1140, "LastNames", 5530, 0, 6},
@@ -152,9 +153,10 @@ std::vector<TValueEntry> CollectValues(TFamTree& tree, int mode) {
   if (mode == ValueModeIslands) {
     std::vector<TValueEntry> entries;
     const AnsiString persons = LangText(IslandPersonsText);
+    const AnsiString person = LangText(IslandPersonText);
     for (const TIsland& island : FindIslands(tree)) {
       TValueEntry entry;
-      entry.text = std::to_string(island.count) + " " + persons;
+      entry.text = std::to_string(island.count) + " " + (island.count == 1 ? person : persons);
       entry.firstIndividual = island.firstIndividual;
       entry.count = island.count;
       entries.push_back(std::move(entry));

@@ -263,8 +263,9 @@ void TIndiForm::ButtonAddChildClick() {
   TPersonSelectRequest request;
   request.mode = 0;
   request.captionColour = QColor(0, 128, 0);
-  request.caption = TranslatedText(8203) + QLatin1Char(' ') + IndiPartnersQ(individual->GetFullName()) + QStringLiteral(" & ") +
-                    (partner ? IndiPartnersQ(partner->GetFullName()) : TranslatedText(8100));
+  // A name without first or last name has no blank of its own at either end.
+  request.caption = TranslatedText(8203) + QLatin1Char(' ') + IndiPartnersQ(individual->GetFullName()).trimmed() +
+                    QStringLiteral(" & ") + (partner ? IndiPartnersQ(partner->GetFullName()).trimmed() : TranslatedText(8100));
   if (family && family->husband) request.surnamePreset = family->husband->LastName();
   request.parent = this;
   const std::vector<TIndividual*> chosen = AskPersons(request, true);

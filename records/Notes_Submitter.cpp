@@ -43,6 +43,17 @@ AnsiString Joined(const std::vector<AnsiString>& lines) {
   return text;
 }
 
+// "Phone 1:" to "Phone 3:" beside the three fields, and the same as each field's hint.
+void TranslatePhoneLabels(QWidget* form, QLineEdit* const* phones) {
+  for (int i = 0; i < 3; ++i) {
+    const QString text = TranslatedText(TextPhone) + QLatin1Char(' ') + QString::number(i + 1);
+    if (auto* caption = form->findChild<QLabel*>(QStringLiteral("PhoneLabel%1").arg(i + 1)))
+      caption->setText(text + QLatin1Char(':'));
+    phones[i]->setToolTip(text);
+    phones[i]->setAccessibleName(text);
+  }
+}
+
 }  // namespace
 
 TEditSubmitterForm::TEditSubmitterForm(QWidget* parent)
@@ -66,14 +77,17 @@ TEditSubmitterForm::TEditSubmitterForm(QWidget* parent)
   grid->addWidget(Name, 0, 1);
   grid->addWidget(label(NotesSubmitterTextAddress, Address), 1, 0, Qt::AlignTop);
   grid->addWidget(Address, 1, 1);
-  auto* phones = new QHBoxLayout;
+  // Each phone number on a row of its own, the whole width, its label saying which it is.
   for (int i = 0; i < 3; ++i) {
     Phone[i] = new QLineEdit(this);
     Phone[i]->setObjectName(QStringLiteral("Phone%1").arg(i + 1));
-    phones->addWidget(Phone[i]);
+    auto* caption = new QLabel(this);
+    caption->setObjectName(QStringLiteral("PhoneLabel%1").arg(i + 1));
+    caption->setBuddy(Phone[i]);
+    grid->addWidget(caption, 2 + i, 0);
+    grid->addWidget(Phone[i], 2 + i, 1);
   }
-  grid->addWidget(label(TextPhone, Phone[0]), 2, 0);
-  grid->addLayout(phones, 2, 1);
+  TranslatePhoneLabels(this, Phone);
   grid->setRowStretch(1, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -100,6 +114,7 @@ void TEditSubmitterForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   TranslateForm(this);
+  TranslatePhoneLabels(this, Phone);
   RestoreWindowDimension(NotesSubmitterWindowPlaceName, this);
   setFont(InterfaceFont());
 }

@@ -11,6 +11,7 @@
 #include "output/FontSubstitution.h"
 #include "tests/model_qt/QtTestApplication.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -215,3 +216,25 @@ TEST(GraphSymbolFormTest, TheEditShowsWhatTheSymbolFacePrintsAndOkGivesTheCodes)
 }
 
 }  // namespace
+
+// A line break is a thin row, not one of text height; the field tree sorts its captions without
+// regard to case, lower-case ones among the others.
+TEST_F(GraphContentFormTest, LineBreakRowsAreThinAndTheTreeSortsCaptionsIgnoringCase) {
+  TGraphContentForm form;
+  form.contents = &contents;
+  form.kind = ContentIndividual;
+  form.output = &output;
+  form.show();
+  AddPath(form, "FIRSTNAMES");
+  ASSERT_EQ(Paths(contents), (std::vector<AnsiString>{"FIRSTNAMES", "<NL>"}));
+  QApplication::processEvents();
+  const int textRow = form.ContentList->visualItemRect(form.ContentList->item(0)).height();
+  const int lineBreakRow = form.ContentList->visualItemRect(form.ContentList->item(1)).height();
+  EXPECT_LT(lineBreakRow, textRow / 2);
+  QStringList captions;
+  for (int i = 0; i < form.ContentTree->topLevelItemCount(); ++i) captions << form.ContentTree->topLevelItem(i)->text(0);
+  ASSERT_GT(captions.size(), 3);
+  for (int i = 1; i < captions.size(); ++i)
+    EXPECT_LE(captions[i - 1].compare(captions[i], Qt::CaseInsensitive), 0) << captions[i - 1].toStdString() << " / "
+                                                                            << captions[i].toStdString();
+}

@@ -109,6 +109,10 @@ TEST_F(RecordsTest, ListTextsWithDates) {
   AddEvent(family->events, EventMarriage, "1820");
   EXPECT_EQ(wed->GetListNameWithDates(), "Berg, Anna Maria (oo " + Shown("1820") + "-)");
   EXPECT_EQ(wed->GetFullName(), "_Anna_ Maria Berg");
+  // Without first names one blank stands before the dates.
+  TIndividual* nameless = Person("", "Elphinstone");
+  AddEvent(nameless->events, EventBirth, "1869");
+  EXPECT_EQ(nameless->GetListNameWithDates(), "Elphinstone, (" + Shown("1869") + "-)");
 }
 
 TEST_F(RecordsTest, FurtherNamesAndTheirRemoval) {

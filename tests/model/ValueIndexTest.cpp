@@ -355,9 +355,9 @@ TEST_F(RecordsTest, IslandsOfTheFixture) {
   for (TIndividual* person : tree_.individuals) EXPECT_TRUE(person->islandMark);
   std::vector<TIndividual*> persons = IslandPersons(tree_, f.hans);
   EXPECT_NE(std::find(persons.begin(), persons.end(), f.witnessOnly), persons.end());
-  // The entries of mode 8: count, a blank and "Persons", largest first.
+  // The entries of mode 8: count, a blank and "Persons" ("Person" for one), largest first.
   EXPECT_EQ(Texts(ValueIndexEntries(tree_, ValueModeIslands)),
-            (std::vector<AnsiString>{"7 Persons", "2 Persons", "1 Persons"}));
+            (std::vector<AnsiString>{"7 Persons", "2 Persons", "1 Person"}));
   std::vector<TValueEntry> entries = ValueIndexEntries(tree_, ValueModeIslands);
   EXPECT_EQ(Names(PersonsOfEntry(tree_, ValueModeIslands, entries[1])),
             (std::vector<AnsiString>{"Waise, Eins", "Waise, Zwei"}));

@@ -14,6 +14,7 @@
 #include "model/qt/AnsiQString.h"
 #include "tests/model_qt/QtTestApplication.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QComboBox>
@@ -357,6 +358,21 @@ TEST_F(NotesFormTest, TheSubmitterKeepsItsLaterPhonesAndIsMadeWhenMissing) {
   submitter->address.phones = {"1", "2", "3", "4", "5"};
   form.ShowSubmitter(submitter);
   EXPECT_EQ(form.Phone[2]->text(), QStringLiteral("3"));
+  // Each field has its label saying which number it is, whole, and a long number fits its field.
+  for (int i = 0; i < 3; ++i) {
+    auto* caption = form.findChild<QLabel*>(QStringLiteral("PhoneLabel%1").arg(i + 1));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("Phone %1:").arg(i + 1));
+    EXPECT_EQ(caption->buddy(), form.Phone[i]);
+  }
+  form.show();
+  QApplication::processEvents();
+  for (int i = 0; i < 3; ++i) {
+    auto* caption = form.findChild<QLabel*>(QStringLiteral("PhoneLabel%1").arg(i + 1));
+    EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+    EXPECT_GE(form.Phone[i]->width(), form.Phone[i]->fontMetrics().horizontalAdvance(QStringLiteral("+1 (406) 555-1232")) + 12);
+  }
+  form.hide();
   Saved();
   form.StoreSubmitter(submitter);  // untouched
   EXPECT_FALSE(Modified());
