@@ -5,6 +5,7 @@
 #include "app/Install.h"
 #include "app/Main.h"
 #include "app/MountChanges.h"
+#include "app/controls/FittedText.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/ListItems.h"
 #include "gedcom/GEDCOMwrite.h"
@@ -78,6 +79,7 @@ void TExportWizardForm::BuildDiskPage() {
   buttons->addStretch(1);
   Button1 = new QPushButton(TranslatedText(3024), PanelDisk);
   Button1->setObjectName(QStringLiteral("Button1"));
+  PadButtonCaption(Button1);
   buttons->addWidget(Button1);
   diskLayout->addLayout(buttons);
   Pages->addWidget(PanelDisk);

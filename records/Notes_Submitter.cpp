@@ -100,6 +100,7 @@ TEditSubmitterForm::TEditSubmitterForm(QWidget* parent)
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
   SetTextTag(CancelButton, NotesSubmitterTextCancel);
   CancelButton->setText(TranslatedText(NotesSubmitterTextCancel));
+  PadButtonCaption(CancelButton);
   buttons->addWidget(OK);
   buttons->addWidget(CancelButton);
   auto* outer = new QVBoxLayout(this);

@@ -6,6 +6,7 @@
 #include "app/Install.h"
 #include "app/MountChanges.h"
 #include "app/Questions.h"
+#include "app/controls/KorpListBox.h"
 #include "app/controls/KorpWizardLink.h"
 #include "model/Language.h"
 #include "model/MountedVolumes.h"
@@ -108,6 +109,13 @@ TEST_F(ExportWizardToGoTest, TheDrivePageListsRemovableAndExternalVolumes) {
   volumes.erase(volumes.begin());
   Q_EMIT wizard->MountNotice->MountsChanged();
   EXPECT_EQ(wizard->DriveList->count(), 2);
+  // Without a removable drive the empty list says why.
+  volumes.clear();
+  Q_EMIT wizard->MountNotice->MountsChanged();
+  EXPECT_EQ(wizard->DriveList->count(), 0);
+  auto* drives = qobject_cast<TKorpListBox*>(wizard->DriveList);
+  ASSERT_NE(drives, nullptr);
+  EXPECT_TRUE(drives->NoItemsText().startsWith(QStringLiteral("No removable drive is connected"))) << drives->NoItemsText().toStdString();
   emit wizard->LinkBack->clicked();
   EXPECT_EQ(wizard->Pages->currentWidget(), wizard->PanelOptions);
 }
