@@ -6,7 +6,7 @@
 
 namespace {
 
-std::vector<std::string> Texts(const std::vector<TMediumUser>& users) {
+std::vector<std::string> MediumUserTexts(const std::vector<TMediumUser>& users) {
   std::vector<std::string> texts;
   for (const TMediumUser& user : users) texts.push_back(user.text);
   return texts;
@@ -53,7 +53,7 @@ TEST_F(MediaUsersTest, UsersAreListedOnceInOrder) {
   NewLocation("Zug")->AddMedium(medium);
   Source("Own link")->AddMedium(medium);
   Person("Unrelated");
-  EXPECT_EQ(Texts(MediumUsers(&tree_, medium)),
+  EXPECT_EQ(MediumUserTexts(MediumUsers(&tree_, medium)),
             (std::vector<std::string>{"Doe, Hans", "Doe, Paul", "Doe, Wilma", "Location: Zug", "Source: Church book",
                                       "Source: Own link", "Source: Wedding register"}));
   EXPECT_TRUE(MediumUsers(&tree_, Medium("unused")).empty());
@@ -78,7 +78,7 @@ TEST_F(MediaUsersTest, UnlinkingASourceEntryUnlinksItsCitations) {
   EXPECT_FALSE(ownCitation->HasMedium(medium));
   EXPECT_FALSE(eventCitation->HasMedium(medium));
   EXPECT_TRUE(otherSource->HasMedium(medium));
-  EXPECT_EQ(Texts(MediumUsers(&tree_, medium)), (std::vector<std::string>{"Source: T"}));
+  EXPECT_EQ(MediumUserTexts(MediumUsers(&tree_, medium)), (std::vector<std::string>{"Source: T"}));
   Saved();
   EXPECT_FALSE(UnlinkMediumUser(&tree_, source, medium));
   EXPECT_FALSE(Modified());

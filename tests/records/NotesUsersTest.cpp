@@ -6,7 +6,7 @@
 
 namespace {
 
-std::vector<std::string> Texts(const std::vector<TNoteUser>& users) {
+std::vector<std::string> NoteUserTexts(const std::vector<TNoteUser>& users) {
   std::vector<std::string> texts;
   for (const TNoteUser& user : users) texts.push_back(user.text);
   return texts;
@@ -59,7 +59,7 @@ TEST_F(RecordsTest, NoteUsersListEachUserOnceInOrder) {
   Task("Look up")->AddNote(note);
   Source("Own link")->AddNote(note);
   Person("Unrelated");
-  EXPECT_EQ(Texts(NoteUsers(&tree_, note)),
+  EXPECT_EQ(NoteUserTexts(NoteUsers(&tree_, note)),
             (std::vector<std::string>{"Doe, Eva", "Doe, Hans", "Doe, Paul", "Doe, Wilma", "Location: Zug",
                                       "Repository: Archive", "Source: Church book", "Source: Own link",
                                       "Task: Look up"}));
