@@ -248,7 +248,8 @@ void TMainForm::FileSaveAsExecute() {
   const std::filesystem::path target = chosen->fileName.toStdString();
 
   if (IsXmlName(target)) {
-    // GEDCOM 6 XML: no lock is taken on the written file; the old lock goes once it is written.
+    // GEDCOM 6 XML is an export: the open file stays the working file, with its name, its
+    // lock and its modified flag.
     try {
       TWaitCursor wait;
       ExportGEDCOM6(*tree_, target, true);
@@ -257,9 +258,6 @@ void TMainForm::FileSaveAsExecute() {
                      TMessageButtons::Ok, TMessageIcon::Error);
       return;
     }
-    UnlockGEDCOMFile();
-    CurrentFileName = target;
-    tree_->SetModified(false);
     UpdateCaption();
     return;
   }

@@ -98,15 +98,13 @@ class TExportMarker {
     }
   }
 
+  // Marking changes nothing in the tree but marks: an event place without a place record
+  // stays without one (the event keeps its place text).
   void MarkPlace(const AnsiString& name) {
     if (name.empty()) return;
     auto found = placesByName_.find(name);
-    TLocation* place = found != placesByName_.end() ? found->second : nullptr;
-    if (!place) {
-      place = tree_.places.FindOrAdd(name);
-      placesByName_.emplace(name, place);
-    }
-    place->exportMark = true;
+    if (found == placesByName_.end()) found = placesByName_.emplace(name, tree_.places.FindByName(name)).first;
+    if (found->second) found->second->exportMark = true;
   }
 
   // The details of an open person or family.

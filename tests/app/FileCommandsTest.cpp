@@ -216,21 +216,24 @@ TEST_F(FileCommandsTest, SaveAsTakesTheNewNameOnlyAfterTheWrite) {
   EXPECT_FALSE(LockedByUs(clean));
   EXPECT_FALSE(main_->Tree()->Modified());
 
-  // GEDCOM 6 XML: written, no lock, the modified flag cleared; the next Save asks for a name.
+  // GEDCOM 6 XML is an export: written, and the family file stays the open one, locked, with
+  // its unsaved changes; the next Save writes it without asking for a name.
   MarkTreeModified();
   const auto xml = folder_ / "tree.xml";
   Answer(xml);
   main_->Action("FileSaveAs")->trigger();
-  EXPECT_EQ(main_->CurrentFileName, xml);
-  EXPECT_FALSE(main_->Tree()->Modified());
-  EXPECT_FALSE(IsGEDCOMFileLocked());
   EXPECT_NE(TTemporarySettings::Read(xml).find("<?xml"), std::string::npos);
-  EXPECT_FALSE(LockedByUs(renamed));
+  EXPECT_EQ(main_->CurrentFileName, renamed);
+  EXPECT_EQ(main_->windowTitle(), "renamed* - Zelm!");
+  EXPECT_TRUE(main_->Tree()->Modified());
+  EXPECT_TRUE(LockedByUs(renamed));
+  EXPECT_FALSE(LockedByUs(xml));
   EXPECT_TRUE(questions_.asked.empty());
   const std::size_t dialogsBefore = dialogs_.requests.size();
   main_->Action("FileSave")->trigger();
-  ASSERT_EQ(dialogs_.requests.size(), dialogsBefore + 1);
-  EXPECT_TRUE(dialogs_.requestWasSave.back());
+  EXPECT_EQ(dialogs_.requests.size(), dialogsBefore);
+  EXPECT_FALSE(main_->Tree()->Modified());
+  EXPECT_TRUE(LockedByUs(renamed));
 }
 
 TEST_F(FileCommandsTest, TheFirstSaveOverAFileThatLostCharactersAsksOnce) {

@@ -186,12 +186,10 @@ TEST_F(ExportMarksTest, SourcesOfNamesRepositoriesAndPlaces) {
   EXPECT_TRUE(citationNote->exportMark);
   EXPECT_TRUE(koeln->exportMark);
   EXPECT_TRUE(placeNote->exportMark);
-  TLocation* bonn = tree_.places.FindByName("Bonn");
-  ASSERT_NE(bonn, nullptr);
-  EXPECT_TRUE(bonn->exportMark);
-  EXPECT_TRUE(tree_.Modified());  // the place record made for Bonn
-  EXPECT_EQ(tree_.places.FindByName(""), nullptr);
-  EXPECT_EQ(tree_.places.Count(), 2);
+  // Bonn has no place record, and marking makes none: the tree changes only in its marks.
+  EXPECT_EQ(tree_.places.FindByName("Bonn"), nullptr);
+  EXPECT_FALSE(tree_.Modified());
+  EXPECT_EQ(tree_.places.Count(), 1);
 
   // Without sources, neither sources nor repositories.
   ClearExportMarks(tree_);
@@ -200,7 +198,7 @@ TEST_F(ExportMarksTest, SourcesOfNamesRepositoriesAndPlaces) {
   EXPECT_FALSE(eventSource->exportMark);
   EXPECT_FALSE(repository->exportMark);
   EXPECT_FALSE(citationNote->exportMark);
-  EXPECT_EQ(tree_.places.Count(), 2);
+  EXPECT_EQ(tree_.places.Count(), 1);
 }
 
 }  // namespace
