@@ -6,6 +6,8 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
 
 namespace {
 
@@ -20,7 +22,26 @@ bool AskToOpen(int textNumber, const QString& what) {
 
 }  // namespace
 
-bool TDesktopShellOpener::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool DesktopHasProgramForType(const QString& mimeType) {
+  if (mimeType.isEmpty()) return true;
+  QProcess query;
+  query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+  // Without the query tool (or when it hangs) the desktop's opener decides.
+  if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+    query.kill();
+    query.waitForFinished(1000);
+    return true;
+  }
+  return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+bool TDesktopShellOpener::OpenUrl(const QUrl& url) {
+  // The desktop's opener starts its helper and reports success whether or not any program
+  // takes the file: a local file whose type no program opens is not handed over.
+  if (url.isLocalFile() && !DesktopHasProgramForType(QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name()))
+    return false;
+  return QDesktopServices::openUrl(url);
+}
 
 IShellOpener& CurrentShellOpener() { return currentOpener ? *currentOpener : desktopOpener; }
 void SetShellOpener(IShellOpener* opener) { currentOpener = opener; }

@@ -27,6 +27,10 @@ class TDesktopShellOpener final : public IShellOpener {
   bool OpenUrl(const QUrl& url) override;
 };
 
+// True unless the desktop names no program for files of that MIME type (xdg-mime finds no
+// default application); also true for an unknown type or when that cannot be asked.
+bool DesktopHasProgramForType(const QString& mimeType);
+
 // Records the addresses, opening nothing.
 class TRecordingShellOpener final : public IShellOpener {
  public:

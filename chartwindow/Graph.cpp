@@ -996,6 +996,9 @@ void TGraphForm::DrawNavigateButtons(Canvas& canvas, int page, CanvasPoint offse
 double TGraphForm::Zoom() const { return KorpPrintPreview1->Zoom(); }
 
 void TGraphForm::SetZoom(double zoom) { KorpPrintPreview1->SetZoom(std::clamp(zoom, 0.01, 10.0)); }
+void TGraphForm::SetZoomAt(double zoom, QPoint anchor) {
+  KorpPrintPreview1->SetZoom(std::clamp(zoom, 0.01, 10.0), anchor);
+}
 void TGraphForm::ZoomIn() { SetZoom(std::min(Zoom() * 1.414, 10.0)); }
 void TGraphForm::ZoomOut() { SetZoom(std::max(Zoom() / 1.414, 0.01)); }
 void TGraphForm::ZoomFit() { SetZoom(KorpPrintPreview1->GetFitZoom(1, 1)); }
@@ -1039,7 +1042,9 @@ void TGraphForm::wheelEvent(QWheelEvent* event) {
   const int delta = event->angleDelta().y();
   RunGuarded([&] {
     if (SpansSheets()) {
-      SetZoom(std::min(std::max((delta * 0.001 + 1) * Zoom(), 0.01), 10.0));
+      // The point under the pointer stays where it is.
+      const QPoint at = KorpPrintPreview1->viewport()->mapFromGlobal(event->globalPosition().toPoint());
+      SetZoomAt(std::min(std::max((delta * 0.001 + 1) * Zoom(), 0.01), 10.0), at);
     } else {
       KorpPrintPreview1->SetScrollVPosition(KorpPrintPreview1->ScrollVPosition() - delta);
     }

@@ -189,6 +189,8 @@ class TGraphForm final : public QWidget, public IChartWindow, public IOpenedChar
   void SetHandTool(bool on);
   double Zoom() const;
   void SetZoom(double zoom);
+  // The same keeping the point at `anchor` of the page view (its viewport pixels) in place.
+  void SetZoomAt(double zoom, QPoint anchor);
   void ZoomIn();
   void ZoomOut();
   void ZoomFit();

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStringList>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -189,6 +190,26 @@ void TGraphForm::SavePrintoutExecute() {
   if (!file.has_extension()) {
     const QString suffix = FilterSuffix(request.filters, answer->filterIndex);
     if (!suffix.isEmpty()) file += "." + suffix.toStdString();
+  }
+  const bool asList = ExportsAsList(*output);
+  const TChartExportFormat format = ChartExportFormatOf(file, asList);
+  if (format == TChartExportFormat::None || !ChartKindWrites(format, asList)) {
+    // Nothing is written for another extension; the message names the types that are.
+    QStringList written;
+    for (const TFileFilter& filter : request.filters)
+      for (const AnsiString& mask : filter.masks)
+        if (const QString text = AnsiToQString(mask); !text.contains(QLatin1String("*.*")) && !written.contains(text))
+          written << text;
+    QString message = GraphExportsText(31104);
+    qsizetype from = 0;
+    for (const QString& part : {PathText(file), written.join(QStringLiteral(", "))}) {
+      const qsizetype at = message.indexOf(QStringLiteral("%s"), from);
+      if (at < 0) break;
+      message.replace(at, 2, part);
+      from = at + part.size();
+    }
+    CurrentQuestions().MessageBox(message, windowTitle(), TMessageButtons::Ok, TMessageIcon::Warning);
+    return;
   }
   SaveToFile(file);
 }

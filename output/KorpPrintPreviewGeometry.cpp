@@ -205,6 +205,14 @@ PreviewGeometry::ScrollPositions PreviewGeometry::ScrollForZoom(double newZoom) 
           Round(newZoom * scrollV / zoom + (factor - 1) * controlHeight / 2.0)};
 }
 
+PreviewGeometry::ScrollPositions PreviewGeometry::ScrollForZoom(double newZoom, double anchorX, double anchorY) const {
+  if (zoom == 0) return {scrollH, scrollV};
+  // The pictures start at the border, which does not grow with the zoom.
+  const double factor = newZoom / zoom;
+  return {Round(factor * scrollH + (factor - 1) * (anchorX - kBorder)),
+          Round(factor * scrollV + (factor - 1) * (anchorY - kBorder))};
+}
+
 PreviewGeometry::ScrollPositions PreviewGeometry::CenterOn(double xmm, double ymm) const {
   return {Round(xmm * pixelsPerMMX * zoom - controlWidth / 2.0), Round(ymm * pixelsPerMMY * zoom - controlHeight / 2.0)};
 }

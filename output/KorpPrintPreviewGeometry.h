@@ -108,6 +108,9 @@ class PreviewGeometry {
   // Positions that keep the middle of the control in place when the zoom becomes newZoom
   // (not yet limited). From a zoom of 0 the positions stay.
   ScrollPositions ScrollForZoom(double newZoom) const;
+  // The same keeping the point at (anchorX, anchorY) of the control in place (the pointer's
+  // point, for a zoom with the wheel).
+  ScrollPositions ScrollForZoom(double newZoom, double anchorX, double anchorY) const;
   // Positions that centre a point of the page in mm (not yet limited).
   ScrollPositions CenterOn(double xmm, double ymm) const;
   // Positions that bring a page (from 1) into view by the preview's rules.

@@ -166,7 +166,16 @@ void TKorpPrintPreview::SetScrollVPosition(int value) {
 void TKorpPrintPreview::SetZoom(double zoom) {
   if (zoom == geometry_.zoom) return;
   UpdateSizes();
-  const PreviewGeometry::ScrollPositions to = geometry_.ScrollForZoom(zoom);
+  ApplyZoom(zoom, geometry_.ScrollForZoom(zoom));
+}
+
+void TKorpPrintPreview::SetZoom(double zoom, QPoint anchor) {
+  if (zoom == geometry_.zoom) return;
+  UpdateSizes();
+  ApplyZoom(zoom, geometry_.ScrollForZoom(zoom, anchor.x(), anchor.y()));
+}
+
+void TKorpPrintPreview::ApplyZoom(double zoom, PreviewGeometry::ScrollPositions to) {
   geometry_.zoom = zoom;
   UpdateScrollBars();
   SetScrollVPosition(to.v);

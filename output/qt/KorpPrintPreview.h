@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QPixmap>
+#include <QPoint>
 #include <QString>
 
 class QPainter;
@@ -32,6 +33,8 @@ class TKorpPrintPreview : public QAbstractScrollArea {
   // Keeps the point in the middle of the control in place; from a zoom of 0 the scroll
   // positions stay.
   void SetZoom(double zoom);
+  // Keeps the point at `anchor` (viewport pixels) in place.
+  void SetZoom(double zoom, QPoint anchor);
   int CurrentPage() const { return geometry_.currentPage; }
   // Limited to 0..page count (0 without a document); a change repaints and emits PageChange.
   void SetCurrentPage(int page);
@@ -121,6 +124,7 @@ class TKorpPrintPreview : public QAbstractScrollArea {
 
  private:
   void Repaint();
+  void ApplyZoom(double zoom, PreviewGeometry::ScrollPositions to);
   void SetSwitch(bool& field, bool on);
   void UpdateSizes();
   void UpdateScrollBars();

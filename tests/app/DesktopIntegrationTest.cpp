@@ -1,5 +1,6 @@
 // The real desktop tools on temporary XDG folders, as a generic desktop.
 #include "app/DesktopIntegration.h"
+#include "app/ShellOpen.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QProcess>
@@ -144,4 +145,24 @@ TEST_F(DesktopIntegrationTest, AssociatingKeepsTheInstallationsEntry) {
   const std::string plain = TTemporarySettings::Read(Applications() / ZelmDesktopEntryName);
   EXPECT_NE(plain.find("Exec=\"" + running.string() + "\" %f\n"), std::string::npos) << plain;
   EXPECT_EQ(plain.find("Actions="), std::string::npos);
+}
+
+// A written file whose type no program of the desktop opens is not handed to the desktop's
+// opener (which would start its helper and report success for nothing): the quick exports then
+// say where the file is.
+TEST_F(DesktopIntegrationTest, ATypeThatNoProgramOpensIsToldApart) {
+  const QString pdf = QStringLiteral("application/pdf");
+  EXPECT_FALSE(DesktopHasProgramForType(pdf));
+  // A type the program cannot tell is left to the desktop's opener.
+  EXPECT_TRUE(DesktopHasProgramForType(QString()));
+
+  // With a program for PDF files it is.
+  const std::filesystem::path viewer = settings_.root / "bin" / "viewer";
+  std::filesystem::create_directories(viewer.parent_path());
+  std::filesystem::copy_file("/bin/true", viewer);
+  TTemporarySettings::Write(Applications() / "viewer.desktop",
+                            "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + viewer.string() +
+                                " %f\nMimeType=application/pdf;\n");
+  Run(QStringLiteral("xdg-mime"), {"default", "viewer.desktop", "application/pdf"});
+  EXPECT_TRUE(DesktopHasProgramForType(pdf));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // A document of pages 100 mm wide and high on paper of the same size, 4 pixels per mm.
@@ -132,6 +134,33 @@ TEST_F(GeometryFixture, ScrollingAndZoom) {
   to = g.CenterOn(50, 50);
   EXPECT_EQ(to.h, 0);  // Round(200 - 200)
   EXPECT_EQ(to.v, 50);
+}
+
+// The wheel's zoom: the point of the page under the pointer stays under it, in to and out.
+TEST_F(GeometryFixture, ZoomAboutAPointKeepsThatPointOfThePage) {
+  g.tileVertical = true;
+  g.zoom = 1;
+  g.scrollH = 30;
+  g.scrollV = 400;
+  const struct {
+    int x, y;
+    double zoom;
+  } cases[] = {{60, 50, 2}, {350, 250, 2}, {200, 10, 0.5}, {25, 25, 3.7}, {399, 299, 0.3}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.zoom);
+    PreviewGeometry zoomed = g;
+    const PreviewGeometry::PagePoint before = g.PointToPage(test.x, test.y);
+    const PreviewGeometry::ScrollPositions to = g.ScrollForZoom(test.zoom, test.x, test.y);
+    zoomed.zoom = test.zoom;
+    zoomed.scrollH = to.h;
+    zoomed.scrollV = to.v;
+    const PreviewGeometry::PagePoint after = zoomed.PointToPage(test.x, test.y);
+    EXPECT_EQ(after.page, before.page);
+    // Within what rounding the scroll positions and the page origins costs, in mm.
+    const double pixel = 1.5 / (4 * std::min(1.0, test.zoom));
+    EXPECT_NEAR(after.x, before.x, pixel);
+    EXPECT_NEAR(after.y, before.y, pixel);
+  }
 }
 
 TEST_F(GeometryFixture, CurrentPageAndVisibility) {
