@@ -6,6 +6,8 @@
 #include "app/ComponentDownload.h"
 #include "app/Fonts.h"
 #include "app/Guard.h"
+#include "app/LongRun.h"
+#include "app/ModalFocus.h"
 #include "app/ProgressForm.h"
 #include "app/StartSteps.h"
 #include "app/Questions.h"
@@ -168,6 +170,7 @@ TMainForm* MainForm() { return currentMainForm.data(); }
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   currentMainForm = this;
+  InstallModalFocusReturn();
   FormCreate();
   SetShell(this);
 }
@@ -722,12 +725,21 @@ bool TMainForm::SaveFamilyFile(const std::filesystem::path& fileName) {
   return true;
 }
 
+void TMainForm::StoreOpenEditors() {
+  TWindowRegistry& windows = Windows();
+  QList<QPointer<QWidget>> open;
+  for (int i = 0; i < SingleWindowCount; ++i) {
+    if (QWidget* window = windows.Get(static_cast<TSingleWindow>(i))) open.append(window);
+  }
+  open += windows.RepositoryEditors;
+  open += windows.TaskAdvisors;
+  open += ChartWindowList;
+  ForEachOpen(open, [](QWidget*, IProgramWindow* window) { window->StorePendingEdits(); });
+}
+
 bool TMainForm::QuerySave() {
   // Every window stores its edits first, so that the modified flag is current.
-  for (int i = 0; i < SingleWindowCount; ++i) {
-    if (IProgramWindow* window = Windows().Window(static_cast<TSingleWindow>(i))) window->StorePendingEdits();
-  }
-  ForEachOpen(ChartWindowList, [](QWidget*, IProgramWindow* window) { window->StorePendingEdits(); });
+  StoreOpenEditors();
 
   TMessageAnswer answer = TMessageAnswer::Yes;
   const bool fileOpen = !CurrentFileName.empty() && tree_;
@@ -805,6 +817,18 @@ void TMainForm::FormRestore() {
 }
 
 void TMainForm::ActiveFormChange(QWindow* focusWindow) {
+  // A tool window shares the main window's activation, so its own activation change does not
+  // tell when the user went to the main window: the focus does. The window that loses it
+  // stores what was typed into it at once (the person window follows the focus itself).
+  QWidget* left = focusedWindow_.data();
+  focusedWindow_ = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (focusWindow && widget->windowHandle() == focusWindow) focusedWindow_ = widget;
+  }
+  if (left && left != focusedWindow_ && left != this && left->isVisible() &&
+      left != Windows().Get(TSingleWindow::PersonWindow)) {
+    if (auto* program = dynamic_cast<IProgramWindow*>(left)) RunGuarded([program] { program->StorePendingEdits(); });
+  }
   if (!focusWindow) return;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (widget != this && widget->windowHandle() == focusWindow) {
@@ -862,6 +886,12 @@ void TMainForm::FormResize() {
 // Shutdown
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  // A read, an export or a search that lets events through ends first (asked to stop where it
+  // can); the program closes once it has.
+  if (!shutDown_ && PostponeCloseWhileRunning(this, true, [this] { close(); })) {
+    event->ignore();
+    return;
+  }
   bool closes = false;
   RunGuarded([&] { closes = FormClose(); });
   closeRefused = !closes;

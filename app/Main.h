@@ -294,7 +294,9 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void ConnectCommands();
   void EditPerson(bool openSearchRow);
   void CloseWelcomeWindow();
-  void StorePersonWindowEdits();
+  // Every open editor and window stores what was typed into it (before a command reads or
+  // writes the tree: save, save as, export, merge, open, close).
+  void StoreOpenEditors();
   // The reader's progress: the main window's bar, window events let through without user input.
   void ReadProgress(int percent);
   void RunAction(const QString& name);
@@ -315,6 +317,8 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   QTimer idleTimer_;
   QTimer actionTimer_;
   QPointer<QWidget> lastActiveWindow_;
+  // The window that holds the focus: it stores its edits when the focus goes elsewhere.
+  QPointer<QWidget> focusedWindow_;
   QList<QPointer<QWidget>> hiddenByMinimise_;
   QAction* windowMenuEnd_ = nullptr;
   // The Window menu's entry of each open window.

@@ -128,7 +128,7 @@ void TMainForm::ConnectCommands() {
   SetActionHandler(QStringLiteral("HelpDownload"), [] { RunComponentDownload(); });
   SetActionHandler(QStringLiteral("FileExportWizard"), [this] {
     CloseWelcomeWindow();
-    StorePersonWindowEdits();
+    StoreOpenEditors();
     RunExportWizard();
   });
   SetActionHandler(QStringLiteral("EditSubmitter"), [this] {
@@ -228,7 +228,7 @@ void TMainForm::EditIndiNewExecute() {
 
 void TMainForm::EditPerson(bool openSearchRow) {
   CloseWelcomeWindow();
-  StorePersonWindowEdits();
+  StoreOpenEditors();
   TPersonSelectRequest request = PersonRequest(2);
   if (TIndividual* shown = PersonWindowIndividual()) request.preselected.push_back(shown);
   request.openSearchRow = openSearchRow;
@@ -266,7 +266,7 @@ void TMainForm::EditRecord(TRecord* record) {
 
 void TMainForm::EditIndiDeleteExecute() {
   CloseWelcomeWindow();
-  StorePersonWindowEdits();
+  StoreOpenEditors();
   TPersonSelectRequest request = PersonRequest(4);
   if (TIndividual* shown = PersonWindowIndividual()) request.preselected.push_back(shown);
   const std::vector<TIndividual*> chosen = SelectOrCreateSeveralIndividuals(request);

@@ -3,6 +3,7 @@
 // on the main window.
 #include "app/FileDialogs.h"
 #include "app/Guard.h"
+#include "app/LongRun.h"
 #include "app/Main.h"
 #include "app/EntryPoints.h"
 #include "app/Questions.h"
@@ -79,10 +80,6 @@ void TMainForm::ConnectFileCommands() {
 
 void TMainForm::CloseWelcomeWindow() { Windows().Close(TSingleWindow::WelcomeWindow); }
 
-void TMainForm::StorePersonWindowEdits() {
-  if (IProgramWindow* person = Windows().Window(TSingleWindow::PersonWindow)) person->StorePendingEdits();
-}
-
 void TMainForm::ReadProgress(int percent) {
   ProgressBar->setValue(percent);
   if (!ProgressBar->isVisible()) ProgressBar->show();
@@ -111,7 +108,7 @@ void TMainForm::FileOpenExecute() {
   TFileDialogRequest request;
   request.filters = OpenFileFilter();
   request.defaultSuffix = QStringLiteral("ged");
-  StorePersonWindowEdits();
+  StoreOpenEditors();
   request.initialFolder = InitialFolder();
   if (!QuerySave()) return;
   const std::optional<TFileDialogAnswer> chosen = CurrentFileDialogs().OpenFile(request);
@@ -167,6 +164,8 @@ bool TMainForm::OpenFamilyFile(const std::filesystem::path& fileName, int filter
   ProgressBar->setValue(0);
   ProgressBar->show();
   bool ok = false;
+  // The read lets window events through: a close of the program waits until it has ended.
+  TLongRun read;
   try {
     ok = ReadGEDCOM(readFile, [this](int percent) { ReadProgress(percent); }, true);
   } catch (const std::exception&) {
@@ -217,7 +216,7 @@ bool TMainForm::OpenFamilyFile(const std::filesystem::path& fileName, int filter
 
 void TMainForm::FileSaveExecute() {
   CloseWelcomeWindow();
-  StorePersonWindowEdits();
+  StoreOpenEditors();
   if (!tree_ || CurrentFileName.empty()) return;
   if (CurrentFileName == UnnamedFileName || !IsGEDCOMFileLocked()) {
     FileSaveAsExecute();
@@ -236,7 +235,7 @@ void TMainForm::FileSaveExecute() {
 
 void TMainForm::FileSaveAsExecute() {
   CloseWelcomeWindow();
-  StorePersonWindowEdits();
+  StoreOpenEditors();
   if (!tree_ || CurrentFileName.empty()) return;
   TFileDialogRequest request;
   request.initialFolder = InitialFolder();
@@ -289,6 +288,7 @@ void TMainForm::FileMergeExecute() {
     }
   } end{this};
   if (!tree_) return;
+  StoreOpenEditors();
 
   TFileDialogRequest request;
   request.filters = OpenFileFilter();
@@ -308,6 +308,7 @@ void TMainForm::FileMergeExecute() {
     setEnabled(false);
     ProgressBar->setValue(0);
     ProgressBar->show();
+    TLongRun read;
     try {
       ok = ReadGEDCOM(file, [this](int percent) { ReadProgress(percent); }, false, source);
     } catch (const std::exception&) {

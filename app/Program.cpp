@@ -3,6 +3,7 @@
 #include "app/CmdParam.h"
 #include "app/FileDialogs.h"
 #include "app/Guard.h"
+#include "app/LongRun.h"
 #include "app/Main.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
@@ -88,7 +89,12 @@ bool StartProgramWindows(TMainForm& mainForm, std::unique_ptr<TSetupForm>& setup
   mainForm.show();
   // The splash stays above the main window shown after it, where no window manager keeps it there.
   splash->raise();
-  const bool started = mainForm.StartUp();
+  // The start-up reads the family file with events let through: a close of the program
+  // meanwhile comes again once the start-up is done.
+  const bool started = [&mainForm] {
+    TLongRun startUp;
+    return mainForm.StartUp();
+  }();
   // The start-up takes the splash away; a start-up that ended early leaves it.
   delete splash.data();
   return started;

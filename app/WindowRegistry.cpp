@@ -1,6 +1,7 @@
 #include "app/WindowRegistry.h"
 
 #include "app/Main.h"
+#include "app/LongRun.h"
 #include "app/WindowBase.h"
 
 IProgramWindow* TWindowRegistry::Window(TSingleWindow kind) const { return dynamic_cast<IProgramWindow*>(Get(kind)); }
@@ -42,6 +43,8 @@ void PrepareToolWindow(QWidget* window) {
 
 void CloseAndFree(QWidget* window) {
   if (!window) return;
+  // A window that a run works in goes once the run has ended.
+  if (PostponeCloseWhileRunning(window, false, [held = QPointer<QWidget>(window)] { CloseAndFree(held.data()); })) return;
   window->close();
   // Freed once the event that led here has been handled: the window may be on the call stack.
   window->hide();

@@ -5,6 +5,7 @@
 #include "app/controls/KorpSpeedButton.h"
 #include "app/controls/KorpWizardLink.h"
 #include "app/Guard.h"
+#include "app/LongRun.h"
 #include "app/Images.h"
 #include "app/Main.h"
 #include "app/Questions.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -663,6 +665,13 @@ void TGraphForm::showEvent(QShowEvent* event) {
 }
 
 void TGraphForm::closeEvent(QCloseEvent* event) {
+  // An export between its pages is asked to stop; the window closes once it has.
+  if (PostponeCloseWhileRunning(this, false, [self = QPointer<TGraphForm>(this)] {
+        if (self) self->close();
+      })) {
+    event->ignore();
+    return;
+  }
   if (Output() && Output()->layoutModified) {
     bool stopAsking = false;
     if (CurrentQuestions().Confirm(8527, false, stopAsking))

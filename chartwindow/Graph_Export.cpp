@@ -6,6 +6,7 @@
 
 #include "app/FileDialogs.h"
 #include "app/Guard.h"
+#include "app/LongRun.h"
 #include "app/ProgressForm.h"
 #include "app/Questions.h"
 #include "app/Setup.h"
@@ -322,9 +323,15 @@ bool TGraphForm::SaveAsPDF(const std::filesystem::path& file) {
   TPrintPDF pdf;
   pdf.Producer = "Korp Zelm! 1.53";
   if (FamTree && FamTree->submitters.Count() > 0) pdf.Author = FamTree->submitters.GetItem(0)->name;
+  // Window events go on between pages: the progress window alone takes clicks and keys (its
+  // Cancel stops the export), and a close of this window or of the program stops it too and
+  // comes again once it has stopped.
+  TLongRun run(this);
   TProgressForm progress(this);
   progress.ProgressBar->setRange(0, std::max(output->pageCount, 1));
   progress.ProgressBar->setValue(0);
+  progress.SetCancelable(true);
+  progress.setWindowModality(Qt::ApplicationModal);
   progress.show();
   auto showWarnings = [&pdf] {
     for (const AnsiString& warning : pdf.Warnings)
@@ -338,11 +345,16 @@ bool TGraphForm::SaveAsPDF(const std::filesystem::path& file) {
       progress.ProgressBar->setRange(0, std::max(count, 1));
       progress.ProgressBar->setValue(page - 1);
       progress.LabelProgress->setText(GraphExportsText(3976) + QStringLiteral(" ") + QString::number(page));
-      // Window events go on between pages; the previews do not draw while exporting.
+      // The previews do not draw while exporting.
       QCoreApplication::processEvents();
       if (onPdfPage) onPdfPage(page, count);
+      if (progress.Cancelled() || run.StopRequested()) throw TLongRunStopped{};
     });
     temporary.Place();
+  } catch (const TLongRunStopped&) {
+    // The unfinished file is gone; an older file of the name stays as it was.
+    progress.hide();
+    return false;
   } catch (const std::exception& error) {
     progress.hide();
     showWarnings();

@@ -199,12 +199,12 @@ void TIndiForm::DayExit(QLineEdit* edit) {
     edit->setCursorPosition(0);
   } else {
     AnsiString result;
+    // Confirmed or cancelled, the focus is back in the edit.
     if (EditDateDialog(FormatDisplayDate(date), result) == 1) {
       edit->setText(AnsiToQString(result));
       edit->setCursorPosition(0);
-    } else {
-      edit->setFocus(Qt::OtherFocusReason);
     }
+    edit->setFocus(Qt::OtherFocusReason);
   }
   CheckEventDates(edit, true);
 }

@@ -10,12 +10,14 @@
 #include "persons/MergePictures.h"
 #include "persons/merge.h"
 
+#include "app/LongRun.h"
 #include "app/Main.h"
 #include "app/ProgressForm.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -251,19 +253,22 @@ bool TMergeAutoForm::Search() {
   bool guid = false;
   bool finished = true;
   if (FamTree) {
+    // Events go on during the search: a close of this window or of the program stops it and
+    // comes again once it has stopped.
+    TLongRun run(this);
     TProgressForm progress(MainForm());
     progress.SetCancelable(true);
     progress.setWindowModality(Qt::ApplicationModal);
     progress.show();
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    auto report = [this, &progress, &sinceEvents](int percent) {
+    auto report = [this, &progress, &sinceEvents, &run](int percent) {
       progress.SetPosition(percent);
       if (sinceEvents.elapsed() >= 50) {
         QApplication::processEvents();
         sinceEvents.restart();
       }
-      if (progress.Cancelled()) stopSearch = true;
+      if (progress.Cancelled() || run.StopRequested()) stopSearch = true;
       if (SearchProgressHook()) SearchProgressHook()(percent);
     };
     finished = SearchDuplicates(*FamTree, couples, guid, report, &stopSearch);
@@ -344,6 +349,13 @@ void TMergeAutoForm::showEvent(QShowEvent* event) {
 }
 
 void TMergeAutoForm::closeEvent(QCloseEvent* event) {
+  // A running search is asked to stop; the window closes once it has.
+  if (PostponeCloseWhileRunning(this, false, [self = QPointer<TMergeAutoForm>(this)] {
+        if (self) self->close();
+      })) {
+    event->ignore();
+    return;
+  }
   StoreWindowDimension(MergeAutoWindowPlaceName, this);
   model_->SetCouples({});
   if (Windows().Get(TSingleWindow::AutoMergeWindow) == this) Windows().Set(TSingleWindow::AutoMergeWindow, nullptr);

@@ -366,7 +366,9 @@ bool TEditDateForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int RunEditDateDialog(const AnsiString& text, AnsiString& result, bool periodMode) {
-  TEditDateForm form(nullptr, periodMode);
+  // Owned by the window the user typed in, so that it stays above it and the activation goes
+  // back there when it closes.
+  TEditDateForm form(QApplication::activeWindow(), periodMode);
   form.Fill(text);
   const int answer = form.exec();
   result = form.ResultText();

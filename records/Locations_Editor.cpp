@@ -676,12 +676,11 @@ void TEditLocationForm::StorePendingEdits() {
   if (focused == EditLongDeg) EditLongDegExit();
   if (focused == EditLongMin) EditLongMinExit();
   if (focused == EditLongSec) EditLongSecExit();
+  StoreName();
 }
 
-void TEditLocationForm::StorePlace() {
+void TEditLocationForm::StoreName() {
   if (!place_ || stored_) return;
-  stored_ = true;
-  StorePendingEdits();
   const AnsiString typed = TrimText(QStringToAnsi(Edit1->text()));
   if (typed != loadedName_ && !typed.empty() && !loadedName_.empty()) {
     IProgramWindow* person = Windows().Window(TSingleWindow::PersonWindow);
@@ -690,7 +689,20 @@ void TEditLocationForm::StorePlace() {
     if (person) person->RefreshAll();
     if (TEditEventForm* events = EventEditor()) events->ReplaceLocationText(loadedName_, typed);
   }
-  place_->name = PlaceNameToStore(loadedName_, typed);
+  const AnsiString name = PlaceNameToStore(loadedName_, typed);
+  if (name != place_->name) {
+    place_->name = name;
+    MarkTreeModified();
+    if (TLocationsForm* places = LocationsWindow()) places->MarkStale();
+  }
+  // Later stores rename from the name stored now.
+  loadedName_ = place_->name;
+}
+
+void TEditLocationForm::StorePlace() {
+  if (!place_ || stored_) return;
+  StorePendingEdits();
+  stored_ = true;
   StoreCoordinates();
   if (TLocationsForm* places = LocationsWindow()) places->MarkStale();
   MarkTreeModified();

@@ -154,6 +154,8 @@ class TEditLocationForm final : public QWidget, public IProgramWindow {
   void UpdateMapButton();
   void UpdateListButtons();
   void StorePlace();
+  // The typed name: the place and the events that name it take it.
+  void StoreName();
   void StoreCoordinates();
   void LinkMedium(TMultimedia* medium);
   void MoveMedium(int from, int to);

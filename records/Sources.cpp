@@ -4,6 +4,7 @@
 #include "app/EntryPoints.h"
 #include "app/Fonts.h"
 #include "app/Images.h"
+#include "app/LongRun.h"
 #include "app/Main.h"
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
@@ -17,6 +18,7 @@
 #include "model/qt/WindowPlaces.h"
 #include "records/EditSource.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDrag>
@@ -386,6 +388,13 @@ void TSourcesForm::showEvent(QShowEvent* event) {
 }
 
 void TSourcesForm::closeEvent(QCloseEvent* event) {
+  // A merge of sources ends first; the window closes afterwards.
+  if (PostponeCloseWhileRunning(this, false, [self = QPointer<TSourcesForm>(this)] {
+        if (self) self->close();
+      })) {
+    event->ignore();
+    return;
+  }
   // Nothing may reach the records once the window is closed.
   busy_ = true;
   TreeModel->Clear();
@@ -571,6 +580,8 @@ void TSourcesForm::MergeSourcesClick() {
   std::vector<TSource*> sources;
   for (TRecord* record : SelectedRecords())
     if (auto* source = dynamic_cast<TSource*>(record)) sources.push_back(source);
+  // Paints go on during the merge: a close of this window or of the program waits for its end.
+  TLongRun run(this);
   busy_ = true;
   HideTree();
   ProgressBar1->setRange(0, static_cast<int>(sources.size()));
@@ -587,6 +598,7 @@ void TSourcesForm::MergeSourcesClick() {
 void TSourcesForm::Mergeallwithsamename1Click() {
   TFamTree* tree = SourcesShownTree();
   if (!tree) return;
+  TLongRun run(this);
   busy_ = true;
   HideTree();
   ProgressBar1->setRange(0, 100);
