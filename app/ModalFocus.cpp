@@ -1,8 +1,11 @@
 #include "app/ModalFocus.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include <vector>
@@ -10,6 +13,9 @@
 namespace {
 
 constexpr char WatchName[] = "ModalFocusReturn";
+// How long after a dialog has closed the window manager's own choice of the active window is
+// corrected.
+constexpr int ReturnWatchMilliseconds = 1000;
 
 class TModalFocusReturn final : public QObject {
  public:
@@ -55,6 +61,23 @@ class TModalFocusReturn final : public QObject {
     if (!window || !window->isVisible() || window->isMinimized()) return;
     // A modal window still open over it (the one that opened this one) keeps the activation.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != opener.dialog && modal != window) return;
+    Activate(opener);
+    // A window manager may hand the activation to a window of its choice once the dialog has
+    // gone (after this request): the first such change soon after is answered once more.
+    auto* watch = new QObject(window);
+    QTimer::singleShot(ReturnWatchMilliseconds, watch, [watch] { watch->deleteLater(); });
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, watch, [watch, opener](QWindow* now) {
+      QWidget* target = opener.window.data();
+      if (!target || !now || now == target->windowHandle()) return;
+      watch->deleteLater();
+      QObject::disconnect(qApp, &QGuiApplication::focusWindowChanged, watch, nullptr);
+      if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || !target->isVisible()) return;
+      Activate(opener);
+    });
+  }
+
+  static void Activate(const TOpener& opener) {
+    QWidget* window = opener.window.data();
     window->activateWindow();
     if (QWidget* focus = opener.focus.data(); focus && focus->window() == window && focus->isVisible())
       focus->setFocus(Qt::ActiveWindowFocusReason);
