@@ -45,6 +45,7 @@
 #include <QProgressBar>
 #include <QRadialGradient>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 
@@ -685,6 +686,10 @@ void TMainForm::RunActionByTag(int tag) {
 void TMainForm::PostRunActionByTag(int tag) { QCoreApplication::postEvent(this, new TRunActionEvent(tag)); }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose) {
+    if (!hiddenByMinimise_.isEmpty() && !isMinimized()) RestoreWhenBackOnScreen();
+    return false;
+  }
   if (watched == LabelMobile2 && event->type() == QEvent::MouseButtonRelease) {
     if (QAction* install = Action(QStringLiteral("HelpInstallToThisComputer"))) install->trigger();
     return true;
@@ -798,21 +803,49 @@ void TMainForm::CloseAllToolWindows() {
 }
 
 void TMainForm::FormMinimize() {
-  hiddenByMinimise_.clear();
-  // The tool windows and the chart windows go with the main window.
+  // The tool windows and the chart windows go with the main window. Those hidden by an earlier
+  // minimising that was not followed by a restore stay in the list.
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (widget == this || !widget->isVisible() || widget == SetupForm()) continue;
     if (widget->windowType() != Qt::Tool && !ChartWindowList.contains(widget)) continue;
-    hiddenByMinimise_.append(widget);
+    if (!hiddenByMinimise_.contains(widget)) hiddenByMinimise_.append(widget);
     widget->hide();
   }
+}
+
+bool TMainForm::BackOnScreen() const {
+  const QWindow* handle = windowHandle();
+  return !isMinimized() && (!handle || handle->isExposed());
+}
+
+void TMainForm::RestoreWhenBackOnScreen() {
+  if (hiddenByMinimise_.isEmpty()) return;
+  // While a window manager iconifies the main window, the toolkit may report it restored for a
+  // moment (between the window manager's changes of the window's properties). The windows
+  // hidden with it come back once it has stayed restored a little while and is on the screen;
+  // shown during such a moment, they would be mapped beside an iconified main window, which a
+  // window manager may then never restore.
+  QTimer::singleShot(RestoreSettleMilliseconds, this, [this] {
+    if (hiddenByMinimise_.isEmpty() || isMinimized()) return;
+    if (BackOnScreen()) {
+      RunGuarded([this] { FormRestore(); });
+    } else if (QWindow* handle = windowHandle()) {
+      // Restored but not yet mapped again: its exposure brings them back.
+      handle->installEventFilter(this);
+    }
+  });
 }
 
 void TMainForm::FormRestore() {
   const QList<QPointer<QWidget>> windows = hiddenByMinimise_;
   hiddenByMinimise_.clear();
   for (const QPointer<QWidget>& window : windows) {
-    if (window && window != SetupForm()) window->show();
+    if (!window || window == SetupForm()) continue;
+    // A window manager that iconified the tool windows with the main window before they were
+    // hidden left them minimised; shown so, each would be mapped iconic, and the window manager
+    // would iconify the main window, whose transients they are, again at once.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
   }
 }
 
@@ -850,7 +883,7 @@ void TMainForm::changeEvent(QEvent* event) {
     if (isMinimized() && !(old & Qt::WindowMinimized)) {
       RunGuarded([this] { FormMinimize(); });
     } else if (!isMinimized() && (old & Qt::WindowMinimized)) {
-      RunGuarded([this] { FormRestore(); });
+      RestoreWhenBackOnScreen();
     }
   }
   QMainWindow::changeEvent(event);
@@ -858,7 +891,7 @@ void TMainForm::changeEvent(QEvent* event) {
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  if (!isMinimized() && !hiddenByMinimise_.isEmpty()) FormRestore();
+  if (!isMinimized()) RestoreWhenBackOnScreen();
   FormResize();
 }
 

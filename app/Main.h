@@ -212,6 +212,11 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   // Hides the visible tool and chart windows and remembers them; restoring shows them again.
   void FormMinimize();
   void FormRestore();
+  // FormRestore once the main window has stayed restored for RestoreSettleMilliseconds and is
+  // on the screen again.
+  void RestoreWhenBackOnScreen();
+  bool BackOnScreen() const;
+  static constexpr int RestoreSettleMilliseconds = 150;
   QWidget* LastActiveWindow() const { return lastActiveWindow_.data(); }
   void ActiveFormChange(QWindow* focusWindow);
 

@@ -120,7 +120,8 @@ TEST_F(ChartWindowMainTest, MinimisingHidesTheChartWindowsAndRestoringShowsExact
   EXPECT_FALSE(shown->isVisible());
   EXPECT_FALSE(table->isVisible());
   main_->showNormal();
-  EXPECT_TRUE(shown->isVisible());
+  // They come back once the main window has stayed restored a moment.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown->isVisible(); }));
   EXPECT_TRUE(table->isVisible());
   EXPECT_FALSE(hidden->isVisible());
   EXPECT_FALSE(setup_->isVisible());
@@ -129,7 +130,7 @@ TEST_F(ChartWindowMainTest, MinimisingHidesTheChartWindowsAndRestoringShowsExact
   shown->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   main_->showNormal();
-  EXPECT_TRUE(table->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return table->isVisible(); }));
   EXPECT_EQ(main_->ChartWindowList.size(), 1);
 }
 

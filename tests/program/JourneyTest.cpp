@@ -17,6 +17,7 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
@@ -350,8 +351,7 @@ TEST_F(ProgramJourneyTest, MinimisingAndRestoringTheMainWindowTakesItsWindowsAlo
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(chart->isVisible());
   main_->showNormal();
-  Settle();
-  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }));
   EXPECT_TRUE(chart->isVisible());
 
   ASSERT_TRUE(Activate(main_.get()));
