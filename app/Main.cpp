@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -296,6 +297,11 @@ void TMainForm::RunAction(const QString& name) {
 
 void TMainForm::CreateMenus() {
   QMenuBar* bar = menuBar();
+  bar->installEventFilter(this);
+  // The field that had the focus before the menu bar took the keyboard.
+  connect(qApp, &QApplication::focusChanged, this, [this, watched = QPointer<QMenuBar>(bar)](QWidget* old, QWidget* now) {
+    if (watched && now == watched && old != watched) fieldBeforeMenuBar_ = old;
+  });
   auto menu = [&](QMenu* parent, const char* objectName, int tag) {
     QMenu* m = parent ? parent->addMenu(QString()) : bar->addMenu(QString());
     m->setObjectName(QString::fromLatin1(objectName));
@@ -693,6 +699,31 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == LabelMobile2 && event->type() == QEvent::MouseButtonRelease) {
     if (QAction* install = Action(QStringLiteral("HelpInstallToThisComputer"))) install->trigger();
     return true;
+  }
+  // A menu closed with Escape leaves the menu bar holding the keyboard, where a letter would
+  // open the menu it underlines. A letter typed without Alt ends that instead and goes to the
+  // field that had the focus.
+  if (watched == menuBar() && event->type() == QEvent::KeyPress && !QApplication::activePopupWidget()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (!(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier | Qt::ControlModifier)) && !text.isEmpty() &&
+        text.at(0).isPrint()) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(menuBar(), &escape);
+      if (menuBar()->hasFocus()) {
+        if (fieldBeforeMenuBar_ && fieldBeforeMenuBar_->window() == this && fieldBeforeMenuBar_->isVisible()) {
+          fieldBeforeMenuBar_->setFocus(Qt::OtherFocusReason);
+        } else {
+          menuBar()->clearFocus();
+        }
+      }
+      QWidget* field = QApplication::focusWidget();
+      if (field && field != menuBar()) {
+        QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), text, key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(field, &typed);
+      }
+      return true;
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

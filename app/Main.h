@@ -324,6 +324,7 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   QPointer<QWidget> lastActiveWindow_;
   // The window that holds the focus: it stores its edits when the focus goes elsewhere.
   QPointer<QWidget> focusedWindow_;
+  QPointer<QWidget> fieldBeforeMenuBar_;
   QList<QPointer<QWidget>> hiddenByMinimise_;
   QAction* windowMenuEnd_ = nullptr;
   // The Window menu's entry of each open window.
