@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -374,19 +375,31 @@ double ParseGedcomCoordinate(AnsiView text) {
   } else if (first == 'N' || first == 'E' || first == '+') {
     i = 1;
   }
-  double value = 0.0, scale = 0.0;
+  // The digits with the first "." or "," as decimal point and an exponent ("5E-05"); other
+  // characters are passed over. The number is read correctly rounded, so that the written
+  // form of a coordinate reads back to the value it was written from.
+  AnsiString number;
+  bool point = false, exponent = false;
   for (; i < trimmed.size(); ++i) {
-    char c = trimmed[i];
+    const char c = trimmed[i];
     if (c >= '0' && c <= '9') {
-      if (scale == 0.0) {
-        value = value * 10 + (c - '0');
-      } else {
-        value += (c - '0') * scale;
-        scale /= 10;
-      }
-    } else if (c == '.' || c == ',') {
-      scale = 0.1;
+      number += c;
+    } else if ((c == '.' || c == ',') && !point && !exponent) {
+      number += '.';
+      point = true;
+    } else if ((c == 'E' || c == 'e') && !exponent && !number.empty() && i + 1 < trimmed.size()) {
+      const char next = trimmed[i + 1];
+      const bool signedExponent = (next == '-' || next == '+') && i + 2 < trimmed.size() && trimmed[i + 2] >= '0' && trimmed[i + 2] <= '9';
+      if (!signedExponent && !(next >= '0' && next <= '9')) continue;
+      number += 'e';
+      if (signedExponent) number += trimmed[++i];
+      exponent = true;
     }
+  }
+  double value = 0.0;
+  if (!number.empty() && number != ".") {
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec != std::errc()) value = result.ec == std::errc::result_out_of_range ? 1e300 : 0.0;
   }
   return value * sign;
 }
@@ -590,11 +603,20 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
     // Without a CHAR line the bytes decide; the log says what was assumed.
     const TFirstBlockCharset& first = input_->FirstBlock();
     if (input_->Charset() == CharsetUTF8)
-      log.Add(1, LogNoCharLine, "CHAR", LogBytesReadAsUtf8);
+      log.Add(1, LogNoCharLine, LogBytesReadAsUtf8, "");
     else if (first.highBytes)
-      log.Add(1, LogNoCharLine, "CHAR", LogBytesReadAsWindows1252);
+      log.Add(1, LogNoCharLine, LogBytesReadAsWindows1252, "");
   }
   if (input_) {
+    // Control characters are read as blanks: one line for the file says so.
+    const TControlCharacters control = input_->ControlCharacters();
+    if (control.count > 0) {
+      TImportLogLine line;
+      line.message = LogControlCharacters;
+      line.tag = std::to_string(control.count);
+      line.lineNumber = control.firstLine;
+      log.Add(1, std::move(line));
+    }
     summary.charset = input_->Charset();
     summary.linesRead = input_->LinesRead();
     summary.loss = input_->Loss();
@@ -841,7 +863,7 @@ void TGedcomReadSession::MainLoop() {
         if (input_->LinesRead() == 0)
           log.Add(1, LogEmptyFile, LogNoLineRead, "");
         else
-          log.Add(1, LogNoTrailer, "TRLR", TLogText(LogLastLine, {std::to_string(input_->LinesRead())}));
+          log.Add(1, LogNoTrailer, "TRLR", TLogText(LogLastLine, {std::to_string(input_->LastFileLine())}));
       }
       if (recordsRead_ == 0 && input_->LinesRead() > 0) log.Add(1, LogNoRecord, "HEAD", LogOnly);
       SkipGEDCOMBlock(nullptr, nullptr);
@@ -1109,9 +1131,9 @@ void TGedcomReadSession::ReadSubmitter() {
         LogImportMessage(1, LogFurtherEmail, path, line.value, nullptr, false,
                          Input().LineNumber());
     } else if (path == "FAX" || path == "ADDR.FAX") {
-      submitter->address.fax = AnsiString(line.value);
+      SetFirstAddressValue(submitter->address.fax, submitter);
     } else if (path == "WWW" || path == "ADDR.WWW") {
-      submitter->address.web = AnsiString(line.value);
+      SetFirstAddressValue(submitter->address.web, submitter);
     } else if (path == "CHAN") {
       ReadChangeInto(*submitter, false);
     } else if (path == "CREA") {

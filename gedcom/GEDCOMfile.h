@@ -141,6 +141,16 @@ enum TImportLogText : std::int32_t {
   LogCutValue = 30866,  // "... (%s characters)": the length of a value cut for the log
   LogNumericDateRead = 30867,
   LogNumericDateAmbiguous = 30868,
+  LogStatusNotKept = 30870,
+  LogLatitudeOutOfRange = 30872,
+  LogLongitudeOutOfRange = 30873,
+  LogFurtherAddressValue = 30874,
+  LogTextBelowSex = 30875,
+  LogUnknownCallNumberMedium = 30876,
+  LogIdentifierBeforeCont = 30877,
+  LogControlCharacters = 30878,
+  LogPlaceNamedByCoordinates = 30879,
+  LogMediumLineNotKept = 30880,
 };
 
 // A text of a log line, kept apart from the language: pieces that are each a text number with
@@ -324,7 +334,8 @@ AnsiString StripGedcomPointer(AnsiView text);
 // The text as a number with "." as decimal separator; 0 when it is no number.
 double StrToFloatDot(AnsiView text);
 // Degrees with an optional hemisphere letter or sign; -1000 for an empty text. Digits build
-// the value; "." or "," starts the fraction; other characters are ignored.
+// the value; "." or "," starts the fraction, "E" an exponent; other characters are ignored.
+// The value is not checked against the range of a coordinate.
 double ParseGedcomCoordinate(AnsiView text);
 // The event kind of a tag: its own kind, else (for the long forms) that of its row's tag.
 int EventTypeOfTag(AnsiView tag);

@@ -1,6 +1,7 @@
 // The reader of one event or attribute of a person or family, with the extra tags of other
 // programs and the church-book citations that German programs spread over several lines.
 #include "gedcom/GEDCOMfile_Internal.h"
+#include "gedcom/GEDCOMwrite.h"
 
 #include "model/Language.h"
 #include "model/TextRoutines.h"
@@ -14,6 +15,8 @@ constexpr int KindResidence = 34;
 constexpr int KindRetirement = 22;
 constexpr int KindAnnulment = 37;
 constexpr int KindSealingToSpouse = 51;
+constexpr int WitnessText = 30871;  // "Witness"
+constexpr const char* MarriageWitnessRole = "WITNESS_OF_MARRIAGE";
 
 bool GEDCOMfileEventIsAttributeKind(int kind) { return kind >= 24 && kind <= 36; }
 
@@ -52,6 +55,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
   TEventXREF collected;
   TEventXREF* xref = &collected;
   const int head = Line().level;
+  const std::uint64_t eventLine = input_->LineNumber();
   {
     const AnsiView tag = Line().tag;
     const AnsiView value = TrimView(Line().value);
@@ -92,6 +96,8 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
   };
 
   bool typeRead = false;
+  bool witnessFromLine = false;  // the last _WITN line named a person
+  TNote* witnessNote = nullptr;  // the note of the last _WITN line that named none
   TLevelCodes codes;
   codes.Set(head, 0);
   while (NextInBlock(head)) {
@@ -103,8 +109,10 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
     const int kind = event->kind;
     switch (code) {
       case TagTYPE:
-        if (parent == TagX_WTN) {
+        if (parent == TagX_WTN || (parent == TagX_WITN && witnessFromLine)) {
           if (!xref->witnessRoles.empty()) xref->witnessRoles.back() = TrimText(line.value);
+        } else if (parent == TagX_WITN && witnessNote) {
+          witnessNote->text.back() += " (" + TrimText(line.value) + ")";
         } else if (parent != TagASSO) {
           AnsiString value = TrimText(line.value);
           if (typeRead) {
@@ -146,6 +154,11 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
             event->date.qualifier = DateCalculated;
           else if (value != "!")
             LogCurrentLine(1, LogUnknownEventValue, event.get(), true);
+        } else {
+          // The status of an ordinance, with a date of its own below it, has no place in the
+          // event: the event keeps its own date, and the status goes to the log (and to a
+          // note when unknown data are kept).
+          LogCurrentLine(1, LogStatusNotKept, event.get(), true);
         }
         break;
       case TagPLAC: {
@@ -210,8 +223,8 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         break;
       case TagX_LOC: xref->place = TrimGedcomPointer(line.value); break;
       case TagPOST: xref->postalCode = TrimText(line.value); break;
-      case TagLATI: xref->latitude = ParseGedcomCoordinate(line.value); break;
-      case TagLONG: xref->longitude = ParseGedcomCoordinate(line.value); break;
+      case TagLATI: xref->latitude = ReadCoordinate(90); break;
+      case TagLONG: xref->longitude = ReadCoordinate(180); break;
       case TagX_LAD: AddCoordinatePart(xref->latitude, line.value, 1, true); break;
       case TagX_LAM: AddCoordinatePart(xref->latitude, line.value, 60, false); break;
       case TagX_LAS: AddCoordinatePart(xref->latitude, line.value, 3600, false); break;
@@ -283,13 +296,13 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
           TAddress& target = *event->Address();
           target.lines.insert(target.lines.end(), address->lines.begin(), address->lines.end());
           target.phones.insert(target.phones.end(), address->phones.begin(), address->phones.end());
-          if (!address->web.empty()) target.web = address->web;
+          if (target.web.empty()) target.web = address->web;
         }
         break;
       }
       case TagEMAIL:
-      case TagX_EMAIL: event->NeedAddress().email = AnsiString(line.value); break;
-      case TagFAX: event->NeedAddress().fax = AnsiString(line.value); break;
+      case TagX_EMAIL: SetFirstAddressValue(event->NeedAddress().email, event.get()); break;
+      case TagFAX: SetFirstAddressValue(event->NeedAddress().fax, event.get()); break;
       case TagPHON: event->NeedAddress().phones.emplace_back(line.value); break;
       case TagX_TYPE:
         if (parent == TagPHON && event->Address() && !event->Address()->phones.empty()) {
@@ -299,7 +312,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         }
         break;
       case TagURL:
-      case TagWWW: event->NeedAddress().web = AnsiString(line.value); break;
+      case TagWWW: SetFirstAddressValue(event->NeedAddress().web, event.get()); break;
       case TagASSO:
       case TagX_WTN: xref->AddWitness(TrimGedcomPointer(line.value), ""); break;
       case TagRELA:
@@ -313,7 +326,18 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
         godparentNote = addNote(LangText(9201) + "/" + LangText(9202) + ": " + AnsiString(line.value));
         break;
       case TagX_DEP: depositionNote = addNote(LangText(9203) + ": " + AnsiString(line.value)); break;
-      case TagX_WITN: addNote(LangText(9203) + ": " + AnsiString(line.value)); break;
+      case TagX_WITN: {
+        // A pointer names a person as witness; a text stays a note, which names a marriage
+        // witness only on a marriage.
+        const AnsiString value = TrimText(line.value);
+        witnessFromLine = value.size() > 2 && value.front() == '@' && value.back() == '@';
+        witnessNote = nullptr;
+        if (witnessFromLine)
+          xref->AddWitness(StripGedcomPointer(value), kind == EventMarriage ? MarriageWitnessRole : "");
+        else
+          witnessNote = addNote(LangText(kind == EventMarriage ? 9203 : WitnessText) + ": " + AnsiString(line.value));
+        break;
+      }
       case TagDIV:
         if (ownerIsFamily && TrimText(line.value) == "Y")
           static_cast<TFamily&>(owner).status = StatusDivorced;
@@ -435,6 +459,16 @@ endOfEvent:
   if (event->IsEmpty() && !namesRecords) event->asserted = true;
   // An attribute's value is its assertion ("1 OCCU Y" followed by CONC text).
   if (event->kind >= 24 && event->kind <= 36 && !event->description.empty()) event->asserted = false;
+  // Coordinates without a place name: the place is named by them, so that the event names
+  // the place that holds them.
+  if (event->place.empty() && xref->place.empty() && (xref->latitude > NoLoadCoordinate || xref->longitude > NoLoadCoordinate)) {
+    AnsiString name;
+    if (xref->latitude > NoLoadCoordinate) name = FormatGedcomCoordinate('S', 'N', static_cast<float>(xref->latitude));
+    if (xref->longitude > NoLoadCoordinate)
+      name += (name.empty() ? "" : " ") + FormatGedcomCoordinate('W', 'E', static_cast<float>(xref->longitude));
+    event->place = name;
+    LogImportMessage(0, LogPlaceNamedByCoordinates, "PLAC", name, nullptr, false, eventLine);
+  }
   if (!collected.HoldsNothing())
     *event->CreateXref() = std::move(collected);
   else if (event->CitationCount() > 0)

@@ -36,6 +36,12 @@ TEvent& NeedFirstResidence(TIndividual& person) {
 
 AnsiString Slashed(AnsiView name) { return "/" + AnsiString(name) + "/"; }
 
+// A married name as other programs write it: a bare surname, or a name whose surname
+// already stands between slashes ("Berta /Schulz/"), which is taken as it stands.
+AnsiString MarriedNameText(AnsiView value) {
+  return value.find('/') != AnsiView::npos ? AnsiString(TrimView(value)) : Slashed(value);
+}
+
 // Replaces the first occurrence of `what` in `text`.
 void ReplaceFirst(AnsiString& text, AnsiView what, AnsiView with) {
   std::size_t at = text.find(what);
@@ -183,7 +189,7 @@ void TGedcomReadSession::ReadIndividual() {
         break;
       }
       case TagX_AKAN: person->AddMoreName(NameVariation, Slashed(line.value)); break;
-      case TagX_MARNM: person->AddMoreName(NameMarried, Slashed(line.value)); break;
+      case TagX_MARNM: person->AddMoreName(NameMarried, MarriedNameText(line.value)); break;
       case TagGIVN: {
         AnsiString value(line.value), trimmed = TrimText(line.value);
         const AnsiString& first = parent == TagNAME && lastNameLine ? lastNameLine->firstNames : person->FirstNames();
@@ -224,7 +230,30 @@ void TGedcomReadSession::ReadIndividual() {
           person->AddMoreName(NameVariation, Slashed(line.value));
         break;
       }
-      case TagSEX: person->SetGedcomSex(line.value); break;
+      case TagSEX: {
+        // Text continued below the sex ("1 SEX F" / "2 CONT see the parish register") is
+        // kept as a note of the person.
+        const AnsiView value = line.value;
+        const std::size_t lineBreak = value.find("\r\n");
+        if (lineBreak == AnsiView::npos) {
+          person->SetGedcomSex(value);
+          break;
+        }
+        AnsiString text(TrimView(value.substr(lineBreak + 2)));
+        person->SetGedcomSex(value.substr(0, lineBreak));
+        LogImportMessage(1, LogTextBelowSex, "SEX", text, nullptr, false, Input().LineNumber());
+        if (!text.empty()) {
+          TNote* note = NewNote();
+          for (std::size_t from = 0;;) {
+            const std::size_t end = text.find("\r\n", from);
+            note->text.push_back(text.substr(from, end == AnsiString::npos ? AnsiString::npos : end - from));
+            if (end == AnsiString::npos) break;
+            from = end + 2;
+          }
+          person->AddNote(note);
+        }
+        break;
+      }
       case TagFAMC: {
         AnsiString family = TrimGedcomPointer(line.value);
         if (std::find(xref->ownFamilies.begin(), xref->ownFamilies.end(), family) != xref->ownFamilies.end()) {
@@ -287,8 +316,8 @@ void TGedcomReadSession::ReadIndividual() {
       case TagEMAI: NeedFirstResidence(*person).NeedAddress().lines.emplace_back(line.value); break;
       case TagEMA:
       case TagEMAIL:
-      case TagX_EMAIL: NeedFirstResidence(*person).NeedAddress().email = AnsiString(line.value); break;
-      case TagFAX: NeedFirstResidence(*person).NeedAddress().fax = AnsiString(line.value); break;
+      case TagX_EMAIL: SetFirstAddressValue(NeedFirstResidence(*person).NeedAddress().email, person); break;
+      case TagFAX: SetFirstAddressValue(NeedFirstResidence(*person).NeedAddress().fax, person); break;
       case TagPHON: NeedFirstResidence(*person).NeedAddress().phones.emplace_back(line.value); break;
       case TagPLAC: {
         TEvent& residence = NeedFirstResidence(*person);

@@ -478,10 +478,25 @@ bool TGedcomLineInput::ReadUtf16Line(TLineReaderState& state, AnsiString& into, 
       continue;
     }
     if (unit == '\r' || unit == '\n') {
+      // Every line counts, empty ones too; CR LF is one line end.
+      if (unit == '\n' && state.AfterCarriageReturn)
+        state.AfterCarriageReturn = false;
+      else {
+        ++state.LineEnds;
+        state.AfterCarriageReturn = unit == '\r';
+      }
       if (!into.empty()) return true;
       continue;
     }
-    if (unit == 0) unit = ' ';
+    if (into.empty()) {
+      state.LineNumber = state.LineEnds + 1;
+      state.AfterCarriageReturn = false;
+    }
+    if (unit < 0x20 && unit != '\t') {
+      // A control character, which no text may hold, becomes a blank.
+      unit = ' ';
+      if (state.ControlCharacters++ == 0) state.FirstControlLine = state.LineNumber;
+    }
     if (unit >= 0xDC00 && unit <= 0xDFFF) {
       into += '?';
       loss.Add(CodePointExample(unit));
@@ -569,8 +584,14 @@ void TGedcomLineInput::CountLine(int percent) {
 bool TGedcomLineInput::ReadLine(AnsiString& into, TGedcomLine& line) {
   if (readingAhead_ && TakeAheadLine(line)) return true;
   if (!ReadSplitLine(state_, into, line, charset_, loss_)) return false;
+  fileLine_ = state_.LineNumber;
   CountLine(state_.PercentRead);
   return true;
+}
+
+TControlCharacters TGedcomLineInput::ControlCharacters() {
+  StopReadingAhead();
+  return {state_.ControlCharacters, state_.FirstControlLine};
 }
 
 void TGedcomLineInput::Next() {
@@ -591,7 +612,7 @@ void TGedcomLineInput::Next() {
     SetTrailer();
     return;
   } else {
-    lineNumber_ = linesRead_;
+    lineNumber_ = fileLine_;
   }
   if (join_ && JoinsContinuations(line_)) JoinContinuations();
 }
@@ -603,7 +624,7 @@ void TGedcomLineInput::JoinContinuations() {
       aheadEnd_ = true;
       break;
     }
-    aheadNumber_ = linesRead_;
+    aheadNumber_ = fileLine_;
     if (!ContinuesValue(line_, aheadLine_, eventsKeepCont_)) {
       aheadValid_ = true;
       break;
@@ -650,6 +671,13 @@ struct TAheadLoss {
   std::uint64_t count;
 };
 
+// The number in the file of the line of that index, where it is not one more than that of
+// the line before (empty lines lay between them).
+struct TAheadNumber {
+  std::uint32_t line;
+  std::uint64_t number;
+};
+
 enum class TBatchEnd : std::uint8_t {
   More,    // further batches follow
   Header,  // the last line is a HEAD line: the read-ahead stops after it
@@ -662,6 +690,7 @@ enum class TBatchEnd : std::uint8_t {
 struct alignas(64) TAheadBatch {
   std::vector<TAheadLine> lines;
   std::vector<TAheadLoss> losses;
+  std::vector<TAheadNumber> numbers;
   AnsiString text;  // each line's characters with their terminating zero byte
   TBatchEnd end = TBatchEnd::More;
   std::exception_ptr error;
@@ -687,6 +716,7 @@ struct TReadAhead {
   int charset = CharsetUndecided;
   TCharacterLoss loss;
   AnsiString line;
+  std::uint64_t lastNumber = 0;  // the number in the file of the line read last
 
   alignas(64) std::mutex mutex;
   std::condition_variable filledOne;  // the caller waits for a batch
@@ -704,6 +734,7 @@ struct TReadAhead {
   alignas(64) TAheadBatch* batch = nullptr;
   std::size_t next = 0;
   std::size_t nextLoss = 0;
+  std::size_t nextNumber = 0;
 
   std::array<TAheadBatch, AheadBatchCount> batches;
 
@@ -739,6 +770,7 @@ void TReadAhead::Run(std::size_t linesPerBatch) {
 void TReadAhead::Fill(TAheadBatch& target, std::size_t linesPerBatch) {
   target.lines.clear();
   target.losses.clear();
+  target.numbers.clear();
   target.text.clear();
   target.end = TBatchEnd::More;
   target.error = nullptr;
@@ -753,6 +785,9 @@ void TReadAhead::Fill(TAheadBatch& target, std::size_t linesPerBatch) {
       const auto base = static_cast<std::uint32_t>(target.text.size());
       target.text.append(line.c_str(), line.size() + 1);
       if (loss.count != lostBefore) target.losses.push_back({static_cast<std::uint32_t>(target.lines.size()), loss.count});
+      if (state.LineNumber != lastNumber + 1)
+        target.numbers.push_back({static_cast<std::uint32_t>(target.lines.size()), state.LineNumber});
+      lastNumber = state.LineNumber;
       target.lines.push_back({base + static_cast<std::uint32_t>(split.tag.data() - line.data()),
                               static_cast<std::uint32_t>(split.tag.size()),
                               base + static_cast<std::uint32_t>(split.value.data() - line.data()),
@@ -793,6 +828,8 @@ void TGedcomLineInput::StartReadingAhead() {
   ahead.batch = nullptr;
   ahead.next = 0;
   ahead.nextLoss = 0;
+  ahead.nextNumber = 0;
+  ahead.lastNumber = ahead.state.LineNumber;
   lossBase_ = loss_.count;
   readingAhead_ = true;
   try {
@@ -818,6 +855,10 @@ bool TGedcomLineInput::TakeAheadLine(TGedcomLine& line) {
       line.value = AnsiView(text + taken.valueOffset, taken.valueSize);
       if (ahead.nextLoss < batch.losses.size() && batch.losses[ahead.nextLoss].line == index)
         TakeAheadLoss(batch.losses[ahead.nextLoss++].count);
+      if (ahead.nextNumber < batch.numbers.size() && batch.numbers[ahead.nextNumber].line == index)
+        fileLine_ = batch.numbers[ahead.nextNumber++].number;
+      else
+        ++fileLine_;
       CountLine(taken.percent);
       return true;
     }
@@ -838,6 +879,7 @@ bool TGedcomLineInput::TakeAheadLine(TGedcomLine& line) {
       ++ahead.taken;
       ahead.next = 0;
       ahead.nextLoss = 0;
+      ahead.nextNumber = 0;
       if (ahead.taken - ahead.released > HeldBatches) {
         ++ahead.released;
         wake = ahead.readerWaits && AheadBatchCount - (ahead.filled - ahead.released) >= ResumeWhenFree;

@@ -254,6 +254,11 @@ TReadAheadLimits SetReadAheadLimits(TReadAheadLimits limits);
 
 struct TReadAhead;
 
+struct TControlCharacters {
+  std::uint64_t count = 0;
+  std::uint64_t firstLine = 0;
+};
+
 // The character set that a CHAR line's value names (Windows-1252 for any other value).
 int CharsetOfCharLine(AnsiView value);
 
@@ -312,6 +317,11 @@ class TGedcomLineInput {
   // What the first block showed of the character set, for a file without byte-order mark.
   const TFirstBlockCharset& FirstBlock() const { return first_; }
   std::uint64_t LinesRead() const { return linesRead_; }
+  // The number in the file of the last line read, empty lines counted.
+  std::uint64_t LastFileLine() const { return fileLine_; }
+  // The control characters read as blanks so far and the line of the first; stops reading
+  // ahead, so only at the end of the read.
+  TControlCharacters ControlCharacters();
   const TCharacterLoss& Loss() const { return loss_; }
   void SetProgress(TProgressCallback progress) { progress_ = std::move(progress); }
 
@@ -354,6 +364,7 @@ class TGedcomLineInput {
   bool atEnd_ = false;
   std::uint64_t linesRead_ = 0;
   std::uint64_t lineNumber_ = 0;
+  std::uint64_t fileLine_ = 0;  // the number in the file of the line read last
   bool join_ = false;
   bool eventsKeepCont_ = false;
   TGedcomLine aheadLine_;
@@ -455,6 +466,13 @@ class TGedcomReadSession {
   // Reads the DATE line's value into the date and logs what it kept as a phrase or read from
   // other programs' dates of numbers.
   void ReadDateValue(TDate& date, AnsiView value);
+  // The current line's value as a coordinate of at most `limit` degrees either way; one
+  // beyond is no coordinate (-1000), and the log says so.
+  double ReadCoordinate(double limit);
+  // An address holds one e-mail address, fax number and web address: the current line's
+  // value fills the field when it is empty; a further value is logged (and kept as a note
+  // of the owner when unknown data are kept).
+  void SetFirstAddressValue(AnsiString& field, TRecordWithNotes* owner);
   // Logs a date read from the current line whose GEDCOM form is too long for one line, and
   // each of its days that its month does not have (kept as read).
   void CheckReadDate(const TDate& date);

@@ -186,6 +186,21 @@ void TGedcomReadSession::LogNotice(int level, TLogText message) {
   log.Add(level, std::move(line));
 }
 
+double TGedcomReadSession::ReadCoordinate(double limit) {
+  const double value = ParseGedcomCoordinate(Line().value);
+  if (value == -1000.0 || (value >= -limit && value <= limit)) return value;
+  LogNotice(1, limit < 100 ? LogLatitudeOutOfRange : LogLongitudeOutOfRange);
+  return -1000.0;
+}
+
+void TGedcomReadSession::SetFirstAddressValue(AnsiString& field, TRecordWithNotes* owner) {
+  const AnsiView value = Line().value;
+  if (field.empty())
+    field = AnsiString(value);
+  else if (field != value && field != TrimView(value))
+    LogCurrentLine(1, LogFurtherAddressValue, owner, false);
+}
+
 void TGedcomReadSession::SkipGEDCOMBlock(TRecordWithNotes* owner, TNote* note) {
   input_->Unread();
   input_->Next();

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The words of GEDCOM's QUAY 0 (unreliable) to 3 (direct and primary evidence).
+constexpr int EventQualityTexts = 30700;
+
 void AppendToLast(std::vector<AnsiString>& lines, AnsiView text) {
   if (lines.empty()) lines.emplace_back();
   lines.back() += text;
@@ -132,7 +135,10 @@ void TGedcomReadSession::ReadSource() {
       callNumber = source->callNumbers.Add(std::move(number));
     } else if (path == "REPO.CALN.MEDI" || path == "CALN.MEDI") {
       int type = CallNumberMediaFromTag(UpperCaseText(TrimText(value)));
-      if (callNumber && type) callNumber->mediaType = static_cast<std::uint8_t>(type);
+      if (callNumber && type)
+        callNumber->mediaType = static_cast<std::uint8_t>(type);
+      else
+        LogCurrentLine(1, LogUnknownCallNumberMedium, source, false);
     } else if (path == "DATA") {
     } else if (path == "DATA.AGNC" || path == "AGNC") {
       source->agency = value;
@@ -172,9 +178,10 @@ void TGedcomReadSession::ReadSource() {
     } else if (path == "CREA") {
       ReadChangeInto(*source, true);
     } else if (path == "QUAY") {
+      // GEDCOM's words for the quality, as an event's QUAY note has them.
       AnsiString quality = TrimText(value);
-      if (quality.size() == 1 && quality[0] >= '1' && quality[0] <= '4')
-        source->publication.push_back(LangText(5190 + (quality[0] - '0')));
+      if (quality.size() == 1 && quality[0] >= '0' && quality[0] <= '3')
+        source->publication.push_back(LangText(EventQualityTexts + (quality[0] - '0')));
       else
         source->publication.push_back("QUAY: " + value);
     } else if (path == "REFN" || path == "REFN.TYPE" || path == "TYPE" || path == "MEDI") {
@@ -242,11 +249,11 @@ void TGedcomReadSession::ReadRepository() {
     } else if (path == "PHON") {
       GEDCOMfileRecordsNeedAddress(repository->address).phones.emplace_back(line.value);
     } else if (path == "EMAIL" || path == "_EMAIL") {
-      GEDCOMfileRecordsNeedAddress(repository->address).email = AnsiString(line.value);
+      SetFirstAddressValue(GEDCOMfileRecordsNeedAddress(repository->address).email, repository);
     } else if (path == "FAX") {
-      GEDCOMfileRecordsNeedAddress(repository->address).fax = AnsiString(line.value);
+      SetFirstAddressValue(GEDCOMfileRecordsNeedAddress(repository->address).fax, repository);
     } else if (path == "WWW") {
-      GEDCOMfileRecordsNeedAddress(repository->address).web = AnsiString(line.value);
+      SetFirstAddressValue(GEDCOMfileRecordsNeedAddress(repository->address).web, repository);
     } else if (path == "NOTE") {
       ReadNote(repository, &xref->notes);
     } else if (path == "CHAN") {
@@ -273,8 +280,8 @@ void TGedcomReadSession::ReadPlace() {
       case TagPLAC:
       case TagTITL: place->name = TrimText(line.value); break;
       case TagPOST: place->postalCode = TrimText(line.value); break;
-      case TagLATI: place->latitude = static_cast<float>(ParseGedcomCoordinate(line.value)); break;
-      case TagLONG: place->longitude = static_cast<float>(ParseGedcomCoordinate(line.value)); break;
+      case TagLATI: place->latitude = static_cast<float>(ReadCoordinate(90)); break;
+      case TagLONG: place->longitude = static_cast<float>(ReadCoordinate(180)); break;
       case TagNOTE: ReadNote(place, &xref->notes); break;
       case TagOBJE: {
         AnsiString medium = ReadMedia();
@@ -296,6 +303,9 @@ void TGedcomReadSession::ReadTask(TIndividual* individual) {
   std::unique_ptr<TTask> task = NewTask();
   TTaskXREF* xref = task->CreateXref();
   const int head = Line().level;
+  // A task inside a person's record carries its text on its own line ("1 _TODO Find the
+  // will"); a task record carries its identifier there.
+  if (individual && !TrimView(Line().value).empty()) task->text.emplace_back(Line().value);
   TLevelCodes codes;
   codes.Set(head, TagX_TASK);
   const ILocale& locale = CurrentLocale();

@@ -4,6 +4,8 @@
 
 #include "model/TextRoutines.h"
 
+#include <algorithm>
+
 namespace {
 
 AnsiString JoinLines(const std::vector<AnsiString>& lines) {
@@ -54,6 +56,14 @@ TNote* TGedcomReadSession::ReadNote(TRecordWithNotes* owner, TIdentifierList* no
     input_->Next();
     const TGedcomLine& line = Line();
     std::uint8_t code = line.code;
+    AnsiView value = line.value;
+    // "1 @N1@ CONT text": a continuation that an exporter gave the note's identifier.
+    if (code == TagNone && line.tag.size() > 2 && line.tag.front() == '@' && line.tag.back() == '@' &&
+        (value.starts_with("CONT") || value.starts_with("CONC")) && (value.size() == 4 || value[4] == ' ')) {
+      LogNotice(1, LogIdentifierBeforeCont);
+      code = value[3] == 'T' ? TagCONT : TagCONC;
+      value.remove_prefix(std::min<std::size_t>(5, value.size()));
+    }
     if (dialect.familiendatei && (code == TagNOTE || (code == TagMEDI && headCode == TagMEDI))) code = TagCONT;
     if (dialect.genMaster30 && code == TagCONT) code = TagCONC;
     bool deeper = line.level > head;
@@ -66,10 +76,10 @@ TNote* TGedcomReadSession::ReadNote(TRecordWithNotes* owner, TIdentifierList* no
     switch (code) {
       case TagCONC:
         if (note->text.empty()) note->text.emplace_back();
-        note->text.back() += line.value;
+        note->text.back() += value;
         break;
       case TagCONT:
-      case TagNOTE: note->text.emplace_back(line.value); break;
+      case TagNOTE: note->text.emplace_back(value); break;
       case TagTITL: note->text.emplace(note->text.begin(), line.value); break;
       case TagRIN: note->SetRIN(TrimText(line.value)); break;
       case TagCHAN: ReadChangeInto(*note, false); break;
@@ -255,6 +265,9 @@ AnsiString TGedcomReadSession::ReadMedia() {
     if (!medium) continue;  // below a link there is no medium to take the lines
     const TGedcomLine& line = Line();
     switch (line.code) {
+      case TagNOTE:
+      case TagREFN:
+      case TagRIN: LogCurrentLine(1, LogMediumLineNotKept, nullptr, true); break;
       case TagCHAN: medium->changed = ReadChange(); break;
       case TagCREA: medium->created = ReadChange(); break;
       case TagFILE:
@@ -302,14 +315,30 @@ std::unique_ptr<TAddress> TGedcomReadSession::ReadAddress() {
       case TagPOST:
       case TagSTAE:
       case TagX_STR:
-      case TagSURN: address->lines.push_back(TrimText(line.value)); break;
+      case TagSURN: {
+        // An address line continued by CONT lines ("2 ADR1 ..." / "3 CONT ...") is as many
+        // lines of the address, as a save writes them.
+        const AnsiView value = line.value;
+        for (std::size_t from = 0;;) {
+          const std::size_t end = value.find("\r\n", from);
+          address->lines.push_back(TrimText(value.substr(from, end == AnsiView::npos ? AnsiView::npos : end - from)));
+          if (end == AnsiView::npos) break;
+          from = end + 2;
+        }
+        break;
+      }
       case TagCONC:
         // A piece of the line before (the writer never splits next to a blank).
         if (address->lines.empty()) address->lines.emplace_back();
         address->lines.back() += TrimText(line.value);
         break;
       case TagPHON: address->phones.push_back(TrimText(line.value)); break;
-      case TagWWW: address->web = AnsiString(line.value); break;
+      case TagWWW:
+        if (address->web.empty())
+          address->web = AnsiString(line.value);
+        else if (address->web != line.value)
+          LogCurrentLine(1, LogFurtherAddressValue, nullptr, true);
+        break;
       default: LogCurrentLine(2, LogUnknownInAddress, nullptr, true); break;
     }
   }

@@ -128,9 +128,9 @@ AnsiString WriteGEDCOMToString(TFamTree& tree, AnsiView fileName, const TGedcomW
 // ---------------------------------------------------------------------------------------
 // Value formats
 
-// The hemisphere letter (zero counts as positive) and the absolute value with up to 10
-// significant digits, "." as decimal separator and never an exponent: 52.51f gives N52.50999832.
-AnsiString FormatGedcomCoordinate(char negativeLetter, char positiveLetter, double value);
+// The hemisphere letter (zero counts as positive) and the absolute value in the fewest digits
+// that read back to it, "." as decimal separator and never an exponent: 52.51f gives N52.51.
+AnsiString FormatGedcomCoordinate(char negativeLetter, char positiveLetter, float value);
 // Two decimals with ".": "12.50". Not-a-number and infinities give "0.00".
 AnsiString FormatGedcomAmount(double value);
 // "hh:mm:ss" of a stamp's time of day, with ".mmm" when it has milliseconds.

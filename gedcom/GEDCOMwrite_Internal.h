@@ -74,6 +74,7 @@ class TGedcomLineWriter {
 
   Sink sink_;
   AnsiString buffer_;
+  std::size_t lineStart_ = 0;  // where the line being written begins in the buffer
   AnsiString record_;
   AnsiString scratch_;
   std::vector<TGedcomCutValue> cut_;

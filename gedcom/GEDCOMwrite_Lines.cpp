@@ -73,6 +73,7 @@ TGedcomLineWriter::TGedcomLineWriter(Sink sink) : sink_(std::move(sink)) {
 
 void TGedcomLineWriter::Begin(int level) {
   if (level < 0) level = 0;
+  lineStart_ = buffer_.size();
   char digits[12];
   auto result = std::to_chars(digits, digits + sizeof digits, level);
   buffer_.append(digits, result.ptr);
@@ -80,6 +81,10 @@ void TGedcomLineWriter::Begin(int level) {
 }
 
 void TGedcomLineWriter::End() {
+  // GEDCOM allows no control character but the tab in a line: any other (a vertical tab or a
+  // bell that a value holds) is written as a blank.
+  for (std::size_t i = lineStart_; i < buffer_.size(); ++i)
+    if (AnsiByte(buffer_[i]) < 0x20 && buffer_[i] != '\t') buffer_[i] = ' ';
   buffer_ += "\r\n";
   if (sink_ && buffer_.size() >= BlockSize) Flush();
 }
@@ -252,40 +257,15 @@ void TGedcomLineWriter::ContinuedLines(int level, const std::vector<AnsiString>&
 
 }  // namespace gedcom_write
 
-AnsiString FormatGedcomCoordinate(char negativeLetter, char positiveLetter, double value) {
-  AnsiString text(1, value < 0 ? negativeLetter : positiveLetter);
-  double magnitude = std::fabs(value);
+AnsiString FormatGedcomCoordinate(char negativeLetter, char positiveLetter, float value) {
+  AnsiString text(1, std::signbit(value) && value != 0 ? negativeLetter : positiveLetter);
+  float magnitude = std::fabs(value);
   if (!std::isfinite(magnitude)) magnitude = 0;
-  // Ten significant digits in scientific form, then laid out without exponent.
+  // The shortest decimal form that reads back to the stored value, without exponent: a
+  // coordinate read from a file is written as it was read.
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 9);
-  AnsiView scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  auto e = scientific.find('e');
-  AnsiString digits;
-  for (char c : scientific.substr(0, e))
-    if (c != '.') digits += c;
-  int exponent = 0;
-  AnsiView exponentText = scientific.substr(e + 1);
-  if (!exponentText.empty() && exponentText.front() == '+') exponentText.remove_prefix(1);
-  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
-  if (magnitude == 0) exponent = 0;
-  AnsiString whole;
-  AnsiString fraction;
-  if (exponent >= 0) {
-    auto wholeDigits = static_cast<std::size_t>(exponent) + 1;
-    if (wholeDigits >= digits.size()) {
-      whole = digits + AnsiString(wholeDigits - digits.size(), '0');
-    } else {
-      whole = digits.substr(0, wholeDigits);
-      fraction = digits.substr(wholeDigits);
-    }
-  } else {
-    whole = "0";
-    fraction = AnsiString(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  }
-  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  text += whole;
-  if (!fraction.empty()) text += "." + fraction;
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed);
+  text.append(buffer, result.ptr);
   return text;
 }
 

@@ -238,7 +238,8 @@ void TRecordWriter::WriteSubmitter(AnsiView identifier, const TSubmitter* submit
 }
 
 void TRecordWriter::EnsureGUID(TIndividual* person) {
-  if (person->GetGUIDCount() > 0) return;
+  // A person whose _UID of another program was kept as text has an identity of its own.
+  if (person->GetGUIDCount() > 0 || !person->UidTexts().empty()) return;
   if (!options_.newGUID) {
     person->NewGUID();
     return;

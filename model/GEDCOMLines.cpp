@@ -119,30 +119,43 @@ std::uint8_t Percentage(std::uint64_t position, std::uint64_t size) {
 
 inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// The first line end of [at, end), or end; notes a NUL byte on the way. Eight bytes at a
-// time: the test marks the bytes below 14 (line ends, NUL, tabs and other control bytes);
-// the lowest mark is always such a byte (marks above it may be false, and are not used).
-const char* FindLineEnd(const char* at, const char* end, bool& hasNul) {
+// Counts the line ends as a text editor does: CR LF is one, a CR or LF alone is one.
+inline void CountLineEnd(TLineReaderState& state, char c) {
+  if (c == '\n' && state.AfterCarriageReturn) {
+    state.AfterCarriageReturn = false;
+    return;
+  }
+  ++state.LineEnds;
+  state.AfterCarriageReturn = c == '\r';
+}
+
+inline bool IsControl(char c) { return AnsiByte(c) < 0x20 && c != '\t' && !IsLineEnd(c); }
+
+// The first line end of [at, end), or end; notes a control byte (NUL, a vertical tab, a bell;
+// not the tab) on the way. Eight bytes at a time: the test marks the bytes below 32 (line
+// ends, tabs and other control bytes); the lowest mark is always such a byte (marks above it
+// may be false, and are not used).
+const char* FindLineEnd(const char* at, const char* end, bool& hasControl) {
   constexpr std::uint64_t Ones = 0x0101010101010101ULL;
   constexpr std::uint64_t Highs = 0x8080808080808080ULL;
   static_assert(std::endian::native == std::endian::little);
   while (end - at >= 8) {
     std::uint64_t word;
     std::memcpy(&word, at, 8);
-    const std::uint64_t low = (word - Ones * 14) & ~word & Highs;
+    const std::uint64_t low = (word - Ones * 32) & ~word & Highs;
     if (low == 0) {
       at += 8;
       continue;
     }
     at += std::countr_zero(low) / 8;
     if (IsLineEnd(*at)) return at;
-    hasNul |= *at == '\0';
+    hasControl |= *at != '\t';
     ++at;
   }
   for (; at < end; ++at) {
-    if (static_cast<unsigned char>(*at) > '\r') continue;
+    if (static_cast<unsigned char>(*at) >= 0x20) continue;
     if (IsLineEnd(*at)) return at;
-    hasNul |= *at == '\0';
+    hasControl |= *at != '\t';
   }
   return end;
 }
@@ -207,29 +220,41 @@ bool ReadBufferedLine(TLineReaderState& state, AnsiString& line, bool& highBytes
   line.clear();
   highBytes = false;
   if (state.EndOfFile) return false;
-  // Line ends before the line: an empty line is no line.
+  // Line ends before the line: an empty line is no line, but it counts.
   for (;;) {
     if (!FillBlock(state)) return false;
     if (!IsLineEnd(state.Block[state.ReadPosition])) break;
+    CountLineEnd(state, state.Block[state.ReadPosition]);
     ++state.ReadPosition;
   }
+  state.LineNumber = state.LineEnds + 1;
+  state.AfterCarriageReturn = false;
   // The line, block by block.
   for (;;) {
     if (!FillBlock(state)) break;
     const char* begin = state.Block.get() + state.ReadPosition;
     const char* blockEnd = state.Block.get() + state.BlockBytes;
-    // A NUL byte, which no text may hold, becomes a blank.
-    bool hasNul = false;
-    const char* stop = FindLineEnd(begin, blockEnd, hasNul);
+    // A control byte (NUL, a vertical tab, a bell), which no text may hold, becomes a blank.
+    bool hasControl = false;
+    const char* stop = FindLineEnd(begin, blockEnd, hasControl);
     std::size_t start = line.size();
     line.append(begin, stop);
-    if (hasNul) std::replace(line.begin() + static_cast<std::ptrdiff_t>(start), line.end(), '\0', ' ');
+    if (hasControl) {
+      for (std::size_t i = start; i < line.size(); ++i) {
+        if (!IsControl(line[i])) continue;
+        line[i] = ' ';
+        if (state.ControlCharacters++ == 0) state.FirstControlLine = state.LineNumber;
+      }
+    }
     const std::size_t length = static_cast<std::size_t>(stop - begin);
     if (!highBytes) highBytes = HasHighByteIn(state, state.ReadPosition, state.ReadPosition + length);
     state.ReadPosition += length;
     if (stop < blockEnd) break;
   }
   // The line end, however it is split over blocks.
-  while (FillBlock(state) && IsLineEnd(state.Block[state.ReadPosition])) ++state.ReadPosition;
+  while (FillBlock(state) && IsLineEnd(state.Block[state.ReadPosition])) {
+    CountLineEnd(state, state.Block[state.ReadPosition]);
+    ++state.ReadPosition;
+  }
   return true;
 }

@@ -99,6 +99,14 @@ struct TLineReaderState {
   // for all the lines they hold.
   std::size_t HighByteAt = 0;
   bool HighByteFound = false;
+  // Line ends met so far (CR LF counts once), and the number in the file of the line read
+  // last, counting every line, empty ones too.
+  std::uint64_t LineEnds = 0;
+  std::uint64_t LineNumber = 0;
+  bool AfterCarriageReturn = false;
+  // Control bytes replaced by blanks, and the line of the first.
+  std::uint64_t ControlCharacters = 0;
+  std::uint64_t FirstControlLine = 0;
 };
 
 // Reads the next block into the buffer: sets BlockBytes, ReadPosition, PercentRead, and
@@ -114,9 +122,10 @@ const char* FindHighByte(const char* at, const char* end);
 // Puts the next text line into `line` (without its line end) and returns true; returns false,
 // leaving `line` empty, when no line is left. Lines end at CR or LF; every run of CR and LF is
 // one line end, also across a block boundary, so CR, LF, CR LF and LF CR all work and empty
-// lines are never returned. Lines are kept whole, whatever their length. A zero byte in a line
-// is read as a blank. After the last line the end-of-file flag may already be set: the line
-// returned with it is still a line of the file. Read errors throw EInOutError.
+// lines are never returned (they count in LineNumber). Lines are kept whole, whatever their
+// length. A control byte in a line (any below 0x20 but the tab) is read as a blank and
+// counted. After the last line the end-of-file flag may already be set: the line returned
+// with it is still a line of the file. Read errors throw EInOutError.
 bool ReadBufferedLine(TLineReaderState& state, AnsiString& line);
 // The same, and whether the line holds a byte of 0x80 or above (a line without one reads the
 // same in every character set but UTF-16).

@@ -1,6 +1,7 @@
 // Character sets, line input, the lock and the read-only test of the GEDCOM reader.
 #include "ReaderTestSupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -151,7 +152,7 @@ TEST(GedcomLines, EmptyLinesAndAMissingTrailerLoseNothing) {
   EXPECT_EQ(person->GetNote(0)->text.at(0), "last line");
   // The missing trailer is the one warning: the file may be incomplete.
   EXPECT_EQ(result.Log().HighestLevel(), 1);
-  EXPECT_EQ(result.LogText(), "the file ends without TRLR: it may be incomplete TRLR (last line 5)\n");
+  EXPECT_EQ(result.LogText(), "the file ends without TRLR: it may be incomplete TRLR (last line 8)\n");
   EXPECT_EQ(result.reader->Summary().linesRead, 5u);
 }
 
@@ -340,6 +341,22 @@ TEST(GedcomReadAhead, ASecondHeaderContinuationsLossesAndLineEndsReadAsLineByLin
   const std::string file = GedcomFile("TEST", body);
   const TReadTrace lineByLine = TraceRead(file, LineByLine);
   EXPECT_NE(lineByLine.summary.find("lost 1 first U+0141"), std::string::npos) << lineByLine.summary;
+  for (TReadAheadLimits limits : AheadLimits)
+    ExpectSameRead(lineByLine, TraceRead(file, limits), "batches of " + std::to_string(limits.linesPerBatch));
+}
+
+// The log names a line by its number in the file, empty lines counted (CR LF, CR and LF each
+// end one line), line by line and when read ahead; control characters read as blanks.
+TEST(GedcomReadAhead, LogLinesCountEveryLineOfTheFile) {
+  std::string file = "0 HEAD\r\n1 CHAR ANSI\r\n\r\n\r\n0 @I1@ INDI\n\n1 NAME Anna\x0B /Ott\x07/\r\r1 _XYZ here\n";
+  for (int i = 2; i <= 12; ++i) file += "\n0 @I" + std::to_string(i) + "@ INDI\n1 NAME N /X/\n";
+  file += "1 _ABC last\n0 TRLR\n";
+  const TReadTrace lineByLine = TraceRead(file, LineByLine);
+  EXPECT_THAT(lineByLine.log, ::testing::HasSubstr("_XYZ here (line 9, in @I1@ INDI Ott, Anna; dropped)"));
+  EXPECT_THAT(lineByLine.log, ::testing::HasSubstr("_ABC last (line 43, in @I12@ INDI X, N; dropped)"));
+  EXPECT_THAT(lineByLine.log, ::testing::HasSubstr("control characters, each replaced by a blank: 2 (line 7)"));
+  EXPECT_EQ(lineByLine.dump.find('\x0B'), std::string::npos);
+  EXPECT_EQ(lineByLine.dump.find('\x07'), std::string::npos);
   for (TReadAheadLimits limits : AheadLimits)
     ExpectSameRead(lineByLine, TraceRead(file, limits), "batches of " + std::to_string(limits.linesPerBatch));
 }

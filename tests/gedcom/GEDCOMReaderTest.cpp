@@ -155,7 +155,7 @@ TEST(GedcomReader, UnknownDataBecomeNotesWhenTheUserSaysSo) {
   // The submission block becomes a note of its own.
   EXPECT_EQ(tree.notes.GetItem(tree.notes.Count() - 1)->text, (std::vector<AnsiString>{"SUBN ", "X a", "Y b"}));
   EXPECT_EQ(reader.Summary().linesSkipped, 2u);
-  EXPECT_THAT(Windows1252::ToUtf8(reader.Log().Text()), HasSubstr("skipped#lines2  \ndone.  \n"));
+  EXPECT_THAT(Windows1252::ToUtf8(reader.Log().Text()), HasSubstr("lines skipped: 2  \ndone.  \n"));
 }
 
 TEST(GedcomReader, TheLogStopsAt30000LinesButTheCountsGoOn) {
@@ -276,6 +276,10 @@ TEST(GedcomReader, CoordinatesAndPointers) {
   EXPECT_DOUBLE_EQ(ParseGedcomCoordinate("+7.25"), 7.25);
   EXPECT_DOUBLE_EQ(ParseGedcomCoordinate("-7.25"), -7.25);
   EXPECT_DOUBLE_EQ(ParseGedcomCoordinate(""), -1000);
+  // An exponent is part of the number; the value is read correctly rounded.
+  EXPECT_DOUBLE_EQ(ParseGedcomCoordinate("5E-05"), 0.00005);
+  EXPECT_EQ(ParseGedcomCoordinate("N48.8566"), 48.8566);
+  EXPECT_DOUBLE_EQ(ParseGedcomCoordinate("E12.5e"), 12.5);
   EXPECT_EQ(TrimGedcomPointer(" @I1@ "), "I1");
   EXPECT_EQ(GedcomTagCode("NOTE Some text"), GedcomTagCode("NOTE"));
   EXPECT_STREQ(GedcomTagText(GedcomTagCode("BIRTH")), "BIRT");

@@ -312,7 +312,7 @@ TEST(GedcomOtherPrograms, ConstructsSurviveASave) {
        {"ASSO of Smith, John kept as a note: ASSO unknown relation: Friend to Smyth, Jack",
         "ALIA of Smith, John kept as the further name a.k.a. ALIA Smyth, Jack (@I2@)"}},
       {"UTF-8 without CHAR", "0 @I1@ INDI\n1 NAME Anne /Chamb\xC3\xA9ry/\n", {"Chamb\xC3\xA9ry"}, {"\xC3\x83"},
-       {"no CHAR line in the header: CHAR the bytes are UTF-8 and were read as UTF-8"}, nullptr},
+       {"no CHAR line in the header: the bytes are UTF-8 and were read as UTF-8"}, nullptr},
       {"log line names the record", "0 @I1@ INDI\n1 NAME John /Smith/\n1 FAMC @F1@\n2 PEDI adopted\n2 _XYZ\n3 _DEEP 1\n",
        {}, {}, {"in @I1@ INDI Smith, John; dropped)"}},
       {"BLOB not logged whole", "0 @M1@ OBJE\n1 BLOB\n2 CONT " + std::string(3000, 'x') + "\n", {}, {}, {"... (", " characters)"}},
@@ -327,6 +327,116 @@ TEST(GedcomOtherPrograms, ConstructsSurviveASave) {
     for (const char* part : c.log) EXPECT_THAT(log, HasSubstr(part)) << c.name << "\n" << log;
     EXPECT_THAT(trip.comparison.differences, IsEmpty()) << c.name << "\n" << written;
   }
+}
+
+// What other programs write that was changed or lost before: each is kept, mended or logged.
+// The body starts at line 4 of each file.
+TEST(GedcomOtherPrograms, ValuesKeptMendedOrLogged) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<const char*> written;
+    std::vector<const char*> notWritten;
+    std::vector<const char*> log;
+  };
+  const Case cases[] = {
+      {"LDS status with a date of its own",
+       "0 @F1@ FAM\n1 SLGS\n2 DATE 3 MAR 1950\n2 TEMP SLAKE\n2 STAT COMPLETED\n3 DATE 9 SEP 1999\n",
+       {"1 SLGS\r\n2 DATE 3 MAR 1950\r\n"},
+       {"1999"},
+       {"status of the ordinance and its date, not kept; the ordinance keeps its own date: STAT COMPLETED (line 8"}},
+      {"married names with and without slashes",
+       "0 @I1@ INDI\n1 NAME Anna /Muster/\n1 _MARNM /Schmidt/\n1 _HEIRATNAME Berta /Schulz/\n1 _MARNM Meier\n",
+       {"1 NAME marr.  /Schmidt/\r\n", "1 NAME marr. Berta /Schulz/\r\n", "1 NAME marr.  /Meier/\r\n"},
+       {"//", "/Berta/"},
+       {}},
+      {"_WITN pointers and texts",
+       "0 @I1@ INDI\n1 NAME Anna /Muster/\n1 CENS\n2 DATE 1900\n2 _WITN @I2@\n3 TYPE Neighbour\n2 _WITN Hans Huber\n"
+       "0 @I2@ INDI\n1 NAME Karl /Roth/\n0 @F1@ FAM\n1 WIFE @I1@\n1 MARR\n2 _WITN Eva Lind\n2 _WITN @I2@\n",
+       {"2 _WTN @I2@\r\n3 TYPE Neighbour\r\n", "Witness: Hans Huber", "Marriage Witness: Eva Lind",
+        "2 _WTN @I2@\r\n3 TYPE WITNESS_OF_MARRIAGE\r\n"},
+       {"Marriage Witness: Hans Huber", ": @I2@"},
+       {}},
+      {"QUAY of a source in GEDCOM's words", "0 @S1@ SOUR\n1 TITL Book\n1 QUAY 3\n0 @S2@ SOUR\n1 TITL Other\n1 QUAY 0\n",
+       {"direct and primary evidence", "unreliable evidence or estimated data"},
+       {"indirectly gathered", "QUAY: 0"},
+       {}},
+      {"coordinates as read, and beyond their range",
+       "0 @I1@ INDI\n1 BIRT\n2 PLAC Paris\n3 MAP\n4 LATI N48.8566\n4 LONG E2.3522\n"
+       "1 DEAT\n2 PLAC Ulm\n3 MAP\n4 LATI N5E-05\n4 LONG E505\n1 BURI\n2 PLAC Rome\n3 MAP\n4 LATI S91\n",
+       {"4 LATI N48.8566\r\n4 LONG E2.3522\r\n", "2 PLAC Ulm\r\n3 MAP\r\n4 LATI N0.00005\r\n3 _LOC"},
+       {"48.85660", "E505", "S91"},
+       {"longitude beyond 180 degrees, the place keeps no longitude: LONG E505 (line 14",
+        "latitude beyond 90 degrees, the place keeps no latitude: LATI S91 (line 18"}},
+      {"coordinates without a place name", "0 @I1@ INDI\n1 BIRT\n2 MAP\n3 LATI N48.8566\n3 LONG E2.3522\n",
+       {"2 PLAC N48.8566 E2.3522\r\n3 MAP\r\n4 LATI N48.8566\r\n4 LONG E2.3522\r\n"},
+       {},
+       {"place without a name: it is named by its coordinates: PLAC N48.8566 E2.3522 (line 5"}},
+      {"repeated e-mail, fax and web addresses",
+       "0 @I1@ INDI\n1 RESI\n2 EMAIL a@example.org\n2 EMAIL b@example.org\n2 FAX 1\n2 FAX 2\n2 WWW http://a\n"
+       "2 WWW http://b\n0 @U1@ SUBM\n1 NAME Me\n1 WWW http://c\n1 WWW http://d\n",
+       {"a@example.org", "FAX 1\r\n", "http://a", "http://c"},
+       {"b@example.org", "FAX 2", "http://b", "http://d"},
+       {"further e-mail, fax or web address of one address, the first one is kept: EMAIL b@example.org (line 7",
+        "the first one is kept: FAX 2 (line 9", "the first one is kept: WWW http://b (line 11",
+        "the first one is kept: WWW http://d (line 15"}},
+      {"CONT with an identifier", "0 @N1@ NOTE First\n1 @N1@ CONT second\n0 @I1@ INDI\n1 NOTE @N1@\n",
+       {"1 CONT First\r\n1 CONT second\r\n"},
+       {},
+       {"identifier before a continuation line, not needed; the line is read as the continuation it is: @N1@ CONT second (line 5"}},
+      {"text below SEX", "0 @I1@ INDI\n1 NAME Anna /Muster/\n1 SEX F\n2 CONT see the parish register\n",
+       {"1 SEX F\r\n", "see the parish register"},
+       {},
+       {"text below the sex, kept as a note of the person: SEX see the parish register (line 6"}},
+      {"text of a task inside a person", "0 @I1@ INDI\n1 NAME Anna /Muster/\n1 _TODO Find the will\n2 _PRIO 2\n",
+       {"Find the will"}, {}, {}},
+      {"address line continued", "0 @I1@ INDI\n1 RESI\n2 ADDR\n3 ADR1 Main Street 1\n4 CONT Backyard\n",
+       {"Main Street 1\r\n", "Backyard\r\n"}, {}, {}},
+      {"medium of a call number not known",
+       "0 @S1@ SOUR\n1 TITL Book\n1 REPO @R1@\n2 CALN 123\n3 MEDI Mikrofiche\n0 @R1@ REPO\n1 NAME Archive\n",
+       {"2 CALN 123\r\n"},
+       {},
+       {"medium of a call number not known, the call number keeps no medium: MEDI Mikrofiche (line 8"}},
+      {"lines of a medium record", "0 @M1@ OBJE\n1 FILE a.jpg\n1 RIN 77\n1 REFN X1\n0 @I1@ INDI\n1 OBJE @M1@\n",
+       {"1 FILE a.jpg\r\n"},
+       {},
+       {"a medium keeps no notes, reference numbers or RIN: RIN 77 (line 6", "RIN: REFN X1 (line 7"}},
+  };
+  for (const Case& c : cases) {
+    TTrip trip = Trip(GedcomFile("OTHER", c.body));
+    const std::string written = Windows1252::ToUtf8(trip.written);
+    const std::string log = trip.read.LogText();
+    for (const char* line : c.written) EXPECT_THAT(written, HasSubstr(line)) << c.name << "\n" << written;
+    for (const char* text : c.notWritten) EXPECT_THAT(written, Not(HasSubstr(text))) << c.name << "\n" << written;
+    for (const char* part : c.log) EXPECT_THAT(log, HasSubstr(part)) << c.name << "\n" << log;
+    EXPECT_THAT(trip.comparison.differences, IsEmpty()) << c.name << "\n" << written;
+  }
+}
+
+// With unknown data kept as notes, an ordinance's status and a further address value are notes.
+TEST(GedcomOtherPrograms, StatusAndFurtherAddressValuesKeptAsNotes) {
+  TGedcomReadOptions options;
+  options.keepUnknownAsNotes = true;
+  TReadResult read = ReadGedcomText(GedcomFile("OTHER", "0 @I1@ INDI\n1 BAPL\n2 DATE 1950\n2 STAT BIC\n3 DATE 1999\n"
+                                                        "1 RESI\n2 EMAIL a@example.org\n2 EMAIL b@example.org\n"),
+                                    options);
+  const std::string dump = read.Dump();
+  EXPECT_THAT(dump, HasSubstr("STAT BIC"));
+  EXPECT_THAT(dump, HasSubstr("DATE 1999"));
+  EXPECT_THAT(dump, HasSubstr("EMAIL b@example.org"));
+  EXPECT_THAT(read.LogText(), HasSubstr("(line 7, in @I1@ INDI; kept as a note)"));
+}
+
+// A person whose _UID is no GUID of this program keeps it as its only _UID.
+TEST(GedcomOtherPrograms, OwnUidTextGetsNoSecondUid) {
+  TTrip trip = Trip(GedcomFile("OTHER", "0 @I1@ INDI\n1 _UID A1B2C3D4E5F6G7H8\n0 @I2@ INDI\n1 NAME A /B/\n"));
+  const std::string& written = trip.written;
+  const std::size_t second = written.find("0 @I2@");
+  ASSERT_NE(second, std::string::npos);
+  const std::string first = written.substr(0, second);
+  EXPECT_THAT(first, HasSubstr("1 _UID A1B2C3D4E5F6G7H8\r\n"));
+  EXPECT_EQ(first.find("_UID"), first.rfind("_UID")) << first;
+  EXPECT_THAT(written.substr(second), HasSubstr("1 _UID "));  // a person without one still gets one
 }
 
 // The header's lines before its CHAR line are read in the character set that line names.
@@ -348,9 +458,9 @@ TEST(GedcomOtherPrograms, TheLogReadsInTheLanguageInUse) {
   const std::string german = read.LogText();
   ASSERT_TRUE(LoadLanguageFile(LanguageEnglish, {}));
   const std::string english = read.LogText();
-  EXPECT_THAT(english, HasSubstr("unknown tag in HEAD : COPR \xC2\xA9 2001 (line 3, in HEAD; dropped)\n"));
+  EXPECT_THAT(english, HasSubstr("data of the file header that this program does not know: COPR \xC2\xA9 2001 (line 3, in HEAD; dropped)\n"));
   EXPECT_THAT(english, HasSubstr("links to records that are not in the file, not followed: 1 to families \n"));
-  EXPECT_THAT(german, HasSubstr("unbekanntes Tag in HEAD: COPR \xC2\xA9 2001 (Zeile 3, in HEAD; weggelassen)\n"));
+  EXPECT_THAT(german, HasSubstr("Angabe im Kopf der Datei, die dieses Programm nicht kennt: COPR \xC2\xA9 2001 (Zeile 3, in HEAD; weggelassen)\n"));
   EXPECT_THAT(german, HasSubstr("Verweise auf Datens\xC3\xA4tze, die nicht in der Datei stehen, nicht \xC3\xBC"
                                 "bernommen: 1 auf Familien \n"));
 }

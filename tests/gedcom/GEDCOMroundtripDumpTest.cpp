@@ -337,7 +337,7 @@ TEST(GedcomFidelity, EveryConstructIsKeptWrittenAndLogged) {
       {"abbreviation equal to the title", person + "1 SOUR @S1@\n0 @S1@ SOUR\n1 TITL Book\n1 ABBR Book\n",
        "  abbreviation: Book\n", "\r\n1 TITL Book\r\n", "ABBR", ""},
       {"text that looks like a pointer", person + "1 TITL @T1@\n0 @T1@ _FOO\n", "    description: @T1@\n",
-       "\r\n1 TITL @@T1@@\r\n", "TITL @T1@", "unknown 0-Record: _FOO @T1@ (line 6, in "},
+       "\r\n1 TITL @@T1@@\r\n", "TITL @T1@", "record of a kind this program does not know: _FOO @T1@ (line 6, in "},
       {"doubled at sign", person + "1 EMAIL a@@b.org\n1 OCCU @@home\n", "    description: @home\n",
        "\r\n1 OCCU @@home\r\n", "", ""},
       {"at signs over a CONC line", person + "1 OCCU " + std::string(300, '@') + "\n",

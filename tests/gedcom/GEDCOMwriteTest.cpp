@@ -12,20 +12,20 @@ namespace {
 
 TEST(GedcomWriteFormats, CoordinatesHaveTenDigitsAndNoExponent) {
   struct Case {
-    double value;
+    float value;
     char negative, positive;
     const char* text;
   } cases[] = {
-      {52.51f, 'S', 'N', "N52.50999832"},
-      {-13.4f, 'S', 'N', "S13.39999962"},
-      {-13.4f, 'W', 'E', "W13.39999962"},
-      {0.0, 'S', 'N', "N0"},
-      {-0.0, 'W', 'E', "E0"},
-      {180.0, 'W', 'E', "E180"},
-      {1e-7, 'S', 'N', "N0.0000001"},
-      {-0.0001f, 'W', 'E', "W0.00009999999747"},
-      {123456789012.0, 'S', 'N', "N123456789000"},
-      {9.99999999999, 'S', 'N', "N10"},
+      {52.51f, 'S', 'N', "N52.51"},
+      {-13.4f, 'S', 'N', "S13.4"},
+      {-13.4f, 'W', 'E', "W13.4"},
+      {48.8566f, 'S', 'N', "N48.8566"},
+      {0.0f, 'S', 'N', "N0"},
+      {-0.0f, 'W', 'E', "E0"},
+      {180.0f, 'W', 'E', "E180"},
+      {1e-7f, 'S', 'N', "N0.0000001"},
+      {-0.0001f, 'W', 'E', "W0.0001"},
+      {5e-05f, 'S', 'N', "N0.00005"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatGedcomCoordinate(c.negative, c.positive, c.value), c.text) << c.value;
 }

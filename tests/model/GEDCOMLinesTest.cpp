@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 TEST(GEDCOMLines, SplitGedcomLine) {
@@ -117,15 +118,35 @@ TEST(GEDCOMLines, LineEnds) {
   for (const Case& c : cases) EXPECT_EQ(ReadAllLines(c.bytes), c.lines) << c.bytes;
 
   // Line ends and zero bytes at every place of the eight-byte steps, among tabs, other
-  // control bytes and bytes above 127, which stay as they are.
+  // control bytes, which read as blanks, and bytes above 127, which stay as they are.
   const AnsiString filler = "1 NAME J\xF6rg\t\x0B\x0C\x0E\x1F\xFF /M\xFCller/ abc";
+  const auto blanked = [](AnsiString text) {
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = ' ';
+    return text;
+  };
   for (std::size_t at = 0; at <= filler.size(); ++at) {
-    const AnsiString head = filler.substr(0, at);
-    const AnsiString tail = filler.substr(at);
-    EXPECT_EQ(ReadAllLines(head + "\r\n" + tail), head.empty() ? Lines{tail} : tail.empty() ? Lines{head} : (Lines{head, tail})) << at;
-    AnsiString withZero = head + AnsiString(1, '\0') + tail;
+    const AnsiString head = blanked(filler.substr(0, at));
+    const AnsiString tail = blanked(filler.substr(at));
+    EXPECT_EQ(ReadAllLines(filler.substr(0, at) + "\r\n" + filler.substr(at)),
+              head.empty() ? Lines{tail} : tail.empty() ? Lines{head} : (Lines{head, tail})) << at;
+    AnsiString withZero = filler.substr(0, at) + AnsiString(1, '\0') + filler.substr(at);
     EXPECT_EQ(ReadAllLines(withZero + "\n"), Lines{head + " " + tail}) << at;
   }
+}
+
+// Each line knows its number in the file: every line counts, empty ones too; CR LF ends one
+// line, a CR or an LF alone ends one. Control bytes are counted with the line of the first.
+TEST(GEDCOMLines, LineNumbersCountEveryLine) {
+  const AnsiString bytes = "a\r\n\r\n\n\rb\n\nc\x07\x0B\rd";
+  TMemoryByteSource source(bytes);
+  TLineReaderState state(source);
+  AnsiString line;
+  std::vector<std::pair<AnsiString, std::uint64_t>> numbered;
+  while (ReadBufferedLine(state, line)) numbered.emplace_back(line, state.LineNumber);
+  EXPECT_EQ(numbered, (std::vector<std::pair<AnsiString, std::uint64_t>>{{"a", 1}, {"b", 5}, {"c  ", 7}, {"d", 8}}));
+  EXPECT_EQ(state.ControlCharacters, 2u);
+  EXPECT_EQ(state.FirstControlLine, 7u);
 }
 
 TEST(GEDCOMLines, LongLinesAndBlockBoundaries) {

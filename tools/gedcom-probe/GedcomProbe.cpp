@@ -2,7 +2,7 @@
 //   gedcom-probe load FILE   one JSON line of counts, character set, producer, log and timing
 //   gedcom-probe log FILE    the import log as text
 //   gedcom-probe dump FILE   the loaded tree in the stable dump form
-//   save, roundtrip, export6 the writer's commands (ProbeWrite.cpp)
+//   save, roundtrip, export6, lint  the writer's commands (ProbeWrite.cpp)
 //   gedcom-probe tasks FILE  the research tasks that the whole-tree date check makes (ProbeTasks.cpp)
 // Exit 0 when the file was read (warnings included), 1 when it could not be, 2 for bad usage.
 #include "ProbeWrite.h"
@@ -34,7 +34,8 @@ std::string JsonString(const std::string& utf8) {
 }
 
 void Usage() {
-  std::fputs("usage: gedcom-probe load|log|dump|tasks FILE | save IN OUT | roundtrip IN | export6 IN OUT\n", stderr);
+  std::fputs("usage: gedcom-probe load|log|dump|tasks FILE | save IN OUT | roundtrip IN | export6 IN OUT | lint FILE\n",
+             stderr);
 }
 
 int Run(const std::string& command, const char* path, TFamTree& tree) {

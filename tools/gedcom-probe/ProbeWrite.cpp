@@ -6,6 +6,9 @@
 //                                 when there are any (known differences that lose no data
 //                                 are printed as notes and do not count)
 //   gedcom-probe export6 IN OUT   reads IN and writes it as GEDCOM 6 XML
+//   gedcom-probe lint FILE        checks a saved file for what GEDCOM 5.5.1 forbids in a line:
+//                                 prints each control character but the tab and exits 1
+//                                 when there is one
 #include "ProbeWrite.h"
 
 #include "gedcom/GEDCOM6file.h"
@@ -15,6 +18,7 @@
 #include "model/Windows1252.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -94,6 +98,36 @@ int RoundTrip(const char* in) {
   return result;
 }
 
+int Lint(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    std::fprintf(stderr, "gedcom-probe: %s cannot be opened\n", path);
+    return 2;
+  }
+  // Lines as an editor counts them: CR LF is one line end, a CR or LF alone is one.
+  std::uint64_t line = 1, found = 0;
+  bool afterCarriageReturn = false;
+  for (int c; (c = std::fgetc(file)) != EOF;) {
+    if (c == '\n') {
+      if (!afterCarriageReturn) ++line;
+      afterCarriageReturn = false;
+      continue;
+    }
+    if (afterCarriageReturn) afterCarriageReturn = false;
+    if (c == '\r') {
+      ++line;
+      afterCarriageReturn = true;
+      continue;
+    }
+    if (c < 0x20 && c != '\t') {
+      if (found++ < 20) std::printf("%s:%llu: control character 0x%02X\n", path, static_cast<unsigned long long>(line), c);
+    }
+  }
+  std::fclose(file);
+  if (found > 0) std::printf("%s: %llu control characters\n", path, static_cast<unsigned long long>(found));
+  return found > 0 ? 1 : 0;
+}
+
 int Export6(const char* in, const char* out) {
   TKeptUntilExit<TFamTree> kept;
   TFamTree& tree = *kept;
@@ -110,13 +144,14 @@ int Export6(const char* in, const char* out) {
 }  // namespace
 
 bool IsWriterCommand(const std::string& command) {
-  return command == "save" || command == "roundtrip" || command == "export6";
+  return command == "save" || command == "roundtrip" || command == "export6" || command == "lint";
 }
 
 int RunWriterCommand(const std::string& command, int argc, char** argv) {
   if (command == "roundtrip" && argc == 3) return RoundTrip(argv[2]);
   if (command == "save" && argc == 4) return Save(argv[2], argv[3]);
   if (command == "export6" && argc == 4) return Export6(argv[2], argv[3]);
-  std::fputs("usage: gedcom-probe save IN OUT | roundtrip IN | export6 IN OUT\n", stderr);
+  if (command == "lint" && argc == 3) return Lint(argv[2]);
+  std::fputs("usage: gedcom-probe save IN OUT | roundtrip IN | export6 IN OUT | lint FILE\n", stderr);
   return 2;
 }
