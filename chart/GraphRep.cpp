@@ -199,6 +199,7 @@ std::vector<TIndiRep*> TIndiRep::SelfRefs() const {
 }
 
 AnsiString TIndiRep::GetFieldText(AnsiView path) {
+  const TFieldPathStepGuard step;
   if (!individual_) return AnsiString();
   const auto [tag, index, rest] = SplitFieldPath(path);
   // Every index is read as a number first, so "[ALL]" raises here.
@@ -274,6 +275,7 @@ AnsiString TIndiRep::OwnKekuleText() const {
 }
 
 std::int32_t TIndiRep::GetFieldCount(AnsiView path) {
+  const TFieldPathStepGuard step;
   if (!individual_) return 0;
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (tag == FieldNewLine || tag == "KEKULE" || tag == "INDI_NO" || tag == "GENERATION" || tag == "GENERATION_DIRECT")
@@ -321,6 +323,7 @@ TFamRep* FamilyRepInList(const TFamily* family, const TRepList* ownerList) {
 }
 
 AnsiString TFamRep::GetFieldText(AnsiView path) {
+  const TFieldPathStepGuard step;
   if (!family_) return AnsiString();
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (tag == FieldNewLine) return AnsiString(FieldNewLine);
@@ -359,6 +362,7 @@ AnsiString TFamRep::GetFieldText(AnsiView path) {
 }
 
 std::int32_t TFamRep::GetFieldCount(AnsiView path) {
+  const TFieldPathStepGuard step;
   if (!family_) return 0;
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (tag == FieldNewLine || tag == "FAM_NO" || tag == "PARTNER_NO") return 1;
@@ -412,6 +416,7 @@ std::vector<TRep*> TEventRep::IndexedReps() const {
 }
 
 AnsiString TEventRep::GetFieldText(AnsiView path) {
+  const TFieldPathStepGuard step;
   if (!event_) return AnsiString();
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (tag == FieldNewLine) return AnsiString(FieldNewLine);
@@ -436,6 +441,7 @@ AnsiString TEventRep::GetFieldText(AnsiView path) {
 }
 
 std::int32_t TEventRep::GetFieldCount(AnsiView path) {
+  const TFieldPathStepGuard step;
   if (!event_) return 0;
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (tag == FieldNewLine) return 1;

@@ -15,10 +15,23 @@
 using namespace gedcom_classes;
 
 EFieldPathError::EFieldPathError(AnsiView index, Reason reason)
-    : std::runtime_error(reason == NotANumber ? "'" + AnsiString(index) + "' is not a valid integer value"
-                                              : "List index out of bounds (" + AnsiString(index) + ")"),
+    : std::runtime_error(reason == NotANumber   ? "'" + AnsiString(index) + "' is not a valid integer value"
+                         : reason == TooDeep ? "The field path has more than " + std::to_string(MaxFieldPathSteps) + " steps"
+                                             : "List index out of bounds (" + AnsiString(index) + ")"),
       index_(index),
       reason_(reason) {}
+
+namespace {
+// The steps of the paths being followed on this thread.
+thread_local int FieldPathDepth = 0;
+}  // namespace
+
+TFieldPathStepGuard::TFieldPathStepGuard() {
+  if (FieldPathDepth >= MaxFieldPathSteps) throw EFieldPathError("", EFieldPathError::TooDeep);
+  ++FieldPathDepth;
+}
+
+TFieldPathStepGuard::~TFieldPathStepGuard() { --FieldPathDepth; }
 
 void SplitFieldPath(AnsiView path, AnsiView& tag, AnsiView& index, AnsiView& rest) {
   const bool literal = !path.empty() && path.front() == '"';
@@ -195,6 +208,7 @@ AnsiString FormatUserNumber(double value) {
 // Individuals
 
 AnsiString TIndividual::GetFieldText(AnsiView path) {
+  const TFieldPathStepGuard step;
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (IsLiteral(tag)) return LiteralText(tag);
   if (tag == FieldNewLine) return AnsiString(FieldNewLine);
@@ -320,6 +334,7 @@ AnsiString TIndividual::GetFieldText(AnsiView path) {
 }
 
 std::int32_t TIndividual::GetFieldCount(AnsiView path) {
+  const TFieldPathStepGuard step;
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (tag == FieldNewLine || tag == "LASTNAME" || tag == "FIRSTNAMES") return 1;
   if (tag == "MORENAMES") return names_.Count();
@@ -356,6 +371,7 @@ std::int32_t TIndividual::GetFieldCount(AnsiView path) {
 // Families
 
 AnsiString TFamily::GetFieldText(AnsiView path) {
+  const TFieldPathStepGuard step;
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (tag == FieldNewLine) return AnsiString(FieldNewLine);
   // A name whose partner is missing goes on down the table (and ends empty).
@@ -383,6 +399,7 @@ AnsiString TFamily::GetFieldText(AnsiView path) {
 }
 
 std::int32_t TFamily::GetFieldCount(AnsiView path) {
+  const TFieldPathStepGuard step;
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (tag == FieldNewLine) return 1;
   if (tag == "HUSB_PARTNER_NO") return husband && husband->Families().Contains(this) ? 1 : 0;
@@ -418,6 +435,7 @@ std::int32_t TFamily::GetFieldCount(AnsiView path) {
 // Events and witnesses
 
 AnsiString TEvent::GetFieldText(AnsiView path, TIndividual* owner) {
+  const TFieldPathStepGuard step;
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (IsLiteral(tag)) return LiteralText(tag);
   if (tag == FieldNewLine) return AnsiString(FieldNewLine);
@@ -462,6 +480,7 @@ AnsiString TEvent::GetFieldText(AnsiView path, TIndividual* owner) {
 }
 
 std::int32_t TEvent::GetFieldCount(AnsiView path) {
+  const TFieldPathStepGuard step;
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (tag == "DATE" || tag == FieldNewLine || tag == "SORTDATE" || tag == "YEAR" || tag == "MONTH" ||
       tag == "DAY" || tag == "LOCATION" || tag == "NAME" || tag == "AGENCY" || tag == "CAUSE" ||
@@ -475,6 +494,7 @@ std::int32_t TEvent::GetFieldCount(AnsiView path) {
 }
 
 AnsiString TWitnessRecord::GetFieldText(AnsiView path) const {
+  const TFieldPathStepGuard step;
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (tag == FieldNewLine) return AnsiString(FieldNewLine);
   if (tag == "PERSON") return witness ? witness->GetFieldText(rest) : AnsiString();
@@ -497,6 +517,7 @@ AnsiString TWitnessRecord::GetFieldText(AnsiView path) const {
 // Sources, citations, repositories
 
 AnsiString TSourceCit::GetFieldText(AnsiView path) const {
+  const TFieldPathStepGuard step;
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (tag == FieldNewLine) return AnsiString(FieldNewLine);
   if (tag == "PAGE") return page;
@@ -523,6 +544,7 @@ std::int32_t TSourceCit::GetFieldCount(AnsiView path) const {
 }
 
 AnsiString TSource::GetFieldText(AnsiView path) const {
+  const TFieldPathStepGuard step;
   const auto [tag, index, rest] = SplitFieldPath(path);
   if (tag == FieldNewLine) return AnsiString(FieldNewLine);
   if (tag == "TITLE") return Lines(title);

@@ -17,7 +17,7 @@
 // A bad index in a field path.
 class EFieldPathError : public std::runtime_error {
  public:
-  enum Reason { NotANumber, OutOfRange };
+  enum Reason { NotANumber, OutOfRange, TooDeep };
   EFieldPathError(AnsiView index, Reason reason);
   const AnsiString& Index() const { return index_; }
   Reason GetReason() const { return reason_; }
@@ -25,6 +25,21 @@ class EFieldPathError : public std::runtime_error {
  private:
   AnsiString index_;
   Reason reason_;
+};
+
+// The most steps a path may take (MARRIAGES.HUSB.MARRIAGES... of a crafted layout would
+// otherwise go as deep as the stack); a longer path raises EFieldPathError (TooDeep), as a bad
+// index does.
+inline constexpr int MaxFieldPathSteps = 200;
+
+// Takes one step of the paths followed on this thread for its lifetime: each field text or
+// count that follows a path holds one; the step past MaxFieldPathSteps throws.
+class TFieldPathStepGuard {
+ public:
+  TFieldPathStepGuard();
+  ~TFieldPathStepGuard();
+  TFieldPathStepGuard(const TFieldPathStepGuard&) = delete;
+  TFieldPathStepGuard& operator=(const TFieldPathStepGuard&) = delete;
 };
 
 // The step that every class returns unchanged; the chart engine turns it into a line break.

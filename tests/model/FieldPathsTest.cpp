@@ -390,6 +390,25 @@ TEST_F(FieldPathsTest, BadIndexesRaiseTheOneFieldPathError) {
   EXPECT_EQ(karl->GetFieldCount("NOTES[x]"), 1);
 }
 
+// A path of a crafted layout that goes round a family 30,000 times is a bad path, as a bad
+// index is, and costs no more stack than the steps it may take; the steps end with each call.
+TEST_F(FieldPathsTest, PathsOfTooManyStepsAreBadPaths) {
+  std::string round;
+  for (int i = 0; i < 15000; ++i) round += "MARRIAGES[2].HUSB.";
+  EXPECT_THROW(karl->GetFieldText(round + "LASTNAME"), EFieldPathError);
+  EXPECT_EQ(FieldTextOrEmpty(*karl, round + "LASTNAME"), "");
+  EXPECT_EQ(FieldCountOrZero(*karl, round + "NOTES"), 0);
+  try {
+    karl->GetFieldText(round + "LASTNAME");
+  } catch (const EFieldPathError& error) {
+    EXPECT_EQ(error.GetReason(), EFieldPathError::TooDeep);
+  }
+  std::string allowed;
+  for (int i = 0; i < (MaxFieldPathSteps - 1) / 2; ++i) allowed += "MARRIAGES[2].HUSB.";
+  EXPECT_EQ(karl->GetFieldText(allowed + "LASTNAME"), "Berg");
+  EXPECT_EQ(karl->GetFieldCount(allowed + "NOTES"), 1);
+}
+
 TEST(FieldPathSyntax, SplitFieldPath) {
   struct Case {
     AnsiView path, tag, index, rest;
