@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -544,6 +545,8 @@ class TRenderSettings {
 
  private:
   void ReadFrom(const TLayoutIniReader* ini, AnsiView layoutName, AnsiView familySection, AnsiView chartSection);
+  // Empties each content line whose formula the formula language cannot read, and logs it.
+  void RefuseUnreadableFormulas(AnsiView layoutName, const std::function<void(AnsiView)>& log);
   const TLayoutContext* context_;
   std::array<std::unique_ptr<TRenderContents>, KindCount> contents_;
 };

@@ -2,6 +2,7 @@
 #include "chart/ChartTypes.h"
 #include "chart/LayoutLibrary.h"
 #include "chart/RenderSettings.h"
+#include "gedcom/Parser.h"
 #include "model/FileIO.h"
 #include "model/IniFile.h"
 #include "model/Numbers.h"
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <type_traits>
 
 namespace {
@@ -480,7 +482,46 @@ std::optional<std::filesystem::path> FindLayoutFile(const std::filesystem::path&
   return exact;
 }
 
+// The first message of a formula's tree that its parse made an error (an unevaluated tree
+// holds error values only where the text could not be read). The tree is walked without
+// recursion; its depth is bounded anyway.
+AnsiString FormulaParseError(const TParserTree& root) {
+  std::vector<const TParserTree*> open = {&root};
+  while (!open.empty()) {
+    const TParserTree* node = open.back();
+    open.pop_back();
+    if (node->ValueKind == vkError) return node->Text.empty() ? AnsiString("expression is not valid") : node->Text;
+    if (node->Left) open.push_back(node->Left.get());
+    if (node->Right) open.push_back(node->Right.get());
+    for (const auto& argument : node->Arguments) open.push_back(argument.get());
+  }
+  return {};
+}
+
 }  // namespace
+
+void TRenderSettings::RefuseUnreadableFormulas(AnsiView layoutName, const std::function<void(AnsiView)>& log) {
+  // A content line's formula is read once here: one that the formula language cannot take
+  // (too deeply nested, too many terms, no valid expression) is refused, so that no box parses
+  // it again only to fail, and the layout's message names it.
+  for (const auto& contents : contents_) {
+    if (!contents) continue;
+    for (auto& line : contents->Lines()) {
+      const AnsiView info = line->info;
+      // A formula line is "=...", quoted as a whole (a line that goes on after it, as with a
+      // <NEWLINE>, is taken apart when it is drawn).
+      if (info.size() < 3 || info[0] != '"' || info[1] != '=' || info.back() != '"') continue;
+      const AnsiView formula = info.substr(2, info.size() - 3);
+      const TParserTree tree(formula);
+      const AnsiString error = FormulaParseError(tree);
+      if (error.empty()) continue;
+      AnsiString shown(formula.substr(0, 60));
+      if (formula.size() > 60) shown += "...";
+      log("layout \"" + AnsiString(layoutName) + "\": the formula " + shown + " is refused: " + error);
+      line->info.clear();
+    }
+  }
+}
 
 bool TRenderSettings::ReadLayout(AnsiView layoutName, AnsiView familySection, const TIniFile* ini,
                                  AnsiView chartSection) {
@@ -493,11 +534,13 @@ bool TRenderSettings::ReadLayout(AnsiView layoutName, AnsiView familySection, co
   };
   if (IsBuiltInLayoutName(layoutName)) {
     ReadFrom(nullptr, layoutName, familySection, chartSection);
+    RefuseUnreadableFormulas(layoutName, log);
     return true;
   }
   if (ini) {
     TLayoutIniReader reader(*ini);
     ReadFrom(&reader, layoutName, familySection, chartSection);
+    RefuseUnreadableFormulas(layoutName, log);
     return true;
   }
   TIniFile file;
@@ -521,6 +564,7 @@ bool TRenderSettings::ReadLayout(AnsiView layoutName, AnsiView familySection, co
   }
   TLayoutIniReader reader(file);
   ReadFrom(&reader, layoutName, familySection, chartSection);
+  RefuseUnreadableFormulas(layoutName, log);
   return true;
 }
 

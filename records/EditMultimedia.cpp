@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStringList>
 #include <QStyle>
 #include <QSvgRenderer>
 #include <QTimer>
@@ -54,15 +55,34 @@ QString PictureFileName(const AnsiString& stored, const std::filesystem::path& f
   return file.empty() ? AnsiToQString(stored) : QFile::decodeName(file.c_str());
 }
 
-// The text number that says why an existing picture file gave no picture.
-int UnreadablePictureReason(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error) || !QFileInfo(QFile::decodeName(file.c_str())).isReadable()) {
-    return 30602;
+// The text that says why an existing picture file gave no picture.
+QString UnreadablePictureReason(const std::filesystem::path& file) {
+  const TPictureFileProblem problem = DiagnosePictureFile(file);
+  const auto megabytes = [](std::uintmax_t bytes) { return QString::number((bytes + (1u << 20) - 1) >> 20); };
+  // The text with each "%s" in turn replaced by the next value.
+  const auto filled = [](QString text, const QStringList& values) {
+    int from = 0;
+    for (const QString& value : values) {
+      const int at = text.indexOf(QStringLiteral("%s"), from);
+      if (at < 0) break;
+      text.replace(at, 2, value);
+      from = at + static_cast<int>(value.size());
+    }
+    return text;
+  };
+  switch (problem.kind) {
+    case TPictureFileProblem::NotRegularFile: return TranslatedText(30605);
+    case TPictureFileProblem::Unreadable: return TranslatedText(30602);
+    case TPictureFileProblem::TooLarge:
+      return filled(TranslatedText(30606), {megabytes(problem.bytes), megabytes(QtPictureService::MaxFileBytes)});
+    case TPictureFileProblem::TooManyPixels:
+      return filled(TranslatedText(30607), {QString::number(problem.width), QString::number(problem.height)});
+    case TPictureFileProblem::Incomplete: return TranslatedText(30608);
+    case TPictureFileProblem::UnknownFormat: return TranslatedText(30609);
+    case TPictureFileProblem::Damaged:
+    case TPictureFileProblem::None: break;
   }
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (!error && size > QtPictureService::MaxFileBytes) return 30603;
-  return 30604;
+  return TranslatedText(30610);
 }
 
 constexpr int TitleRowHeight = 41;
@@ -459,7 +479,7 @@ void TEditMultimediaForm::LoadPicture(const std::filesystem::path& file) {
   if (image.isNull()) {
     Image1->setPixmap(QPixmap());
     ShowWarning(TranslatedText(30601).replace(QStringLiteral("%s"), PictureFileName(medium_->fileName, file)) +
-                QLatin1Char('\n') + TranslatedText(UnreadablePictureReason(file)));
+                QLatin1Char('\n') + UnreadablePictureReason(file));
     return;
   }
   Image1->setPixmap(QPixmap::fromImage(image));

@@ -19,6 +19,13 @@ bool IsTargaFileName(const QString& fileName) {
 }
 
 void PreferOwnPictureReader(QImageReader& reader) {
+  // A picture that cannot be decoded at a smaller size (PNG, TIFF, BMP) is decoded whole
+  // first: a photo of up to 100 megapixels in 32 bits must fit Qt's allocation limit.
+  static const bool limitRaised = [] {
+    if (QImageReader::allocationLimit() < 512) QImageReader::setAllocationLimit(512);
+    return true;
+  }();
+  (void)limitRaised;
   if (!IsTargaFileName(reader.fileName())) return;
   reader.setDecideFormatFromContent(false);
   reader.setFormat("targa");

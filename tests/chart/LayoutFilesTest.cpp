@@ -281,6 +281,27 @@ TEST_F(LayoutTest, WindowsFileReadsAndKeepsItsOtherPartsWhenWritten) {
   EXPECT_EQ(Line(*back, TRenderSettings::KindIndi, 0).prefix.text, " \xA7 ");
 }
 
+// A content line with a formula that the formula language cannot take is refused when the
+// layout is read, with the layout's message; the boxes never parse it.
+TEST_F(LayoutTest, FormulasTheLanguageCannotTakeAreRefusedWhenTheLayoutIsRead) {
+  std::string parentheses = std::string(100000, '(') + "1" + std::string(100000, ')');
+  std::string conditions;
+  for (int i = 0; i < 50000; ++i) conditions += "IF(1,";
+  conditions += "1" + std::string(50000, ')');
+  std::string terms = "1";
+  for (int i = 0; i < 200000; ++i) terms += "+1";
+  std::string file = "[IndividualList]\nindi.count=4\n";
+  const std::string formulas[] = {parentheses, conditions, terms, "1+2"};
+  for (int i = 0; i < 4; ++i) file += "indi." + std::to_string(i + 1) + ".info=\\\"=" + formulas[i] + "\\\"\n";
+  WriteFile("Huge.layout", file);
+  auto s = Load("Huge", IndividualList);
+  EXPECT_EQ(Infos(s->Contents(TRenderSettings::KindIndi)), (std::vector<std::string>{"", "", "", "\"=1+2\""}));
+  EXPECT_TRUE(LogHas("layout \"Huge\": the formula ((((")) << (log.empty() ? "" : log.front());
+  EXPECT_TRUE(LogHas("IF(1,IF(1,"));
+  EXPECT_TRUE(LogHas("is refused: expression is too complex"));
+  EXPECT_EQ(log.size(), 3u);
+}
+
 TEST_F(LayoutTest, NamesDifferingInCaseFindTheFile) {
   WriteFile("MyLayout.LAYOUT", "[IndividualList]\nindi.count=1\nindi.1.info=\\\"found\\\"\n");
   auto s = Load("mylayout", IndividualList);

@@ -167,3 +167,42 @@ TEST_F(PictureServiceTest, RecolouredFramesShowFillAndLineColours) {
     EXPECT_TRUE(near(ornament, line)) << probe.name << " ornament " << std::hex << ornament;
   }
 }
+
+// A camera photo of 36 megapixels, above what Qt decodes by default, reads at a size a chart
+// box or a screen shows of it, its aspect kept.
+TEST_F(PictureServiceTest, CameraPhotosDecodeAtTheSizeTheyAreShown) {
+  QByteArray jpeg;
+  {
+    QImage photo(7360, 4912, QImage::Format_Grayscale8);
+    photo.fill(200);
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "JPEG", 50));
+  }
+  const auto file = Write("camera.jpg", jpeg.toStdString());
+  TPicture picture = service.ReadPicture(file);
+  ASSERT_TRUE(picture.IsBitmap());
+  const Bitmap& bitmap = picture.GetBitmap();
+  EXPECT_LE(static_cast<std::int64_t>(bitmap.Width()) * bitmap.Height(), QtPictureService::MaxDecodedPixels);
+  EXPECT_GE(bitmap.Width(), 1000);
+  EXPECT_NEAR(static_cast<double>(bitmap.Width()) / bitmap.Height(), 7360.0 / 4912.0, 0.01);
+  EXPECT_EQ(DiagnosePictureFile(file).kind, TPictureFileProblem::None);
+}
+
+// What the messages of a picture that gives none name.
+TEST_F(PictureServiceTest, PictureProblemsAreNamed) {
+  // A PPM header of 20000 x 20000 pixels: more than a picture may have.
+  const auto huge = Write("huge.ppm", "P6\n20000 20000\n255\n" + std::string(64, '\0'));
+  const TPictureFileProblem problem = DiagnosePictureFile(huge);
+  EXPECT_EQ(problem.kind, TPictureFileProblem::TooManyPixels);
+  EXPECT_EQ(problem.width, 20000);
+  EXPECT_EQ(problem.height, 20000);
+  try {
+    service.ReadPicture(huge);
+    ADD_FAILURE() << "read";
+  } catch (const EPictureError& error) {
+    EXPECT_STREQ(error.what(), "the picture is too large to decode (20000 x 20000 pixels)");
+  }
+  EXPECT_EQ(DiagnosePictureFile(Write("text.png", "no picture format at all")).kind, TPictureFileProblem::UnknownFormat);
+  EXPECT_EQ(DiagnosePictureFile(folder).kind, TPictureFileProblem::Unreadable);
+}

@@ -13,6 +13,7 @@
 #include "tests/model_qt/QtTestApplication.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
@@ -26,6 +27,8 @@
 
 #include <initializer_list>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -123,9 +126,51 @@ TEST_F(EditMultimediaFormTest, MissingAndUnreadableFiles) {
   EXPECT_EQ(viewer->Image1->size(), QSize(100, 100));
   ASSERT_EQ(questions_.asked.size(), 2u);
   EXPECT_EQ(questions_.asked[1].text, QStringLiteral("The picture %1 cannot be shown.\n"
-                                                     "The program does not read its format, or the file is damaged.")
+                                                     "The program does not read its format.")
                                           .arg(damaged));
   viewer->close();
+}
+
+// The message names the real reason: a pipe is no regular file, a cut file is incomplete, and
+// only a file whose data are broken is damaged.
+TEST_F(EditMultimediaFormTest, UnreadablePicturesNameTheirReason) {
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  for (int y = 0; y < 30; ++y) picture.setPixel(y, y, qRgb(y * 8, 0, 255 - y * 8));
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  }
+  const auto write = [this](const QString& name, const QByteArray& bytes) {
+    const QString path = folder_.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+  };
+  QByteArray broken = png;
+  const int data = static_cast<int>(broken.indexOf("IDAT"));
+  ASSERT_GT(data, 0);
+  for (int i = data + 12; i < data + 24 && i < broken.size(); ++i) broken[i] = static_cast<char>(broken[i] ^ 0x5A);
+  const QString pipe = folder_.filePath("pipe.png");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const struct {
+    QString file;
+    const char* reason;
+  } cases[] = {
+      {pipe, "The file is not a regular file (a pipe or a device)."},
+      {write("cut.png", png.left(png.size() / 2)), "The file is incomplete: it ends before its picture does."},
+      {write("broken.png", broken), "The file is damaged."},
+  };
+  for (const auto& c : cases) {
+    questions_.asked.clear();
+    TEditMultimediaForm* viewer = TEditMultimediaForm::CreateViewer(nullptr, nullptr, Medium(c.file, "PNG"), nullptr, {});
+    ASSERT_EQ(questions_.asked.size(), 1u) << c.reason;
+    EXPECT_EQ(questions_.asked[0].text, QStringLiteral("The picture %1 cannot be shown.\n%2").arg(c.file, c.reason));
+    viewer->close();
+  }
 }
 
 // A run-length coded Targa picture, which Qt's own reader refuses, shows.
