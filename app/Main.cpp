@@ -580,6 +580,10 @@ void TMainForm::LoadStartUpFile() {
   }
   errorReportAvailable_ = ImportLog().HasWarnings();
   NoteReadLoss();
+  if (LastReadCharacterLoss().count > 0) {
+    if (TSplashForm* splash = SplashForm(); splash && splash->isVisible()) splash->hide();
+    WarnOfReadLoss();
+  }
   if (TSplashForm* splash = SplashForm()) splash->repaint();
   // A file whose mode bits forbid writing is not held for saving, even where the user may open
   // it for writing anyway (root): it is saved under another name only.
@@ -601,6 +605,16 @@ void TMainForm::SetTree(std::unique_ptr<TFamTree> tree) {
   lostCharacters_ = 0;
   firstLostCharacter_.clear();
   lossAccepted_ = false;
+}
+
+void TMainForm::WarnOfReadLoss() {
+  const TCharacterLoss& loss = LastReadCharacterLoss();
+  if (loss.count == 0) return;
+  QString text = AnsiToQString(LangText(31003));
+  text.replace(text.indexOf(QStringLiteral("%s")), 2, QString::number(loss.count));
+  const int example = text.indexOf(QStringLiteral("%s"));
+  if (example >= 0) text.replace(example, 2, AnsiToQString(loss.firstExample));
+  ShowWarning(text);
 }
 
 void TMainForm::NoteReadLoss() {

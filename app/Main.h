@@ -113,6 +113,9 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   TLossAnswer AskBeforeSavingLoss();
   // Adds what the last read could not keep (after an open or a merge).
   void NoteReadLoss();
+  // After opening a file: a warning when the read lost characters outside Windows-1252, with
+  // their number and the first of them.
+  void WarnOfReadLoss();
 
   // ---- The File commands
   void FileNewExecute();

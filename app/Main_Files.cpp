@@ -176,6 +176,7 @@ bool TMainForm::OpenFamilyFile(const std::filesystem::path& fileName, int filter
     CurrentFileName = fileName;
     errorReportAvailable_ = ImportLog().HasWarnings();
     NoteReadLoss();
+    WarnOfReadLoss();
     if (IsBackupName(fileName)) CurrentFileName = UnnamedFileName;
     // A file whose mode bits forbid writing is not held for saving, even where the user may
     // open it for writing anyway (root): it is saved under another name only.

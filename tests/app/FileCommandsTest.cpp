@@ -242,6 +242,12 @@ TEST_F(FileCommandsTest, TheFirstSaveOverAFileThatLostCharactersAsksOnce) {
                               "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME \xC5\x81ukasz /Wa\xC5\x82\xC4\x99sa/\r\n0 TRLR\r\n");
   const std::string original = TTemporarySettings::Read(polish);
   Open(polish);
+  // Opening says so at once, with the number and the first of them.
+  ASSERT_FALSE(questions_.asked.empty());
+  EXPECT_EQ(questions_.asked.back().buttons, TMessageButtons::Ok);
+  EXPECT_TRUE(questions_.asked.back().text.contains("3 characters"));
+  EXPECT_TRUE(questions_.asked.back().text.contains("U+0141"));
+  EXPECT_TRUE(questions_.asked.back().text.contains("Windows-1252"));
   const auto countAsked = [this] {
     int n = 0;
     for (const auto& asked : questions_.asked) n += asked.buttons == TMessageButtons::SaveSaveAsCancel;
