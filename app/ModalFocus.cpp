@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -64,13 +65,19 @@ class TModalFocusReturn final : public QObject {
     Activate(opener);
     // A window manager may hand the activation to a window of its choice once the dialog has
     // gone (after this request): the first such change soon after is answered once more.
+    // A window that the dialog's answer opens (a chart, an editor) is shown after this and keeps
+    // the activation: only a change to one of the windows already on the screen is corrected.
+    std::vector<QPointer<QWindow>> shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible() && top->windowHandle()) shown.emplace_back(top->windowHandle());
     auto* watch = new QObject(window);
     QTimer::singleShot(ReturnWatchMilliseconds, watch, [watch] { watch->deleteLater(); });
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, watch, [watch, opener](QWindow* now) {
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, watch, [watch, opener, shown](QWindow* now) {
       QWidget* target = opener.window.data();
       if (!target || !now || now == target->windowHandle()) return;
       watch->deleteLater();
       QObject::disconnect(qApp, &QGuiApplication::focusWindowChanged, watch, nullptr);
+      if (std::find(shown.begin(), shown.end(), now) == shown.end()) return;
       if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || !target->isVisible()) return;
       Activate(opener);
     });
