@@ -9,6 +9,7 @@
 //   TGedcomReader reader(tree, options);
 //   bool ok = reader.ReadFile(path);
 //   reader.Log() ...
+#include "gedcom/GEDCOMwrite.h"
 #include "model/AnsiString.h"
 #include "model/GEDCOMclasses.h"
 #include "model/ShellServices.h"
@@ -166,6 +167,8 @@ class TLogText {
   TLogText& Add(std::int32_t number, std::vector<AnsiString> arguments = {});
   TLogText& AddRaw(AnsiView text);
   bool Empty() const { return pieces_.empty(); }
+  // The number of the first text (0 for a text as read or an empty one).
+  std::int32_t FirstNumber() const { return pieces_.empty() ? 0 : pieces_.front().number; }
   // The text in the current language.
   AnsiString Format() const;
 
@@ -207,6 +210,12 @@ class TImportLog {
   void Clear();
 
   const std::vector<TImportLogLine>& Entries() const { return lines_; }
+  // True when a line's message is (or begins with) the text `number`.
+  bool Has(std::int32_t number) const {
+    for (const TImportLogLine& line : lines_)
+      if (line.message.FirstNumber() == number) return true;
+    return false;
+  }
   std::size_t Count() const { return lines_.size(); }
   // The lines in the current language.
   std::vector<AnsiString> Lines() const;
@@ -303,16 +312,25 @@ class TGedcomFileLock {
 
   int Descriptor() const { return fd_; }
   const std::filesystem::path& Path() const { return path_; }
+  // The held file as it was when the lock was taken: the file on disk (device and inode), its
+  // size and modification time.
+  const TGedcomFileIdentity& Identity() const { return identity_; }
 
  private:
-  TGedcomFileLock(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+  TGedcomFileLock(int fd, std::filesystem::path path, TGedcomFileIdentity identity)
+      : fd_(fd), path_(std::move(path)), identity_(identity) {}
   int fd_;
   std::filesystem::path path_;
+  TGedcomFileIdentity identity_;
 };
 
 // The program's one lock on its open family file.
 bool IsGEDCOMFileLocked();
 const std::filesystem::path& LockedGEDCOMFileName();
+// The held file as read or written (see TGedcomFileLock::Identity); nullopt without a lock.
+std::optional<TGedcomFileIdentity> LockedGEDCOMFileIdentity();
+// True when another program (or another lock of this one) holds the lock on the file at `path`.
+bool IsGEDCOMFileLockedElsewhere(const std::filesystem::path& path);
 // Releases the lock when one is held; otherwise nothing.
 void UnlockGEDCOMFile();
 // Replaces the lock by one on the file (the writer after a save); false when it cannot be

@@ -950,7 +950,7 @@ std::unique_ptr<TGedcomFileLock> TGedcomFileLock::TryLock(const std::filesystem:
                                    : DescribeFileError("Cannot lock", path, code);
     return nullptr;
   }
-  return std::unique_ptr<TGedcomFileLock>(new TGedcomFileLock(fd, path));
+  return std::unique_ptr<TGedcomFileLock>(new TGedcomFileLock(fd, path, DescriptorIdentity(fd).value_or(TGedcomFileIdentity{})));
 }
 
 TGedcomFileLock::~TGedcomFileLock() {
@@ -969,6 +969,21 @@ bool IsGEDCOMFileLocked() { return TheLock() != nullptr; }
 const std::filesystem::path& LockedGEDCOMFileName() {
   static const std::filesystem::path none;
   return TheLock() ? TheLock()->Path() : none;
+}
+
+std::optional<TGedcomFileIdentity> LockedGEDCOMFileIdentity() {
+  if (!TheLock()) return std::nullopt;
+  return TheLock()->Identity();
+}
+
+bool IsGEDCOMFileLockedElsewhere(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool held = false;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) != 0) held = errno == EWOULDBLOCK;
+  ::close(fd);  // releases the lock taken for the test
+  return held;
 }
 
 void UnlockGEDCOMFile() { TheLock().reset(); }

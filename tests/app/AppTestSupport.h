@@ -95,6 +95,9 @@ class TFailingFileSystem final : public IGedcomFileSystem {
   void Rename(const std::filesystem::path&, const std::filesystem::path&) override {
     throw EInOutError("No space left on device");
   }
+  void LinkOrCopy(const std::filesystem::path&, const std::filesystem::path&) override {
+    throw EInOutError("No space left on device");
+  }
   void Remove(const std::filesystem::path&) noexcept override {}
   void SyncFolder(const std::filesystem::path&) noexcept override {}
 };

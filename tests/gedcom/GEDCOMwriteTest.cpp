@@ -153,7 +153,7 @@ TEST_F(GedcomWriteTest, MarkedExportLeavesOutEverythingUnmarked) {
 // The real file system, with one chosen operation failing.
 class FailingFileSystem final : public IGedcomFileSystem {
  public:
-  enum Operation { None, FailCreate, FailWrite, FailSync, FailRename };
+  enum Operation { None, FailCreate, FailWrite, FailSync, FailRename, FailLink };
   Operation failing = None;
   int failAt = 1;  // the n-th call of that operation fails
   int renames = 0;
@@ -184,6 +184,10 @@ class FailingFileSystem final : public IGedcomFileSystem {
   void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     if (failing == FailRename && ++renames == failAt) throw EInOutError("rename failed", 5);
     SystemGedcomFileSystem().Rename(from, to);
+  }
+  void LinkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (failing == FailLink) throw EInOutError("link failed", 5);
+    SystemGedcomFileSystem().LinkOrCopy(from, to);
   }
   void Remove(const std::filesystem::path& path) noexcept override { SystemGedcomFileSystem().Remove(path); }
   void SyncFolder(const std::filesystem::path& folder) noexcept override { SystemGedcomFileSystem().SyncFolder(folder); }
@@ -242,15 +246,22 @@ TEST_F(GedcomSaveTest, TwoSavesLeaveTheFirstInTheBackup) {
   EXPECT_THAT(Names(), ::testing::ElementsAre("family.ged", "family.ged.backup"));
 }
 
-TEST_F(GedcomSaveTest, EveryFailureLeavesFileAndBackupIntact) {
+TEST_F(GedcomSaveTest, EveryFailureLeavesTheFileAndABackup) {
   std::ofstream(file_, std::ios::binary) << "current";
   std::ofstream(backup_, std::ios::binary) << "older";
+  // The older backup stays until the file as it is replaces it (the first rename); a failure
+  // after that leaves the file and its second name as the backup.
   struct Case {
     FailingFileSystem::Operation operation;
     int at;
-  } cases[] = {{FailingFileSystem::FailCreate, 1}, {FailingFileSystem::FailWrite, 1}, {FailingFileSystem::FailSync, 1},
-               {FailingFileSystem::FailRename, 1}, {FailingFileSystem::FailRename, 2}, {FailingFileSystem::FailRename, 3}};
+    const char* backup;
+  } cases[] = {{FailingFileSystem::FailCreate, 1, "older"}, {FailingFileSystem::FailWrite, 1, "older"},
+               {FailingFileSystem::FailSync, 1, "older"},   {FailingFileSystem::FailLink, 1, "older"},
+               {FailingFileSystem::FailRename, 1, "older"}, {FailingFileSystem::FailRename, 2, "current"}};
   for (const Case& c : cases) {
+    // A new file: the backup may be a second name of the family file.
+    std::filesystem::remove(backup_);
+    std::ofstream(backup_, std::ios::binary) << "older";
     FailingFileSystem files;
     files.failing = c.operation;
     files.failAt = c.at;
@@ -262,7 +273,7 @@ TEST_F(GedcomSaveTest, EveryFailureLeavesFileAndBackupIntact) {
     options.relock = true;
     EXPECT_THROW(WriteGEDCOM(tree_, file_, options), EInOutError) << c.operation << " " << c.at;
     EXPECT_EQ(ReadAll(file_), "current") << c.operation << " " << c.at;
-    EXPECT_EQ(ReadAll(backup_), "older") << c.operation << " " << c.at;
+    EXPECT_EQ(ReadAll(backup_), c.backup) << c.operation << " " << c.at;
     EXPECT_THAT(Names(), ::testing::ElementsAre("family.ged", "family.ged.backup"));
     EXPECT_EQ(lock.releases, 0);
     EXPECT_TRUE(lock.IsHeldOn(file_));

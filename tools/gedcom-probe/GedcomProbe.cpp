@@ -4,7 +4,8 @@
 //   gedcom-probe dump FILE   the loaded tree in the stable dump form
 //   save, roundtrip, export6, lint  the writer's commands (ProbeWrite.cpp)
 //   gedcom-probe tasks FILE  the research tasks that the whole-tree date check makes (ProbeTasks.cpp)
-// Exit 0 when the file was read (warnings included), 1 when it could not be, 2 for bad usage.
+// Exit 0 when the file was read (warnings included), 1 when it could not be, 2 for bad usage,
+// 3 when save left a file alone that another program changed meanwhile.
 #include "ProbeWrite.h"
 #include "gedcom/GEDCOMfile.h"
 #include "model/ProcessHeap.h"
@@ -34,7 +35,7 @@ std::string JsonString(const std::string& utf8) {
 }
 
 void Usage() {
-  std::fputs("usage: gedcom-probe load|log|dump|tasks FILE | save IN OUT | roundtrip IN | export6 IN OUT | lint FILE\n",
+  std::fputs("usage: gedcom-probe load|log|dump|tasks FILE | save [--overwrite] IN OUT | roundtrip IN | export6 IN OUT | lint FILE\n",
              stderr);
 }
 

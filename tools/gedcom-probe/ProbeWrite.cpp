@@ -1,6 +1,10 @@
 // The writer's commands of gedcom-probe:
-//   gedcom-probe save IN OUT      reads IN and writes it to OUT with the GEDCOM writer (all
-//                                 records, no privacy options, no lock)
+//   gedcom-probe save [--overwrite] IN OUT
+//                                 reads IN and writes it to OUT with the GEDCOM writer (all
+//                                 records, no privacy options, no lock); when another program
+//                                 changes or replaces OUT meanwhile, OUT is left alone and the
+//                                 exit code is 3, unless --overwrite is given
+
 //   gedcom-probe roundtrip IN     reads IN, writes it to a temporary file, reads that and
 //                                 compares the two dumps; prints the differences and exits 1
 //                                 when there are any (known differences that lose no data
@@ -45,16 +49,22 @@ void ReportCuts(const std::vector<TGedcomCutValue>& cut) {
     std::fprintf(stderr, "gedcom-probe: cut %s %s\n", Windows1252::ToUtf8(value.record).c_str(), value.tag.c_str());
 }
 
-int Save(const char* in, const char* out) {
+int Save(const char* in, const char* out, bool overwrite) {
   TKeptUntilExit<TFamTree> kept;
   TFamTree& tree = *kept;
+  // The file as it was before the read: the save replaces only that one.
+  TGedcomWriteOptions options;
+  if (!overwrite) options.expectedOnDisk = FileIdentity(FollowSymbolicLinks(out));
   if (!Read(tree, in)) return 1;
   try {
     auto started = std::chrono::steady_clock::now();
-    ReportCuts(WriteGEDCOM(tree, out, TGedcomWriteOptions{}));
+    ReportCuts(WriteGEDCOM(tree, out, options));
     double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     std::printf("{\"individuals\":%d,\"families\":%d,\"milliseconds\":%.1f}\n", tree.individuals.Count(),
                 tree.families.Count(), milliseconds);
+  } catch (const EGedcomFileChanged& error) {
+    std::fprintf(stderr, "gedcom-probe: %s It was left as it is; --overwrite replaces it.\n", error.what());
+    return 3;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "gedcom-probe: %s\n", error.what());
     return 1;
@@ -149,9 +159,10 @@ bool IsWriterCommand(const std::string& command) {
 
 int RunWriterCommand(const std::string& command, int argc, char** argv) {
   if (command == "roundtrip" && argc == 3) return RoundTrip(argv[2]);
-  if (command == "save" && argc == 4) return Save(argv[2], argv[3]);
+  if (command == "save" && argc == 4) return Save(argv[2], argv[3], false);
+  if (command == "save" && argc == 5 && std::string(argv[2]) == "--overwrite") return Save(argv[3], argv[4], true);
   if (command == "export6" && argc == 4) return Export6(argv[2], argv[3]);
   if (command == "lint" && argc == 3) return Lint(argv[2]);
-  std::fputs("usage: gedcom-probe save IN OUT | roundtrip IN | export6 IN OUT | lint FILE\n", stderr);
+  std::fputs("usage: gedcom-probe save [--overwrite] IN OUT | roundtrip IN | export6 IN OUT | lint FILE\n", stderr);
   return 2;
 }
