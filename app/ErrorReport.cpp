@@ -6,6 +6,8 @@
 #include "app/Questions.h"
 #include "app/controls/ListItems.h"
 #include "gedcom/GEDCOMfile.h"
+#include "gedcom/PluginLib.h"
+#include "model/Language.h"
 #include "model/GEDCOMclasses.h"
 #include "model/Windows1252.h"
 #include "model/qt/AnsiQString.h"
@@ -100,10 +102,23 @@ QString ShownLine(AnsiView line) {
 
 }  // namespace
 
+std::vector<AnsiString> ErrorReportLines() {
+  std::vector<AnsiString> lines = ImportLog().Lines();
+  for (const TPlugIns::TRefusedPlugin& refused : PlugIns().Refused()) {
+    AnsiString line = LangText(31210);
+    for (const std::string& argument : {refused.library.string(), refused.reason}) {
+      const std::size_t at = line.find("%s");
+      if (at != AnsiString::npos) line.replace(at, 2, Windows1252::FromUtf8(argument));
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 void TErrorReportForm::FormShow() {
   TranslateForm(this);
   ListBox1->clear();
-  for (const AnsiString& line : ImportLog().Lines()) AddListItem(ListBox1, ShownLine(line));
+  for (const AnsiString& line : ErrorReportLines()) AddListItem(ListBox1, ShownLine(line));
   ListBox2->clear();
   const TFamTree* tree = FamTree;
   if (tree && tree->headerAddress) {
@@ -134,7 +149,7 @@ void TErrorReportForm::Button1Click() {
   if (!chosen || chosen->fileName.isEmpty()) return;
   const std::filesystem::path fileName = chosen->fileName.toStdString();
   std::string error;
-  if (!WriteErrorReport(fileName, ImportLog().Lines(), error)) {
+  if (!WriteErrorReport(fileName, ErrorReportLines(), error)) {
     ShowMessageBox(chosen->fileName + QStringLiteral("\n\n") + QString::fromStdString(error), QStringLiteral("Error"),
                    TMessageButtons::Ok, TMessageIcon::Error);
   }

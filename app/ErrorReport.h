@@ -37,6 +37,10 @@ class TErrorReportForm final : public QDialog, public IProgramWindow {
   void FormShow();
 };
 
+// The report's lines: the import log of the last read, then one line for each plug-in that
+// was not loaded because someone else may have changed it.
+std::vector<AnsiString> ErrorReportLines();
+
 // Writes the lines (Windows-1252) to the file as UTF-8, each ended by a line feed. False, with
 // the system's reason in `error`, when the file cannot be written.
 bool WriteErrorReport(const std::filesystem::path& fileName, const std::vector<AnsiString>& lines, std::string& error);

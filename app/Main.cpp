@@ -665,7 +665,9 @@ void TMainForm::UpdateActionStates() {
       case TActionEnabled::PortableOnly: break;
       case TActionEnabled::FileOpen: action->setEnabled(fileOpen); break;
       case TActionEnabled::FileHasPersons: action->setEnabled(hasPersons); break;
-      case TActionEnabled::ErrorReport: action->setEnabled(fileOpen && errorReportAvailable_); break;
+      case TActionEnabled::ErrorReport:
+        action->setEnabled((fileOpen && errorReportAvailable_) || !PlugIns().Refused().empty());
+        break;
     }
   }
   UpdateCaption();

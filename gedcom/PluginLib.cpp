@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <iostream>
 #include <system_error>
@@ -67,15 +68,24 @@ std::optional<TPluginBitmap> PlaceBitmap(const TPluginBitmap& small, int side, i
 }
 
 std::string DescribeMode(const struct stat& status) {
-  return "owner " + std::to_string(status.st_uid) + ", mode " + std::to_string(status.st_mode & 07777);
+  char mode[8] = {};
+  std::to_chars(mode, mode + sizeof mode - 1, static_cast<unsigned>(status.st_mode & 07777), 8);
+  std::string octal(mode);
+  if (octal.size() < 4) octal.insert(0, 4 - octal.size(), '0');
+  return "owner " + std::to_string(status.st_uid) + ", mode " + octal;
 }
 
+// Why the file or folder may have been changed by someone other than the user or root. A
+// folder that others may write is safe only with the sticky bit and owned by root (as /tmp):
+// nobody but its owners may then replace what is in it.
 std::optional<std::string> UnsafeStatus(const fs::path& path, bool folder) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return "cannot be examined";
   if (folder ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode)) return folder ? "is no folder" : "is no file";
   if (status.st_uid != ::geteuid() && status.st_uid != 0) return "belongs to another user (" + DescribeMode(status) + ")";
-  if (status.st_mode & (S_IWGRP | S_IWOTH)) return "may be written by others (" + DescribeMode(status) + ")";
+  const bool sharedButSticky = folder && (status.st_mode & S_ISVTX) && status.st_uid == 0;
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) && !sharedButSticky)
+    return "may be written by others (" + DescribeMode(status) + ")";
   return std::nullopt;
 }
 
@@ -290,9 +300,35 @@ TZelmAction* TZelmActionPlugin::FindAction(AnsiView name) const {
 // ---- Loading rules
 
 std::optional<std::string> UnsafePluginReason(const fs::path& library) {
-  if (auto reason = UnsafeStatus(library, false)) return "the file " + *reason;
-  const fs::path folder = library.has_parent_path() ? library.parent_path() : fs::path(".");
-  if (auto reason = UnsafeStatus(folder, true)) return "its folder " + *reason;
+  // Whoever may change the library, a symbolic link on the way to it, or any folder above one
+  // of them can put other code in its place: all of them are checked, up to the root.
+  std::error_code error;
+  fs::path current = fs::absolute(library, error);
+  if (error) return "the file cannot be examined";
+  std::vector<fs::path> folders;
+  for (int step = 0; step < 40; ++step) {
+    const fs::path folder = fs::canonical(current.parent_path(), error);
+    if (error) return "the folder " + current.parent_path().string() + " cannot be examined";
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    if (!fs::is_symlink(fs::symlink_status(current, error)) || error) break;
+    const fs::path next = fs::read_symlink(current, error);
+    if (error) return "the link " + current.string() + " cannot be read";
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  const fs::path resolved = fs::canonical(library, error);
+  if (error) return "the file cannot be examined";
+  if (auto reason = UnsafeStatus(resolved, false)) return "the file " + resolved.string() + " " + *reason;
+  std::vector<fs::path> checked;
+  for (fs::path folder : folders) {
+    while (true) {
+      if (std::find(checked.begin(), checked.end(), folder) == checked.end()) {
+        checked.push_back(folder);
+        if (auto reason = UnsafeStatus(folder, true)) return "the folder " + folder.string() + " " + *reason;
+      }
+      if (folder == folder.root_path() || !folder.has_parent_path() || folder.parent_path() == folder) break;
+      folder = folder.parent_path();
+    }
+  }
   return std::nullopt;
 }
 
@@ -371,6 +407,7 @@ bool TPlugIns::LoadPlugin(const fs::path& library) {
   // Loading a library runs its code: only files that nobody else can have changed.
   if (auto reason = UnsafePluginReason(library)) {
     Log(library.string() + " skipped: " + *reason);
+    refused_.push_back({library, *reason});
     return false;
   }
   std::unique_ptr<TZelmPlugin> plugin;
@@ -414,6 +451,7 @@ void TPlugIns::Unload(TZelmPlugin* plugin) {
 
 void TPlugIns::Reload() {
   UnloadAll();
+  refused_.clear();
   const std::vector<fs::path> folders = folders_;
   for (const fs::path& folder : folders) LoadFromFolder(folder);
 }

@@ -178,8 +178,11 @@ class TZelmActionPlugin final : public TZelmPlugin {
   std::vector<std::unique_ptr<TZelmAction>> actions_;
 };
 
-// Why a library file may not be loaded (it or its folder belongs to someone other than the
-// user or root, or the group or others may write it), or nullopt when it may.
+// Why a library file may not be loaded, or nullopt when it may: the file (symbolic links
+// followed), and every folder from the link's and the file's up to the root, must belong to
+// the user or root and be writable by neither the group nor others (a folder may be, when it
+// has the sticky bit and belongs to root). The reason names the file or folder, its owner and
+// its mode in octal.
 std::optional<std::string> UnsafePluginReason(const std::filesystem::path& library);
 
 // The folders plug-ins are loaded from: the program's own, then the user's plug-in folder.
@@ -225,6 +228,13 @@ class TPlugIns {
   TZelmPlugin* FindByFileName(AnsiView fileName) const;
 
   const std::vector<std::unique_ptr<TZelmPlugin>>& Plugins() const { return plugins_; }
+  // The libraries that were not loaded because someone else may have changed them, with the
+  // reason (UnsafePluginReason), since the first load or the last Reload.
+  struct TRefusedPlugin {
+    std::filesystem::path library;
+    std::string reason;
+  };
+  const std::vector<TRefusedPlugin>& Refused() const { return refused_; }
   // The filter texts of the import plug-ins, in list order.
   std::vector<AnsiString> ImportFilters() const;
 
@@ -235,6 +245,7 @@ class TPlugIns {
 
   std::vector<std::unique_ptr<TZelmPlugin>> plugins_;
   std::vector<std::filesystem::path> folders_;
+  std::vector<TRefusedPlugin> refused_;
   // The callbacks with the thread they belong to.
   IPluginCallbacks* CallbacksForThisThread(const char* callback) const;
   std::atomic<IPluginCallbacks*> callbacks_{nullptr};

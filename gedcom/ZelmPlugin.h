@@ -3,7 +3,10 @@
  * A plug-in is a shared library ("*.so") in the program's folder or in the user's plug-in
  * folder ($XDG_DATA_HOME/Korp/Zelm/plugins, by default ~/.local/share/Korp/Zelm/plugins). The
  * program loads only libraries that belong to the user or to root and that neither the group
- * nor others may write, in a folder of the same kind; they are loaded in name order.
+ * nor others may write, in a folder of the same kind, and every folder above it up to the root
+ * too (a folder that others may write, such as /tmp, only with the sticky bit and owned by
+ * root); a symbolic link is followed and its folders checked as well. They are loaded in name
+ * order.
  *
  * Every plug-in exports ZelmPluginV1Info (a library without it is not loaded) and, to call the
  * program back, ZelmPluginV1SetHost; then either the import interface (it converts a file of

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -102,6 +104,43 @@ TEST_F(PluginHost, LoadsTheGoodPluginsInNameOrderAndSkipsTheOthers) {
   ::chmod(folder_.c_str(), 0755);
   EXPECT_TRUE(UnsafePluginReason(folder_ / "writable_import.so").has_value());
   EXPECT_FALSE(UnsafePluginReason(folder_ / "import_plugin.so").has_value());
+}
+
+TEST_F(PluginHost, LinksAndEveryFolderUpToTheRootAreCheckedAndRefusalsAreKept) {
+  // A link in the safe folder to a library in a folder that others may write.
+  const fs::path open = root_ / "open";
+  fs::create_directories(open);
+  ::chmod(open.c_str(), 0777);
+  fs::copy_file(BuiltPlugins / "import_plugin.so", open / "import_plugin.so");
+  ::chmod((open / "import_plugin.so").c_str(), 0644);
+  fs::create_symlink(open / "import_plugin.so", folder_ / "linked_import.so");
+  std::optional<std::string> reason = UnsafePluginReason(folder_ / "linked_import.so");
+  ASSERT_TRUE(reason);
+  EXPECT_NE(reason->find(fs::canonical(open).string()), std::string::npos) << *reason;
+  EXPECT_NE(reason->find("mode 0777"), std::string::npos) << *reason;
+  // With the sticky bit and owned by root, as /tmp is, the folder is safe; owned by the user
+  // only when that is root.
+  ::chmod(open.c_str(), 01777);
+  EXPECT_EQ(UnsafePluginReason(folder_ / "linked_import.so").has_value(), ::geteuid() != 0);
+  ::chmod(open.c_str(), 0755);
+  EXPECT_FALSE(UnsafePluginReason(folder_ / "linked_import.so").has_value());
+  fs::remove(folder_ / "linked_import.so");
+
+  // A folder above the plug-in folder that the group may write.
+  ::chmod(root_.c_str(), 0775);
+  reason = UnsafePluginReason(folder_ / "import_plugin.so");
+  ASSERT_TRUE(reason);
+  EXPECT_NE(reason->find("mode 0775"), std::string::npos) << *reason;
+  plugins_.LoadFromFolder(folder_);
+  EXPECT_TRUE(plugins_.Plugins().empty());
+  ASSERT_FALSE(plugins_.Refused().empty());
+  EXPECT_EQ(plugins_.Refused().front().library, folder_ / "action_plugin.so");
+  EXPECT_NE(plugins_.Refused().front().reason.find(fs::canonical(root_).string()), std::string::npos);
+  ::chmod(root_.c_str(), 0755);
+  plugins_.Reload();
+  EXPECT_EQ(plugins_.Refused().size(), 1u);  // the one the group may write
+  EXPECT_EQ(plugins_.Refused().front().library, folder_ / "writable_import.so");
+  EXPECT_NE(plugins_.Refused().front().reason.find("mode 0664"), std::string::npos);
 }
 
 TEST_F(PluginHost, TheImportPluginConvertsAFile) {
