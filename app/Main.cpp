@@ -17,6 +17,7 @@
 #include "app/WaitCursor.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowRegistry.h"
+#include "gedcom/FamilyFileSafety.h"
 #include "gedcom/GEDCOMfile.h"
 #include "gedcom/GEDCOMwrite.h"
 #include "gedcom/PluginLib.h"
@@ -52,6 +53,7 @@
 
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 const std::filesystem::path UnnamedFileName = "\\unnamed";
 
@@ -532,7 +534,26 @@ bool TMainForm::StartUp() {
 
 void TMainForm::LoadStartUpFile() {
   if (CurrentFileName.empty() || tree_) return;
-  const std::filesystem::path file = CurrentFileName;
+  std::filesystem::path file = CurrentFileName;
+  if (IsSpecialFile(file)) {
+    // A device or a pipe would be read without end or wait for a writer.
+    ShowMessageBox(FileSafetyText(31209, file), QStringLiteral("Korp Zelm!"), TMessageButtons::Ok, TMessageIcon::Warning);
+    CurrentFileName.clear();
+    return;
+  }
+  OfferUnfinishedSave(file);
+  bool openedBackup = false;
+  {
+    std::error_code error;
+    std::filesystem::path backup = FollowSymbolicLinks(file);
+    backup += ".backup";
+    if (!std::filesystem::exists(file, error) && std::filesystem::is_regular_file(backup, error)) {
+      ShowMessageBox(FileSafetyText(31202, file, backup), QStringLiteral("Korp Zelm!"), TMessageButtons::Ok,
+                     TMessageIcon::Warning);
+      file = backup;
+      openedBackup = true;
+    }
+  }
   SetTree(std::make_unique<TFamTree>());
   // The splash's bar shows the progress of the start-up read; the window's own bar stands in
   // only where no splash is shown.
@@ -584,6 +605,8 @@ void TMainForm::LoadStartUpFile() {
     if (TSplashForm* splash = SplashForm(); splash && splash->isVisible()) splash->hide();
     WarnOfReadLoss();
   }
+  // A backup is never saved over by Save.
+  if (openedBackup) CurrentFileName = UnnamedFileName;
   if (TSplashForm* splash = SplashForm()) splash->repaint();
   // A file whose mode bits forbid writing is not held for saving, even where the user may open
   // it for writing anyway (root): it is saved under another name only.
@@ -592,6 +615,7 @@ void TMainForm::LoadStartUpFile() {
     if (TSplashForm* splash = SplashForm(); splash && splash->isVisible()) splash->hide();
     ShowWarning(Wrapped(IsFileReadOnly(file) ? 5778 : 5780));
   }
+  WarnIfFileIsCut(file);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -758,17 +782,43 @@ bool TMainForm::event(QEvent* event) {
 
 bool TMainForm::SaveFamilyFile(const std::filesystem::path& fileName) {
   if (!tree_) return false;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   TGedcomWriteOptions options;
   options.relock = true;
   options.fileSystem = saveFileSystem;
-  try {
-    WriteGEDCOM(*tree_, fileName, options);
-  } catch (const std::exception& error) {
-    QGuiApplication::restoreOverrideCursor();
-    ShowMessageBox(QString::fromStdString(fileName.string()) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()),
-                   QStringLiteral("Error"), TMessageButtons::Ok, TMessageIcon::Error);
-    return false;
+  // Another name, when the file may not be replaced; the save goes there.
+  auto saveUnderAnotherName = [this]() {
+    const std::optional<std::filesystem::path> other = AskAnotherSaveName();
+    return other && SaveFamilyFile(*other);
+  };
+  switch (AskBeforeReplacing(fileName)) {
+    case TTargetAnswer::Write:
+      // The file the lock holds is replaced only as it was read or written.
+      if (IsGEDCOMFileLocked() && CheckSaveTarget(fileName) == TSaveTarget::Held)
+        options.expectedOnDisk = LockedGEDCOMFileIdentity();
+      break;
+    case TTargetAnswer::Overwrite: break;
+    case TTargetAnswer::AnotherName: return saveUnderAnotherName();
+    case TTargetAnswer::Cancel: return false;
+  }
+  while (true) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+      WriteGEDCOM(*tree_, fileName, options);
+      break;
+    } catch (const EGedcomFileChanged&) {
+      QGuiApplication::restoreOverrideCursor();
+      switch (AskBeforeReplacing(fileName, true)) {
+        case TTargetAnswer::Write:
+        case TTargetAnswer::Overwrite: options.expectedOnDisk.reset(); continue;
+        case TTargetAnswer::AnotherName: return saveUnderAnotherName();
+        case TTargetAnswer::Cancel: return false;
+      }
+    } catch (const std::exception& error) {
+      QGuiApplication::restoreOverrideCursor();
+      ShowMessageBox(QString::fromStdString(fileName.string()) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()),
+                     QStringLiteral("Error"), TMessageButtons::Ok, TMessageIcon::Error);
+      return false;
+    }
   }
   tree_->SetModified(false);
   CurrentFileName = fileName;
@@ -812,7 +862,10 @@ bool TMainForm::QuerySave() {
       request.filters = GedcomOrAllFilter();
       request.defaultSuffix = QStringLiteral("ged");
       if (SetupForm()) request.initialFolder = QString::fromStdString(SetupForm()->Settings.PersonalDir.string());
-      if (CurrentFileName != UnnamedFileName) request.fileName = QString::fromStdString(CurrentFileName.string());
+      // A file this program does not hold is saved under another name.
+      if (CurrentFileName != UnnamedFileName)
+        request.fileName = QString::fromStdString(
+            (IsGEDCOMFileLocked() ? CurrentFileName : FreeNameBeside(CurrentFileName)).string());
       if (auto chosen = CurrentFileDialogs().SaveFile(request)) {
         target = chosen->fileName.toStdString();
       } else {

@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <map>
 #include <memory>
@@ -105,6 +106,22 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   bool SaveFamilyFile(const std::filesystem::path& fileName);
   // The writer's file system (tests fail writes through it); nullptr: the system's.
   IGedcomFileSystem* saveFileSystem = nullptr;
+
+  // ---- The family file on disk (Main_FileSafety.cpp)
+  // Before a file is read: the whole, newer copy that an unfinished save of it left is offered;
+  // taken, it becomes the file, and the file as it was its backup.
+  void OfferUnfinishedSave(const std::filesystem::path& file);
+  // After a read: a file that was cut off says so in the status bar and in a box with the
+  // first lines of the import log.
+  void WarnIfFileIsCut(const std::filesystem::path& file);
+  // The save dialog, offering a name beside the current file that no file has.
+  std::optional<std::filesystem::path> AskAnotherSaveName();
+  // Before a save replaces `fileName`: a file that another program holds is not replaced (when
+  // it took the place of this tree's file, another name is asked for); a file changed on disk
+  // since it was read or written (or while it was saved: `changedDuringSave`) asks whether to
+  // save under another name, overwrite or cancel.
+  enum class TTargetAnswer { Write, Overwrite, AnotherName, Cancel };
+  TTargetAnswer AskBeforeReplacing(const std::filesystem::path& fileName, bool changedDuringSave = false);
   // Characters that the reads into this tree could not keep are "?" in it. The first save over
   // the opened file asks before it replaces the original (a second save would rotate its
   // backup away): Save, Save As (another name), or Cancel. Once answered Save, or once saved
@@ -344,3 +361,6 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
 
 // The main window while it exists.
 TMainForm* MainForm();
+
+// The text `number` in the current language, each "%s" in turn taking `first` and `second`.
+QString FileSafetyText(int number, const std::filesystem::path& first = {}, const std::filesystem::path& second = {});

@@ -11,6 +11,7 @@
 #include "app/SetupForm.h"
 #include "app/WaitCursor.h"
 #include "app/WindowRegistry.h"
+#include "gedcom/FamilyFileSafety.h"
 #include "gedcom/GEDCOM6file.h"
 #include "gedcom/GEDCOMfile.h"
 #include "gedcom/PluginLib.h"
@@ -159,6 +160,7 @@ bool TMainForm::OpenFamilyFile(const std::filesystem::path& fileName, int filter
     }
   }
 
+  if (!plugin) OfferUnfinishedSave(fileName);
   FreeTree();
   SetTree(std::make_unique<TFamTree>());
   ProgressBar->setValue(0);
@@ -182,6 +184,7 @@ bool TMainForm::OpenFamilyFile(const std::filesystem::path& fileName, int filter
     // open it for writing anyway (root): it is saved under another name only.
     if (!plugin && IsGEDCOMFileLocked() && IsFileReadOnly(fileName)) UnlockGEDCOMFile();
     if (!IsGEDCOMFileLocked()) ShowWarning(Wrapped5780());
+    WarnIfFileIsCut(plugin ? readFile : fileName);
     if (addToRecentDocuments) AddToRecentDocuments(fileName);
   } else {
     CurrentFileName.clear();
@@ -242,7 +245,9 @@ void TMainForm::FileSaveAsExecute() {
   request.initialFolder = InitialFolder();
   request.filters = GedcomFilter();
   request.defaultSuffix = QStringLiteral("ged");
-  if (CurrentFileName != UnnamedFileName) request.fileName = MainFilesPathText(CurrentFileName);
+  // A file this program does not hold (in use elsewhere, or read-only) is saved under another name.
+  if (CurrentFileName != UnnamedFileName)
+    request.fileName = MainFilesPathText(IsGEDCOMFileLocked() ? CurrentFileName : FreeNameBeside(CurrentFileName));
   const std::optional<TFileDialogAnswer> chosen = CurrentFileDialogs().SaveFile(request);
   if (!chosen) return;
   const std::filesystem::path target = chosen->fileName.toStdString();

@@ -18,7 +18,8 @@ TMessageAnswer LastButton(TMessageButtons buttons) {
     case TMessageButtons::YesNo: return TMessageAnswer::No;
     case TMessageButtons::OkCancel:
     case TMessageButtons::YesNoCancel:
-    case TMessageButtons::SaveSaveAsCancel: return TMessageAnswer::Cancel;
+    case TMessageButtons::SaveSaveAsCancel:
+    case TMessageButtons::SaveAsOverwriteCancel: return TMessageAnswer::Cancel;
   }
   return TMessageAnswer::Cancel;
 }
@@ -32,6 +33,8 @@ bool HasButton(TMessageButtons buttons, TMessageAnswer answer) {
       return answer == TMessageAnswer::Yes || answer == TMessageAnswer::No || answer == TMessageAnswer::Cancel;
     case TMessageButtons::SaveSaveAsCancel:
       return answer == TMessageAnswer::Save || answer == TMessageAnswer::SaveAs || answer == TMessageAnswer::Cancel;
+    case TMessageButtons::SaveAsOverwriteCancel:
+      return answer == TMessageAnswer::SaveAs || answer == TMessageAnswer::Overwrite || answer == TMessageAnswer::Cancel;
   }
   return false;
 }
@@ -88,13 +91,26 @@ TMessageAnswer TQtQuestions::MessageBox(const QString& text, const QString& capt
     if (box.clickedButton() == saveAs) return TMessageAnswer::SaveAs;
     return TMessageAnswer::Cancel;
   }
+  if (buttons == TMessageButtons::SaveAsOverwriteCancel) {
+    // Another name is the default: nothing is lost by it.
+    QPushButton* saveAs = box.addButton(AnsiToQString(LangText(31002)), QMessageBox::AcceptRole);
+    QPushButton* overwrite = box.addButton(AnsiToQString(LangText(31205)), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(AnsiToQString(LangText(3001)), QMessageBox::RejectRole);
+    box.setDefaultButton(saveAs);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == saveAs) return TMessageAnswer::SaveAs;
+    if (box.clickedButton() == overwrite) return TMessageAnswer::Overwrite;
+    return TMessageAnswer::Cancel;
+  }
   QMessageBox::StandardButtons standard;
   switch (buttons) {
     case TMessageButtons::Ok: standard = QMessageBox::Ok; break;
     case TMessageButtons::OkCancel: standard = QMessageBox::Ok | QMessageBox::Cancel; break;
     case TMessageButtons::YesNo: standard = QMessageBox::Yes | QMessageBox::No; break;
     case TMessageButtons::YesNoCancel: standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    case TMessageButtons::SaveSaveAsCancel: break;
+    case TMessageButtons::SaveSaveAsCancel:
+    case TMessageButtons::SaveAsOverwriteCancel: break;
   }
   box.setStandardButtons(standard);
   box.setEscapeButton(buttons == TMessageButtons::YesNo ? QMessageBox::No

@@ -12,9 +12,10 @@
 #include <vector>
 
 // SaveSaveAsCancel: "Save", "Save As..." and "Cancel" (texts 31001, 31002 and 3001).
-enum class TMessageButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveSaveAsCancel };
+// SaveAsOverwriteCancel: "Save As...", "Overwrite" and "Cancel" (texts 31002, 31205 and 3001).
+enum class TMessageButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveSaveAsCancel, SaveAsOverwriteCancel };
 enum class TMessageIcon { None, Information, Warning, Error, Question };
-enum class TMessageAnswer { Ok, Cancel, Yes, No, Save, SaveAs };
+enum class TMessageAnswer { Ok, Cancel, Yes, No, Save, SaveAs, Overwrite };
 
 class IShellQuestions : public IQuestionService {
  public:
