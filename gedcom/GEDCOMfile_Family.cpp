@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int GEDCOMfileFamilyKindResidence = 34;
-constexpr const char* MarriageWitnessRole = "WITNESS_OF_MARRIAGE";
+constexpr const char* FamilyMarriageWitnessRole = "WITNESS_OF_MARRIAGE";
 
 int RelationCode(AnsiView value) {
   AnsiString trimmed = TrimText(value);
@@ -59,7 +59,7 @@ void TGedcomReadSession::ReadFamily() {
   };
   auto addWitness = [&](TEvent* event) {
     if (!event->Xref()) event->CreateXref();
-    event->Xref()->AddWitness(TrimGedcomPointer(Line().value), MarriageWitnessRole);
+    event->Xref()->AddWitness(TrimGedcomPointer(Line().value), FamilyMarriageWitnessRole);
   };
   auto lastChild = [&]() -> std::size_t { return xref->children.size(); };
 

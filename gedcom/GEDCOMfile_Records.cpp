@@ -9,7 +9,7 @@
 namespace {
 
 // The words of GEDCOM's QUAY 0 (unreliable) to 3 (direct and primary evidence).
-constexpr int EventQualityTexts = 30700;
+constexpr int SourceQualityTexts = 30700;
 
 void AppendToLast(std::vector<AnsiString>& lines, AnsiView text) {
   if (lines.empty()) lines.emplace_back();
@@ -181,7 +181,7 @@ void TGedcomReadSession::ReadSource() {
       // GEDCOM's words for the quality, as an event's QUAY note has them.
       AnsiString quality = TrimText(value);
       if (quality.size() == 1 && quality[0] >= '0' && quality[0] <= '3')
-        source->publication.push_back(LangText(EventQualityTexts + (quality[0] - '0')));
+        source->publication.push_back(LangText(SourceQualityTexts + (quality[0] - '0')));
       else
         source->publication.push_back("QUAY: " + value);
     } else if (path == "REFN" || path == "REFN.TYPE" || path == "TYPE" || path == "MEDI") {

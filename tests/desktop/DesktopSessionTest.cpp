@@ -29,5 +29,6 @@ TEST_F(DesktopSessionTest, TheMainWindowIsManagedMinimisedAndRestored) {
   ASSERT_TRUE(RestoreFromTaskBar(main_.get()));
   EXPECT_TRUE(Viewable(main_.get()));
   EXPECT_TRUE(WaitForActiveWindow(main_.get()));
-  EXPECT_TRUE(WaitUntil([&] { return !main_->isMinimized(); }, "the main window no longer minimised"));
+  // The window manager's own word: the toolkit's minimised flag may follow it later.
+  EXPECT_TRUE(WaitForWmState(main_.get(), TWmState::Normal));
 }
