@@ -1,13 +1,15 @@
-# Saves each GEDCOM file of the corpus folder CORPUS with gedcom-probe (PROBE) into the folder
-# OUT and checks each saved file with gedcom-probe lint: no saved file may hold a control
-# character but the tab. Without the corpus folder there is nothing to check.
-if(NOT IS_DIRECTORY "${CORPUS}")
-  message(STATUS "no corpus folder ${CORPUS}: nothing to check")
-  return()
-endif()
+# Saves each GEDCOM file of the tests' own folder DATA and of the corpus folder CORPUS (where a
+# clone has it) with gedcom-probe (PROBE) into the folder OUT and checks each saved file with
+# gedcom-probe lint: no saved file may hold a control character but the tab.
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
-file(GLOB files "${CORPUS}/*.ged" "${CORPUS}/*.GED")
+file(GLOB files "${DATA}/*.ged")
+if(IS_DIRECTORY "${CORPUS}")
+  file(GLOB corpus "${CORPUS}/*.ged" "${CORPUS}/*.GED")
+  list(APPEND files ${corpus})
+else()
+  message(STATUS "no corpus folder ${CORPUS}: only the files of ${DATA}")
+endif()
 set(failures "")
 foreach(in IN LISTS files)
   get_filename_component(name "${in}" NAME)
