@@ -82,7 +82,8 @@ const TRenderContent* RenderCanvasLineOfRun(const TRenderContents& contents, con
   return contents.GetItem(static_cast<std::size_t>(run.contentLine));
 }
 
-void UseRunFont(Canvas& canvas, AnsiView face, int size, std::uint8_t style, CanvasColor color) {
+// The font a run was measured in when the box was laid out (its own point size).
+CanvasFont RunLayoutFont(const Canvas& canvas, AnsiView face, int size, std::uint8_t style, CanvasColor color) {
   CanvasFont font = canvas.Font();
   font.face = AnsiString(face);
   font.size = size;
@@ -90,6 +91,18 @@ void UseRunFont(Canvas& canvas, AnsiView face, int size, std::uint8_t style, Can
   font.style = style;
   font.charset = IsSymbolFace(face) ? SymbolCharset : DefaultCharset;
   font.color = color;
+  return font;
+}
+
+// Sets the font a run is drawn in: the layout font with its em scaled by the zoom, so that the
+// glyphs keep the size they had when the box was measured (`layoutPixelsPerInch`) whatever the
+// zoom; `zoomedSize` is the point size at the zoom, which the records of the drawing keep.
+void UseZoomedRunFont(Canvas& canvas, const CanvasFont& layoutFont, int zoomedSize, double zoom,
+                      double layoutPixelsPerInch) {
+  CanvasFont font = layoutFont;
+  font.size = zoomedSize;
+  const double em = zoom * FontEmPixels(layoutFont, layoutPixelsPerInch);
+  font.pixelHeight = static_cast<int>(std::clamp<std::int64_t>(RoundHalfEvenToInt(em), 1, 16384));
   canvas.SetFont(font);
 }
 
@@ -133,42 +146,36 @@ void DrawBoxShadow(TRenderContents& contents, const TRenderFrame& frame, Canvas&
   canvas.AlphaBlend({left, top, left + mask.Width(), top + mask.Height()}, mask, frame.shadowAlpha, true);
 }
 
-// Three pieces of a run's text with the call name underlined between them.
+// Three pieces of a run's text with the call name underlined between them, each as wide as
+// its share of the run in the layout font.
 void DrawCallNameText(Canvas& canvas, int x, int y, const AnsiString& text, std::int32_t start, std::int32_t end,
-                      int baseline, int width) {
+                      int baseline, int width, const CanvasFont& layoutFont) {
   const std::size_t size = text.size();
   const std::size_t from = std::min<std::size_t>(static_cast<std::size_t>(start - 1), size);
   const std::size_t to = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(end, 0)), from, size);
   const AnsiString pieces[3] = {text.substr(0, from), text.substr(from, to - from), text.substr(to)};
   CanvasFont font = canvas.Font();
+  CanvasFont measuring = layoutFont;
+  const CanvasFont drawing = font;
   double measured[3] = {0, 0, 0};
   double total = 0;
   for (int i = 0; i < 3; ++i) {
-    if (i == 1) {
-      font.style |= FontUnderline;
-      canvas.SetFont(font);
-    }
+    measuring.style = i == 1 ? static_cast<std::uint8_t>(layoutFont.style | FontUnderline) : layoutFont.style;
+    canvas.SetFont(measuring);
     measured[i] = canvas.TextWidth(pieces[i]);
-    if (i == 1) {
-      font.style &= static_cast<std::uint8_t>(~FontUnderline);
-      canvas.SetFont(font);
-    }
     total += measured[i];
   }
+  canvas.SetFont(drawing);
   int left = x;
   for (int i = 0; i < 3; ++i) {
     const int part = total > 0 ? RenderCanvasRound(width * measured[i] / total) : 0;
-    if (i == 1) {
-      font.style |= FontUnderline;
-      canvas.SetFont(font);
-    }
-    TextOutToWidth(canvas, left, y, pieces[i], baseline, part);
-    if (i == 1) {
-      font.style &= static_cast<std::uint8_t>(~FontUnderline);
-      canvas.SetFont(font);
-    }
+    measuring.style = i == 1 ? static_cast<std::uint8_t>(layoutFont.style | FontUnderline) : layoutFont.style;
+    font.style = i == 1 ? static_cast<std::uint8_t>(drawing.style | FontUnderline) : drawing.style;
+    canvas.SetFont(font);
+    TextOutToWidth(canvas, left, y, pieces[i], baseline, part, &measuring);
     left += part;
   }
+  canvas.SetFont(drawing);
 }
 
 struct TBlackRows;
@@ -562,23 +569,31 @@ void DrawRepText(TRenderContents& contents, Canvas& canvas, TRep* rep, const TDr
       continue;
     }
 
+    // The glyphs are placed where the layout's measurement puts them, scaled by the zoom, and
+    // drawn at the layout's em scaled by the zoom: a small zoom shrinks the text as a whole
+    // instead of measuring it again in a font whose rounded widths differ letter by letter.
     const CanvasColor color = blackText ? CanvasColor::Black() : run.color.ToCanvasColor();
     const int top = RenderCanvasRound(y + y0);
+    const double layoutPixelsPerInch = ys * 25.4;
     if (run.prefixWidth > 0 && line) {
-      UseRunFont(canvas, line->prefix.fontFace, size, run.style, color);
-      TextOutToWidth(canvas, RenderCanvasRound(px + x0), top, line->prefix.text, baseline, RenderCanvasRound(zoom * xs * run.prefixWidth));
+      const CanvasFont layoutFont = RunLayoutFont(canvas, line->prefix.fontFace, run.size, run.style, color);
+      UseZoomedRunFont(canvas, layoutFont, size, zoom, layoutPixelsPerInch);
+      TextOutToWidth(canvas, RenderCanvasRound(px + x0), top, line->prefix.text, baseline,
+                     RenderCanvasRound(zoom * xs * run.prefixWidth), &layoutFont);
     }
-    UseRunFont(canvas, run.fontFace, size, run.style, color);
+    const CanvasFont layoutFont = RunLayoutFont(canvas, run.fontFace, run.size, run.style, color);
+    UseZoomedRunFont(canvas, layoutFont, size, zoom, layoutPixelsPerInch);
     if (run.callNameStart > 0 && (run.style & FontUnderline) == 0) {
       DrawCallNameText(canvas, RenderCanvasRound(textX + x0), top, run.text, run.callNameStart, run.callNameEnd, baseline,
-                       textWidth);
+                       textWidth, layoutFont);
     } else {
-      TextOutToWidth(canvas, RenderCanvasRound(textX + x0), top, run.text, baseline, textWidth);
+      TextOutToWidth(canvas, RenderCanvasRound(textX + x0), top, run.text, baseline, textWidth, &layoutFont);
     }
     if (run.suffixWidth > 0 && line) {
-      UseRunFont(canvas, line->suffix.fontFace, size, run.style, color);
+      const CanvasFont suffixFont = RunLayoutFont(canvas, line->suffix.fontFace, run.size, run.style, color);
+      UseZoomedRunFont(canvas, suffixFont, size, zoom, layoutPixelsPerInch);
       TextOutToWidth(canvas, RenderCanvasRound(suffixX + x0), top, line->suffix.text, baseline,
-                     RenderCanvasRound(zoom * xs * run.suffixWidth));
+                     RenderCanvasRound(zoom * xs * run.suffixWidth), &suffixFont);
     }
   }
 }
@@ -635,9 +650,35 @@ std::vector<int> SpreadAdvances(std::vector<int> advances, int width) {
   return advances;
 }
 
-void TextOutToWidth(Canvas& canvas, int x, int y, AnsiView text, int baselineOffset, int width) {
+std::vector<double> ScaledOrigins(const std::vector<int>& measured, int width) {
+  double total = 0;
+  for (int advance : measured) total += advance;
+  if (!(total > 0)) return {};
+  std::vector<double> origins;
+  origins.reserve(measured.size());
+  double sum = 0;
+  for (int advance : measured) {
+    origins.push_back(width * sum / total);
+    sum += advance;
+  }
+  return origins;
+}
+
+void TextOutToWidth(Canvas& canvas, int x, int y, AnsiView text, int baselineOffset, int width,
+                    const CanvasFont* measuringFont) {
   if (text.empty() || width <= 0) return;
   const AnsiView cut = text.substr(0, std::min<std::size_t>(text.size(), 1023));
+  if (measuringFont && !(*measuringFont == canvas.Font())) {
+    const CanvasFont drawing = canvas.Font();
+    canvas.SetFont(*measuringFont);
+    const std::vector<int> measured = canvas.CharWidths(cut);
+    canvas.SetFont(drawing);
+    const std::vector<double> offsets = ScaledOrigins(measured, width);
+    if (!offsets.empty()) {
+      canvas.TextOutPlaced(x, ToPixel(double(y) + baselineOffset), cut, offsets, width);
+      return;
+    }
+  }
   const std::vector<int> advances = SpreadAdvances(canvas.CharWidths(cut), width);
   const CanvasTextAlign previous = canvas.TextAlign();
   canvas.SetTextAlign({TextAlignHorizontal::Left, TextAlignVertical::Baseline});

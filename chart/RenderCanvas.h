@@ -100,9 +100,17 @@ void DrawPictureRun(Canvas& canvas, AnsiView pictureReference, bool markSelectio
 // Writes the text (cut at 1023 characters) with its baseline at y + baselineOffset so that it
 // covers exactly `width` pixels: each character advances by its whole-pixel width, and the
 // difference is spread one pixel at a time over the characters at positions Round(n x k / d).
-void TextOutToWidth(Canvas& canvas, int x, int y, AnsiView text, int baselineOffset, int width);
+// With a measuring font other than the current one (the font the text was laid out in, when it
+// is drawn at another zoom), each character's origin is instead its origin in the measuring
+// font scaled to `width` (ScaledOrigins, in fractional pixels), so that the glyphs keep their
+// places relative to each other at every zoom.
+void TextOutToWidth(Canvas& canvas, int x, int y, AnsiView text, int baselineOffset, int width,
+                    const CanvasFont* measuringFont = nullptr);
 // The advances TextOutToWidth uses for measured advances and a target width.
 std::vector<int> SpreadAdvances(std::vector<int> advances, int width);
+// The origin of each character from the text's start when the measured advances are scaled to
+// `width`; empty when they sum to nothing.
+std::vector<double> ScaledOrigins(const std::vector<int>& measured, int width);
 
 // A gradient over the rectangle. Mode 1 runs from the start colour to the end colour; any
 // other mode has the start colour at both edges and the end colour in the middle. The angle

@@ -3,7 +3,9 @@
 #include "model/Numbers.h"
 #include "output/RecordingCanvas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 int FontEmPixels(const CanvasFont& font, double pixelsPerInchY) {
@@ -99,6 +101,31 @@ void Canvas::TextOut(int x, int y, AnsiView text, std::span<const int> advances)
     FillRect({std::min(left, left + width), top, std::max(left, left + width), top + metrics.height});
   }
   DrawTextRun(left, baseline, text, steps, width);
+}
+
+void Canvas::TextOutPlaced(int x, int baseline, AnsiView text, std::span<const double> offsets, int width) {
+  if (text.empty() || offsets.size() < text.size()) return;
+  if (brush_.style == BrushStyle::Solid) {
+    const CanvasTextMetrics metrics = TextMetrics();
+    const int top = baseline - metrics.ascent;
+    FillRect({std::min(x, x + width), top, std::max(x, x + width), top + metrics.height});
+  }
+  DrawPlacedTextRun(x, baseline, text, offsets.first(text.size()), width);
+}
+
+void Canvas::DrawPlacedTextRun(int x, int baseline, AnsiView text, std::span<const double> offsets, int total) {
+  auto pixel = [](double offset) {
+    return std::isfinite(offset) ? static_cast<int>(std::clamp<std::int64_t>(RoundHalfEvenToInt(offset), -0x7FFFFFFF, 0x7FFFFFFF))
+                                 : 0;
+  };
+  const int first = pixel(offsets[0]);
+  std::vector<int> advances;
+  advances.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int next = i + 1 < text.size() ? pixel(offsets[i + 1]) : total;
+    advances.push_back(next - pixel(offsets[i]));
+  }
+  DrawTextRun(x + first, baseline, text, advances, total - first);
 }
 
 namespace {

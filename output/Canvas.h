@@ -82,6 +82,11 @@ class Canvas {
   // the distances from each character's origin to the next one's (ExtTextOut's dx array); a
   // shorter list is continued with the font's own advances.
   void TextOut(int x, int y, AnsiView text, std::span<const int> advances = {});
+  // Text on the baseline whose characters have their origins at x + offsets[i], in fractional
+  // pixels, whatever the text alignment: a text laid out at one zoom and drawn at another keeps
+  // its glyphs where the layout put them, scaled. `width` is the whole text's advance. A canvas
+  // that places glyphs at whole pixels rounds each origin to the nearest pixel.
+  void TextOutPlaced(int x, int baseline, AnsiView text, std::span<const double> offsets, int width);
 
   // A vector picture (SVG data) stretched into the rectangle; nothing for unreadable data.
   virtual void DrawSvg(const CanvasRect& target, std::string_view svg) = 0;
@@ -103,6 +108,9 @@ class Canvas {
   // Places the glyphs of text with their origins at x + sum of the previous advances, with
   // the baseline at baseline; total is the sum of the advances.
   virtual void DrawTextRun(int x, int baseline, AnsiView text, std::span<const int> advances, int total) = 0;
+  // Places the glyphs with their origins at x + offsets[i]; by default at the nearest whole
+  // pixels through DrawTextRun.
+  virtual void DrawPlacedTextRun(int x, int baseline, AnsiView text, std::span<const double> offsets, int total);
   // The advance of each of the 256 bytes in the current font.
   virtual const std::vector<int>& AdvanceTable() = 0;
   virtual void FontChanged() {}

@@ -301,6 +301,24 @@ const std::vector<int>& QPainterCanvas::AdvanceTable() { return CurrentFont().ad
 CanvasTextMetrics QPainterCanvas::TextMetrics() { return CurrentFont().metrics; }
 
 void QPainterCanvas::DrawTextRun(int x, int baseline, AnsiView text, std::span<const int> advances, int total) {
+  std::vector<double> origins;
+  origins.reserve(text.size());
+  double pen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    origins.push_back(pen);
+    pen += advances[i];
+  }
+  DrawGlyphs(x, baseline, text, origins, total);
+}
+
+void QPainterCanvas::DrawPlacedTextRun(int x, int baseline, AnsiView text, std::span<const double> offsets, int total) {
+  std::vector<double> origins;
+  origins.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) origins.push_back(std::isfinite(offsets[i]) ? offsets[i] : 0.0);
+  DrawGlyphs(x, baseline, text, origins, total);
+}
+
+void QPainterCanvas::DrawGlyphs(int x, int baseline, AnsiView text, const std::vector<double>& origins, int total) {
   const FontEntry& entry = CurrentFont();
   const QColor color = ToQColor(Font().color);
   if (entry.raw.isValid()) {
@@ -308,11 +326,9 @@ void QPainterCanvas::DrawTextRun(int x, int baseline, AnsiView text, std::span<c
     QList<QPointF> positions;
     glyphs.reserve(static_cast<qsizetype>(text.size()));
     positions.reserve(static_cast<qsizetype>(text.size()));
-    double pen = x;
     for (std::size_t i = 0; i < text.size(); ++i) {
       glyphs << entry.glyphs[AnsiByte(text[i])];
-      positions << QPointF(pen, baseline);
-      pen += advances[i];
+      positions << QPointF(x + origins[i], baseline);
     }
     QGlyphRun run;
     run.setRawFont(entry.raw);

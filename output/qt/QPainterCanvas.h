@@ -45,6 +45,7 @@ class QPainterCanvas : public Canvas {
  protected:
   void DrawLine(CanvasPoint from, CanvasPoint to) override;
   void DrawTextRun(int x, int baseline, AnsiView text, std::span<const int> advances, int total) override;
+  void DrawPlacedTextRun(int x, int baseline, AnsiView text, std::span<const double> offsets, int total) override;
   const std::vector<int>& AdvanceTable() override;
   void FontChanged() override { current_ = nullptr; }
   void ClipChanged() override;
@@ -66,6 +67,9 @@ class QPainterCanvas : public Canvas {
   // The fonts made on this thread, shared by its canvases: the writers make a canvas per box,
   // and each would otherwise look up the glyphs of all 256 bytes again.
   static FontTable& ThreadFonts();
+  // The glyphs of the text at x + origins[i] on the baseline, with underline and strike-out
+  // over `total` pixels.
+  void DrawGlyphs(int x, int baseline, AnsiView text, const std::vector<double>& origins, int total);
   QPen StrokePen() const;
   void PreparePainter(bool withBrush);
 

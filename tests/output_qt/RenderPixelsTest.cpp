@@ -18,6 +18,8 @@
 #include <QRawFont>
 
 #include <cstdlib>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -257,6 +259,89 @@ TEST_F(RenderPixels, WingdingsBytesAreDrawnAsTheirMappedCharacters) {
   const QImage dagger = drawRun("Arial", "\x86");
   EXPECT_EQ(dagger, drawDirect("Arial", U"\u2020"));
   EXPECT_NE(dagger, QImage(drawRun("Arial", "x"))) << "something is drawn";
+}
+
+// A canvas on real fonts that keeps where each glyph of its texts goes and the em it is drawn at.
+class RenderPixelsGlyphOrigins final : public QPainterCanvas {
+ public:
+  explicit RenderPixelsGlyphOrigins(QPainter& painter) : QPainterCanvas(painter, 96, 96) {}
+  std::vector<double> origins;
+  int em = 0;
+
+ protected:
+  void DrawTextRun(int x, int baseline, AnsiView text, std::span<const int> advances, int total) override {
+    double pen = x;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      origins.push_back(pen);
+      pen += advances[i];
+    }
+    em = FontEmPixels(Font(), 96);
+    QPainterCanvas::DrawTextRun(x, baseline, text, advances, total);
+  }
+  void DrawPlacedTextRun(int x, int baseline, AnsiView text, std::span<const double> offsets, int total) override {
+    for (std::size_t i = 0; i < text.size(); ++i) origins.push_back(x + offsets[i]);
+    em = FontEmPixels(Font(), 96);
+    QPainterCanvas::DrawPlacedTextRun(x, baseline, text, offsets, total);
+  }
+};
+
+TEST_F(RenderPixels, TextKeepsItsLayoutAtEveryZoom) {
+  LoadLanguageFile(LanguageEnglish, {});
+  TRenderContents contents(ContentIndividual, false);
+  contents.Add(TRenderContent::Create(false, "NAME", AlignLeft));
+  contents.frame1.line = contents.frame1.fill = false;
+  RenderPixelsTestNoOutput output;
+  TRepList list;
+  const double scale = 96 / 25.4;
+  const AnsiString text = "Windsor Castle, Robert Wilhelmina Ill";
+
+  // The run is laid out at zoom 1 in 9 points (an em of 12 pixels), as a box measures it;
+  // answers the glyph origins from the run's start and the em drawn at the zoom.
+  auto draw = [&](double zoom, int& em) {
+    QImage image(800, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    RenderPixelsGlyphOrigins canvas(painter);
+    CanvasFont font;
+    font.face = "Arial";
+    font.size = 9;
+    canvas.SetFont(font);
+    TIndiRep rep(nullptr, &contents, &output, &list, 0);
+    rep.left = rep.top = 0;
+    rep.width = 200;
+    rep.height = 20;
+    auto runs = std::make_unique<TRenderList>();
+    auto run = std::make_unique<TRenderListEntry>();
+    run->text = text;
+    run->fontFace = "Arial";
+    run->size = 9;
+    run->x = 1.3f;
+    run->y = 1;
+    run->ascent = 3;
+    run->height = 4;
+    run->width = static_cast<float>(canvas.TextWidth(text) / scale);
+    runs->Add(std::move(run));
+    rep.SetRenderList(std::move(runs));
+    DrawRepText(contents, canvas, &rep, Scales(zoom, scale), false, false, true);
+    em = canvas.em;
+    std::vector<double> fromStart;
+    for (double origin : canvas.origins) fromStart.push_back(origin - canvas.origins.front());
+    return fromStart;
+  };
+
+  int em = 0;
+  const std::vector<double> atOne = draw(1, em);
+  ASSERT_EQ(atOne.size(), text.size());
+  EXPECT_EQ(em, 12);
+  for (const double zoom : {0.33, 0.5, 0.75, 1.5, 2.5}) {
+    const std::vector<double> atZoom = draw(zoom, em);
+    ASSERT_EQ(atZoom.size(), text.size()) << zoom;
+    EXPECT_EQ(em, RoundHalfEvenToInt(12 * zoom)) << "the glyphs have the layout's size at zoom " << zoom;
+    // Every glyph sits where the layout put it, scaled: no letter runs into the next one or
+    // leaves a gap that the layout did not have.
+    for (std::size_t i = 0; i < text.size(); ++i)
+      EXPECT_NEAR(atZoom[i], zoom * atOne[i], 0.5) << "character " << i << " ('" << text[i] << "') at zoom " << zoom;
+  }
 }
 
 TEST_F(RenderPixels, FramePictureBandsStayWithinTheMarginsAtEveryBoxSize) {
