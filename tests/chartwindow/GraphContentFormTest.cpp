@@ -238,3 +238,38 @@ TEST_F(GraphContentFormTest, LineBreakRowsAreThinAndTheTreeSortsCaptionsIgnoring
     EXPECT_LE(captions[i - 1].compare(captions[i], Qt::CaseInsensitive), 0) << captions[i - 1].toStdString() << " / "
                                                                             << captions[i].toStdString();
 }
+
+// The field tree offers to open only what has something inside: a field shows no expand arrow,
+// a group shows one until it is opened and then only when it holds rows.
+TEST_F(GraphContentFormTest, OnlyGroupsWithRowsShowAnExpandArrow) {
+  TGraphContentForm form;
+  form.contents = &contents;
+  form.kind = ContentIndividual;
+  form.output = &output;
+  form.show();
+  auto showsArrow = [](const QTreeWidgetItem* item) {
+    return item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator ||
+           (item->childIndicatorPolicy() == QTreeWidgetItem::DontShowIndicatorWhenChildless && item->childCount() > 0);
+  };
+  int fields = 0, opened = 0;
+  std::vector<QTreeWidgetItem*> level{form.ContentTree->invisibleRootItem()};
+  for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+    std::vector<QTreeWidgetItem*> next;
+    for (QTreeWidgetItem* item : level) {
+      const TFieldNode* node = form.NodeOf(item);
+      if (depth > 0 && node && node->IsField() && item->childCount() == 0 && !node->HasChildrenToBuild()) {
+        ++fields;
+        EXPECT_FALSE(showsArrow(item)) << item->text(0).toStdString();
+      }
+      if (depth > 0 && showsArrow(item)) {
+        item->setExpanded(true);
+        ++opened;
+        EXPECT_EQ(showsArrow(item), item->childCount() > 0) << "opened " << item->text(0).toStdString();
+      }
+      for (int i = 0; i < item->childCount(); ++i) next.push_back(item->child(i));
+    }
+    level = std::move(next);
+  }
+  EXPECT_GT(fields, 20);
+  EXPECT_GT(opened, 5);
+}
