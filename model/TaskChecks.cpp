@@ -261,9 +261,10 @@ AnsiString DescribeTaskCheck(const TTaskCheck& check, bool withLinks) {
   }
   auto dateName = [&](int code) {
     AnsiString name = TaskCheckDateName(code);
+    // The parent's link follows the date's name; the sentence's own blanks stand around both.
     if (!withLinks) {
-      if (code == CheckDateMotherBirth || code == CheckDateMotherDeath) name += " (%MOTHER%) ";
-      if (code == CheckDateFatherBirth || code == CheckDateFatherDeath) name += " (%FATHER%) ";
+      if (code == CheckDateMotherBirth || code == CheckDateMotherDeath) name += " (%MOTHER%)";
+      if (code == CheckDateFatherBirth || code == CheckDateFatherDeath) name += " (%FATHER%)";
     }
     return name;
   };

@@ -259,7 +259,7 @@ TEST_F(TaskAdvisorTest, FailureBecomesAnAutomaticTask) {
   DescribeCheckFailure(checks_, title, text, severe, early_, 1005);
   EXPECT_TRUE(severe);
   EXPECT_EQ(text, "<A HREF=\"UID" + early_->GetGUIDText(0) + "\">Anna %FATHER% Meier</A>: Father's Death (<A HREF=\"UID" +
-                      father_->GetGUIDText(0) + "\">Otto Meier</A>)  must be less than 10 Months prior to Birth");
+                      father_->GetGUIDText(0) + "\">Otto Meier</A>) must be less than 10 Months prior to Birth");
   // Without a mother the placeholder stays.
   DescribeCheckFailure(checks_, title, text, severe, early_, 1003);
   EXPECT_NE(text.find("Mother's Death (%MOTHER%)"), AnsiString::npos);

@@ -43,28 +43,28 @@ TEST(TaskChecks, BuiltInChecksDescribeThemselves) {
       {1000, "Death must be after Birth", "<A HREF=\"DATE2\">Death</A> must be after <A HREF=\"DATE1\">Birth</A>"},
       {1001, "Earliest Recorded Date must be after Birth",
        "<A HREF=\"DATE2\">Earliest Recorded Date</A> must be after <A HREF=\"DATE1\">Birth</A>"},
-      {1002, "Earliest Recorded Date must be after Mother's Birth (%MOTHER%) ",
+      {1002, "Earliest Recorded Date must be after Mother's Birth (%MOTHER%)",
        "<A HREF=\"DATE2\">Earliest Recorded Date</A> must be after <A HREF=\"DATE1\">Mother's Birth</A>"},
-      {1003, "Mother's Death (%MOTHER%)  must be after Birth",
+      {1003, "Mother's Death (%MOTHER%) must be after Birth",
        "<A HREF=\"DATE2\">Mother's Death</A> must be after <A HREF=\"DATE1\">Birth</A>"},
-      {1004, "Earliest Recorded Date must be after Father's Birth (%FATHER%) ",
+      {1004, "Earliest Recorded Date must be after Father's Birth (%FATHER%)",
        "<A HREF=\"DATE2\">Earliest Recorded Date</A> must be after <A HREF=\"DATE1\">Father's Birth</A>"},
-      {1005, "Father's Death (%FATHER%)  must be less than 10 Months prior to Birth",
+      {1005, "Father's Death (%FATHER%) must be less than 10 Months prior to Birth",
        "<A HREF=\"DATE2\">Father's Death</A> must be less than <A HREF=\"TIMESPAN\">10</A> "
        "<A HREF=\"TIMEUNITS\">Months</A> prior to <A HREF=\"DATE1\">Birth</A>"},
-      {1006, "Birth normally happens at least 14 Years after Mother's Birth (%MOTHER%) ",
+      {1006, "Birth normally happens at least 14 Years after Mother's Birth (%MOTHER%)",
        "<A HREF=\"DATE2\">Birth</A> normally happens at least <A HREF=\"TIMESPAN\">14</A> "
        "<A HREF=\"TIMEUNITS\">Years</A> after <A HREF=\"DATE1\">Mother's Birth</A>"},
-      {1007, "Earliest Recorded Date normally happens at least 14 Years after Mother's Birth (%MOTHER%) ",
+      {1007, "Earliest Recorded Date normally happens at least 14 Years after Mother's Birth (%MOTHER%)",
        "<A HREF=\"DATE2\">Earliest Recorded Date</A> normally happens at least <A HREF=\"TIMESPAN\">14</A> "
        "<A HREF=\"TIMEUNITS\">Years</A> after <A HREF=\"DATE1\">Mother's Birth</A>"},
-      {1008, "Birth normally happens at least 14 Years after Father's Birth (%FATHER%) ",
+      {1008, "Birth normally happens at least 14 Years after Father's Birth (%FATHER%)",
        "<A HREF=\"DATE2\">Birth</A> normally happens at least <A HREF=\"TIMESPAN\">14</A> "
        "<A HREF=\"TIMEUNITS\">Years</A> after <A HREF=\"DATE1\">Father's Birth</A>"},
-      {1009, "Earliest Recorded Date normally happens at least 14 Years after Father's Birth (%FATHER%) ",
+      {1009, "Earliest Recorded Date normally happens at least 14 Years after Father's Birth (%FATHER%)",
        "<A HREF=\"DATE2\">Earliest Recorded Date</A> normally happens at least <A HREF=\"TIMESPAN\">14</A> "
        "<A HREF=\"TIMEUNITS\">Years</A> after <A HREF=\"DATE1\">Father's Birth</A>"},
-      {1010, "Mother's Birth (%MOTHER%)  normally happens at most 50 Years prior to Birth",
+      {1010, "Mother's Birth (%MOTHER%) normally happens at most 50 Years prior to Birth",
        "<A HREF=\"DATE2\">Mother's Birth</A> normally happens at most <A HREF=\"TIMESPAN\">50</A> "
        "<A HREF=\"TIMEUNITS\">Years</A> prior to <A HREF=\"DATE1\">Birth</A>"},
       {1011, "Wedding must be after Birth", "<A HREF=\"DATE2\">Wedding</A> must be after <A HREF=\"DATE1\">Birth</A>"},
@@ -83,6 +83,27 @@ TEST(TaskChecks, BuiltInChecksDescribeThemselves) {
     EXPECT_EQ(DescribeTaskCheck(builtIn[i], true), rows[i].linked);
   }
   EXPECT_EQ(TaskCheckListEntry(builtIn[0]), "<A HREF=\"COMPARISON\">Check:</A> " + AnsiString(rows[0].linked));
+}
+
+// In German the parent's date stands inside the sentence ("... muss nach Geburt der Mutter
+// (%MOTHER%) liegen"): no sentence of either language has a double or a trailing blank.
+TEST(TaskChecks, DescriptionsHaveSingleBlanksInBothLanguages) {
+  for (const TLanguage language : {LanguageGerman, LanguageEnglish}) {
+    LoadLanguageFile(language, {});
+    for (const TTaskCheck& check : BuiltInTaskChecks()) {
+      const AnsiString plain = DescribeTaskCheck(check, false);
+      SCOPED_TRACE(plain);
+      EXPECT_EQ(plain.find("  "), AnsiString::npos);
+      EXPECT_NE(plain.back(), ' ');
+    }
+  }
+  const TTaskCheck* motherBirth = nullptr;
+  for (const TTaskCheck& check : BuiltInTaskChecks())
+    if (check.ID == 1002) motherBirth = &check;
+  ASSERT_NE(motherBirth, nullptr);
+  LoadLanguageFile(LanguageGerman, {});
+  EXPECT_EQ(DescribeTaskCheck(*motherBirth, false), "Fr\xFChestes belegtes Datum muss nach Geburt der Mutter (%MOTHER%) liegen");
+  LoadLanguageFile(LanguageEnglish, {});
 }
 
 TEST(TaskChecks, OddChecksDescribeThemselves) {
@@ -315,7 +336,7 @@ TEST_F(TaskCheckSettings, StoredChecksReplaceTheBuiltInOnes) {
   EXPECT_EQ(second.AddM, 2000000000);
   EXPECT_FALSE(second.Severe);
   EXPECT_EQ(DescribeTaskCheck(second, false),
-            "Mother's Birth (%MOTHER%)  normally happens at most 2000000000 Months prior to (...)");
+            "Mother's Birth (%MOTHER%) normally happens at most 2000000000 Months prior to (...)");
 }
 
 TEST_F(TaskCheckSettings, WrittenOnlyWhenChanged) {
