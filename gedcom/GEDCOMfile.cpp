@@ -1143,6 +1143,9 @@ void TGedcomReadSession::ReadSubmitter() {
       LogImportMessage(1, LogUnknownInSubmitter, path, line.value, nullptr, true, Input().LineNumber());
     }
   }
+  // "1 ADDR" without a value before its parts is no empty first line of the address.
+  std::vector<AnsiString>& addressLines = submitter->address.lines;
+  if (addressLines.size() > 1 && addressLines.front().empty()) addressLines.erase(addressLines.begin());
   // A file of this program always names a header submitter; when the tree had none, the
   // writer put in a record of nothing but "NAME unknown". That record is no submitter.
   if (OwnFile() && lineCount == 1 && unknownName && !identifier.empty() && identifier == fileHeaderSubmitterId_) {

@@ -342,6 +342,9 @@ std::unique_ptr<TAddress> TGedcomReadSession::ReadAddress() {
       default: LogCurrentLine(2, LogUnknownInAddress, nullptr, true); break;
     }
   }
+  // "1 ADDR" without a value before its parts ("2 ADR1 ...", "2 CITY ...") is no empty first
+  // line of the address: its lines begin with the first part.
+  if (address->lines.size() > 1 && address->lines.front().empty()) address->lines.erase(address->lines.begin());
   return address;
 }
 
