@@ -209,13 +209,15 @@ void TEditSourceForm::FormCreate() {
   left->addWidget(CallNumberButton, 2, 1, Qt::AlignLeft | Qt::AlignTop);
   CallNumbers = new QListWidget(SourcePanel);
   CallNumbers->setObjectName(QStringLiteral("CallNumbers"));
-  left->addWidget(CallNumbers, 3, 1, 3, 1);
+  // The list reaches to the repository's buttons, its own buttons stand below the last of
+  // them: a call number of a longer media word ("sonstiges") still fits.
+  left->addWidget(CallNumbers, 3, 1, 3, 3);
   AddCallNumber = SmallButton(SourcePanel, "AddCallNumber", images ? images->AddDummy : QIcon(), "+");
   EditCallNumber = SmallButton(SourcePanel, "EditCallNumber", images ? images->EditDummy : QIcon(), "...");
   DeleteCallNumber = SmallButton(SourcePanel, "DeleteCallNumber", images ? images->DeleteDummy : QIcon(), "-");
-  left->addWidget(AddCallNumber, 3, 2);
-  left->addWidget(EditCallNumber, 4, 2);
-  left->addWidget(DeleteCallNumber, 5, 2);
+  left->addWidget(AddCallNumber, 3, 4);
+  left->addWidget(EditCallNumber, 4, 4);
+  left->addWidget(DeleteCallNumber, 5, 4);
   left->setRowStretch(5, 1);
   left->setColumnStretch(1, 1);
   upper->addLayout(left, 2);

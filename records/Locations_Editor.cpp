@@ -382,6 +382,7 @@ QWidget* TEditLocationForm::MakeCoordinatesPage() {
   grid->setColumnStretch(8, 1);
 
   auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(6);  // the grid's own spacing would leave the two buttons touching
   MapButton = new QPushButton(SheetDates);
   MapButton->setObjectName(QStringLiteral("MapButton"));
   MapButton->setIcon(LocationsEditorMenuImage(MapImage));
