@@ -1,6 +1,6 @@
 // The installer, shown on its language page, on the page of the installation types and on the
 // uninstall page; the download manager with a list of its own (no network here); the export
-// wizard's drive page on a list of volumes of its own.
+// wizard's drive page on a list of volumes of its own ("--record 2": on no volume at all).
 #include "ProbeWindows.h"
 
 #include "app/ComponentDownload.h"
@@ -72,13 +72,15 @@ const TProbeWindowRegistration download({"TComponentDownloadForm", InstallWindow
                                            return form;
                                          }});
 
-const TProbeWindowRegistration drives({"TExportWizardForm.Drives", InstallWindowsNoRecords, [](TProbeContext& context) -> QWidget* {
+const TProbeWindowRegistration drives({"TExportWizardForm.Drives", [](const TProbeContext&) { return 2; }, [](TProbeContext& context) -> QWidget* {
                                          if (!context.mainForm || !context.mainForm->Tree()) return nullptr;
                                          auto* form = new TExportWizardForm(context.mainForm, *context.mainForm->Tree(),
                                                                             context.mainForm->CurrentFileName);
                                          form->setAttribute(Qt::WA_DeleteOnClose, true);
                                          form->setModal(false);
-                                         form->volumeSource = [] {
+                                         const bool none = context.record.value_or(1) == 2;
+                                         form->volumeSource = [none] {
+                                           if (none) return std::vector<TVolume>{};
                                            TVolume stick;
                                            stick.mountPoint = "/media/user/STICK";
                                            stick.label = "STICK";

@@ -1,6 +1,7 @@
 // The person window's small windows: the name editor on the first further name of the
 // individual at list position N (its main name when it has none), and the co-selection chooser
-// offering the first individuals of the file as a check list.
+// offering the first individuals of the file with their life dates as a check list, as the
+// person window offers children to a partnership.
 #include "ProbeWindows.h"
 
 #include "app/Main.h"
@@ -31,9 +32,9 @@ const TProbeWindowRegistration coSelect({"TCoSelectForm", [](const TProbeContext
                                            request.questionText = 5094;
                                            request.checkList = true;
                                            if (TFamTree* tree = context.mainForm ? context.mainForm->Tree() : nullptr)
-                                             for (int i = 0; i < tree->individuals.Count() && i < 4; ++i)
+                                             for (int i = 0; i < tree->individuals.Count() && i < 9; ++i)
                                                request.entries.push_back(
-                                                   AnsiToQString(tree->individuals.GetItem(i)->GetListName()));
+                                                   AnsiToQString(tree->individuals.GetItem(i)->GetListNameWithDates()));
                                            auto* form = new TCoSelectForm(context.mainForm);
                                            form->Prepare(request);
                                            form->setModal(false);
