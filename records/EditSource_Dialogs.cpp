@@ -337,6 +337,7 @@ TEditSourceEventForm::TEditSourceEventForm(TSourceEvent* entry, QWidget* parent)
     EventCode->setCurrentIndex(at >= 0 ? at : 0);
     Date->setText(AnsiToQString(FormatDisplayDate(entry_->period)));
     Jurisdiction->setText(AnsiToQString(entry_->place));
+    Jurisdiction->setCursorPosition(0);  // a long place shows its beginning, as the other place fields do
   }
   TranslateForm(this);
   setFont(InterfaceFont());
