@@ -126,7 +126,8 @@ const TProbeWindowRegistration witnessDialog(
          shown = &fallback;
        }
        auto* form = new TEditWitnessForm(context.mainForm);
-       form->PrepareWitness(*shown, code, QColor(0xD2, 0xC6, 0xAE), QStringLiteral("Baptism"));
+       // Captioned as the event editor that opens it is: with the event's name.
+       form->PrepareWitness(*shown, code, QColor(0xD2, 0xC6, 0xAE), AnsiToQString(EventKindName(code)));
        form->setModal(false);
        form->show();
        return form;
