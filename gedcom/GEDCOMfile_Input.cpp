@@ -478,19 +478,20 @@ bool TGedcomLineInput::ReadUtf16Line(TLineReaderState& state, AnsiString& into, 
       continue;
     }
     if (unit == '\r' || unit == '\n') {
-      // Every line counts, empty ones too; CR LF is one line end.
-      if (unit == '\n' && state.AfterCarriageReturn)
-        state.AfterCarriageReturn = false;
-      else {
+      // Every line counts, empty ones too; CR LF and LF CR are one line end each.
+      const char end = static_cast<char>(unit);
+      if (state.OpenLineEnd != 0 && end != state.OpenLineEnd) {
+        state.OpenLineEnd = 0;
+      } else {
         ++state.LineEnds;
-        state.AfterCarriageReturn = unit == '\r';
+        state.OpenLineEnd = end;
       }
       if (!into.empty()) return true;
       continue;
     }
     if (into.empty()) {
       state.LineNumber = state.LineEnds + 1;
-      state.AfterCarriageReturn = false;
+      state.OpenLineEnd = 0;
     }
     if (unit < 0x20 && unit != '\t') {
       // A control character, which no text may hold, becomes a blank.

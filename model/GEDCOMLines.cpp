@@ -121,12 +121,13 @@ inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Counts the line ends as a text editor does: CR LF is one, a CR or LF alone is one.
 inline void CountLineEnd(TLineReaderState& state, char c) {
-  if (c == '\n' && state.AfterCarriageReturn) {
-    state.AfterCarriageReturn = false;
+  // The second byte of a CR LF or LF CR pair ends no further line.
+  if (state.OpenLineEnd != 0 && c != state.OpenLineEnd) {
+    state.OpenLineEnd = 0;
     return;
   }
   ++state.LineEnds;
-  state.AfterCarriageReturn = c == '\r';
+  state.OpenLineEnd = c;
 }
 
 inline bool IsControl(char c) { return AnsiByte(c) < 0x20 && c != '\t' && !IsLineEnd(c); }
@@ -228,7 +229,7 @@ bool ReadBufferedLine(TLineReaderState& state, AnsiString& line, bool& highBytes
     ++state.ReadPosition;
   }
   state.LineNumber = state.LineEnds + 1;
-  state.AfterCarriageReturn = false;
+  state.OpenLineEnd = 0;
   // The line, block by block.
   for (;;) {
     if (!FillBlock(state)) break;

@@ -99,11 +99,13 @@ struct TLineReaderState {
   // for all the lines they hold.
   std::size_t HighByteAt = 0;
   bool HighByteFound = false;
-  // Line ends met so far (CR LF counts once), and the number in the file of the line read
-  // last, counting every line, empty ones too.
+  // Line ends met so far (CR LF and LF CR count once, as LF and CR alone do), and the number
+  // in the file of the line read last, counting every line, empty ones too.
   std::uint64_t LineEnds = 0;
   std::uint64_t LineNumber = 0;
-  bool AfterCarriageReturn = false;
+  // The CR or LF that began the last line end, while the other one may still end the pair
+  // (0 when none may).
+  char OpenLineEnd = 0;
   // Control bytes replaced by blanks, and the line of the first.
   std::uint64_t ControlCharacters = 0;
   std::uint64_t FirstControlLine = 0;

@@ -361,6 +361,24 @@ TEST(GedcomReadAhead, LogLinesCountEveryLineOfTheFile) {
     ExpectSameRead(lineByLine, TraceRead(file, limits), "batches of " + std::to_string(limits.linesPerBatch));
 }
 
+// Each of the four line ends, LF CR too, ends one line: the log names the same line in a
+// file of each kind, with empty lines before the line it names, in one-byte sets and UTF-16.
+TEST(GedcomReadAhead, LogLinesNameTheLineForEachLineEnd) {
+  const std::string body = "0 HEAD\n1 CHAR ANSI\n\n0 @I1@ INDI\n\n\n1 NAME Anna /Ott/\n\n1 _XYZ here\n0 TRLR\n";
+  for (const char* end : {"\n", "\r", "\r\n", "\n\r"}) {
+    std::string file;
+    for (char c : body) file += c == '\n' ? std::string(end) : std::string(1, c);
+    std::string unicode = file;
+    unicode.replace(unicode.find("ANSI"), 4, "UNICODE");
+    for (const std::string& bytes : {file, Utf16Bytes(unicode, false, true)}) {
+      const TReadTrace lineByLine = TraceRead(bytes, LineByLine);
+      EXPECT_THAT(lineByLine.log, ::testing::HasSubstr("_XYZ here (line 9, in @I1@ INDI Ott, Anna; dropped)"))
+          << ::testing::PrintToString(std::string(end)) << (bytes == file ? "" : " UTF-16") << "\n" << lineByLine.log;
+      ExpectSameRead(lineByLine, TraceRead(bytes, AheadLimits[1]), "batches of 2");
+    }
+  }
+}
+
 TEST(GedcomReadAhead, LinesLongerThanABatchsTextReadAsLineByLine) {
   std::string body;
   for (int i = 1; i <= 3; ++i)

@@ -135,18 +135,20 @@ TEST(GEDCOMLines, LineEnds) {
   }
 }
 
-// Each line knows its number in the file: every line counts, empty ones too; CR LF ends one
-// line, a CR or an LF alone ends one. Control bytes are counted with the line of the first.
+// Each line knows its number in the file: every line counts, empty ones too; CR LF and LF CR
+// end one line each, a CR or an LF alone ends one. Control bytes are counted with the line of
+// the first.
 TEST(GEDCOMLines, LineNumbersCountEveryLine) {
-  const AnsiString bytes = "a\r\n\r\n\n\rb\n\nc\x07\x0B\rd";
+  const AnsiString bytes = "a\r\n\r\n\n\rb\n\nc\x07\x0B\rd\n\r\n\re\r\r\n\rf";
   TMemoryByteSource source(bytes);
   TLineReaderState state(source);
   AnsiString line;
   std::vector<std::pair<AnsiString, std::uint64_t>> numbered;
   while (ReadBufferedLine(state, line)) numbered.emplace_back(line, state.LineNumber);
-  EXPECT_EQ(numbered, (std::vector<std::pair<AnsiString, std::uint64_t>>{{"a", 1}, {"b", 5}, {"c  ", 7}, {"d", 8}}));
+  EXPECT_EQ(numbered, (std::vector<std::pair<AnsiString, std::uint64_t>>{
+                          {"a", 1}, {"b", 4}, {"c  ", 6}, {"d", 7}, {"e", 9}, {"f", 12}}));
   EXPECT_EQ(state.ControlCharacters, 2u);
-  EXPECT_EQ(state.FirstControlLine, 7u);
+  EXPECT_EQ(state.FirstControlLine, 6u);
 }
 
 TEST(GEDCOMLines, LongLinesAndBlockBoundaries) {
