@@ -150,7 +150,6 @@ enum TImportLogText : std::int32_t {
   LogUnknownCallNumberMedium = 30876,
   LogIdentifierBeforeCont = 30877,
   LogControlCharacters = 30878,
-  LogPlaceNamedByCoordinates = 30879,
   LogMediumLineNotKept = 30880,
 };
 

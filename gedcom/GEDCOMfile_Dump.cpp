@@ -197,6 +197,7 @@ class TDumper {
     const int inner = indent + 1;
     Field(inner, "date", FormatGedcomDate(event.date));
     Field(inner, "place", event.place);
+    if (event.place.empty() && event.NamelessPlace()) Line(inner, "place record: " + Link(event.NamelessPlace()));
     Field(inner, "description", event.description);
     if (event.restriction) Field(inner, "restriction", std::to_string(event.restriction));
     Field(inner, "cause", event.Cause());

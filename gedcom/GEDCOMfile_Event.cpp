@@ -454,21 +454,14 @@ endOfEvent:
     event->description = EventKindName(kind);
   }
   // A bare event line ("1 DEAT", also with only skipped lines below it) asserts the event;
-  // one that names notes, media, witnesses or a place record holds those.
-  const bool namesRecords = !xref->notes.empty() || !xref->media.empty() || !xref->witnesses.empty() || !xref->place.empty();
+  // one that names notes, media, witnesses or a place record, or gives coordinates or a postal
+  // code for its place, holds those.
+  const bool namesRecords = !xref->notes.empty() || !xref->media.empty() || !xref->witnesses.empty() ||
+                            !xref->place.empty() || xref->latitude > NoLoadCoordinate ||
+                            xref->longitude > NoLoadCoordinate || !xref->postalCode.empty();
   if (event->IsEmpty() && !namesRecords) event->asserted = true;
   // An attribute's value is its assertion ("1 OCCU Y" followed by CONC text).
   if (event->kind >= 24 && event->kind <= 36 && !event->description.empty()) event->asserted = false;
-  // Coordinates without a place name: the place is named by them, so that the event names
-  // the place that holds them.
-  if (event->place.empty() && xref->place.empty() && (xref->latitude > NoLoadCoordinate || xref->longitude > NoLoadCoordinate)) {
-    AnsiString name;
-    if (xref->latitude > NoLoadCoordinate) name = FormatGedcomCoordinate('S', 'N', static_cast<float>(xref->latitude));
-    if (xref->longitude > NoLoadCoordinate)
-      name += (name.empty() ? "" : " ") + FormatGedcomCoordinate('W', 'E', static_cast<float>(xref->longitude));
-    event->place = name;
-    LogImportMessage(0, LogPlaceNamedByCoordinates, "PLAC", name, nullptr, false, eventLine);
-  }
   if (!collected.HoldsNothing())
     *event->CreateXref() = std::move(collected);
   else if (event->CitationCount() > 0)

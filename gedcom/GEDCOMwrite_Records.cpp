@@ -439,7 +439,10 @@ void TRecordWriter::WritePlace(TLocation* place) {
   const AnsiString& id = LoadIdentifier(place->loadRecord);
   out_.SetRecord(id);
   out_.RecordLine(id, "_LOC");
-  out_.Line(1, "NAME", place->name);
+  if (place->name.empty())
+    out_.Line(1, "NAME");  // a place that events hold by their coordinates alone
+  else
+    out_.Line(1, "NAME", place->name);
   if (!place->postalCode.empty()) out_.Line(1, "POST", place->postalCode);
   WriteCoordinates(1, place);
   WriteCitations(1, place->Citations());
@@ -514,6 +517,14 @@ void TRecordWriter::WriteEvent(int level, TEvent* event) {
         out_.PointerLine(level + 2, "_LOC", LoadIdentifier(place->loadRecord));
         place->written = true;
       }
+    }
+  } else if (TLocation* place = event->NamelessPlace()) {
+    // Coordinates without a place name stand below an empty place line, as they were read.
+    out_.Line(level + 1, "PLAC");
+    WriteCoordinates(level + 2, place);
+    if (Written(place)) {
+      out_.PointerLine(level + 2, "_LOC", LoadIdentifier(place->loadRecord));
+      place->written = true;
     }
   }
   // Most events have none of the rare fields: their lines are skipped at once.

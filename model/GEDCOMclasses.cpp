@@ -556,5 +556,12 @@ void TFamTree::DeleteTask(TTask* task) {
 
 void TFamTree::DeleteLocation(TLocation* place) {
   if (!place) return;
+  // An event that names no place may hold the place by its record.
+  auto forget = [place](TEvents& events) {
+    for (TEvent* event : events)
+      if (event->NamelessPlace() == place) event->SetNamelessPlace(nullptr);
+  };
+  for (TIndividual* person : individuals) forget(person->events);
+  for (TFamily* family : families) forget(family->events);
   places.Extract(place).reset();
 }

@@ -59,7 +59,7 @@ bool TEvent::IsEmpty() const {
   if (asserted) return false;
   if (!DateShowsNothing(date)) return false;
   if (!place.empty() || !description.empty() || !Cause().empty() || !Temple().empty() || !Agency().empty() ||
-      !Detail().empty())
+      !Detail().empty() || NamelessPlace())
     return false;
   if (restriction != 0) return false;
   for (const auto* ageValue : {Age(), HusbandAge(), WifeAge()})
@@ -107,6 +107,10 @@ void TEvent::SetAddress(std::unique_ptr<TAddress> value) {
 
 void TEvent::SetLinkedEvent(TEvent* event) {
   if (rareFields_ || event) NeedRareFields().linkedEvent = event;
+}
+
+void TEvent::SetNamelessPlace(TLocation* place) {
+  if (rareFields_ || place) NeedRareFields().namelessPlace = place;
 }
 
 namespace {

@@ -104,6 +104,10 @@ class TEvent : public TRecordWithMMandNotesAndSources {
   TWitnesses* Witnesses() const { return rareFields_ ? rareFields_->witnesses.get() : nullptr; }
   // Kind 46: the event the owner of this list witnesses.
   TEvent* LinkedEvent() const { return rareFields_ ? rareFields_->linkedEvent : nullptr; }
+  // The place record without a name that holds the coordinates of an event whose file gave
+  // coordinates but no place name (places are found by their name, which this one lacks).
+  // It stands for the event's place only while the place text is empty; null otherwise.
+  TLocation* NamelessPlace() const { return rareFields_ ? rareFields_->namelessPlace : nullptr; }
 
   void SetTemple(AnsiView text);
   // These two mark the tree modified when the text changes.
@@ -115,6 +119,7 @@ class TEvent : public TRecordWithMMandNotesAndSources {
   void SetWifeAge(std::unique_ptr<TAge> value);
   void SetAddress(std::unique_ptr<TAddress> value);
   void SetLinkedEvent(TEvent* event);
+  void SetNamelessPlace(TLocation* place);
   // The age, address or witness list, made empty when the event has none.
   TAge& NeedAge();
   TAge& NeedHusbandAge();
@@ -167,6 +172,7 @@ class TEvent : public TRecordWithMMandNotesAndSources {
     std::unique_ptr<TAddress> address;
     std::unique_ptr<TWitnesses> witnesses;
     TEvent* linkedEvent = nullptr;
+    TLocation* namelessPlace = nullptr;
   };
   TRareFields& NeedRareFields() {
     if (!rareFields_) rareFields_ = std::make_unique<TRareFields>();

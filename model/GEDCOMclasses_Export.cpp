@@ -115,6 +115,7 @@ class TExportMarker {
       if (!Passes(event)) continue;
       event->exportMark = true;
       MarkPlace(event->place);
+      if (event->place.empty() && event->NamelessPlace()) event->NamelessPlace()->exportMark = true;
       MarkNotesAndMedia(*event);
       MarkCitations(event->Citations());
     }

@@ -15,16 +15,24 @@ using namespace gedcom_classes;
 
 namespace {
 
+AnsiString NamelessPlaceKey(float latitude, float longitude, AnsiView postalCode);
+AnsiString NamelessPlaceKey(const TLocation& place) {
+  return NamelessPlaceKey(place.latitude, place.longitude, place.postalCode);
+}
+
 // Places have no identifier index of their own; while the end of a load runs, the places
 // with a load record are indexed here (the first of equal identifiers wins, as in the linear
 // search), and the places by name, so that resolving events stays linear.
 struct TPlaceLookup {
   TStringHashTable byIdentifier;
   std::unordered_map<AnsiString, TLocation*> byName;
+  // The places without a name by their coordinates and postal code.
+  std::unordered_map<AnsiString, TLocation*> namelessByCoordinates;
 
   explicit TPlaceLookup(const TLocations& places) {
     for (TLocation* place : places) {
       byName.try_emplace(place->name, place);
+      if (place->name.empty()) namelessByCoordinates.try_emplace(NamelessPlaceKey(*place), place);
       if (!place->loadRecord || place->loadRecord->identifier.empty()) continue;
       if (!byIdentifier.LookupExact(place->loadRecord->identifier))
         byIdentifier.AddObject(place->loadRecord->identifier, place);
@@ -33,6 +41,14 @@ struct TPlaceLookup {
 };
 
 TPlaceLookup* activePlaces = nullptr;
+
+// A place without a name is told apart from others by its coordinates and postal code.
+AnsiString NamelessPlaceKey(float latitude, float longitude, AnsiView postalCode) {
+  AnsiString key(reinterpret_cast<const char*>(&latitude), sizeof latitude);
+  key.append(reinterpret_cast<const char*>(&longitude), sizeof longitude);
+  key.append(postalCode);
+  return key;
+}
 
 TLocation* FindPlaceByID(TLocations& places, AnsiView identifier) {
   if (identifier.empty()) return nullptr;
@@ -47,6 +63,25 @@ TLocation* FindOrAddPlace(TLocations& places, AnsiView name) {
   if (found != activePlaces->byName.end()) return found->second;
   TLocation* place = places.FindOrAdd(name);
   activePlaces->byName.emplace(std::move(key), place);
+  return place;
+}
+
+// The place without a name that holds exactly these coordinates and postal code, else a new
+// one: events that give coordinates without a place name keep each their own coordinates.
+TLocation* FindOrAddNamelessPlace(TLocations& places, float latitude, float longitude, AnsiView postalCode) {
+  const AnsiString key = NamelessPlaceKey(latitude, longitude, postalCode);
+  if (activePlaces) {
+    auto found = activePlaces->namelessByCoordinates.find(key);
+    if (found != activePlaces->namelessByCoordinates.end()) return found->second;
+  } else {
+    for (TLocation* place : places)
+      if (place->name.empty() && NamelessPlaceKey(*place) == key) return place;
+  }
+  TLocation* place = places.Add(std::make_unique<TLocation>());
+  place->latitude = latitude;
+  place->longitude = longitude;
+  place->postalCode = AnsiString(postalCode);
+  if (activePlaces) activePlaces->namelessByCoordinates.emplace(key, place);
   return place;
 }
 
@@ -323,14 +358,21 @@ void TEvent::ResolveXrefs(TRecordWithGUID* owner) {
 
   if (!xref.place.empty() || xref.latitude > NoLoadCoordinate || xref.longitude > NoLoadCoordinate ||
       !xref.postalCode.empty()) {
+    const float latitude = xref.latitude > NoLoadCoordinate ? static_cast<float>(xref.latitude) : NoCoordinate;
+    const float longitude = xref.longitude > NoLoadCoordinate ? static_cast<float>(xref.longitude) : NoCoordinate;
     TLocation* found = FindPlaceByID(FamTree->places, xref.place);
     if (found) {
       if (place.empty()) place = found->name;
-    } else {
+    } else if (!place.empty()) {
       found = FindOrAddPlace(FamTree->places, place);
+    } else {
+      found = FindOrAddNamelessPlace(FamTree->places, latitude, longitude, xref.postalCode);
     }
-    if (xref.latitude > NoLoadCoordinate) found->latitude = static_cast<float>(xref.latitude);
-    if (xref.longitude > NoLoadCoordinate) found->longitude = static_cast<float>(xref.longitude);
+    // Without a place name the event holds its place by the record, so that a save writes
+    // its coordinates back below an empty place line.
+    if (place.empty()) SetNamelessPlace(found);
+    if (latitude != NoCoordinate) found->latitude = latitude;
+    if (longitude != NoCoordinate) found->longitude = longitude;
     if (!xref.postalCode.empty()) found->postalCode = xref.postalCode;
   }
   FreeXref();

@@ -260,6 +260,7 @@ void CopyEvent(TEvent* source, TEvents& events, TRecordWithGUID* owner, TIndivid
   copy->sequenceNumber = events.Count();
   ParseGedcomDate(copy->date, GedcomDateText(source->date));
   copy->place = source->place;
+  copy->SetNamelessPlace(source->NamelessPlace());
   copy->description = source->description;
   copy->SetCause(source->Cause());
   copy->SetAgency(source->Agency());

@@ -488,8 +488,9 @@ void TMapForm::SetHovered(TLocation* place, const QPoint& at) {
   hovered_ = place;
   if (place) {
     PaintBox1->setCursor(Qt::PointingHandCursor);
-    QToolTip::showText(PaintBox1->mapToGlobal(at + QPoint(5, 0)), AnsiToQString(place->name), PaintBox1);
-    PaintBox1->setToolTip(AnsiToQString(place->name));
+    const QString text = AnsiToQString(PlaceMarkerText(*place));
+    QToolTip::showText(PaintBox1->mapToGlobal(at + QPoint(5, 0)), text, PaintBox1);
+    PaintBox1->setToolTip(text);
   } else {
     PaintBox1->setCursor(ProgramCursors()[1]);
     QToolTip::hideText();
@@ -501,7 +502,10 @@ void TMapForm::SetHovered(TLocation* place, const QPoint& at) {
 void TMapForm::PaintBox1Click() {
   TFamTree* tree = MapShownTree();
   if (!hovered_ || !tree) return;
-  TLocation* place = tree->places.FindOrAdd(hovered_->name);
+  // The marker's own place: places without a name are several, which no name finds.
+  TLocation* place = hovered_->name.empty() && tree->places.IndexOf(hovered_) >= 0
+                         ? hovered_
+                         : tree->places.FindOrAdd(hovered_->name);
   if (TMainForm* main = MainForm()) {
     main->EditRecord(place);
   } else if (const auto& open = RecordEditorEntryPoints().OpenPlaceEditor) {

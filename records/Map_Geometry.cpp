@@ -237,3 +237,8 @@ AnsiString FormatDegrees(AnsiView positive, AnsiView negative, double value) {
   return std::to_string(degrees) + DegreeSign + " " + std::to_string(minutes) + "' " + std::to_string(seconds) + "\"" +
          AnsiString(v > 0 ? positive : negative);
 }
+
+AnsiString PlaceMarkerText(const TLocation& place) {
+  if (!place.name.empty()) return place.name;
+  return FormatDegrees("N", "S", place.latitude) + " : " + FormatDegrees("E", "W", place.longitude);
+}

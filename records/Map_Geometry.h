@@ -120,3 +120,7 @@ std::vector<TScreenPoint> PlaceMarkerPoints(const TLocation& place, const TMapGe
 // values above 180 lowered by 360; -1000, and a value that is no number or beyond a thousand
 // million degrees, gives the empty text.
 AnsiString FormatDegrees(AnsiView positive, AnsiView negative, double value);
+
+// What the map names a place marker by: the place's name, or for a place without a name its
+// coordinates in the form of the status bar ("48° 51' 24"N : 2° 21' 8"E").
+AnsiString PlaceMarkerText(const TLocation& place);

@@ -345,6 +345,11 @@ TEST_F(XrefTest, EventPlacesWithAndWithoutRecord) {
   census->Xref()->latitude = 1;
   TEvent* plain = ReadEvent(person->events, ResidenceKind, "1960");
   plain->place = "Soest";  // no place data: no place record
+  TEvent* same = ReadEvent(person->events, EventBaptism, "1900");  // the census's coordinates
+  same->Xref()->latitude = 1;
+  TEvent* other = ReadEvent(person->events, EventChristening, "1900");  // coordinates of its own
+  other->Xref()->latitude = 1;
+  other->Xref()->longitude = 2;
 
   Resolve();
 
@@ -358,9 +363,22 @@ TEST_F(XrefTest, EventPlacesWithAndWithoutRecord) {
   TLocation* empty = tree_.places.FindByName("");
   ASSERT_NE(empty, nullptr);
   EXPECT_FLOAT_EQ(empty->latitude, 1.0f);
+  // Events without a place name hold their place by its record: equal coordinates share one,
+  // other coordinates have one of their own.
+  EXPECT_EQ(census->NamelessPlace(), empty);
+  EXPECT_EQ(same->NamelessPlace(), empty);
+  ASSERT_NE(other->NamelessPlace(), nullptr);
+  EXPECT_NE(other->NamelessPlace(), empty);
+  EXPECT_FLOAT_EQ(other->NamelessPlace()->longitude, 2.0f);
+  EXPECT_FLOAT_EQ(empty->longitude, NoCoordinate);
+  EXPECT_EQ(birth->NamelessPlace(), nullptr);
   EXPECT_EQ(tree_.places.FindByName("Soest"), nullptr);
-  EXPECT_EQ(tree_.places.Count(), 4);
+  EXPECT_EQ(tree_.places.Count(), 5);
   EXPECT_TRUE(LoadRecordsLeft().empty());
+  // Deleting such a place leaves its events without it.
+  tree_.DeleteLocation(other->NamelessPlace());
+  EXPECT_EQ(other->NamelessPlace(), nullptr);
+  EXPECT_EQ(census->NamelessPlace(), empty);
 }
 
 TEST_F(XrefTest, FamilyLinksAreRepairedAndSortedByMarriage) {

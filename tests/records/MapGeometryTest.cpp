@@ -264,3 +264,16 @@ TEST(MapGeometry, DegreesText) {
   // 59.9999 minutes: the seconds round to 60 and carry.
   EXPECT_EQ(FormatDegrees("N", "S", 12 + 59.9999 / 60), "13\xB0 0' 0\"N");
 }
+
+// A marker is named by its place's name; a place without one, by its coordinates.
+TEST(MapGeometry, MarkerTextOfPlacesWithAndWithoutName) {
+  TLocation named;
+  named.name = "Paris";
+  named.latitude = 48.8566f;
+  named.longitude = 2.3522f;
+  EXPECT_EQ(PlaceMarkerText(named), "Paris");
+  TLocation nameless;
+  nameless.latitude = -33.5f;
+  nameless.longitude = 151.25f;
+  EXPECT_EQ(PlaceMarkerText(nameless), "33\xB0 30' 0\"S : 151\xB0 15' 0\"E");
+}
