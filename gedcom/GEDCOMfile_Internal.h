@@ -460,6 +460,10 @@ class TGedcomReadSession {
                         TRecordWithNotes* owner, bool skip, std::uint64_t lineNumber);
   // The same with the current line's tag, value and line number.
   void LogCurrentLine(int level, TLogText message, TRecordWithNotes* owner, bool skip);
+  // The current line of a record that holds no notes (a medium), logged with its number and
+  // its block skipped; with unknown data kept as notes, it becomes a note record of its own,
+  // as a note line's text with its continuations, else as tag and value with the lines below.
+  void LogCurrentLineAsOwnNote(int level, TLogText message);
   // A log line of the current line (with its number) for data that was kept in another form
   // or refused; it asks nothing and skips nothing.
   void LogNotice(int level, TLogText message);

@@ -175,6 +175,32 @@ void TGedcomReadSession::LogCurrentLine(int level, TLogText message, TRecordWith
   LogImportMessage(level, std::move(message), tag, value, owner, skip, input_->LineNumber());
 }
 
+void TGedcomReadSession::LogCurrentLineAsOwnNote(int level, TLogText message) {
+  AnsiString tag(Line().tag), value(Line().value);
+  const bool noteText = Line().code == TagNOTE;
+  const bool link = !TrimText(value).empty() && TrimText(value).front() == '@';
+  // A link names a note record, which stays as it is; only the link has no place.
+  const bool asNote = !link && KeepUnknownAsNotes();
+  TImportLogLine line;
+  line.message = std::move(message);
+  line.tag = tag;
+  line.value = LoggedValue(value);
+  line.lineNumber = input_->LineNumber();
+  line.record = RecordContext();
+  line.fate = asNote ? TLogFate::KeptAsNote : TLogFate::Dropped;
+  log.Add(level, std::move(line));
+  if (asNote && noteText) {
+    ReadNote(nullptr, nullptr);
+    return;
+  }
+  TNote* note = nullptr;
+  if (asNote) {
+    note = NewNote();
+    note->text.push_back(TrimText(tag) + " " + TrimText(value));
+  }
+  SkipGEDCOMBlock(nullptr, note);
+}
+
 void TGedcomReadSession::LogNotice(int level, TLogText message) {
   TImportLogLine line;
   line.message = std::move(message);

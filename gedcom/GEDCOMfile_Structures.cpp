@@ -267,7 +267,7 @@ AnsiString TGedcomReadSession::ReadMedia() {
     switch (line.code) {
       case TagNOTE:
       case TagREFN:
-      case TagRIN: LogCurrentLine(1, LogMediumLineNotKept, nullptr, true); break;
+      case TagRIN: LogCurrentLineAsOwnNote(1, LogMediumLineNotKept); break;
       case TagCHAN: medium->changed = ReadChange(); break;
       case TagCREA: medium->created = ReadChange(); break;
       case TagFILE:

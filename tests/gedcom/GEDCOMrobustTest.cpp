@@ -344,7 +344,7 @@ TEST(GedcomOtherPrograms, ValuesKeptMendedOrLogged) {
        "0 @F1@ FAM\n1 SLGS\n2 DATE 3 MAR 1950\n2 TEMP SLAKE\n2 STAT COMPLETED\n3 DATE 9 SEP 1999\n",
        {"1 SLGS\r\n2 DATE 3 MAR 1950\r\n"},
        {"1999"},
-       {"status of the ordinance and its date, not kept; the ordinance keeps its own date: STAT COMPLETED (line 8"}},
+       {"status of the ordinance, which has no place for it; the ordinance keeps its own date: STAT COMPLETED (line 8"}},
       {"married names with and without slashes",
        "0 @I1@ INDI\n1 NAME Anna /Muster/\n1 _MARNM /Schmidt/\n1 _HEIRATNAME Berta /Schulz/\n1 _MARNM Meier\n",
        {"1 NAME marr.  /Schmidt/\r\n", "1 NAME marr. Berta /Schulz/\r\n", "1 NAME marr.  /Meier/\r\n"},
@@ -410,8 +410,9 @@ TEST(GedcomOtherPrograms, ValuesKeptMendedOrLogged) {
        {"medium of a call number not known, the call number keeps no medium: MEDI Mikrofiche (line 8"}},
       {"lines of a medium record", "0 @M1@ OBJE\n1 FILE a.jpg\n1 RIN 77\n1 REFN X1\n0 @I1@ INDI\n1 OBJE @M1@\n",
        {"1 FILE a.jpg\r\n"},
-       {},
-       {"a medium keeps no notes, reference numbers or RIN: RIN 77 (line 6", "RIN: REFN X1 (line 7"}},
+       {"77", "X1"},
+       {"note, reference number or record number of a medium, which cannot hold them: RIN 77 (line 6, in @M1@ OBJE; dropped)",
+        "which cannot hold them: REFN X1 (line 7, in @M1@ OBJE; dropped)"}},
   };
   for (const Case& c : cases) {
     TTrip trip = Trip(GedcomFile("OTHER", c.body));
@@ -436,6 +437,38 @@ TEST(GedcomOtherPrograms, StatusAndFurtherAddressValuesKeptAsNotes) {
   EXPECT_THAT(dump, HasSubstr("DATE 1999"));
   EXPECT_THAT(dump, HasSubstr("EMAIL b@example.org"));
   EXPECT_THAT(read.LogText(), HasSubstr("(line 7, in @I1@ INDI; kept as a note)"));
+}
+
+// With unknown data kept as notes, what a medium record cannot hold becomes a note record of
+// its own (a medium has no notes), an unknown ordinance status and call number medium become
+// notes of their event and source; each is logged where it stood, and a save keeps the notes.
+TEST(GedcomOtherPrograms, MediumLinesAndUnknownWordsKeptAsNotes) {
+  TGedcomReadOptions options;
+  options.keepUnknownAsNotes = true;
+  const std::string file = GedcomFile(
+      "OTHER",
+      "0 @M1@ OBJE\n1 FILE a.jpg\n1 NOTE Taken at the\n2 CONC  wedding\n2 CONT by Karl\n1 REFN X1\n2 TYPE shelf\n"
+      "1 RIN 77\n1 NOTE @N1@\n0 @N1@ NOTE Own record\n0 @I1@ INDI\n1 OBJE @M1@\n1 ENDL\n2 STAT QUALIFIED\n"
+      "0 @S1@ SOUR\n1 TITL Book\n1 REPO @R1@\n2 CALN 123\n3 MEDI Mikrofiche\n0 @R1@ REPO\n1 NAME Archive\n");
+  TReadResult read = ReadGedcomText(file, options);
+  const std::string log = read.LogText();
+  for (const char* part : {"NOTE Taken at the (line 6, in @M1@ OBJE; kept as a note)",
+                           "REFN X1 (line 9, in @M1@ OBJE; kept as a note)", "RIN 77 (line 11, in @M1@ OBJE; kept as a note)",
+                           "NOTE @N1@ (line 12, in @M1@ OBJE; dropped)", "STAT QUALIFIED (line 17",
+                           "MEDI Mikrofiche (line 22"})
+    EXPECT_THAT(log, HasSubstr(part)) << log;
+  FixedClock clock(Stamp(2026, 12, 14, 9, 5, 3));
+  ScopedClock clockScope(clock);
+  TGedcomWriteOptions writeOptions;
+  writeOptions.newGUID = CountingGUIDs();
+  const std::string written = WriteGEDCOMToString(*read.tree, "family.ged", writeOptions);
+  for (const char* part : {" NOTE\r\n1 CONT Taken at the wedding\r\n1 CONT by Karl\r\n",
+                           " NOTE\r\n1 CONT REFN X1\r\n1 CONT TYPE shelf\r\n", " NOTE\r\n1 CONT RIN 77\r\n",
+                           " NOTE\r\n1 CONT Own record\r\n", "1 ENDL\r\n2 NOTE @N", "CONT STAT QUALIFIED\r\n",
+                           "CONT MEDI Mikrofiche\r\n", "2 CALN 123\r\n1 NOTE @N"})
+    EXPECT_THAT(written, HasSubstr(part)) << written;
+  const std::string before = read.Dump();
+  EXPECT_THAT(CompareRoundTripDumps(before, ReadGedcomText(written, options).Dump()).differences, IsEmpty());
 }
 
 // A person whose _UID is no GUID of this program keeps it as its only _UID.
