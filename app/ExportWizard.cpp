@@ -288,6 +288,9 @@ TExportWizardForm::TExportWizardForm(QWidget* parent, TFamTree& tree, std::files
         UpdateGroupLabels();
       });
     }
+    // The room of the open height that the choices do not need stays below the last of them,
+    // so that each choice keeps its explanation close under it.
+    radioLayout->addStretch(1);
     group->radios->setFixedHeight(0);
     group->radios->setVisible(false);
     outerLayout->addWidget(group->radios);
