@@ -439,6 +439,46 @@ TEST(GedcomOtherPrograms, StatusAndFurtherAddressValuesKeptAsNotes) {
   EXPECT_THAT(read.LogText(), HasSubstr("(line 7, in @I1@ INDI; kept as a note)"));
 }
 
+// Coordinates, media and ordinances as other programs write them: with a place name, with an
+// empty PLAC, with MAP straight below the event, without hemisphere letters; a 5.5.1 medium
+// with FORM below FILE, an inline medium, ordinance statuses. A save and a read give the same
+// tree, and the saved file names no place the file did not name.
+TEST(GedcomOtherPrograms, DialectsOfCoordinatesMediaAndOrdinancesSurviveASave) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<const char*> written;
+  };
+  const Case cases[] = {
+      {"5.5.1 with and without place names",
+       "0 @I1@ INDI\n1 NAME Anna /Muster/\n1 BIRT\n2 DATE 1 JAN 1900\n2 PLAC Paris, France\n3 MAP\n4 LATI N48.8566\n"
+       "4 LONG E2.3522\n1 DEAT\n2 DATE 1970\n2 PLAC\n3 MAP\n4 LATI N51.5074\n4 LONG W0.1278\n1 OBJE @O1@\n"
+       "0 @O1@ OBJE\n1 FILE photos/anna.jpg\n2 FORM jpg\n3 TYPE photo\n2 TITL Anna 1920\n1 RIN 99\n",
+       {"2 PLAC Paris, France\r\n3 MAP\r\n4 LATI N48.8566\r\n4 LONG E2.3522\r\n",
+        "2 PLAC\r\n3 MAP\r\n4 LATI N51.5074\r\n4 LONG W0.1278\r\n", "1 TITL Anna 1920\r\n"}},
+      {"MAP below the event, coordinates without letters",
+       "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 BIRT\n2 PLAC\n3 MAP\n4 LATI 52.52\n4 LONG 13.405\n1 BURI\n2 MAP\n"
+       "3 LATI N52.52\n3 LONG E13.405\n1 CHR\n2 PLAC Berlin\n2 MAP\n3 LATI N52.52\n3 LONG E13.405\n",
+       {"1 BIRT\r\n2 PLAC\r\n3 MAP\r\n4 LATI N52.52\r\n4 LONG E13.405\r\n3 _LOC @L1@\r\n",
+        "1 BURI\r\n2 PLAC\r\n3 MAP\r\n4 LATI N52.52\r\n4 LONG E13.405\r\n3 _LOC @L1@\r\n", "2 PLAC Berlin\r\n"}},
+      {"inline medium and an event with a latitude alone",
+       "0 @I1@ INDI\n1 NAME Mia /Roth/\n1 OBJE\n2 FORM jpg\n2 FILE C:\\pics\\mia.jpg\n2 TITL Mia\n2 NOTE on it\n"
+       "2 _PRIM Y\n1 EVEN\n2 TYPE Survey\n2 PLAC\n3 MAP\n4 LATI N10.5\n",
+       {"1 FILE C:\\pics\\mia.jpg\r\n", "2 TYPE Survey\r\n2 PLAC\r\n3 MAP\r\n4 LATI N10.5\r\n3 _LOC"}},
+      {"ordinances with statuses",
+       "0 @I1@ INDI\n1 NAME Eli /Smith/\n1 BAPL\n2 DATE 5 MAY 1960\n2 TEMP SLAKE\n2 STAT CHILD\n1 ENDL\n"
+       "2 STAT UNCLEARED\n1 FAMC @F1@\n0 @F1@ FAM\n1 CHIL @I1@\n1 SLGS\n2 STAT SUBMITTED\n2 TEMP LOGAN\n",
+       {"1 BAPL\r\n2 DATE 5 MAY 1960\r\n2 TEMP SLAKE\r\n", "1 SLGS\r\n2 TEMP LOGAN\r\n"}},
+  };
+  for (const Case& c : cases) {
+    TTrip trip = Trip(GedcomFile("OTHER", c.body));
+    for (const char* line : c.written) EXPECT_THAT(trip.written, HasSubstr(line)) << c.name << "\n" << trip.written;
+    for (const char* invented : {"PLAC N", "PLAC S", "PLAC E", "NAME N", "NAME S"})
+      EXPECT_THAT(trip.written, Not(HasSubstr(invented))) << c.name;
+    EXPECT_THAT(trip.comparison.differences, IsEmpty()) << c.name << "\n" << trip.written;
+  }
+}
+
 // With unknown data kept as notes, what a medium record cannot hold becomes a note record of
 // its own (a medium has no notes), an unknown ordinance status and call number medium become
 // notes of their event and source; each is logged where it stood, and a save keeps the notes.
