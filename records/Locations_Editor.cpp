@@ -689,6 +689,12 @@ void TEditLocationForm::StoreName() {
     RenamePlaceInEvents(LocationsEditorShownTree(), loadedName_, typed);
     if (person) person->RefreshAll();
     if (TEditEventForm* events = EventEditor()) events->ReplaceLocationText(loadedName_, typed);
+  } else if (!typed.empty() && loadedName_.empty()) {
+    // A place without a name, which events hold by its coordinates: they take the name.
+    IProgramWindow* person = Windows().Window(TSingleWindow::PersonWindow);
+    if (person) person->StorePendingEdits();
+    NamePlaceOfEvents(LocationsEditorShownTree(), place_, typed);
+    if (person) person->RefreshAll();
   }
   const AnsiString name = PlaceNameToStore(loadedName_, typed);
   if (name != place_->name) {

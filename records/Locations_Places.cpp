@@ -136,6 +136,22 @@ int RenamePlaceInEvents(TFamTree* tree, AnsiView oldName, AnsiView newName) {
   return changed;
 }
 
+int NamePlaceOfEvents(TFamTree* tree, const TLocation* place, AnsiView newName) {
+  if (!tree || !place || newName.empty()) return 0;
+  int changed = 0;
+  auto name = [&](TEvents& events) {
+    for (TEvent* event : events)
+      if (event->place.empty() && event->NamelessPlace() == place) {
+        event->place = AnsiString(newName);
+        ++changed;
+      }
+  };
+  for (TIndividual* person : tree->individuals) name(person->events);
+  for (TFamily* family : tree->families) name(family->events);
+  if (changed > 0) tree->SetModified(true);
+  return changed;
+}
+
 AnsiString PlaceNameToStore(AnsiView oldName, AnsiView typedName) {
   AnsiString typed = TrimText(typedName);
   return typed.empty() ? AnsiString(oldName) : typed;

@@ -9,6 +9,7 @@
 class TEvent;
 class TFamTree;
 class TIndividual;
+class TLocation;
 
 // Text numbers of the hemisphere letters a coordinate button shows.
 constexpr int HemisphereEast = 5120;
@@ -71,6 +72,10 @@ bool MaidenheadToLatLon(AnsiView locator, double& longitude, double& latitude);
 // the new name. Renaming needs two names: with either empty nothing changes. Marks the tree
 // when an event changed; answers the number of events changed.
 int RenamePlaceInEvents(TFamTree* tree, AnsiView oldName, AnsiView newName);
+// Gives the events that hold a place without a name by its record (coordinates read without
+// a place name) the name it is given now; they keep the record. Nothing changes for an empty
+// name; marks the tree when an event changed; answers the number of events changed.
+int NamePlaceOfEvents(TFamTree* tree, const TLocation* place, AnsiView newName);
 // The name the place record keeps when the editor closes: the trimmed typed name, or the
 // old name when that is empty.
 AnsiString PlaceNameToStore(AnsiView oldName, AnsiView typedName);

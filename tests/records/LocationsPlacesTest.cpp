@@ -4,6 +4,7 @@
 
 #include "model/Platform.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -115,6 +116,19 @@ TEST_F(RecordsTest, RenamingAPlaceNeedsTwoNames) {
   EXPECT_EQ(wedding->place, "Hamburg-Altona");
   EXPECT_EQ(death->place, "Hamburg, Germany");
   EXPECT_TRUE(Modified());
+  // A place without a name that events hold by its coordinates: naming it names them.
+  TLocation* nameless = tree_.places.Add(std::make_unique<TLocation>());
+  nameless->latitude = 53.55f;
+  TEvent* census = person->events.AddNew(EventCensus);
+  census->SetNamelessPlace(nameless);
+  TEvent* named = person->events.AddNew(EventOccupation);
+  named->place = "Kiel";
+  named->SetNamelessPlace(nameless);
+  EXPECT_EQ(NamePlaceOfEvents(&tree_, nameless, ""), 0);
+  EXPECT_EQ(NamePlaceOfEvents(&tree_, nameless, "Hamburg-Mitte"), 1);
+  EXPECT_EQ(census->place, "Hamburg-Mitte");
+  EXPECT_EQ(named->place, "Kiel");
+  EXPECT_TRUE(noPlace->place.empty());
   EXPECT_EQ(PlaceNameToStore("Hamburg", "  "), "Hamburg");
   EXPECT_EQ(PlaceNameToStore("Hamburg", " Altona "), "Altona");
 }
