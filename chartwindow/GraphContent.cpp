@@ -100,7 +100,7 @@ class TContentListDelegate final : public QStyledItemDelegate {
     const int baseline = rect.top() + (rect.height() + metrics.ascent() - metrics.descent()) / 2;
     if (!line) {
       painter->drawText(QPoint(rect.left(), baseline), index.data(Qt::DisplayRole).toString());
-    } else if (IsLineBreakRow(*line)) {
+    } else if (DrawsAsLineBreak(*line)) {
       painter->setPen(QColor(0x80, 0x80, 0x80));
       painter->drawLine(rect.left(), rect.top() + 2, rect.right() - 4, rect.top() + 2);
     } else {
@@ -141,11 +141,11 @@ class TContentListDelegate final : public QStyledItemDelegate {
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    // A line break is a thin row with its grey rule.
+    // A line break, at the top level or inside a loop, is a thin row with its grey rule.
     const TRenderContent* line = nullptr;
     if (form_->mode == 1 && form_->contents && static_cast<std::size_t>(index.row()) < form_->contents->Count())
       line = form_->contents->GetItem(static_cast<std::size_t>(index.row()));
-    const bool lineBreak = line ? IsLineBreakRow(*line) : index.data(Qt::DisplayRole).toString().startsWith('-');
+    const bool lineBreak = line ? DrawsAsLineBreak(*line) : index.data(Qt::DisplayRole).toString().startsWith('-');
     size.setHeight(lineBreak ? 5 : QFontMetrics(form_->font()).boundingRect("Xg").height());
     return size;
   }
@@ -448,7 +448,12 @@ void TGraphContentForm::FillList() {
     const QSignalBlocker blocker(ContentList);
     ContentList->clear();
     if (mode == 1 && contents)
-      for (const auto& line : contents->Lines()) AddListItem(ContentList, AnsiToQString(ContentLineRowText(*line)));
+      for (const auto& line : contents->Lines()) {
+        QListWidgetItem* item = AddListItem(ContentList, AnsiToQString(ContentLineRowText(*line)));
+        // A thin rule shows no caption: its hint says which loop it breaks ("all events ->
+        // Linefeed").
+        if (DrawsAsLineBreak(*line) && !IsLineBreakRow(*line)) item->setToolTip(item->text());
+      }
     if (mode == 2 && sortList)
       for (const auto& entry : sortList->Entries()) AddListItem(ContentList, AnsiToQString(SortKeyRowText(*entry)));
   }

@@ -91,6 +91,11 @@ bool IsLineBreakRow(const TRenderContent& line) {
   return line.newline && (line.info == "<NEWLINE>" || line.info.empty());
 }
 
+bool DrawsAsLineBreak(const TRenderContent& line) {
+  const AnsiView info = line.info;
+  return line.newline && (info.empty() || info.ends_with("<NEWLINE>"));
+}
+
 bool IsPicturePath(AnsiView path) {
   return path.find("PICTURE") != AnsiView::npos && path.find("<NEWLINE>") == AnsiView::npos;
 }

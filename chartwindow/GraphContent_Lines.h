@@ -28,6 +28,9 @@ void HighlightAfterAdding(std::vector<bool>& highlighted, std::size_t rowCount);
 
 // A line break as a layout file gives it back: newline flag, path "<NEWLINE>" or empty.
 bool IsLineBreakRow(const TRenderContent& line);
+// A row the list draws as a thin rule: any line break, at the top level or inside a loop
+// ("EVENTS[ALL].<NEWLINE>" breaks the line before each event).
+bool DrawsAsLineBreak(const TRenderContent& line);
 // A picture field: the path holds "PICTURE" and is no line break.
 bool IsPicturePath(AnsiView path);
 // The path of a literal: the node's path without "<USER>" and the answer in double quotes

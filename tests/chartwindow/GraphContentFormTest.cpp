@@ -8,6 +8,7 @@
 #include "chart/RenderSettings.h"
 #include "ChartWindowTestSupport.h"
 #include "model/Language.h"
+#include "model/qt/AnsiQString.h"
 #include "output/FontSubstitution.h"
 #include "tests/model_qt/QtTestApplication.h"
 
@@ -217,20 +218,32 @@ TEST(GraphSymbolFormTest, TheEditShowsWhatTheSymbolFacePrintsAndOkGivesTheCodes)
 
 }  // namespace
 
-// A line break is a thin row, not one of text height; the field tree sorts its captions without
-// regard to case, lower-case ones among the others.
+// A line break is a thin row, not one of text height, at the top level and inside a loop (whose
+// hint names the loop); the field tree sorts its captions without regard to case, lower-case
+// ones among the others.
 TEST_F(GraphContentFormTest, LineBreakRowsAreThinAndTheTreeSortsCaptionsIgnoringCase) {
+  contents.Lines().push_back(TRenderContent::Create(true, "EVENTS[ALL].<NEWLINE>", AlignLeft, 9100, 8217, 0));
+  contents.Lines().push_back(TRenderContent::Create(true, "EVENTS[ALL].DATE", AlignLeft, 9100, 5410, 0));
   TGraphContentForm form;
   form.contents = &contents;
   form.kind = ContentIndividual;
   form.output = &output;
   form.show();
   AddPath(form, "FIRSTNAMES");
-  ASSERT_EQ(Paths(contents), (std::vector<AnsiString>{"FIRSTNAMES", "<NL>"}));
+  ASSERT_EQ(Paths(contents),
+            (std::vector<AnsiString>{"FIRSTNAMES", "EVENTS[ALL].<NEWLINE>", "EVENTS[ALL].DATE"}));
+  form.SetHighlighted({false, false, true});
+  AddPath(form, "<NEWLINE>");
+  ASSERT_EQ(Paths(contents),
+            (std::vector<AnsiString>{"FIRSTNAMES", "EVENTS[ALL].<NEWLINE>", "<NL>", "EVENTS[ALL].DATE"}));
   QApplication::processEvents();
-  const int textRow = form.ContentList->visualItemRect(form.ContentList->item(0)).height();
-  const int lineBreakRow = form.ContentList->visualItemRect(form.ContentList->item(1)).height();
-  EXPECT_LT(lineBreakRow, textRow / 2);
+  auto rowHeight = [&](int row) { return form.ContentList->visualItemRect(form.ContentList->item(row)).height(); };
+  const int textRow = rowHeight(0);
+  EXPECT_EQ(rowHeight(3), textRow);
+  EXPECT_LT(rowHeight(2), textRow / 2);
+  EXPECT_EQ(rowHeight(1), rowHeight(2));
+  EXPECT_EQ(form.ContentList->item(1)->toolTip(), AnsiToQString(LangText(9100) + " -> " + LangText(8217)));
+  EXPECT_TRUE(form.ContentList->item(2)->toolTip().isEmpty());
   QStringList captions;
   for (int i = 0; i < form.ContentTree->topLevelItemCount(); ++i) captions << form.ContentTree->topLevelItem(i)->text(0);
   ASSERT_GT(captions.size(), 3);
