@@ -516,7 +516,7 @@ bool TMainForm::StartUp() {
   }
   if (SetupForm() && SetupForm()->Settings.TasksCheckOnOpen && tree_ && !CurrentFileName.empty()) {
     TWaitCursor wait;
-    if (CurrentStartUpServices().CheckWholeTree() && SetupForm()->Settings.TasksShowOnOpen) {
+    if (CheckWholeTreeShowingProgress() && SetupForm()->Settings.TasksShowOnOpen) {
       CurrentStartUpServices().ShowTaskWindow();
     }
     UpdateActionStates();

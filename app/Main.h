@@ -58,8 +58,11 @@ class IStartUpServices {
   virtual ~IStartUpServices() = default;
   // The installer window, modal; false when this copy is not to go on.
   virtual bool RunInstaller(bool uninstall);  // app/Install.cpp
-  // Checks the whole tree; true when checks failed.
-  virtual bool CheckWholeTree() { return false; }
+  // Checks the whole tree, reporting its progress in percent; true when checks failed.
+  virtual bool CheckWholeTree(const TProgressCallback& progress) {
+    (void)progress;
+    return false;
+  }
   // The welcome window (app/Welcome.h).
   virtual void ShowWelcomeWindow();
   virtual void ShowTaskWindow() {}
@@ -324,6 +327,9 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   void StoreOpenEditors();
   // The reader's progress: the main window's bar, window events let through without user input.
   void ReadProgress(int percent);
+  // The whole-tree check after a file is opened, its progress on the main window's bar; true
+  // when checks failed.
+  bool CheckWholeTreeShowingProgress();
   void RunAction(const QString& name);
   bool FormClose();
   void AddPluginMenuEntry(QAction* action, AnsiView menuPath);

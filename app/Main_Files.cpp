@@ -8,6 +8,7 @@
 #include "app/EntryPoints.h"
 #include "app/Questions.h"
 #include "app/Setup.h"
+#include "app/StartSteps.h"
 #include "app/SetupForm.h"
 #include "app/WaitCursor.h"
 #include "app/WindowRegistry.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -34,8 +36,10 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <QWindow>
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -87,6 +91,23 @@ void TMainForm::ReadProgress(int percent) {
   // Paint and timers go on; clicks and keys wait, so nothing starts a second read or closes a
   // window while this one runs.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool TMainForm::CheckWholeTreeShowingProgress() {
+  // As the read's bar: painted when the percentage changes, at most ten times a second.
+  QElapsedTimer sincePainted;
+  sincePainted.start();
+  int shown = -1;
+  const bool failed = CurrentStartUpServices().CheckWholeTree([this, &sincePainted, &shown](int percent) {
+    if (percent == shown || (shown >= 0 && percent < 100 && sincePainted.elapsed() < 100)) return;
+    shown = percent;
+    sincePainted.restart();
+    ReadProgress(percent);
+    if (StartStepsReported() && windowHandle() && windowHandle()->isExposed())
+      ReportStartStep("check progress painted " + std::to_string(percent));
+  });
+  ProgressBar->hide();
+  return failed;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -196,7 +217,7 @@ bool TMainForm::OpenFamilyFile(const std::filesystem::path& fileName, int filter
   repaint();
 
   TSetupForm* setup = SetupForm();
-  if (ok && setup && setup->Settings.TasksCheckOnOpen && CurrentStartUpServices().CheckWholeTree() &&
+  if (ok && setup && setup->Settings.TasksCheckOnOpen && CheckWholeTreeShowingProgress() &&
       setup->Settings.TasksShowOnOpen) {
     CurrentStartUpServices().ShowTaskWindow();
   }

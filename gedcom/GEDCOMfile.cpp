@@ -5,6 +5,7 @@
 #include "gedcom/GEDCOMwrite.h"
 
 #include "model/Numbers.h"
+#include "model/ShellServices.h"
 #include "model/ProcessHeap.h"
 #include "model/TextRoutines.h"
 
@@ -766,7 +767,12 @@ void TGedcomReadSession::LogMissingLinkTargets(const TLoadStart& start) {
     if (identifier.empty()) return;
     if (code == TagOBJE ? !mediumIdentifiers.contains(identifier) : !known(code, identifier)) ++counter;
   };
+  // The first check after the last line: the bar goes from the reader's 90 % to 91 %.
+  if (options.progress) options.progress(90);
+  const long long personCount = tree.individuals.Count() - start.firstIndividual;
+  TProgressStretch steps(options.progress, 90, 91, personCount + tree.families.Count() - start.firstFamily);
   for (int i = start.firstIndividual; i < tree.individuals.Count(); ++i) {
+    steps.Step(i - start.firstIndividual);
     const TIndividualXREF* xref = tree.individuals.GetItem(i)->Xref();
     if (!xref) continue;
     count(families, TagFAM, xref->firstParentFamily);
@@ -777,6 +783,7 @@ void TGedcomReadSession::LogMissingLinkTargets(const TLoadStart& start) {
     for (const AnsiString& identifier : xref->media) count(media, TagOBJE, identifier);
   }
   for (int i = start.firstFamily; i < tree.families.Count(); ++i) {
+    steps.Step(personCount + i - start.firstFamily);
     const TFamilyXREF* xref = tree.families.GetItem(i)->Xref();
     if (!xref) continue;
     count(persons, TagINDI, xref->husband);
@@ -796,6 +803,7 @@ void TGedcomReadSession::LogMissingLinkTargets(const TLoadStart& start) {
   add(notes, LogToNotes);
   add(media, LogToMedia);
   if (!counts.Empty()) log.Add(1, LogLinksToMissingRecords, counts, "");
+  steps.Finish();
 }
 
 void TGedcomReadSession::ResolveAliasesAndLogAssociations(const TLoadStart& start) {

@@ -628,6 +628,8 @@ void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCa
     }
   } restore{tree, wasLoading};
 
+  // The positions of the steps follow their cost on a large file: the persons' and families'
+  // links take most of the time, and their loops move the bar as they go.
   // 1. The load-time indexes.
   tree.families.BuildIndex();
   tree.individuals.BuildIndex();
@@ -647,7 +649,6 @@ void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCa
     source->ResolveXrefs();
     source->FreeXref();
   }
-  report(92);
 
   // 3. Repositories. Their load records are freed after the merge, which re-points their
   // identifiers in the index.
@@ -665,23 +666,28 @@ void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCa
   MergeDuplicateRepositories(tree);
   for (TRepository* repository : tree.repositories) repository->FreeXref();
   NumberEqualRepositoryNames(tree);
-  report(93);
 
   // 6. Places (places made meanwhile for event places have no load record).
   const int placeCount = tree.places.Count();
   for (int i = 0; i < placeCount; ++i) tree.places.GetItem(i)->ResolveXrefs();
-  report(94);
+  report(92);
 
   // 7. Individuals of this load.
   TLinkIndex links;
   activeLinks = &links;
   const int individualCount = tree.individuals.Count();
-  for (int i = start.firstIndividual; i < individualCount; ++i) tree.individuals.GetItem(i)->ResolveXrefs();
-  report(95);
+  TProgressStretch individualSteps(progress, 92, 95, individualCount - start.firstIndividual);
+  for (int i = start.firstIndividual; i < individualCount; ++i) {
+    individualSteps.Step(i - start.firstIndividual);
+    tree.individuals.GetItem(i)->ResolveXrefs();
+  }
+  individualSteps.Finish();
 
   // 8. Families of this load, with their positions for the sort of step 9; then tasks.
   const int familyCount = tree.families.Count();
+  TProgressStretch familySteps(progress, 95, 97, familyCount - start.firstFamily);
   for (int i = start.firstFamily; i < familyCount; ++i) {
+    familySteps.Step(i - start.firstFamily);
     TFamily* family = tree.families.GetItem(i);
     family->ResolveXrefs();
     if (family->loadRecord) family->loadRecord->listPosition = i;
@@ -705,15 +711,18 @@ void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCa
     task->ResolveXrefs();
     task->FreeXref();
   }
-  report(96);
+  familySteps.Finish();
 
   // 9. Family links, then the remaining load records.
-  for (int i = start.firstIndividual; i < individualCount; ++i) tree.individuals.GetItem(i)->CheckFamilyLinks();
+  TProgressStretch linkSteps(progress, 97, 98, individualCount - start.firstIndividual);
+  for (int i = start.firstIndividual; i < individualCount; ++i) {
+    linkSteps.Step(i - start.firstIndividual);
+    tree.individuals.GetItem(i)->CheckFamilyLinks();
+  }
   activeLinks = nullptr;
-  report(97);
+  linkSteps.Finish();
   for (TFamily* family : tree.families) family->FreeXref();
   for (TLocation* place : tree.places) place->FreeXref();
-  report(98);
 
   // 10. The header submitter.
   if (!tree.headerSubmitter) {

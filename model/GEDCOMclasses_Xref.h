@@ -182,5 +182,7 @@ struct TRefusedChildLink {
   TFamily* family = nullptr;
   AnsiString familyIdentifier;  // the family's identifier in the file
 };
+// The progress goes up from 91 to 100 %; the loops over the persons and families move it as
+// they go, so that no step of a large file keeps it still for long.
 void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCallback& progress = {},
                       std::vector<TRefusedChildLink>* refused = nullptr);

@@ -15,6 +15,16 @@ bool ShellServicesSameName(AnsiView a, AnsiView b) { return UpperCaseText(a) == 
 
 }  // namespace
 
+void TProgressStretch::Report(long long done) {
+  if (!progress_) return;
+  const long long part = count_ > 0 ? std::clamp(done, 0LL, count_) : 1;
+  const long long whole = count_ > 0 ? count_ : 1;
+  const int percent = from_ + static_cast<int>((to_ - from_) * part / whole);
+  if (percent == reported_) return;
+  reported_ = percent;
+  progress_(percent);
+}
+
 bool TFixedQuestionService::Confirm(int textNumber, bool offerStopAsking, bool& stop) {
   asked.push_back(textNumber);
   stop = offerStopAsking && stopAsking;

@@ -14,6 +14,29 @@
 // through.
 using TProgressCallback = std::function<void(int percent)>;
 
+// One stretch of a longer task's progress: `count` items move the percentage on from `from`
+// (where the task already is) to `to`. Step(done) looks at the count only every 4096 items, so
+// a loop over a million records pays nothing for it, and it reports a percentage only when it
+// changed.
+class TProgressStretch {
+ public:
+  TProgressStretch(const TProgressCallback& progress, int from, int to, long long count)
+      : progress_(progress), from_(from), to_(to), count_(count), reported_(from) {}
+  void Step(long long done) {
+    if ((done & 4095) == 0 && progress_ && count_ > 0) Report(done);
+  }
+  // The stretch's end.
+  void Finish() { Report(count_); }
+
+ private:
+  void Report(long long done);
+
+  const TProgressCallback& progress_;
+  int from_, to_;
+  long long count_;
+  int reported_;
+};
+
 // ---- Questions
 
 class IQuestionService {

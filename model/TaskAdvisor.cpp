@@ -524,7 +524,7 @@ class TCheckPrefetch {
 
 }  // namespace
 
-bool CheckWholeTree(TFamTree* tree, const TTaskCheckList& checks) {
+bool CheckWholeTree(TFamTree* tree, const TTaskCheckList& checks, const TProgressCallback& progress) {
   if (!tree) return false;
   TCurrentTreeScope scope(tree);
   const int tasksBefore = tree->tasks.Count();
@@ -534,15 +534,22 @@ bool CheckWholeTree(TFamTree* tree, const TTaskCheckList& checks) {
   bool failed = false;
   try {
     const TCheckPrefetch prefetch(tree->individuals);
+    // A family has the one check 0; where the list has none, no family can fail.
+    const bool checkFamilies = checks.FindByID(0) != nullptr;
+    const long long persons = tree->individuals.Count();
+    TProgressStretch steps(progress, 0, 100, persons + (checkFamilies ? tree->families.Count() : 0));
     for (int at = 0; at < tree->individuals.Count(); ++at) {
+      steps.Step(at);
       prefetch.Ahead(at);
       if (CheckRecord(*tree, checks, tree->individuals.GetItem(at), false)) failed = true;
     }
-    // A family has the one check 0; where the list has none, no family can fail.
-    if (checks.FindByID(0)) {
-      for (TFamily* family : tree->families)
-        if (CheckRecord(*tree, checks, family, false)) failed = true;
+    if (checkFamilies) {
+      for (int at = 0; at < tree->families.Count(); ++at) {
+        steps.Step(persons + at);
+        if (CheckRecord(*tree, checks, tree->families.GetItem(at), false)) failed = true;
+      }
     }
+    steps.Finish();
   } catch (...) {
     currentRun = outer;
     throw;
@@ -571,6 +578,6 @@ TTask* CheckRecord(TRecordWithGUID* record, bool onlyNew) {
   return FamTree ? CheckRecord(*FamTree, TaskCheckList(), record, onlyNew) : nullptr;
 }
 
-bool CheckWholeTree() { return CheckWholeTree(FamTree, TaskCheckList()); }
+bool CheckWholeTree(const TProgressCallback& progress) { return CheckWholeTree(FamTree, TaskCheckList(), progress); }
 
 void SetNewAutoTaskCallback(std::function<void()> callback) { NewAutoTaskCallback() = std::move(callback); }

@@ -4,6 +4,7 @@
 // linked to the person. The functions take the tree and the check list; the entry points that
 // the windows call use the current tree and the program's check list.
 #include "model/GEDCOMclasses.h"
+#include "model/ShellServices.h"
 #include "model/TaskChecks.h"
 
 #include <cstdint>
@@ -59,13 +60,13 @@ constexpr std::int32_t LastPersonCheck = 1011;
 TTask* CheckRecord(TFamTree& tree, const TTaskCheckList& checks, TRecordWithGUID* record, bool onlyNew);
 // Every person, then every family, with onlyNew off; then automatic tasks below 100 % without
 // a record are done. True when any check failed. The task list hears once, at the end, when
-// tasks were made.
-bool CheckWholeTree(TFamTree* tree, const TTaskCheckList& checks);
+// tasks were made. The progress goes from 0 to 100 % over the persons and families.
+bool CheckWholeTree(TFamTree* tree, const TTaskCheckList& checks, const TProgressCallback& progress = {});
 
 // The entry points of the windows: the current tree and the program's check list.
 bool EvaluateCheckByNumber(std::int32_t number, TRecordWithGUID* record);
 TTask* CheckRecord(TRecordWithGUID* record, bool onlyNew);
-bool CheckWholeTree();
+bool CheckWholeTree(const TProgressCallback& progress = {});
 
 // The task window sets this to fill its list again when automatic tasks were made (empty when
 // no task window is shown).

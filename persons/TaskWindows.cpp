@@ -18,7 +18,7 @@ namespace {
 // After a file is opened: the whole-tree check and the task window.
 class TTaskStartUpServices final : public IStartUpServices {
  public:
-  bool CheckWholeTree() override { return ::CheckWholeTree(); }
+  bool CheckWholeTree(const TProgressCallback& progress) override { return ::CheckWholeTree(progress); }
   void ShowTaskWindow() override { ::ShowTaskWindow(); }
 };
 

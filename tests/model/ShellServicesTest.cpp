@@ -52,6 +52,29 @@ TEST(ShellServices, ShellValuesAndProgress) {
   EXPECT_EQ(BuiltInFramePictureNames().size(), 17u);
 }
 
+// A stretch of a task moves the percentage on evenly from where it is and only when it changes:
+// each value once, in order, up to its end; with no items it goes to its end at once.
+TEST(ShellServices, ProgressStretchMovesEvenlyAndOnlyOnChange) {
+  std::vector<int> seen;
+  const TProgressCallback record = [&seen](int percent) { seen.push_back(percent); };
+  TProgressStretch stretch(record, 92, 95, 12000);
+  for (long long i = 0; i < 12000; ++i) stretch.Step(i);
+  stretch.Finish();
+  stretch.Finish();
+  EXPECT_EQ(seen, (std::vector<int>{93, 94, 95}));
+
+  seen.clear();
+  TProgressStretch empty(record, 40, 60, 0);
+  empty.Step(0);
+  empty.Finish();
+  EXPECT_EQ(seen, (std::vector<int>{60}));
+
+  const TProgressCallback none;
+  TProgressStretch silent(none, 0, 100, 5000);
+  for (long long i = 0; i < 5000; ++i) silent.Step(i);
+  silent.Finish();
+}
+
 TEST(ShellServices, LayoutFilePath) {
   EXPECT_EQ(LayoutFilePath("/l", "Standard"), fs::path("/l/Standard.layout"));
   EXPECT_EQ(LayoutFilePath("/l", "Gro\xDF" "eltern"), fs::path("/l/Gro\xC3\x9F" "eltern.layout"));

@@ -3,6 +3,9 @@
 
 #include "model/GEDCOMclasses_Xref.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 constexpr int ResidenceKind = 34;  // RESI
@@ -182,7 +185,10 @@ TEST_F(XrefTest, AFileOfForwardReferencesResolvesAsTheReaderLeftIt) {
   EXPECT_TRUE(child->events.Contains(birth->Witnesses()->GetItem(0)->linkEvent));
   EXPECT_EQ(child->events.Count(), 3);  // christening, birth, link event
 
-  EXPECT_EQ(progress_, (std::vector<int>{91, 92, 93, 94, 95, 96, 97, 98, 99, 100}));
+  ASSERT_FALSE(progress_.empty());
+  EXPECT_EQ(progress_.front(), 91);
+  EXPECT_EQ(progress_.back(), 100);
+  EXPECT_TRUE(std::adjacent_find(progress_.begin(), progress_.end(), std::greater_equal<int>()) == progress_.end());
   EXPECT_FALSE(tree_.Modified());
   EXPECT_FALSE(AnyIndex());
   EXPECT_TRUE(LoadRecordsLeft().empty());
