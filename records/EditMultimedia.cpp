@@ -44,7 +44,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 #include <algorithm>
 
@@ -297,15 +296,12 @@ void TEditMultimediaForm::FormCreate() {
   OleContainer1->setObjectName(QStringLiteral("OleContainer1"));
   OleContainer1->setAlignment(Qt::AlignCenter);
   OleContainer1->setWordWrap(true);
-  VideoPanel = new QVideoWidget(content_);
-  VideoPanel->setObjectName(QStringLiteral("VideoPanel"));
   for (QWidget* shown : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(OleContainer1)}) {
     shown->setCursor(ProgramCursors()[1]);
     shown->setMouseTracking(true);
     shown->installEventFilter(this);
     shown->hide();
   }
-  VideoPanel->hide();
   ScrollBox1->setWidget(content_);
   root->addWidget(ScrollBox1, 1);
 
@@ -375,7 +371,7 @@ void TEditMultimediaForm::ShowMedium() {
   TitleEdit->setText(medium_->title.empty() ? TranslatedText(8110) : AnsiToQString(medium_->title));
   Image1->hide();
   OleContainer1->hide();
-  VideoPanel->hide();
+  if (VideoPanel) VideoPanel->hide();
   Panel1Resize();
   if (medium_->fileName.empty()) return;
   const std::filesystem::path file = CurrentFile();
@@ -392,6 +388,12 @@ void TEditMultimediaForm::ShowMedium() {
   } else if (kind_ == MediaKindOther) {
     ShowDocument(file);
   } else if (kind_ == MediaKindVideo) {
+    // The panel comes with the media library, which loads when the first video is shown.
+    if (!VideoPanel) {
+      VideoPanel = CreateVideoPanel(content_);
+      VideoPanel->setObjectName(QStringLiteral("VideoPanel"));
+      VideoPanel->hide();
+    }
     PrepareMediaplayer();
     const QSize size = player_->VideoSize();
     natural_ = size.isEmpty() ? TViewerSize{320, 240} : TViewerSize{size.width(), size.height()};
@@ -561,7 +563,7 @@ void TEditMultimediaForm::ApplyZoom() {
   StatusPanel0->setText(AnsiToQString(ZoomText(zoom_)));
   const TViewerSize sized = ZoomedSize(natural_, zoom_);
   content_->resize(sized.width, sized.height);
-  ShownContent()->setGeometry(0, 0, sized.width, sized.height);
+  if (QWidget* shown = ShownContent()) shown->setGeometry(0, 0, sized.width, sized.height);
   ZoomIn->setEnabled(ZoomInEnabled(sized.width, zoom_));
   ZoomOut->setEnabled(ZoomOutEnabled(sized.width, zoom_));
 }

@@ -21,7 +21,6 @@ class QScrollArea;
 class QStatusBar;
 class QTimer;
 class QToolBar;
-class QVideoWidget;
 class TKorpControlBar;
 class TMediaOverlayForm;
 
@@ -88,7 +87,7 @@ class TEditMultimediaForm final : public QWidget, public IProgramWindow {
   QScrollArea* ScrollBox1 = nullptr;
   QLabel* Image1 = nullptr;
   QLabel* OleContainer1 = nullptr;  // a document: its type icon and file name
-  QVideoWidget* VideoPanel = nullptr;
+  QWidget* VideoPanel = nullptr;  // made when the first video is shown
   QStatusBar* StatusBar = nullptr;
   QLabel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;

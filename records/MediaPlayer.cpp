@@ -1,103 +1,60 @@
 #include "records/MediaPlayer.h"
 
 #include "model/qt/TranslateForm.h"
+#include "records/LoadedLibraries.h"
+#include "records/loadable/Loadable.h"
 
-#include <QAudioOutput>
-#include <QMediaMetaData>
-#include <QMediaPlayer>
-#include <QPointer>
-#include <QUrl>
-#include <QVideoSink>
-#include <QVideoWidget>
+#include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
-class TQtMediaPlayer final : public IMediaPlayer {
+// The player where the media library cannot be loaded: every file fails with the reason.
+class TMissingMediaPlayer final : public IMediaPlayer {
  public:
-  explicit TQtMediaPlayer(QObject* parent) : IMediaPlayer(parent), audio_(this), player_(this) {
-    player_.setAudioOutput(&audio_);
-    connect(&player_, &QMediaPlayer::playbackStateChanged, this, [this] { TellState(); });
-    connect(&player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-      if (status == QMediaPlayer::EndOfMedia) Q_EMIT EndOfMedia();
-    });
-    connect(&player_, &QMediaPlayer::durationChanged, this,
-            [this](qint64 duration) { Q_EMIT DurationChanged(static_cast<long long>(duration)); });
-    connect(&player_, &QMediaPlayer::metaDataChanged, this, [this] {
-      QSize size = player_.metaData().value(QMediaMetaData::Resolution).toSize();
-      if (size.isValid() && !size.isEmpty()) SetVideoSize(size);
-    });
-    connect(&player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
-      if (error == QMediaPlayer::NoError) return;
-      error_ = text.isEmpty() ? TranslatedText(31102) : text;
-      failed_ = true;
-      Q_EMIT ErrorOccurred(error_);
-      TellState();
-    });
-  }
-
+  TMissingMediaPlayer(QObject* parent, QString reason) : IMediaPlayer(parent), reason_(std::move(reason)) {}
   void SetSource(const std::filesystem::path& file) override {
     source_ = file;
     error_.clear();
-    failed_ = false;
-    videoSize_ = QSize();
-    player_.setSource(file.empty() ? QUrl() : QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    if (file.empty()) return;
+    error_ = reason_;
+    Q_EMIT ErrorOccurred(error_);
   }
   std::filesystem::path Source() const override { return source_; }
-  void Play() override {
-    if (!failed_) player_.play();
-  }
-  void Pause() override { player_.pause(); }
-  void Stop() override { player_.stop(); }
-  long long Position() const override { return static_cast<long long>(player_.position()); }
-  void SetPosition(long long milliseconds) override { player_.setPosition(static_cast<qint64>(milliseconds)); }
-  long long Duration() const override { return static_cast<long long>(player_.duration()); }
-  State GetState() const override {
-    if (failed_) return State::Stopped;
-    switch (player_.playbackState()) {
-      case QMediaPlayer::PlayingState: return State::Playing;
-      case QMediaPlayer::PausedState: return State::Paused;
-      default: return State::Stopped;
-    }
-  }
-  QSize VideoSize() const override { return videoSize_; }
-  void SetVideoOutput(QObject* output) override {
-    if (sink_) disconnect(sink_, nullptr, this, nullptr);
-    player_.setVideoOutput(output);
-    sink_ = nullptr;
-    if (auto* widget = qobject_cast<QVideoWidget*>(output)) sink_ = widget->videoSink();
-    if (sink_) connect(sink_, &QVideoSink::videoSizeChanged, this, [this] { SetVideoSize(sink_->videoSize()); });
-  }
+  void Play() override {}
+  void Pause() override {}
+  void Stop() override {}
+  long long Position() const override { return 0; }
+  void SetPosition(long long) override {}
+  long long Duration() const override { return 0; }
+  State GetState() const override { return State::Stopped; }
+  QSize VideoSize() const override { return {}; }
+  void SetVideoOutput(QObject*) override {}
   QString ErrorText() const override { return error_; }
 
  private:
-  void SetVideoSize(QSize size) {
-    if (size == videoSize_ || size.isEmpty()) return;
-    videoSize_ = size;
-    Q_EMIT VideoSizeChanged(size);
-  }
-  void TellState() {
-    State state = GetState();
-    if (state == told_) return;
-    told_ = state;
-    Q_EMIT StateChanged(state);
-  }
-
-  // The output outlives the player that plays into it.
-  QAudioOutput audio_;
-  QMediaPlayer player_;
-  QPointer<QVideoSink> sink_;
+  const QString reason_;
   std::filesystem::path source_;
   QString error_;
-  QSize videoSize_;
-  bool failed_ = false;
-  State told_ = State::Stopped;
 };
 
 }  // namespace
 
-std::unique_ptr<IMediaPlayer> CreateQtMediaPlayer(QObject* parent) { return std::make_unique<TQtMediaPlayer>(parent); }
+std::unique_ptr<IMediaPlayer> CreateQtMediaPlayer(QObject* parent) {
+  QString error;
+  if (auto create = reinterpret_cast<TMediaCreatePlayer>(LoadedLibraryEntry(MediaLibraryName, "ZelmMediaCreatePlayer", error)))
+    return std::unique_ptr<IMediaPlayer>(create(parent, TranslatedText(31102)));
+  return std::make_unique<TMissingMediaPlayer>(parent, TranslatedText(31102) + QStringLiteral(" (") + error + QLatin1Char(')'));
+}
+
+QWidget* CreateVideoPanel(QWidget* parent) {
+  QString error;
+  if (auto create = reinterpret_cast<TMediaCreateVideoPanel>(LoadedLibraryEntry(MediaLibraryName, "ZelmMediaCreateVideoPanel", error)))
+    return create(parent);
+  return new QWidget(parent);
+}
 
 void TScriptedMediaPlayer::SetSource(const std::filesystem::path& file) {
   calls.push_back("source " + QString::fromStdString(file.filename().string()));

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
 class IMediaPlayer : public QObject {
   Q_OBJECT
 
@@ -50,8 +52,13 @@ class IMediaPlayer : public QObject {
 };
 
 // The player on Qt Multimedia (Qt's default backend), always with an audio output so that a
-// sound plays to its end also without a sound device.
+// sound plays to its end also without a sound device. It lives in a library of its own that is
+// loaded on the first call (records/loadable/Loadable.h); where that library cannot be loaded,
+// every file fails to play with the reason.
 std::unique_ptr<IMediaPlayer> CreateQtMediaPlayer(QObject* parent = nullptr);
+// The panel a video of that player shows in (a QVideoWidget; a plain widget where the library
+// cannot be loaded), made the first time a viewer plays a video.
+QWidget* CreateVideoPanel(QWidget* parent);
 
 // A player that plays nothing: what each file is (its length, video size or error) is set
 // by the test, which also says when playing ends. It records the calls it gets.

@@ -75,7 +75,9 @@ class IScanner : public QObject {
 };
 
 // The scanner on SANE; all SANE calls run on one worker thread of its own, which the
-// destructor ends after cancelling what runs.
+// destructor ends after cancelling what runs. It lives in a library of its own that is loaded
+// on the first call (records/loadable/Loadable.h); where that library cannot be loaded, the
+// scanner lists no device and gives the reason as the listing's error.
 std::unique_ptr<IScanner> CreateSaneScanner(QObject* parent = nullptr);
 
 // A scanner whose devices, options and pages the test sets; its notices come queued, as the

@@ -1,13 +1,17 @@
 #include "records/MediaPlayer.h"
+#include "records/LoadedLibraries.h"
+#include "records/loadable/Loadable.h"
 
 #include "tests/model_qt/QtTestApplication.h"
 
 #include <QElapsedTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -84,6 +88,21 @@ TEST_F(MediaPlayerTest, TheQtPlayerReportsAFileThatIsNoSound) {
   EXPECT_TRUE(WaitFor([&] { return !reported.isEmpty(); }, 5000));
   EXPECT_EQ(player->ErrorText(), reported);
   EXPECT_EQ(player->GetState(), IMediaPlayer::State::Stopped);
+}
+
+// The player and its video panel come from the program's media library, loaded on first use; a
+// library or entry that is not there is named in the error.
+TEST(LoadedMediaLibrary, GivesTheVideoPanelAndNamesWhatIsMissing) {
+  TestApplication();
+  std::unique_ptr<QWidget> panel(CreateVideoPanel(nullptr));
+  ASSERT_TRUE(panel);
+  EXPECT_TRUE(panel->inherits("QVideoWidget"));
+  QString error;
+  EXPECT_EQ(LoadedLibraryEntry("libzelm-nothing.so", "ZelmMediaCreatePlayer", error), nullptr);
+  EXPECT_TRUE(error.contains(QStringLiteral("libzelm-nothing.so is missing"))) << error.toStdString();
+  EXPECT_EQ(LoadedLibraryEntry(MediaLibraryName, "ZelmNoSuchEntry", error), nullptr);
+  EXPECT_TRUE(error.contains(QStringLiteral("ZelmNoSuchEntry"))) << error.toStdString();
+  EXPECT_NE(LoadedLibraryEntry(MediaLibraryName, "ZelmMediaCreatePlayer", error), nullptr);
 }
 
 TEST(ScriptedMediaPlayer, PlaysAsScripted) {
