@@ -141,6 +141,7 @@ bool TExportWizardForm::CopyToGo(const fs::path& root, const std::string& subfol
     sources.program = InstalledProgramSource();
     for (const auto& plugin : PlugIns().Plugins()) sources.plugins.push_back(plugin->FileName());
     sources.programFolder = ProgramFolder();
+    sources.programLibraries = ProgramLibraryFiles(sources.programFolder);
     sources.userDataFolder = UserDataFolder();
     if (choices_.copyAllMedia) {
       for (TMultimedia* medium : tree_.media) {

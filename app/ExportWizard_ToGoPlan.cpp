@@ -48,6 +48,8 @@ TToGoPlan MakeToGoPlan(const TToGoSources& sources, const fs::path& targetFolder
   };
   if (!sources.program.empty()) add(sources.program, sources.program.filename());
   for (const fs::path& plugin : sources.plugins) add(plugin, plugin.filename());
+  // Beside the copied program, where it looks for them.
+  for (const fs::path& library : sources.programLibraries) add(library, library.filename());
   for (bool languages : {true, false}) {
     // The user's copy of a name wins over the program folder's.
     std::map<fs::path, fs::path> byName;

@@ -22,13 +22,14 @@ struct TToGoCopy {
 struct TToGoSources {
   std::filesystem::path program;  // the running program (or its AppImage)
   std::vector<std::filesystem::path> plugins;  // the loaded plug-ins
+  std::vector<std::filesystem::path> programLibraries;  // those the program loads on first use
   std::filesystem::path programFolder;
   std::filesystem::path userDataFolder;  // downloads; its file wins over the program folder's of one name
   std::vector<std::filesystem::path> media;  // the files of the marked media, in list order (copy-all-media only)
 };
 
 struct TToGoPlan {
-  std::vector<TToGoCopy> copies;  // the program, the plug-ins, "*.lng", "zelm-*.pdf", the media
+  std::vector<TToGoCopy> copies;  // the program, the plug-ins, the program's libraries, "*.lng", "zelm-*.pdf", the media
   // The export file name of each entry of `media` (the same file shares one name; another file
   // of a name already taken gets " (2)", " (3)", ... before its extension).
   std::vector<AnsiString> mediaNames;

@@ -1,6 +1,8 @@
 // The installation below its window.
 #include "app/Install_Plan.h"
 
+#include "gedcom/PluginLib.h"
+
 #include "model/FileIO.h"
 #include "model/IniFile.h"
 #include "model/TextRoutines.h"
@@ -69,6 +71,10 @@ TInstallPlan MakeInstallPlan(TInstallType type, const fs::path& installFolder, c
     }
     std::sort(companions.begin(), companions.end());
     for (const fs::path& companion : companions) add(companion);
+    // The libraries the program loads on first use go beside the installed program; a program
+    // installed into its own folder finds them where they are.
+    if (!InstallPlanSameFile(installFolder, programFolder))
+      for (const fs::path& library : ProgramLibraryFiles(programFolder)) add(library);
   }
   plan.menuEntry = folders.applications / EntryName;
   std::error_code error;

@@ -93,6 +93,25 @@ std::optional<std::string> UnsafeStatus(const fs::path& path, bool folder) {
 
 // ---- TLibraryHandle
 
+std::vector<fs::path> ProgramLibraryFolders(const fs::path& programFolder) {
+  if (programFolder.empty()) return {};
+  return {programFolder.parent_path() / "lib" / "zelm", programFolder};
+}
+
+std::vector<fs::path> ProgramLibraryFiles(const fs::path& programFolder) {
+  std::vector<fs::path> found;
+  for (const char* name : ProgramLibraryNames) {
+    for (const fs::path& folder : ProgramLibraryFolders(programFolder)) {
+      std::error_code error;
+      if (fs::is_regular_file(folder / name, error)) {
+        found.push_back(folder / name);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
 std::unique_ptr<TLibraryHandle> TLibraryHandle::Open(const fs::path& path, std::string& error) {
   ::dlerror();
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -29,6 +29,15 @@ class IPluginCallbacks {
   virtual void ReloadActions() = 0;
 };
 
+// The program's own libraries that it loads on first use (the media player and the scanner).
+inline constexpr const char* ProgramLibraryNames[] = {"libzelm-media.so", "libzelm-scanner.so"};
+// Where they are looked for, in this order: lib/zelm beside the folder of the program (the
+// build tree, an installation under a prefix), then the program's own folder (the copies that
+// the installer and the portable export make put them beside the program).
+std::vector<std::filesystem::path> ProgramLibraryFolders(const std::filesystem::path& programFolder);
+// Each of them as found first in those folders; a copy of the program takes these along.
+std::vector<std::filesystem::path> ProgramLibraryFiles(const std::filesystem::path& programFolder);
+
 // A loaded shared library, released when the handle goes.
 class TLibraryHandle {
  public:

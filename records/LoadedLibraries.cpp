@@ -1,20 +1,38 @@
 #include "records/LoadedLibraries.h"
 
 #include "gedcom/PluginLib.h"
+#include "records/loadable/Loadable.h"
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
+
+// The loader and the copies of the program (installer, portable export) know the libraries by
+// the names of the host's list.
+static_assert(std::string_view(MediaLibraryName) == ProgramLibraryNames[0]);
+static_assert(std::string_view(ScannerLibraryName) == ProgramLibraryNames[1]);
 
 namespace {
 
-std::filesystem::path LoadedLibraryFolder() {
+std::filesystem::path LoadedLibraryProgramFolder() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : program.parent_path().parent_path() / "lib" / "zelm";
+  return error ? std::filesystem::path() : program.parent_path();
+}
+
+// The library's file in the first folder that holds it; the first folder's name when none does.
+std::filesystem::path LoadedLibraryFile(const char* library) {
+  const std::vector<std::filesystem::path> folders = ProgramLibraryFolders(LoadedLibraryProgramFolder());
+  for (const std::filesystem::path& folder : folders) {
+    std::error_code missing;
+    if (std::filesystem::is_regular_file(folder / library, missing)) return folder / library;
+  }
+  return folders.empty() ? std::filesystem::path() : folders.front() / library;
 }
 
 }  // namespace
@@ -25,11 +43,11 @@ void* LoadedLibraryEntry(const char* library, const char* entry, QString& error)
   static auto& loaded = *new std::map<std::string, std::unique_ptr<TLibraryHandle>>;
   auto found = loaded.find(library);
   if (found == loaded.end()) {
-    const std::filesystem::path folder = LoadedLibraryFolder();
-    const std::filesystem::path file = folder / library;
+    const std::filesystem::path file = LoadedLibraryFile(library);
     std::error_code missing;
-    if (folder.empty() || !std::filesystem::is_regular_file(file, missing)) {
-      error = QString::fromStdString(file.string()) + QStringLiteral(" is missing");
+    if (file.empty() || !std::filesystem::is_regular_file(file, missing)) {
+      error = (file.empty() ? QString::fromLatin1(library) : QString::fromStdString(file.string())) +
+              QStringLiteral(" is missing");
       return nullptr;
     }
     if (const std::optional<std::string> reason = UnsafePluginReason(file)) {

@@ -1,6 +1,6 @@
 #pragma once
 // The program's own libraries that it loads on first use (records/loadable/Loadable.h): each is
-// looked for in lib/zelm beside the folder of the running program, loaded once, only when no
+// looked for where ProgramLibraryFolders (gedcom/PluginLib.h) says, loaded once, only when no
 // one else can have replaced it (the rule of the plug-ins), and kept until the process ends.
 #include <QString>
 

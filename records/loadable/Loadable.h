@@ -11,7 +11,7 @@
 #include <QString>
 #include <QWidget>
 
-// The files of the libraries, in the folder lib/zelm beside the program's folder.
+// The files of the libraries, looked for where ProgramLibraryFolders (gedcom/PluginLib.h) says.
 inline constexpr const char* MediaLibraryName = "libzelm-media.so";
 inline constexpr const char* ScannerLibraryName = "libzelm-scanner.so";
 

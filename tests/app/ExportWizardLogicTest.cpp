@@ -2,6 +2,7 @@
 // their windows.
 #include "app/ExportWizard_Logic.h"
 #include "app/ExportWizard_ToGoPlan.h"
+#include "gedcom/PluginLib.h"
 
 #include "../model/RecordsTestSupport.h"
 
@@ -167,13 +168,14 @@ TEST(ToGoPlanTest, FilesInOrderWithTheirTargets) {
   const fs::path root = temporary.path().toStdString();
   for (const char* name : {"program/zelm", "program/deutsch.lng", "program/francais.lng", "program/zelm-manual.pdf",
                            "program/other.pdf", "user/francais.lng", "user/zelm-extra.pdf", "media/a/ab.png",
-                           "media/b/ab.png", "plugins/zelm-test.so"})
+                           "media/b/ab.png", "plugins/zelm-test.so", "lib/zelm/libzelm-media.so"})
     Touch(root / name);
   TToGoSources sources;
   sources.program = root / "program/zelm";
   sources.programFolder = root / "program";
   sources.userDataFolder = root / "user";
   sources.plugins = {root / "plugins/zelm-test.so"};
+  sources.programLibraries = ProgramLibraryFiles(sources.programFolder);
   sources.media = {root / "media/a/ab.png", root / "media/b/ab.png", root / "media/a/./ab.png"};
   const fs::path target = root / "stick/ZelmToGo";
   const TToGoPlan plan = MakeToGoPlan(sources, target);
@@ -182,6 +184,7 @@ TEST(ToGoPlanTest, FilesInOrderWithTheirTargets) {
   EXPECT_EQ(copies, (std::vector<std::pair<fs::path, std::string>>{
                         {root / "program/zelm", "zelm"},
                         {root / "plugins/zelm-test.so", "zelm-test.so"},
+                        {root / "lib/zelm/libzelm-media.so", "libzelm-media.so"},  // beside the program
                         {root / "program/deutsch.lng", "deutsch.lng"},
                         {root / "user/francais.lng", "francais.lng"},  // the user's copy wins
                         {root / "user/zelm-extra.pdf", "zelm-extra.pdf"},  // by name

@@ -1,5 +1,6 @@
 // The installation's plans and record, without the installer's window.
 #include "app/Install_Plan.h"
+#include "gedcom/PluginLib.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@ class InstallPlanTest : public ::testing::Test {
                              "readme.pdf", "libzelm-x.so"})
       InstallPlanTestTouch(root_ / "program" / name);
     fs::create_directories(root_ / "program/sub.lng");
+    // The libraries the program loads on first use, as the build lays them out.
+    InstallPlanTestTouch(root_ / "lib/zelm/libzelm-media.so");
+    InstallPlanTestTouch(root_ / "lib/zelm/libzelm-scanner.so");
   }
 
   QTemporaryDir temporary_;
@@ -47,8 +51,11 @@ TEST_F(InstallPlanTest, StandardCopiesTheProgramAndItsCompanions) {
     EXPECT_EQ(copy.target, target / copy.source.filename());
     names.push_back(copy.source.filename().string());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"zelm", "FRANCAIS.LNG", "deutsch.lng", "zelm-manual.pdf", "zelm-test.so"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"zelm", "FRANCAIS.LNG", "deutsch.lng", "zelm-manual.pdf", "zelm-test.so",
+                                             "libzelm-media.so", "libzelm-scanner.so"}));
   EXPECT_EQ(plan.program, target / "zelm");
+  // The installed program finds them beside itself.
+  EXPECT_EQ(ProgramLibraryFolders(target).back(), target);
   EXPECT_EQ(plan.menuEntry, folders_.applications / "korp-zelm.desktop");
   EXPECT_EQ(plan.launcher, folders_.desktop / "korp-zelm.desktop");
   ASSERT_EQ(plan.icons.size(), 6u);
