@@ -100,7 +100,8 @@ void TCharacterSetForm::showEvent(QShowEvent* event) {
     return;
   }
   shownOnce_ = true;
-  if (!RestoreWindowDimension(WindowPlaceName, this)) PlaceAtClientAreaRightEdge(this);
+  if (!RestoreWindowDimension(WindowPlaceName, this))
+    PlaceAtClientAreaRightEdge(this, Windows().Get(TSingleWindow::StatusWindow));
   ApplyInterfaceFont(this);
   TranslateForm(this);
   FitCells();

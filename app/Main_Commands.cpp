@@ -211,7 +211,10 @@ void TMainForm::OpenChartWindow(int kind) {
     throw;
   }
   AddChartWindow(window->Widget());
+  // The new chart comes to the front, above the windows that were active before.
   window->Widget()->show();
+  window->Widget()->raise();
+  window->Widget()->activateWindow();
   window->SetBusy(false);
 }
 

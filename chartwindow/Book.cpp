@@ -477,6 +477,8 @@ void TBookForm::Button3Click() {
   }
   if (main) main->AddChartWindow(window);
   window->show();
+  window->raise();
+  window->activateWindow();
   window->SetBusy(false);
 }
 

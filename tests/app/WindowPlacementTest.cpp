@@ -75,7 +75,7 @@ TEST_F(WindowPlacementTest, StatusAndCharacterTableOpenAtTheClientAreasRightEdge
   QCoreApplication::processEvents();
   const QRect client = Client();
   ASSERT_FALSE(client.isEmpty());
-  for (const char* command : {"FileStatus", "CharacterTable"}) {
+  for (const char* command : {"CharacterTable", "FileStatus"}) {
     SCOPED_TRACE(command);
     main_->Action(command)->trigger();
     QCoreApplication::processEvents();
@@ -88,7 +88,21 @@ TEST_F(WindowPlacementTest, StatusAndCharacterTableOpenAtTheClientAreasRightEdge
     EXPECT_FALSE(frame.intersects(MenuBar()));
     EXPECT_EQ(frame.top(), client.top());
     EXPECT_EQ(frame.right(), client.right());
+    if (std::string(command) == "CharacterTable") {
+      // Closed, and its place forgotten, so that it opens again without a stored place.
+      Windows().Close(TSingleWindow::CharacterTable);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      WindowDimensions().Clear();
+    }
   }
+  // With the status window there, the character table opens below it.
+  main_->Action("CharacterTable")->trigger();
+  QCoreApplication::processEvents();
+  QWidget* status = Windows().Get(TSingleWindow::StatusWindow);
+  QWidget* table = Windows().Get(TSingleWindow::CharacterTable);
+  ASSERT_TRUE(status && table && table->isVisible());
+  EXPECT_EQ(table->frameGeometry().top(), status->frameGeometry().bottom() + 1);
+  EXPECT_EQ(table->frameGeometry().right(), client.right());
 }
 
 TEST_F(WindowPlacementTest, CharacterTableKeepsItsStoredPlace) {

@@ -37,12 +37,14 @@
 // - WaitUntil(condition, what, milliseconds): runs the event loop until the condition holds;
 //   use it as EXPECT_TRUE(WaitUntil(...)) or ASSERT_TRUE(...).
 // - WaitForWmState(widget, state): the same for a WM_STATE.
+// - XFrameGeometry(widget): the window's place with its frame, read from the X server.
 #include "tests/program/ProgramJourney.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRect>
 #include <QScreen>
 #include <QString>
 #include <QStringList>
@@ -252,6 +254,29 @@ class TDesktopTest : public TProgramJourney {
     const auto up = std::find(order.begin(), order.end(), XWindow(upper));
     const auto down = std::find(order.begin(), order.end(), XWindow(lower));
     return up != order.end() && down != order.end() && up > down;
+  }
+
+  // The window's place on the screen with the frame the window manager gave it, as the X server
+  // has it (the outermost window below the root that holds the widget's window); empty where
+  // the window has none.
+  QRect XFrameGeometry(const QWidget* widget) {
+    xcb_window_t window = XWindow(widget);
+    if (!window) return {};
+    for (;;) {
+      xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+      if (!tree) return {};
+      const xcb_window_t parent = tree->parent;
+      std::free(tree);
+      if (parent == root_ || parent == XCB_WINDOW_NONE) break;
+      window = parent;
+    }
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+    if (!geometry) return {};
+    const int border = geometry->border_width;
+    const QRect frame(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+    std::free(geometry);
+    return frame;
   }
 
   xcb_connection_t* XConnection() const { return connection_; }
