@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <cerrno>
@@ -366,9 +367,16 @@ QRadioButton* TExportWizardForm::OptionButton(int group, int index) const {
 
 void TExportWizardForm::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  // Minimising the wizard minimises the program.
-  if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-    if (QWidget* main = parentWidget()) main->showMinimized();
+  if (event->type() != QEvent::WindowStateChange) return;
+  QWidget* main = parentWidget();
+  if (!main) return;
+  // Minimising the wizard minimises the program, and restoring it restores the program (a
+  // window manager may restore the wizard alone, which would leave it over an iconified
+  // program).
+  if (isMinimized()) {
+    if (!main->isMinimized()) main->showMinimized();
+  } else if ((static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) && main->isMinimized()) {
+    main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
   }
 }
 

@@ -138,6 +138,18 @@ TEST_F(ExportWizardTest, TheOpenFamilyFileIsNeverReplaced) {
   EXPECT_EQ(wizard->Pages->currentWidget(), wizard->PanelOptions);
 }
 
+// The wizard minimised minimises the window it belongs to; restored, it restores that window.
+TEST_F(ExportWizardTest, MinimisingAndRestoringTheWizardTakeTheProgramAlong) {
+  QWidget main;
+  main.show();
+  TExportWizardForm wizard(&main, tree_, familyFile_);
+  wizard.show();
+  wizard.showMinimized();
+  EXPECT_TRUE(main.isMinimized());
+  wizard.showNormal();
+  EXPECT_FALSE(main.isMinimized());
+}
+
 TEST_F(ExportWizardTest, MailWayHandsAPrivateExportToTheMailProgram) {
   const int residenceKind = EventTagIndex("RESI");
   TEvent* residence = child_->events.AddNew(residenceKind);

@@ -2,6 +2,7 @@
 // bar sends: the main window comes back, and so does every window that went away with it.
 #include "tests/desktop/DesktopTest.h"
 
+#include "app/ExportWizard.h"
 #include "persons/Indi.h"
 
 #include <QPointer>
@@ -80,4 +81,38 @@ TEST_F(MinimiseTest, AChartWindowAndAToolWindowComeBackWithTheProgram) {
   ASSERT_NE(notes, nullptr);
   SCOPED_TRACE("the chart window and the notes window");
   MinimiseAndRestore({chart, notes});
+}
+
+// The export wizard minimised through the window manager takes the program along; restored
+// with the task bar's request, it brings back the main window and the notes window with it.
+TEST_F(MinimiseTest, TheExportWizardMinimisedAndRestoredTakesTheProgramAlong) {
+  ASSERT_NO_FATAL_FAILURE(StartOnDesktop(SampleFile()));
+  Trigger("EditNotes");
+  const QPointer<QWidget> notes = Windows().Get(TSingleWindow::NotesWindow);
+  ASSERT_TRUE(notes);
+  ASSERT_TRUE(WaitForWmState(notes, TWmState::Normal));
+  bool answered = false;
+  AnswerModal<TExportWizardForm>([&](TExportWizardForm* wizard) {
+    answered = true;
+    // The wizard is closed whatever the checks find, so that the program goes on.
+    struct TCloseWizard {
+      TExportWizardForm* wizard;
+      ~TCloseWizard() { wizard->reject(); }
+    } close{wizard};
+    ASSERT_TRUE(WaitForWmState(wizard, TWmState::Normal));
+    Settle(200);
+    ASSERT_TRUE(Minimise(wizard));
+    EXPECT_TRUE(WaitForWmState(main_.get(), TWmState::Iconic));
+    EXPECT_TRUE(WaitUntil([&] { return !Viewable(notes); }, "the notes window off the screen"));
+    Settle(300);
+    ASSERT_TRUE(RestoreFromTaskBar(wizard));
+    EXPECT_TRUE(WaitForWmState(main_.get(), TWmState::Normal));
+    ASSERT_TRUE(notes);
+    EXPECT_TRUE(WaitForWmState(notes, TWmState::Normal));
+    EXPECT_TRUE(WaitUntil([&] { return Viewable(main_.get()) && Viewable(notes); }, "the main and notes windows mapped"));
+    EXPECT_TRUE(WaitForActiveWindow(wizard));
+  });
+  Trigger("FileExportWizard");
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(WaitForWmState(main_.get(), TWmState::Normal));
 }
