@@ -279,10 +279,18 @@ void TIndiForm::FillEventRow(int group, int number) {
   if (!events) return;
   const bool wasBusy = Busy;
   Busy = true;
-  controls.date->setText(IndiShowQ(events->GetDateText(kind)));
-  controls.place->setText(IndiShowQ(events->GetPlace(kind)));
-  controls.description->setText(IndiShowQ(events->GetDescription(kind)));
-  for (QLineEdit* edit : {controls.date, controls.place, controls.description}) edit->setCursorPosition(0);
+  // Each field shows the start of its text, except the field the user was typing in when its
+  // text stays: the person is shown again when the focus leaves the window (a click into
+  // another window, the character table), and the cursor stays where the next keys go.
+  const auto fill = [this](QLineEdit* edit, const QString& text) {
+    const bool typing = edit == focusWidget() && edit->text() == text;
+    const int cursor = edit->cursorPosition();
+    edit->setText(text);
+    edit->setCursorPosition(typing ? cursor : 0);
+  };
+  fill(controls.date, IndiShowQ(events->GetDateText(kind)));
+  fill(controls.place, IndiShowQ(events->GetPlace(kind)));
+  fill(controls.description, IndiShowQ(events->GetDescription(kind)));
   Busy = wasBusy;
 }
 

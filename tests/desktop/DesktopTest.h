@@ -33,7 +33,7 @@
 // - TypeText(text) and PressKeys("ctrl+s", "Escape", ...): real key events (xdotool through the
 //   XTest extension) into the window that has the focus on the X server (the X server's
 //   keyboard is a US one: characters it has no key for, such as umlauts, may not arrive);
-//   ClickAt(widget, point): a real click of the left button there.
+//   ClickAt(widget, point): a real click of the left button there; DoubleClickAt a double one.
 // - WaitUntil(condition, what, milliseconds): runs the event loop until the condition holds;
 //   use it as EXPECT_TRUE(WaitUntil(...)) or ASSERT_TRUE(...).
 // - WaitForWmState(widget, state): the same for a WM_STATE.
@@ -234,6 +234,13 @@ class TDesktopTest : public TProgramJourney {
                     QString::number(qRound(global.y() * ratio)), "click", "1"});
   }
   ::testing::AssertionResult ClickAt(const QWidget* widget, QPoint at) { return ClickAt(widget->mapToGlobal(at)); }
+  // A real double click of the left button there.
+  ::testing::AssertionResult DoubleClickAt(const QWidget* widget, QPoint at) {
+    const QPoint global = widget->mapToGlobal(at);
+    const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+    return Xdotool({"mousemove", QString::number(qRound(global.x() * ratio)), QString::number(qRound(global.y() * ratio)),
+                    "click", "--repeat", "2", "--delay", "80", "1"});
+  }
 
   // The windows the window manager manages, from the bottom to the top of its stacking order
   // (_NET_CLIENT_LIST_STACKING); StackedAbove(a, b): a lies above b.
