@@ -106,8 +106,9 @@ TEST_F(ResearchTasksTest, OrdersFollowTheTaskComparisons) {
       {TaskOrderDate, {CompareTaskDate, CompareTaskPriority, CompareTaskRepository}},
       {TaskOrderRepository, {CompareTaskRepository, CompareTaskPriority, CompareTaskDate}},
   };
-  for (const auto& [order, chain] : orders) {
+  for (const auto& [order, comparisons] : orders) {
     std::vector<TTask*> expected(tree_.tasks.begin(), tree_.tasks.end());
+    const std::vector<Compare>& chain = comparisons;
     StableMergeSort(expected, [&chain](const TTask* a, const TTask* b) {
       for (Compare compare : chain)
         if (int result = compare(a, b)) return result;
