@@ -25,12 +25,18 @@ AnsiString TableText(std::int32_t number) {
   return text == "-" ? AnsiString() : text;
 }
 
+// The rep's fields as a formula's variables.
+TVariableResolver RepFormulaVariables(TRep* rep) {
+  if (!rep) return {};
+  return [rep](const AnsiString& name) { return RepFieldText(rep, name); };
+}
+
 // The margin of a frame for a rep: the expression's value when there is one.
 int MarginFor(const TFrameMargin& margin, TRep* rep) {
   if (margin.expression.empty() || !rep) return margin.mm;
   // A value that is no 32-bit integer (1E30, 2.5, text) counts as 0; others are held to the
   // margins' safe range, as the numbers of a layout file are.
-  const int value = ParseInt32(EvaluateForRep(rep, margin.expression)).value_or(0);
+  const int value = ParseInt32(margin.parsed.Evaluate(margin.expression, RepFormulaVariables(rep))).value_or(0);
   return std::clamp(value, -LayoutRange::MarginMax, LayoutRange::MarginMax);
 }
 
@@ -134,15 +140,8 @@ const TRenderFrame* TRenderContents::FrameForRep(const TRep* rep) const {
 // ---------------------------------------------------------------------------------------
 // Values
 
-AnsiString EvaluateForRep(TRep* rep, AnsiView formula) {
-  TParserTree tree(formula);
-  if (rep) {
-    const TVariableResolver resolver = [rep](const AnsiString& name) { return RepFieldText(rep, name); };
-    tree.Evaluate(resolver);
-  } else {
-    tree.Evaluate();
-  }
-  return tree.ValueAsText();
+AnsiString EvaluateForRep(TRep* rep, AnsiView formula, TFormulaCache& formulas) {
+  return formulas.Evaluate(formula, RepFormulaVariables(rep));
 }
 
 AnsiString IntToRoman(std::int64_t number) {
@@ -214,10 +213,10 @@ AnsiString ContentCaption(std::int32_t lng1, std::int32_t lng2, std::int32_t lng
   return TrimText(caption);
 }
 
-AnsiString EvaluateContentInfo(const TRenderContent& line, TRep* rep, AnsiView info) {
+AnsiString EvaluateContentInfo(const TRenderContent& line, TRep* rep, AnsiView info, TFormulaCache& formulas) {
   if (info.empty()) return AnsiString();
   if (info.size() >= 2 && info[0] == '"' && info[1] == '=')
-    return EvaluateForRep(rep, info.size() >= 3 ? info.substr(2, info.size() - 3) : AnsiView());
+    return EvaluateForRep(rep, info.size() >= 3 ? info.substr(2, info.size() - 3) : AnsiView(), formulas);
   if (info[0] == '"') return info.size() >= 2 ? AnsiString(info.substr(1, info.size() - 2)) : AnsiString();
   AnsiString value = TrimText(RepFieldText(rep, info));
   if (!line.format.empty()) value = ApplyContentFormat(value, line.format);
@@ -373,9 +372,9 @@ void AddSuffix(TRenderListEntry& run, const TRenderPrefix& suffix, Canvas* canva
 }
 
 // The runs of one content line.
-void BuildLineRuns(TRenderContent& line, std::int32_t lineIndex, AnsiView info, Canvas* canvas, TRep* rep,
-                   double yScale, double xScale, TRenderList& list, bool collapseBreaks) {
-  AnsiString value = EvaluateContentInfo(line, rep, info);
+void BuildLineRuns(TRenderContent& line, std::int32_t lineIndex, AnsiView info, TFormulaCache& formulas,
+                   Canvas* canvas, TRep* rep, double yScale, double xScale, TRenderList& list, bool collapseBreaks) {
+  AnsiString value = EvaluateContentInfo(line, rep, info, formulas);
   const bool lineBreak = IsLineBreakLine(line);
   if (lineBreak)
     value.clear();
@@ -438,7 +437,8 @@ void BuildRenderList(TRenderContents& contents, Canvas* canvas, TRep* rep, doubl
     const bool suppressed = index == 0 && IsLineBreakLine(line) && loops.open > 0 &&
                             loops.levels[static_cast<std::size_t>(loops.open - 1)].current == 1 && info != FieldNewLine;
     if (!suppressed)
-      BuildLineRuns(line, static_cast<std::int32_t>(index), info, canvas, rep, yScale, xScale, list, collapseBreaks);
+      BuildLineRuns(line, static_cast<std::int32_t>(index), info, contents.Formulas(), canvas, rep, yScale, xScale, list,
+                    collapseBreaks);
 
     std::size_t next = index + 1;
     while (loops.open > 0) {

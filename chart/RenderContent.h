@@ -88,8 +88,9 @@ struct TBuildListLoops {
 };
 
 // The formula evaluated with the rep's fields as variables (no variables without a rep); the
-// value as text, an error as its error text.
-AnsiString EvaluateForRep(TRep* rep, AnsiView formula);
+// value as text, an error as its error text. The formula is parsed once for all reps: its parse
+// is kept in `formulas`.
+AnsiString EvaluateForRep(TRep* rep, AnsiView formula, TFormulaCache& formulas);
 // LONGMONTH, SHORTMONTH, GENERATIONNAME, GENERATIONNUMBERED, ROMAN; other names leave the value.
 AnsiString ApplyContentFormat(AnsiView value, AnsiView formatName);
 // Empty for 0 and negative numbers.
@@ -99,8 +100,9 @@ AnsiString ReplaceAllText(AnsiView text, AnsiView pattern, AnsiView replacement)
 // The caption of a content line for the content editor: the parts joined by " -> ".
 AnsiString ContentCaption(std::int32_t lng1, std::int32_t lng2, std::int32_t lng3, AnsiView info);
 
-// The value of a content line for the rep, `info` being the line's info after loop expansion.
-AnsiString EvaluateContentInfo(const TRenderContent& line, TRep* rep, AnsiView info);
+// The value of a content line for the rep, `info` being the line's info after loop expansion;
+// a formula's parse is kept in `formulas` (the line's contents' cache).
+AnsiString EvaluateContentInfo(const TRenderContent& line, TRep* rep, AnsiView info, TFormulaCache& formulas);
 // Replaces every "[ALL]" of the info by the current index of its level, opening levels.
 void ExpandAllLoops(std::size_t lineIndex, TRep* rep, AnsiString& info, TBuildListLoops& loops);
 // Removes the call-name underscores; 1-based positions, 0 when there is no call name.

@@ -382,6 +382,7 @@ void TRenderContents::Clear() {
   for (int n = 1; n <= 3; ++n)
     if (TRenderFrame* frame = Frame(n)) frame->Reset();
   while (!lines_.empty()) lines_.pop_back();
+  formulas_.Clear();
 }
 
 TRenderContent& TRenderContents::Add(std::unique_ptr<TRenderContent> line) {

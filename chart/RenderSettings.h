@@ -7,6 +7,7 @@
 //
 // All lengths are millimetres.
 #include "chart/LayoutContext.h"
+#include "gedcom/Parser.h"
 #include "model/AnsiString.h"
 #include "output/CanvasTypes.h"
 #include "output/PictureService.h"
@@ -196,6 +197,7 @@ void WriteRenderFont(TLayoutIniWriter& ini, const TRenderFont& font, AnsiView se
 struct TFrameMargin {
   int mm = 1;
   AnsiString expression;  // when not empty, a formula evaluated for each box
+  TParsedFormula parsed;  // the expression's parse, made at its first evaluation
   friend bool operator==(const TFrameMargin&, const TFrameMargin&) = default;
 };
 
@@ -386,6 +388,9 @@ class TRenderContents {
   TRenderContent& AddNewLine() { return Add(TRenderContent::CreateNewLine()); }
   std::vector<std::unique_ptr<TRenderContent>>& Lines() { return lines_; }
   const std::vector<std::unique_ptr<TRenderContent>>& Lines() const { return lines_; }
+  // The parsed formulas of the lines, by their text after loop expansion: each is parsed once
+  // for all boxes (the layout check when the layout is read leaves its parses here).
+  TFormulaCache& Formulas() const { return formulas_; }
 
   // frame.1, frame.2 or frame.3 (n = 1..3); nullptr where the kind has none.
   TRenderFrame* Frame(int n);
@@ -423,6 +428,7 @@ class TRenderContents {
  private:
   const TLayoutContext* context_;
   std::vector<std::unique_ptr<TRenderContent>> lines_;
+  mutable TFormulaCache formulas_;
 };
 
 // ---- Connector lines and sort keys

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 namespace {
@@ -503,7 +504,8 @@ AnsiString FormulaParseError(const TParserTree& root) {
 void TRenderSettings::RefuseUnreadableFormulas(AnsiView layoutName, const std::function<void(AnsiView)>& log) {
   // A content line's formula is read once here: one that the formula language cannot take
   // (too deeply nested, too many terms, no valid expression) is refused, so that no box parses
-  // it again only to fail, and the layout's message names it.
+  // it again only to fail, and the layout's message names it; the parse of every other one is
+  // kept for the boxes.
   for (const auto& contents : contents_) {
     if (!contents) continue;
     for (auto& line : contents->Lines()) {
@@ -512,9 +514,13 @@ void TRenderSettings::RefuseUnreadableFormulas(AnsiView layoutName, const std::f
       // <NEWLINE>, is taken apart when it is drawn).
       if (info.size() < 3 || info[0] != '"' || info[1] != '=' || info.back() != '"') continue;
       const AnsiView formula = info.substr(2, info.size() - 3);
-      const TParserTree tree(formula);
-      const AnsiString error = FormulaParseError(tree);
-      if (error.empty()) continue;
+      auto tree = std::make_unique<TParserTree>(formula);
+      const AnsiString error = FormulaParseError(*tree);
+      if (error.empty()) {
+        // The boxes evaluate this parse; none parses the line again.
+        contents->Formulas().Keep(formula, std::move(tree));
+        continue;
+      }
       AnsiString shown(formula.substr(0, 60));
       if (formula.size() > 60) shown += "...";
       log("layout \"" + AnsiString(layoutName) + "\": the formula " + shown + " is refused: " + error);

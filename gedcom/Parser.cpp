@@ -3,6 +3,7 @@
 #include "gedcom/Parser_Internal.h"
 #include "model/Numbers.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -65,7 +66,12 @@ bool ScanParenthesized(AnsiView text, std::size_t open, AnsiView& inner, std::si
   return false;
 }
 
+// Formula texts parsed so far (the top-level parses only).
+std::atomic<std::size_t> parsedFormulaTexts{0};
+
 }  // namespace
+
+std::size_t FormulaParseCount() { return parsedFormulaTexts.load(std::memory_order_relaxed); }
 
 AnsiString ValueKindWord(unsigned char valueKind) {
   switch (valueKind) {
@@ -112,7 +118,9 @@ bool TParserTree::TEvaluation::Charge(std::size_t bytes) {
   return true;
 }
 
-TParserTree::TParserTree(AnsiView text) : TParserTree(text, 0) {}
+TParserTree::TParserTree(AnsiView text) : TParserTree(text, 0) {
+  if (!text.empty()) parsedFormulaTexts.fetch_add(1, std::memory_order_relaxed);
+}
 
 TParserTree::TParserTree(AnsiView text, int nesting) {
   if (!text.empty()) ParseText(text, nesting);
@@ -186,7 +194,63 @@ std::unique_ptr<TParserTree> TParserTree::CreateCall(AnsiView name, AnsiView arg
   return node;
 }
 
-void TParserTree::Parse(AnsiView text) { ParseText(text, 0); }
+void TParserTree::Parse(AnsiView text) {
+  parsedFormulaTexts.fetch_add(1, std::memory_order_relaxed);
+  ParseText(text, 0);
+}
+
+void TParserTree::CopyNodeFrom(const TParserTree& other) {
+  NodeKind = other.NodeKind;
+  VariableName = other.VariableName;
+  ValueKind = other.ValueKind;
+  Number = other.Number;
+  Text = other.Text;
+  Logical = other.Logical;
+  FunctionName = other.FunctionName;
+  Proceed = other.Proceed;
+  depth_ = other.depth_;
+}
+
+std::unique_ptr<TParserTree> TParserTree::Clone() const {
+  // The depth of a tree is bounded (kMaxDepth), so the recursion is too, as in Evaluate.
+  auto copy = std::make_unique<TParserTree>();
+  copy->CopyNodeFrom(*this);
+  if (Left) copy->Left = Left->Clone();
+  if (Right) copy->Right = Right->Clone();
+  copy->Arguments.reserve(Arguments.size());
+  for (const auto& argument : Arguments) copy->Arguments.push_back(argument->Clone());
+  return copy;
+}
+
+void TParserTree::ResetValuesFrom(const TParserTree& original) {
+  // Only the kinds and values change when a tree is evaluated; its shape and names stay.
+  NodeKind = original.NodeKind;
+  ValueKind = original.ValueKind;
+  Number = original.Number;
+  Logical = original.Logical;
+  Proceed = original.Proceed;
+  // A long text of the evaluation is freed rather than kept as room.
+  if (Text.capacity() > 4096 && Text.capacity() / 2 > original.Text.size()) AnsiString().swap(Text);
+  Text = original.Text;
+  evaluation_ = nullptr;
+  if (Left) Left->ResetValuesFrom(*original.Left);
+  if (Right) Right->ResetValuesFrom(*original.Right);
+  for (std::size_t i = 0; i < Arguments.size(); ++i) Arguments[i]->ResetValuesFrom(*original.Arguments[i]);
+}
+
+std::size_t TParserTree::NodeCount() const {
+  std::size_t count = 0;
+  std::vector<const TParserTree*> open = {this};
+  while (!open.empty()) {
+    const TParserTree* node = open.back();
+    open.pop_back();
+    ++count;
+    if (node->Left) open.push_back(node->Left.get());
+    if (node->Right) open.push_back(node->Right.get());
+    for (const auto& argument : node->Arguments) open.push_back(argument.get());
+  }
+  return count;
+}
 
 void TParserTree::ParseText(AnsiView text, int nesting) {
   if (nesting > kMaxDepth) {

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Numbers of the language are computed in extended precision.
@@ -91,6 +93,15 @@ class TParserTree {
   // Fills the node from a formula text.
   void Parse(AnsiView text);
 
+  // A copy of the tree with every node as it stands. A parsed tree is evaluated in place, so
+  // a tree kept for many evaluations is copied, and the copy evaluated.
+  std::unique_ptr<TParserTree> Clone() const;
+  // Puts every node's kind and value back to those of the same node of `original`, the tree
+  // this one was cloned from, so that the copy can be evaluated again as if freshly parsed.
+  void ResetValuesFrom(const TParserTree& original);
+  // The number of nodes of the tree.
+  std::size_t NodeCount() const;
+
   // Evaluates the node and its subtree in place; variables are answered by the resolver,
   // or are errors when there is none.
   void Evaluate(const TVariableResolver& resolver = {});
@@ -144,6 +155,7 @@ class TParserTree {
  private:
   TParserTree(AnsiView text, int nesting);
   void ParseText(AnsiView text, int nesting);
+  void CopyNodeFrom(const TParserTree& other);
   void MoveContentFrom(TParserTree& other);
   void ResolveVariable();
   void CallFunction();
@@ -152,4 +164,61 @@ class TParserTree {
   // exhaust the stack.
   int depth_ = 1;
   TEvaluation* evaluation_ = nullptr;
+};
+
+// How many formula texts have been parsed since the program started (a text counts once however
+// deep it nests). Tests read it to see that a formula used for many records is parsed once.
+std::size_t FormulaParseCount();
+
+// Parsed formulas by their text, for a formula evaluated for many records (a chart's content
+// line for every box): each text is parsed once. Every evaluation works on a copy of the parsed
+// tree whose values are put back afterwards, so it gives what a fresh parse would give. The
+// trees held are bounded in all; a text beyond the bound is parsed for each evaluation.
+class TFormulaCache {
+ public:
+  // At most `maxNodes` nodes held (tests give a small bound).
+  explicit TFormulaCache(std::size_t maxNodes = kMaxNodes) : maxNodes_(maxNodes) {}
+  // The value of the formula text as TParserTree::ValueAsText gives it after an evaluation with
+  // the resolver (no variables without one).
+  AnsiString Evaluate(AnsiView text, const TVariableResolver& resolver = {});
+  // Keeps a tree that was parsed from the text elsewhere (when it fits and the text is new).
+  void Keep(AnsiView text, std::unique_ptr<TParserTree> tree);
+  void Clear();
+  std::size_t Count() const { return entries_.size(); }
+
+  // Most nodes (parsed trees and their working copies, about 200 bytes a node) and most text
+  // that one cache holds together.
+  static constexpr std::size_t kMaxNodes = 400000;
+  static constexpr std::size_t kMaxTextBytes = 16 * 1024 * 1024;
+
+ private:
+  struct TEntry {
+    std::unique_ptr<const TParserTree> parsed;
+    std::unique_ptr<TParserTree> working;  // the copy that is evaluated
+    bool evaluating = false;
+  };
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(AnsiView text) const { return std::hash<std::string_view>{}(text); }
+  };
+  TEntry* Find(AnsiView text);
+  // Takes the tree over when it fits and the text is new; the entry made, or nullptr.
+  TEntry* Store(AnsiView text, std::unique_ptr<TParserTree>& tree);
+  std::unordered_map<AnsiString, TEntry, TextHash, std::equal_to<>> entries_;
+  std::size_t maxNodes_;
+  std::size_t nodes_ = 0;
+  std::size_t textBytes_ = 0;
+};
+
+// One formula text of a layout (a frame margin's expression) with its parsed tree, parsed again
+// only when the text is another one. Copies share the tree, which is never changed.
+class TParsedFormula {
+ public:
+  AnsiString Evaluate(AnsiView text, const TVariableResolver& resolver = {}) const;
+  // The parse is no part of what the formula says: every two are equal.
+  friend bool operator==(const TParsedFormula&, const TParsedFormula&) { return true; }
+
+ private:
+  mutable AnsiString text_;
+  mutable std::shared_ptr<const TParserTree> tree_;
 };

@@ -2,6 +2,8 @@
 #include "LayoutTestSupport.h"
 
 #include "chart/LayoutDump.h"
+#include "chart/RenderContent.h"
+#include "gedcom/Parser.h"
 
 #include <chrono>
 
@@ -300,6 +302,11 @@ TEST_F(LayoutTest, FormulasTheLanguageCannotTakeAreRefusedWhenTheLayoutIsRead) {
   EXPECT_TRUE(LogHas("IF(1,IF(1,"));
   EXPECT_TRUE(LogHas("is refused: expression is too complex"));
   EXPECT_EQ(log.size(), 3u);
+  // The boxes evaluate the parse made when the layout was read.
+  const TRenderContents& persons = s->Contents(TRenderSettings::KindIndi);
+  const std::size_t parsed = FormulaParseCount();
+  EXPECT_EQ(EvaluateContentInfo(*persons.GetItem(3), nullptr, persons.GetItem(3)->info, persons.Formulas()), "3");
+  EXPECT_EQ(FormulaParseCount(), parsed);
 }
 
 TEST_F(LayoutTest, NamesDifferingInCaseFindTheFile) {

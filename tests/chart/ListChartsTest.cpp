@@ -7,7 +7,9 @@
 #include "chart/GraphListKinds.h"
 #include "chart/OutputDump.h"
 #include "gedcom/GEDCOMfile.h"
+#include "gedcom/Parser.h"
 #include "model/StringHashTable.h"
+#include "model/TextRoutines.h"
 #include "model/Windows1252.h"
 
 #include <algorithm>
@@ -234,6 +236,37 @@ TEST_F(ListChartsTest, OneValueGivesOneSubHeaderAndNullHandlingThreeGroupsUnderT
   for (TRep* rep : *output->ListReps())
     if (auto* header = dynamic_cast<TSubHeaderRep*>(rep)) titles.push_back(header->title);
   EXPECT_EQ(titles, std::vector<AnsiString>{"Same"});
+}
+
+// Each formula of the layout is parsed once for the whole chart, not once per box: a content
+// line, a line whose [ALL] reads as its first item, and a frame margin's expression; laying the
+// chart out again parses nothing.
+TEST_F(ListChartsTest, EachFormulaOfTheLayoutIsParsedOnceForAllBoxes) {
+  for (int i = 0; i < 60; ++i) {
+    TIndividual* person = Person("P" + std::to_string(i), "Name" + std::to_string(i % 7));
+    AddEvent(person->events, EventBirth, "1 JAN 1900", "Aach");
+    AddEvent(person->events, EventDeath, "2 FEB 1970", "Bern");
+  }
+  auto output = Make(10, {});
+  TRenderContents& persons = output->Layout()->Contents(TRenderSettings::KindIndi);
+  persons.Clear();
+  persons.Add(TRenderContent::Create(true, "\"=UPPER(LASTNAME)&\"!\"\"", AlignLeft));
+  persons.Add(TRenderContent::Create(true, "\"=\"<\"&EVENTS[ALL].LOCATION&\">\"\"", AlignLeft));
+  persons.frame1.marginTop.expression = "LEN(FIRSTNAMES)-LEN(FIRSTNAMES)+2";
+  const std::size_t before = FormulaParseCount();
+  Lay(*output);
+  EXPECT_EQ(FormulaParseCount() - before, 3u);
+  const std::vector<TIndiRep*> reps = Persons(*output);
+  ASSERT_EQ(reps.size(), 60u);
+  for (TIndiRep* rep : {reps.front(), reps.back()}) {
+    ASSERT_TRUE(rep->RenderList());
+    std::string texts;
+    for (std::size_t i = 0; i < rep->RenderList()->Count(); ++i) texts += rep->RenderList()->GetItem(i)->text + " ";
+    EXPECT_EQ(texts, UpperCaseText(rep->Individual()->LastName()) + "! <Aach> ");
+    EXPECT_EQ(rep->RenderList()->GetItem(0)->y, 2.0f);
+  }
+  Lay(*output);
+  EXPECT_EQ(FormulaParseCount() - before, 3u);
 }
 
 // ---------------------------------------------------------------------------------------

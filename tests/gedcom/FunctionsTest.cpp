@@ -248,6 +248,7 @@ TEST_P(FunctionTable, GivesTheResult) {
   ScopedLocale scope(locale);
   const char* expected = german && row.german ? row.german : row.english;
   EXPECT_EQ(Evaluate(row.formula), expected) << row.formula;
+  EXPECT_EQ(EvaluateKept(row.formula), expected) << row.formula << " through a kept parse";
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, FunctionTable,

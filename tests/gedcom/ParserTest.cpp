@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -93,6 +95,7 @@ TEST_P(FormulaTable, GivesTheResult) {
   ScopedLocale scope(locale);
   const char* expected = german && row.german ? row.german : row.english;
   EXPECT_EQ(Evaluate(row.formula), expected) << row.formula;
+  EXPECT_EQ(EvaluateKept(row.formula), expected) << row.formula << " through a kept parse";
 }
 
 INSTANTIATE_TEST_SUITE_P(Syntax, FormulaTable,
@@ -114,6 +117,64 @@ TEST(Formula, VariablesAreTextsFromTheResolver) {
   EXPECT_EQ(Evaluate("YOUNG<10", resolver), "FALSE");
   EXPECT_EQ(Evaluate("ISNUMBER(AGE)", resolver), "FALSE");
   EXPECT_EQ(Evaluate("2^-AGE*4096", resolver), "1");
+}
+
+// A chart evaluates one parse of a content line for every box. Whatever one record's values did
+// to the tree (conversions of constants, errors, branches taken) the next record gets what a
+// fresh parse gives, and only the first evaluation parses.
+TEST(Formula, AKeptParseEvaluatesForEachRecordAsAFreshParse) {
+  const char* const formulas[] = {
+      "A+1",
+      "\"05\"+A",
+      "IF(A>\"3\", A+1, A&\"!\")",
+      "IF(ISNUMBER(VALUE(A)), 0.1234567890123456789&A, SQRT(-1))",
+      "CHOOSE(A, \"one\", 1+1, 1/0)",
+      "A/0+1",
+      "TYPE(A+1)&UPPER(A)&LEN(A&A)",
+      "AND(A, TRUE)",
+      "SUM(A, \"2\", TRUE)&ROUND(A, 1)",
+      "(A=\"\")&(A<>\"x\")&(1/A)",
+  };
+  const char* const records[] = {"5", "x", "", "TRUE", "2", "-1", "0.1234567890123456789", "3"};
+  for (const char* formula : formulas) {
+    TFormulaCache cache;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t i = 0; i < std::size(records); ++i) {
+        const AnsiString value = records[pass == 0 ? i : std::size(records) - 1 - i];
+        TVariableResolver resolver = [&](const AnsiString&) { return value; };
+        const std::size_t parsed = FormulaParseCount();
+        const AnsiString kept = cache.Evaluate(formula, resolver);
+        EXPECT_EQ(FormulaParseCount() - parsed, pass == 0 && i == 0 ? 1u : 0u) << formula;
+        EXPECT_EQ(kept, Evaluate(formula, resolver)) << formula << " with A = " << value;
+      }
+    }
+    EXPECT_EQ(cache.Count(), 1u);
+  }
+  // A tree parsed elsewhere is kept as it is given; a text never parsed is parsed once.
+  TFormulaCache cache;
+  cache.Keep("1+2", std::make_unique<TParserTree>("1+2"));
+  const std::size_t parsed = FormulaParseCount();
+  EXPECT_EQ(cache.Evaluate("1+2"), "3");
+  EXPECT_EQ(cache.Evaluate("1+2"), "3");
+  EXPECT_EQ(FormulaParseCount(), parsed);
+  EXPECT_EQ(cache.Evaluate(""), "");
+  EXPECT_EQ(cache.Count(), 2u);
+  // A formula that would take the cache beyond its bound is parsed for each evaluation and
+  // still gives its value; the trees held stay.
+  TFormulaCache small(100);
+  EXPECT_EQ(small.Evaluate("SUM(1,2)"), "3");
+  AnsiString sum = "SUM(1";
+  for (int i = 0; i < 60; ++i) sum += ",1";
+  sum += ")";
+  for (int round = 1; round <= 2; ++round) {
+    const std::size_t before = FormulaParseCount();
+    EXPECT_EQ(small.Evaluate(sum), "61");
+    EXPECT_EQ(FormulaParseCount() - before, 1u);
+  }
+  EXPECT_EQ(small.Count(), 1u);
+  const std::size_t before = FormulaParseCount();
+  EXPECT_EQ(small.Evaluate("SUM(1,2)"), "3");
+  EXPECT_EQ(FormulaParseCount(), before);
 }
 
 TEST(Formula, ResolverFailureIsAnErrorValue) {
