@@ -80,29 +80,26 @@ TMessageAnswer TQtQuestions::MessageBox(const QString& text, const QString& capt
     case TMessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
     case TMessageIcon::Question: box.setIcon(QMessageBox::Question); break;
   }
-  if (buttons == TMessageButtons::SaveSaveAsCancel) {
-    QPushButton* save = box.addButton(AnsiToQString(LangText(31001)), QMessageBox::AcceptRole);
-    QPushButton* saveAs = box.addButton(AnsiToQString(LangText(31002)), QMessageBox::ActionRole);
+  // The file questions' own three buttons: the first answer, the second, and Cancel.
+  auto askOwnButtons = [&box](int first, TMessageAnswer firstAnswer, QMessageBox::ButtonRole firstRole, int second,
+                              TMessageAnswer secondAnswer, QMessageBox::ButtonRole secondRole, bool firstIsDefault) {
+    QPushButton* one = box.addButton(AnsiToQString(LangText(first)), firstRole);
+    QPushButton* two = box.addButton(AnsiToQString(LangText(second)), secondRole);
     QPushButton* cancel = box.addButton(AnsiToQString(LangText(3001)), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
+    box.setDefaultButton(firstIsDefault ? one : cancel);
     box.setEscapeButton(cancel);
     box.exec();
-    if (box.clickedButton() == save) return TMessageAnswer::Save;
-    if (box.clickedButton() == saveAs) return TMessageAnswer::SaveAs;
+    if (box.clickedButton() == one) return firstAnswer;
+    if (box.clickedButton() == two) return secondAnswer;
     return TMessageAnswer::Cancel;
-  }
-  if (buttons == TMessageButtons::SaveAsOverwriteCancel) {
-    // Another name is the default: nothing is lost by it.
-    QPushButton* saveAs = box.addButton(AnsiToQString(LangText(31002)), QMessageBox::AcceptRole);
-    QPushButton* overwrite = box.addButton(AnsiToQString(LangText(31205)), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(AnsiToQString(LangText(3001)), QMessageBox::RejectRole);
-    box.setDefaultButton(saveAs);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == saveAs) return TMessageAnswer::SaveAs;
-    if (box.clickedButton() == overwrite) return TMessageAnswer::Overwrite;
-    return TMessageAnswer::Cancel;
-  }
+  };
+  if (buttons == TMessageButtons::SaveSaveAsCancel)
+    return askOwnButtons(31001, TMessageAnswer::Save, QMessageBox::AcceptRole, 31002, TMessageAnswer::SaveAs,
+                         QMessageBox::ActionRole, false);
+  // Another name is the default: nothing is lost by it.
+  if (buttons == TMessageButtons::SaveAsOverwriteCancel)
+    return askOwnButtons(31002, TMessageAnswer::SaveAs, QMessageBox::AcceptRole, 31205, TMessageAnswer::Overwrite,
+                         QMessageBox::DestructiveRole, true);
   QMessageBox::StandardButtons standard;
   switch (buttons) {
     case TMessageButtons::Ok: standard = QMessageBox::Ok; break;

@@ -120,36 +120,37 @@ bool MaidenheadToLatLon(AnsiView locator, double& longitude, double& latitude) {
   return true;
 }
 
-int RenamePlaceInEvents(TFamTree* tree, AnsiView oldName, AnsiView newName) {
-  if (!tree || oldName.empty() || newName.empty() || oldName == newName) return 0;
+namespace {
+
+// Gives `newName` to every event of the tree that `holds` picks; marks the tree modified when any
+// changed, and returns how many did.
+template <class Holds>
+int NameEventPlaces(TFamTree& tree, AnsiView newName, Holds holds) {
   int changed = 0;
-  auto rename = [&](TEvents& events) {
+  auto name = [&](TEvents& events) {
     for (TEvent* event : events)
-      if (event->place == oldName) {
+      if (holds(*event)) {
         event->place = AnsiString(newName);
         ++changed;
       }
   };
-  for (TIndividual* person : tree->individuals) rename(person->events);
-  for (TFamily* family : tree->families) rename(family->events);
-  if (changed > 0) tree->SetModified(true);
+  for (TIndividual* person : tree.individuals) name(person->events);
+  for (TFamily* family : tree.families) name(family->events);
+  if (changed > 0) tree.SetModified(true);
   return changed;
+}
+
+}  // namespace
+
+int RenamePlaceInEvents(TFamTree* tree, AnsiView oldName, AnsiView newName) {
+  if (!tree || oldName.empty() || newName.empty() || oldName == newName) return 0;
+  return NameEventPlaces(*tree, newName, [&](const TEvent& event) { return event.place == oldName; });
 }
 
 int NamePlaceOfEvents(TFamTree* tree, const TLocation* place, AnsiView newName) {
   if (!tree || !place || newName.empty()) return 0;
-  int changed = 0;
-  auto name = [&](TEvents& events) {
-    for (TEvent* event : events)
-      if (event->place.empty() && event->NamelessPlace() == place) {
-        event->place = AnsiString(newName);
-        ++changed;
-      }
-  };
-  for (TIndividual* person : tree->individuals) name(person->events);
-  for (TFamily* family : tree->families) name(family->events);
-  if (changed > 0) tree->SetModified(true);
-  return changed;
+  return NameEventPlaces(*tree, newName,
+                         [&](const TEvent& event) { return event.place.empty() && event.NamelessPlace() == place; });
 }
 
 AnsiString PlaceNameToStore(AnsiView oldName, AnsiView typedName) {
