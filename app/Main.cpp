@@ -803,8 +803,16 @@ bool TMainForm::SaveFamilyFile(const std::filesystem::path& fileName) {
   while (true) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+      // The save lets window events through; its progress window alone takes clicks and keys,
+      // and its Cancel (or a close of the program) stops the save, which leaves the family file
+      // and its backup as they were.
+      TCancelableProgress progress(this);
+      options.progress = [&progress](int percent) { progress.Step(percent); };
       WriteGEDCOM(*tree_, fileName, options);
       break;
+    } catch (const TLongRunStopped&) {
+      QGuiApplication::restoreOverrideCursor();
+      return false;
     } catch (const EGedcomFileChanged&) {
       QGuiApplication::restoreOverrideCursor();
       switch (AskBeforeReplacing(fileName, true)) {
@@ -878,7 +886,11 @@ bool TMainForm::QuerySave() {
     }
   }
   UpdateCaption();
-  if (answer != TMessageAnswer::Cancel) UnlockGEDCOMFile();
+  if (answer != TMessageAnswer::Cancel) {
+    releasedLockName_ = IsGEDCOMFileLocked() ? LockedGEDCOMFileName() : std::filesystem::path();
+    releasedLockIdentity_ = LockedGEDCOMFileIdentity();
+    UnlockGEDCOMFile();
+  }
   return answer != TMessageAnswer::Cancel;
 }
 

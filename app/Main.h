@@ -16,6 +16,7 @@
 #include "app/WindowBase.h"
 #include "chart/LayoutContext.h"
 #include "chart/PictureCache.h"
+#include "gedcom/GEDCOMwrite.h"
 #include "gedcom/PluginLib.h"
 #include "model/ShellServices.h"
 #include "output/qt/QtPictureService.h"
@@ -361,6 +362,10 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   std::uint64_t lostCharacters_ = 0;
   AnsiString firstLostCharacter_;
   bool lossAccepted_ = false;
+  // The family file whose lock the last answered question to save let go, as it was held (an
+  // open cancelled after it holds the file again while it is still that file).
+  std::filesystem::path releasedLockName_;
+  std::optional<TGedcomFileIdentity> releasedLockIdentity_;
   // The length of the image lists before the plug-in pictures (-1: not known yet).
   int pluginImageBase_ = -1;
 };

@@ -5,6 +5,7 @@
 #include "app/Guard.h"
 #include "app/LongRun.h"
 #include "app/Main.h"
+#include "app/ProgressForm.h"
 #include "app/EntryPoints.h"
 #include "app/Questions.h"
 #include "app/Setup.h"
@@ -62,6 +63,11 @@ bool IsXmlName(const std::filesystem::path& file) {
   const std::string name = file.string();
   const std::size_t at = name.find(".xml");
   return at != std::string::npos && at + 4 == name.size();
+}
+
+bool MainFilesSamePath(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ignored;
+  return std::filesystem::absolute(a, ignored).lexically_normal() == std::filesystem::absolute(b, ignored).lexically_normal();
 }
 
 QString InitialFolder() {
@@ -152,6 +158,7 @@ bool TMainForm::OpenFamilyFile(const std::filesystem::path& fileName, int filter
   } enableAgain{this};
 
   CloseAllToolWindows();
+  const std::filesystem::path openedFileName = CurrentFileName;
 
   TZelmImportPlugin* plugin = nullptr;
   if (!HasGedExtension(fileName) || filterIndex > 3) plugin = PlugIns().FindImportPlugin(fileName);
@@ -182,19 +189,67 @@ bool TMainForm::OpenFamilyFile(const std::filesystem::path& fileName, int filter
   }
 
   if (!plugin) OfferUnfinishedSave(fileName);
-  FreeTree();
+  // The family open until now waits aside while the file is read: a cancelled read puts it
+  // back as it was, with its name, its loss notes and, while the file is unchanged, its lock.
+  struct TFamilyAside {
+    std::unique_ptr<TFamTree> tree;
+    std::filesystem::path fileName;
+    bool errorReport = false;
+    std::uint64_t lostCharacters = 0;
+    AnsiString firstLost;
+    bool lossAccepted = false;
+  } aside{std::move(tree_), openedFileName, errorReportAvailable_, lostCharacters_, firstLostCharacter_, lossAccepted_};
+  if (FamTree == aside.tree.get()) FamTree = nullptr;
   SetTree(std::make_unique<TFamTree>());
   ProgressBar->setValue(0);
   ProgressBar->show();
   bool ok = false;
-  // The read lets window events through: a close of the program waits until it has ended.
-  TLongRun read;
-  try {
-    ok = ReadGEDCOM(readFile, [this](int percent) { ReadProgress(percent); }, true);
-  } catch (const std::exception&) {
-    ok = false;
+  bool cancelled = false;
+  {
+    // The read lets window events through; its progress window alone takes clicks and keys, and
+    // its Cancel (or a close of the program) stops the read.
+    TCancelableProgress progress(this);
+    try {
+      ok = ReadGEDCOM(readFile, [this, &progress](int percent) {
+        ProgressBar->setValue(percent);
+        progress.Step(percent);
+      }, true);
+    } catch (const TLongRunStopped&) {
+      cancelled = true;
+    } catch (const std::exception&) {
+      ok = false;
+    }
   }
   AdoptCurrentTree();
+  if (cancelled) {
+    FreeTree();
+    tree_ = std::move(aside.tree);
+    FamTree = tree_.get();
+    CurrentFileName = aside.fileName;
+    errorReportAvailable_ = aside.errorReport;
+    lostCharacters_ = aside.lostCharacters;
+    firstLostCharacter_ = aside.firstLost;
+    lossAccepted_ = aside.lossAccepted;
+    // The lock the question to save let go comes back while the file on disk is the one held.
+    if (!IsGEDCOMFileLocked() && !releasedLockName_.empty() && MainFilesSamePath(releasedLockName_, CurrentFileName) &&
+        LockGEDCOMFile(releasedLockName_) && LockedGEDCOMFileIdentity() != releasedLockIdentity_)
+      UnlockGEDCOMFile();
+    releasedLockName_.clear();
+    ProgressBar->hide();
+    UpdateActionStates();
+    repaint();
+    if (plugin) {
+      std::error_code ignored;
+      std::filesystem::remove(readFile, ignored);
+    }
+    return false;
+  }
+  releasedLockName_.clear();
+  // The family of before goes once the new one is read.
+  {
+    TWaitCursor freeing;
+    aside.tree.reset();
+  }
   if (ok) {
     CurrentFileName = fileName;
     errorReportAvailable_ = ImportLog().HasWarnings();

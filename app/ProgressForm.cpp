@@ -4,6 +4,7 @@
 #include "model/qt/TranslateForm.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -71,3 +72,25 @@ void TProgressForm::hideEvent(QHideEvent* event) {
 }
 
 TProgressForm* ShownProgressForm() { return shownForm.data(); }
+
+TCancelableProgress::TCancelableProgress(QWidget* parent) : form_(parent) {
+  form_.SetCancelable(true);
+  form_.setWindowModality(Qt::ApplicationModal);
+  form_.show();
+  sinceEvents_.start();
+}
+
+TCancelableProgress::~TCancelableProgress() { form_.hide(); }
+
+void TCancelableProgress::Step(int percent) {
+  const bool moved = percent != shown_;
+  if (moved) {
+    shown_ = percent;
+    form_.SetPosition(percent);
+  }
+  if (moved || sinceEvents_.elapsed() >= 50) {
+    QCoreApplication::processEvents();
+    sinceEvents_.restart();
+  }
+  if (form_.Cancelled() || run_.StopRequested()) throw TLongRunStopped{};
+}

@@ -2,9 +2,11 @@
 // The small progress window that long tasks show (automatic merge, printing, export): caption
 // and label text 5910, a bar from 0 to 100. While it is shown, the main window answers it as the
 // shell's progress window, so SetProgressPosition of the lower layers moves its bar.
+#include "app/LongRun.h"
 #include "app/WindowBase.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -37,3 +39,25 @@ class TProgressForm final : public QDialog, public IProgramWindow, public IProgr
 
 // The progress window that is shown, else nullptr.
 TProgressForm* ShownProgressForm();
+
+// A command's long work in this window: shown at once and application modal, with its Cancel
+// button. Step moves the bar and lets window events through (when the percentage changes, and
+// at least every 50 ms); it throws TLongRunStopped once Cancel or Escape was pressed or a close
+// of the program asked the run to stop, so that the work ends where it stands and its caller
+// puts back what was there before. The window goes when this ends.
+class TCancelableProgress {
+ public:
+  explicit TCancelableProgress(QWidget* parent);
+  ~TCancelableProgress();
+  TCancelableProgress(const TCancelableProgress&) = delete;
+  TCancelableProgress& operator=(const TCancelableProgress&) = delete;
+
+  void Step(int percent);
+  TProgressForm& Form() { return form_; }
+
+ private:
+  TLongRun run_;
+  TProgressForm form_;
+  QElapsedTimer sinceEvents_;
+  int shown_ = -1;
+};

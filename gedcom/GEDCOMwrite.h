@@ -151,6 +151,10 @@ struct TGedcomWriteOptions {
   // (or missing); otherwise the save raises EGedcomFileChanged and changes nothing.
   std::optional<TGedcomFileIdentity> expectedOnDisk;
 
+  // Percent of the records written (0..100), when the percentage changes; an exception thrown
+  // by it ends the save, which then removes what it wrote and leaves the family file as it was.
+  std::function<void(int percent)> progress;
+
   // Seams; null or empty means the system's.
   IGedcomFileSystem* fileSystem = nullptr;
   IGedcomFileLock* lock = nullptr;

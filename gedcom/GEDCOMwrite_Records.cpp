@@ -5,6 +5,7 @@
 #include "model/GEDCOMclasses.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -87,6 +88,8 @@ class TRecordWriter {
   bool Written(const TEvent* e) const { return e && e->kind != EventWitnessLink && (all_ || e->exportMark); }
   bool Written(const TTask* task) const;
 
+  // Counts the record about to be written and reports the percentage when it changed.
+  void AdvanceRecord();
   void AssignIdentifiers();
   void WriteHeader(AnsiView fileName);
   void WriteSubmitter(AnsiView identifier, const TSubmitter* submitter);
@@ -116,6 +119,9 @@ class TRecordWriter {
   const TGedcomWriteOptions& options_;
   TGedcomLineWriter& out_;
   bool all_;
+  std::uint64_t recordCount_ = 0;
+  std::uint64_t recordsStarted_ = 0;
+  int progressShown_ = -1;
   std::unordered_map<AnsiView, TLocation*> placesByName_;
   AnsiString scratch_;
 };
@@ -177,26 +183,56 @@ void TRecordWriter::AssignIdentifiers() {
 }
 
 void TRecordWriter::Write(AnsiView fileName) {
+  recordCount_ = static_cast<std::uint64_t>(tree_.individuals.Count()) + tree_.families.Count() + tree_.notes.Count() +
+                 tree_.media.Count() + tree_.sources.Count() + tree_.repositories.Count() + tree_.places.Count() +
+                 tree_.tasks.Count();
+  AdvanceRecord();
   AssignIdentifiers();
   WriteHeader(fileName);
-  for (TIndividual* person : tree_.individuals)
+  for (TIndividual* person : tree_.individuals) {
+    AdvanceRecord();
     if (Written(person)) WriteIndividual(person);
-  for (TFamily* family : tree_.families)
+  }
+  for (TFamily* family : tree_.families) {
+    AdvanceRecord();
     if (Written(family)) WriteFamily(family);
-  for (TNote* note : tree_.notes)
+  }
+  for (TNote* note : tree_.notes) {
+    AdvanceRecord();
     if (Written(note)) WriteNote(note);
-  for (TMultimedia* medium : tree_.media)
+  }
+  for (TMultimedia* medium : tree_.media) {
+    AdvanceRecord();
     if (Written(medium)) WriteMedium(medium);
-  for (TSource* source : tree_.sources)
+  }
+  for (TSource* source : tree_.sources) {
+    AdvanceRecord();
     if (Written(source)) WriteSource(source);
-  for (TRepository* repository : tree_.repositories)
+  }
+  for (TRepository* repository : tree_.repositories) {
+    AdvanceRecord();
     if (Written(repository)) WriteRepository(repository);
-  for (TLocation* place : tree_.places)
+  }
+  for (TLocation* place : tree_.places) {
+    AdvanceRecord();
     if (Written(place)) WritePlace(place);
-  for (TTask* task : tree_.tasks)
+  }
+  for (TTask* task : tree_.tasks) {
+    AdvanceRecord();
     if (Written(task)) WriteTask(task);
+  }
   out_.SetRecord("TRLR");
   out_.Line(0, "TRLR");
+  if (options_.progress && progressShown_ != 100) options_.progress(100);
+}
+
+void TRecordWriter::AdvanceRecord() {
+  if (!options_.progress) return;
+  const int percent = recordCount_ == 0 ? 0 : static_cast<int>(recordsStarted_ * 100 / recordCount_);
+  ++recordsStarted_;
+  if (percent == progressShown_) return;
+  progressShown_ = percent;
+  options_.progress(percent);
 }
 
 void TRecordWriter::WriteHeader(AnsiView fileName) {

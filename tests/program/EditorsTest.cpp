@@ -5,6 +5,7 @@
 #include "tests/program/ProgramJourney.h"
 
 #include "app/LongRun.h"
+#include "app/ProgressForm.h"
 #include "app/ShellOpen.h"
 #include "gedcom/GEDCOMfile.h"
 #include "persons/Indi.h"
@@ -13,12 +14,15 @@
 #include "records/Locations_Editor.h"
 
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -283,6 +287,88 @@ TEST_F(EditorsTest, ClosingTheProgramDuringALoadWaitsForTheRead) {
   EXPECT_FALSE(main_->isVisible());
   EXPECT_FALSE(LongRunActive());
   EXPECT_FALSE(main_->closeRefused);
+}
+
+// Escape on the progress window of a long command, once its bar has gone past `percent`.
+void CancelProgressPast(int percent) {
+  auto* timer = new QTimer;
+  timer->setInterval(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, percent] {
+    TProgressForm* form = ShownProgressForm();
+    if (!form || form->ProgressBar->value() <= percent) return;
+    timer->stop();
+    timer->deleteLater();
+    QTest::keyClick(form, Qt::Key_Escape);
+  });
+  timer->start();
+}
+
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = ReadFile(entry.path());
+  return files;
+}
+
+// A File > Open cancelled while the file is read keeps the family that was open: its tree, its
+// name and modified mark, and its lock, so that Save still writes it where it came from.
+TEST_F(EditorsTest, AnOpenCancelledDuringTheReadKeepsTheFamilyThatWasOpen) {
+  StartOnFamilyFile(10);
+  const fs::path big = ProgramFamilyFile().parent_path() / "big.ged";
+  WriteFamilyFile(big, 3000);
+  TFamTree* tree = main_->Tree();
+  const int persons = tree->individuals.Count();
+  Karl()->events.GetItem(0)->place = "Koeln";
+  tree->SetModified(true);
+  const QString caption = main_->windowTitle();
+  // The unsaved change is not saved before the open.
+  programQuestions_.defaultAnswer = TMessageAnswer::No;
+  programDialogs_.answers.push_back(TFileDialogAnswer{QString::fromStdString(big.string()), 1});
+  CancelProgressPast(10);
+  Trigger("FileOpen");
+  Settle();
+  EXPECT_EQ(main_->Tree(), tree);
+  EXPECT_EQ(FamTree, tree);
+  EXPECT_EQ(tree->individuals.Count(), persons);
+  EXPECT_TRUE(tree->Modified());
+  EXPECT_EQ(main_->windowTitle(), caption);
+  EXPECT_EQ(main_->CurrentFileName, ProgramFamilyFile());
+  EXPECT_EQ(ShownProgressForm(), nullptr);
+  EXPECT_FALSE(LongRunActive());
+  EXPECT_TRUE(main_->isEnabled());
+  ASSERT_TRUE(IsGEDCOMFileLocked());
+  EXPECT_EQ(LockedGEDCOMFileName(), ProgramFamilyFile());
+  EXPECT_FALSE(IsGEDCOMFileLockedElsewhere(big));
+  // Save writes the kept family to its own file without asking for a name.
+  const std::size_t requests = programDialogs_.requests.size();
+  const std::string saved = SavedFile();
+  EXPECT_EQ(programDialogs_.requests.size(), requests);
+  EXPECT_NE(saved.find("PLAC Koeln"), std::string::npos);
+  EXPECT_EQ(saved.find("Kind3000"), std::string::npos);
+}
+
+// A save cancelled while it writes leaves the family file and its backup as they were and
+// nothing beside them; the family stays unsaved, and the next save writes it.
+TEST_F(EditorsTest, ASaveCancelledWhileItWritesLeavesTheFileAndItsBackupAsTheyWere) {
+  StartOnFamilyFile(3000);
+  const fs::path folder = ProgramFamilyFile().parent_path();
+  Karl()->events.GetItem(0)->place = "Koeln";
+  main_->Tree()->SetModified(true);
+  SavedFile();  // the first save makes the backup
+  Karl()->events.GetItem(0)->place = "Koblenz";
+  main_->Tree()->SetModified(true);
+  const std::map<std::string, std::string> before = FolderContents(folder);
+  ASSERT_GE(before.size(), 2u);
+  CancelProgressPast(30);
+  Trigger("FileSave");
+  Settle();
+  EXPECT_EQ(FolderContents(folder), before);
+  EXPECT_TRUE(main_->Tree()->Modified());
+  EXPECT_EQ(ShownProgressForm(), nullptr);
+  EXPECT_FALSE(LongRunActive());
+  ASSERT_TRUE(IsGEDCOMFileLocked());
+  EXPECT_EQ(LockedGEDCOMFileName(), ProgramFamilyFile());
+  EXPECT_NE(SavedFile().find("PLAC Koblenz"), std::string::npos);
+  EXPECT_FALSE(main_->Tree()->Modified());
 }
 
 // Save to Disk with a name whose extension is not one the chart is written as writes nothing
