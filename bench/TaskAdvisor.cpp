@@ -10,6 +10,10 @@
 // each size the generator makes by default.
 //   bench_TaskAdvisor [generator] [persons...]
 //   bench_TaskAdvisor --one-check FILE         (one read and check; prints the check's seconds)
+//   bench_TaskAdvisor --task-list FILE         (one read and check, then the task list's refresh
+//                                               as the task window makes it: prints the seconds
+//                                               of the check, of closing the fixed tasks and of
+//                                               listing them in each order)
 #include "BenchTargets.h"
 #include "SyntheticTree.h"
 
@@ -132,6 +136,24 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     CheckWholeTree(&tree, checks);
     std::printf("%.9f\n", Seconds(start));
+    return 0;
+  }
+  if (argc == 3 && std::string_view(argv[1]) == "--task-list") {
+    LoadLanguageFile(LanguageEnglish, {});
+    const TTaskCheckList checks(BuiltInTaskChecks());
+    TFamTree tree;
+    if (!ReadBenchmarkFile(tree, argv[2])) return 1;
+    auto start = std::chrono::steady_clock::now();
+    CheckWholeTree(&tree, checks);
+    std::printf("whole-tree check: %.3f s (%d tasks)\n", Seconds(start), tree.tasks.Count());
+    start = std::chrono::steady_clock::now();
+    const int closed = CloseFixedAutoTasks(tree, checks);
+    std::printf("closing the fixed tasks: %.3f s (%d closed)\n", Seconds(start), closed);
+    for (int order : {TaskOrderPriority, TaskOrderDate, TaskOrderRepository}) {
+      start = std::chrono::steady_clock::now();
+      const std::size_t listed = ListedTasks(tree, false, "*", order).size();
+      std::printf("listing in order %d: %.3f s (%zu tasks)\n", order, Seconds(start), listed);
+    }
     return 0;
   }
   std::string generator = argc > 1 ? argv[1] : DefaultGenerator().string();

@@ -1,11 +1,14 @@
 #include "model/ResearchTasks.h"
 
+#include "model/CheckPrefetch.h"
 #include "model/MergeSort.h"
 #include "model/Numbers.h"
 #include "model/TaskAdvisor.h"
 #include "model/TextRoutines.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -34,8 +37,31 @@ AnsiString JoinedTaskText(const TTask& task) {
   return joined;
 }
 
+namespace {
+
+// The joined text lines in `joined` (its storage is used again), as JoinedTaskText makes them.
+void JoinTaskText(const TTask& task, AnsiString& joined) {
+  joined.clear();
+  for (const AnsiString& line : task.text) {
+    joined += line;
+    joined += "\r\n";
+  }
+}
+
+// TaskMatchesSearch with the joined text in a buffer kept from task to task: a list of many
+// thousand tasks is matched without a text of its own for each. "*" matches every text, so
+// the text is not joined for it.
+bool TaskMatchesSearchIn(const TTask& task, AnsiView pattern, AnsiString& joined) {
+  if (pattern.empty() || pattern == "*") return true;
+  JoinTaskText(task, joined);
+  return MatchesWildcard(joined, pattern);
+}
+
+}  // namespace
+
 bool TaskMatchesSearch(const TTask& task, AnsiView pattern) {
-  return pattern.empty() || MatchesWildcard(JoinedTaskText(task), pattern);
+  AnsiString joined;
+  return TaskMatchesSearchIn(task, pattern, joined);
 }
 
 bool TaskIsListed(const TTask& task, bool showDone, AnsiView pattern) {
@@ -62,18 +88,107 @@ int CompareTaskRepository(const TTask* a, const TTask* b) {
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
+namespace {
+
+// What the comparisons of the task list read of a task: done, priority, date and the rank of
+// its repository's name.
+struct TTaskSortEntry {
+  TTask* task;
+  double date;
+  std::int32_t priority;
+  std::int32_t repository;  // the rank of its name; -1 without a repository
+  bool done;
+};
+
+// The comparisons of an order as one key: the three comparisons in the order's sequence,
+// each turned into a number that is the same for entries it counts equal and grows with it.
+struct TTaskSortKey {
+  std::uint64_t parts[3];
+  bool operator==(const TTaskSortKey&) const = default;
+  auto operator<=>(const TTaskSortKey&) const = default;
+};
+
+struct TTaskSortKeyHash {
+  std::size_t operator()(const TTaskSortKey& key) const {
+    std::uint64_t hash = 0x9e3779b97f4a7c15ULL;
+    for (std::uint64_t part : key.parts) {
+      hash ^= part + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+      hash *= 0xff51afd7ed558ccdULL;
+    }
+    return static_cast<std::size_t>(hash ^ (hash >> 33));
+  }
+};
+
+TTaskSortKey TaskSortKey(const TTaskSortEntry& entry, int order) {
+  // Open tasks by priority, the higher first; done tasks after them, all equal.
+  const std::uint64_t priority =
+      entry.done ? ~std::uint64_t{0} : static_cast<std::uint64_t>(std::int64_t{0x7fffffff} - entry.priority);
+  // Dated tasks by date (a double's bits, ordered as its value); undated ones after them.
+  std::uint64_t date = ~std::uint64_t{0};
+  if (entry.date != 0) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(entry.date);
+    date = (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+  }
+  // Tasks with a repository by its rank; those without after them.
+  const std::uint64_t repository =
+      entry.repository < 0 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(entry.repository);
+  if (order == TaskOrderDate) return {{date, priority, repository}};
+  if (order == TaskOrderRepository) return {{repository, priority, date}};
+  return {{priority, date, repository}};
+}
+
+// Sorts the entries by the order when the tasks fall into few classes of entries that compare
+// equal (a list of many thousand tasks mostly holds a few priorities and no dates): each class
+// is a key, the few keys are sorted, and the entries are dealt into their classes' places in
+// list order, in time linear in the list. The comparisons are then a strict weak order, so
+// this is the order a stable sort gives. False when it leaves the sort to the comparisons: a
+// date that is no number compares equal to every date, and many classes sort as fast there.
+bool SortTasksByClass(std::vector<TTaskSortEntry>& entries, int order) {
+  constexpr std::size_t MostClasses = 4096;
+  if (entries.size() < 2 * MostClasses) return false;
+  std::unordered_map<TTaskSortKey, std::uint32_t, TTaskSortKeyHash> classes;
+  std::vector<TTaskSortKey> keys;
+  std::vector<std::uint32_t> classOf(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (std::isnan(entries[i].date)) return false;
+    const TTaskSortKey key = TaskSortKey(entries[i], order);
+    // Neighbours are mostly of one class: the table is asked only where the class changes.
+    if (i > 0 && key == keys[classOf[i - 1]]) {
+      classOf[i] = classOf[i - 1];
+      continue;
+    }
+    auto [found, added] = classes.try_emplace(key, static_cast<std::uint32_t>(keys.size()));
+    if (added) {
+      if (keys.size() == MostClasses) return false;
+      keys.push_back(key);
+    }
+    classOf[i] = found->second;
+  }
+  std::vector<std::uint32_t> sorted(keys.size());
+  for (std::uint32_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
+  std::sort(sorted.begin(), sorted.end(), [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+  // The first place of each class, by the counts of the classes before it.
+  std::vector<std::size_t> counts(keys.size(), 0);
+  for (std::uint32_t found : classOf) ++counts[found];
+  std::vector<std::size_t> place(keys.size());
+  std::size_t next = 0;
+  for (std::uint32_t found : sorted) {
+    place[found] = next;
+    next += counts[found];
+  }
+  std::vector<TTaskSortEntry> dealt(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) dealt[place[classOf[i]]++] = entries[i];
+  entries = std::move(dealt);
+  return true;
+}
+
+}  // namespace
+
 void SortTasks(std::vector<TTask*>& tasks, int order) {
-  // The three comparisons on small entries that hold what they read (done, priority, date and
-  // the rank of the repository's name), so that a sort of many thousand tasks does not reach
-  // into every task at each of its comparisons. The same merge sort on the same comparisons
-  // gives the same order.
-  struct TEntry {
-    TTask* task;
-    double date;
-    std::int32_t priority;
-    std::int32_t repository;  // the rank of its name; -1 without a repository
-    bool done;
-  };
+  // The three comparisons on small entries that hold what they read, so that a sort of many
+  // thousand tasks does not reach into every task at each of its comparisons. The same merge
+  // sort on the same comparisons gives the same order.
+  using TEntry = TTaskSortEntry;
   std::unordered_map<const TRepository*, std::int32_t> ranks;
   std::vector<const TRepository*> repositories;
   for (const TTask* task : tasks)
@@ -92,50 +207,60 @@ void SortTasks(std::vector<TTask*>& tasks, int order) {
   for (TTask* task : tasks)
     entries.push_back({task, task->date, task->priority, rankOf(task->repository), task->IsDone()});
 
-  using Compare = int (*)(const TEntry&, const TEntry&);
-  const Compare byPriority = [](const TEntry& a, const TEntry& b) {
+  if (SortTasksByClass(entries, order)) {
+    for (std::size_t i = 0; i < entries.size(); ++i) tasks[i] = entries[i].task;
+    return;
+  }
+  // Each order's chain of comparisons as one function that the sort calls directly.
+  const auto byPriority = [](const TEntry& a, const TEntry& b) {
     if (a.done || b.done) return static_cast<int>(a.done) - static_cast<int>(b.done);
     return b.priority - a.priority;
   };
-  const Compare byDate = [](const TEntry& a, const TEntry& b) {
+  const auto byDate = [](const TEntry& a, const TEntry& b) {
     const bool aDated = a.date != 0;
     const bool bDated = b.date != 0;
     if (!aDated || !bDated) return static_cast<int>(bDated) - static_cast<int>(aDated);
     return CompareNumbers(a.date, b.date);
   };
-  const Compare byRepository = [](const TEntry& a, const TEntry& b) {
+  const auto byRepository = [](const TEntry& a, const TEntry& b) {
     if (a.repository < 0 || b.repository < 0)
       return static_cast<int>(b.repository >= 0) - static_cast<int>(a.repository >= 0);
     return a.repository < b.repository ? -1 : a.repository > b.repository ? 1 : 0;
   };
-  Compare chain[3] = {byPriority, byDate, byRepository};
-  if (order == TaskOrderDate) {
-    chain[0] = byDate;
-    chain[1] = byPriority;
-  } else if (order == TaskOrderRepository) {
-    chain[0] = byRepository;
-    chain[1] = byPriority;
-    chain[2] = byDate;
-  }
-  StableMergeSort(entries, [&chain](const TEntry& a, const TEntry& b) {
-    for (Compare compare : chain)
-      if (int result = compare(a, b)) return result;
-    return 0;
-  });
+  const auto chain = [](auto first, auto second, auto third) {
+    return [=](const TEntry& a, const TEntry& b) {
+      if (int result = first(a, b)) return result;
+      if (int result = second(a, b)) return result;
+      return third(a, b);
+    };
+  };
+  if (order == TaskOrderDate)
+    StableMergeSort(entries, chain(byDate, byPriority, byRepository));
+  else if (order == TaskOrderRepository)
+    StableMergeSort(entries, chain(byRepository, byPriority, byDate));
+  else
+    StableMergeSort(entries, chain(byPriority, byDate, byRepository));
   for (std::size_t i = 0; i < entries.size(); ++i) tasks[i] = entries[i].task;
 }
 
 std::vector<TTask*> ListedTasks(const TFamTree& tree, bool showDone, AnsiView pattern, int order) {
   std::vector<TTask*> listed;
+  listed.reserve(static_cast<std::size_t>(tree.tasks.Count()));
+  AnsiString joined;
   for (TTask* task : tree.tasks)
-    if (TaskIsListed(*task, showDone, pattern)) listed.push_back(task);
+    if ((!task->IsDone() || showDone) && TaskMatchesSearchIn(*task, pattern, joined)) listed.push_back(task);
   SortTasks(listed, order);
   return listed;
 }
 
 int CloseFixedAutoTasks(TFamTree& tree, const TTaskCheckList& checks) {
   int closed = 0;
-  for (TTask* task : tree.tasks) {
+  // Every automatic task's check reads its person's events and those of its families and
+  // parents: a large tree asks for them ahead, as the whole-tree check does.
+  TTaskCheckPrefetch prefetch(tree.tasks);
+  for (int at = 0; at < tree.tasks.Count(); ++at) {
+    prefetch.Ahead(at);
+    TTask* task = tree.tasks.GetItem(at);
     if (!task->automatic) continue;
     if (!EvaluateCheckByNumber(checks, static_cast<std::int32_t>(task->checkNumber), task->subject)) continue;
     task->progress = 100;

@@ -1,5 +1,6 @@
 #include "model/TaskAdvisor.h"
 
+#include "model/CheckPrefetch.h"
 #include "model/Language.h"
 #include "model/ResearchTasks.h"
 
@@ -440,89 +441,6 @@ TTask* CheckRecord(TFamTree& tree, const TTaskCheckList& checks, TRecordWithGUID
   return nullptr;
 }
 
-namespace {
-
-// The checks of a person follow pointers from the person to its events, to its families and
-// their events, and to its parents and their events: on a large tree these lie all over the
-// heap, and a whole-tree run waits on memory for most of its time. The run therefore asks for
-// the memory of the persons ahead of the one it checks, in stages: each stage reads only
-// pointers that the stage before asked for a few persons earlier, so that it finds them in the
-// cache and its own requests overlap with the checks of the persons in between.
-class TCheckPrefetch {
- public:
-  explicit TCheckPrefetch(const TIndividuals& persons) : persons_(persons) {}
-
-  // Asks for the memory of the persons ahead of the person `at` that each stage needs: two
-  // persons apart, a stage finds what the stage before asked for (the checks of a person take
-  // far longer than a load from memory) while the lines it asks for stay in the cache.
-  void Ahead(int at) const {
-    if (const TIndividual* person = At(at + 12)) {
-      Fetch(&person->events);
-      Fetch(&person->parentFamilies);
-      Fetch(&person->Families());
-    }
-    if (const TIndividual* person = At(at + 10)) PersonLists(person);
-    if (const TIndividual* person = At(at + 8)) ListItems(person);
-    if (const TIndividual* person = At(at + 6)) FamilyMembers(person);
-    if (const TIndividual* person = At(at + 4)) ParentLists(person);
-    if (const TIndividual* person = At(at + 2)) ParentEvents(person);
-  }
-
- private:
-  static void Fetch(const void* address) {
-    if (!address) return;
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-    // The compiler counts a prefetch as no effect and would drop a loop of them as useless.
-    asm volatile("" : : "r"(address));
-#endif
-  }
-  // An event's kind and its date, which may reach into the next line.
-  static void FetchEvent(const TEvent* event) {
-    Fetch(&event->kind);
-    Fetch(reinterpret_cast<const char*>(&event->date) + sizeof(TDate) - 1);
-  }
-  static void PersonLists(const TIndividual* person) {
-    Fetch(person->events.Storage());
-    Fetch(person->parentFamilies.begin());
-    Fetch(person->Families().begin());
-  }
-  static void ListItems(const TIndividual* person) {
-    for (const TEvent* event : person->events) FetchEvent(event);
-    for (const TFamily* family : person->parentFamilies) {
-      Fetch(&family->wife);
-      Fetch(&family->husband);
-    }
-    for (const TFamily* family : person->Families()) Fetch(&family->events);
-  }
-  static void FamilyMembers(const TIndividual* person) {
-    for (const TFamily* family : person->parentFamilies) {
-      if (family->wife) Fetch(&family->wife->events);
-      if (family->husband) Fetch(&family->husband->events);
-    }
-    for (const TFamily* family : person->Families()) Fetch(family->events.Storage());
-  }
-  static void ParentLists(const TIndividual* person) {
-    for (const TFamily* family : person->parentFamilies) {
-      if (family->wife) Fetch(family->wife->events.Storage());
-      if (family->husband) Fetch(family->husband->events.Storage());
-    }
-    for (const TFamily* family : person->Families())
-      for (const TEvent* event : family->events) FetchEvent(event);
-  }
-  static void ParentEvents(const TIndividual* person) {
-    for (const TFamily* family : person->parentFamilies)
-      for (const TIndividual* parent : {family->wife, family->husband})
-        if (parent)
-          for (const TEvent* event : parent->events) FetchEvent(event);
-  }
-
-  const TIndividual* At(int at) const { return at < persons_.Count() ? persons_.GetItem(at) : nullptr; }
-
-  const TIndividuals& persons_;
-};
-
-}  // namespace
 
 bool CheckWholeTree(TFamTree* tree, const TTaskCheckList& checks, const TProgressCallback& progress) {
   if (!tree) return false;
@@ -533,7 +451,9 @@ bool CheckWholeTree(TFamTree* tree, const TTaskCheckList& checks, const TProgres
   currentRun = &run;
   bool failed = false;
   try {
-    const TCheckPrefetch prefetch(tree->individuals);
+    const TIndividuals& individuals = tree->individuals;
+    const TCheckPrefetch prefetch(
+        [&individuals](int at) { return at < individuals.Count() ? individuals.GetItem(at) : nullptr; });
     // A family has the one check 0; where the list has none, no family can fail.
     const bool checkFamilies = checks.FindByID(0) != nullptr;
     const long long persons = tree->individuals.Count();

@@ -25,7 +25,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -75,10 +77,29 @@ class TTaskRowDelegate final : public QStyledItemDelegate {
 
 }  // namespace
 
+// The list's rows as a model of as many rows as the window lists tasks: the delegate draws
+// and measures each row from the window's own rows, so the model holds no data of its own and
+// a list of many thousand tasks makes nothing per row until the row is shown.
+class TTaskRowModel final : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : count_; }
+  QVariant data(const QModelIndex&, int) const override { return {}; }
+  void SetRowCount(int count) {
+    beginResetModel();
+    count_ = count;
+    endResetModel();
+  }
+
+ private:
+  int count_ = 0;
+};
+
 TTaskForm::TTaskForm(QWidget* parent)
     : QWidget(parent),
       Label1(new QLabel(this)),
-      ListBox1(new QListWidget(this)),
+      ListBox1(new QListView(this)),
+      rowModel_(new TTaskRowModel(this)),
       AddTask(new QToolButton(this)),
       EditTask(new QToolButton(this)),
       DeleteTask(new QToolButton(this)),
@@ -158,6 +179,7 @@ TTaskForm::TTaskForm(QWidget* parent)
   link.setUnderline(true);
   OrderBy->setFont(link);
 
+  ListBox1->setModel(rowModel_);
   ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListBox1->setItemDelegate(new TTaskRowDelegate(this, ListBox1));
   // Rows are as high as their wrapped texts, which a change of width changes.
@@ -167,10 +189,10 @@ TTaskForm::TTaskForm(QWidget* parent)
   ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
   ListBox1->viewport()->setMouseTracking(true);
   ListBox1->viewport()->installEventFilter(this);
-  connect(ListBox1, &QListWidget::customContextMenuRequested, this,
+  connect(ListBox1, &QListView::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu2->popup(ListBox1->viewport()->mapToGlobal(at)); });
-  connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
-  connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { EditTaskClick(); });
+  connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateButtons(); });
+  connect(ListBox1, &QListView::doubleClicked, this, [this] { EditTaskClick(); });
 
   connect(AddTask, &QToolButton::clicked, this, [this] { AddTaskClick(); });
   connect(EditTask, &QToolButton::clicked, this, [this] { EditTaskClick(); });
@@ -230,7 +252,15 @@ void TTaskForm::SetSortOrder(int order) {
 
 void TTaskForm::ClearRows() {
   rows_.clear();
-  ListBox1->clear();
+  rowModel_->SetRowCount(0);
+  UpdateButtons();
+}
+
+std::vector<int> TTaskForm::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : ListBox1->selectionModel()->selectedIndexes())
+    if (index.row() >= 0 && index.row() < static_cast<int>(rows_.size())) rows.push_back(index.row());
+  return rows;
 }
 
 void TTaskForm::FillTaskList() {
@@ -248,17 +278,14 @@ void TTaskForm::FillTaskList() {
     const std::vector<TTask*> tasks = ListedTasks(*FamTree, IncludeDone->isChecked(), pattern, order_);
     rows_.reserve(tasks.size());
     for (TTask* task : tasks) rows_.push_back(TTaskRef{task, {}});
-    // The rows in one insertion: the view takes them in one step instead of one per row.
-    QStringList texts;
-    texts.resize(static_cast<qsizetype>(tasks.size()));
-    ListBox1->addItems(texts);
+    rowModel_->SetRowCount(static_cast<int>(rows_.size()));
   }
   UpdateButtons();
   Timer1->start(TasksRecheckMilliseconds);
 }
 
 void TTaskForm::UpdateButtons() {
-  const int selected = static_cast<int>(ListBox1->selectedItems().size());
+  const int selected = static_cast<int>(ListBox1->selectionModel()->selectedIndexes().size());
   AddTask->setEnabled(FamTree != nullptr);
   EditTask->setEnabled(selected == 1);
   DeleteTask->setEnabled(selected >= 1);
@@ -380,19 +407,14 @@ void TTaskForm::AddTaskClick() {
 }
 
 void TTaskForm::EditTaskClick() {
-  const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
-  if (selected.isEmpty()) return;
-  const int row = ListBox1->row(selected.front());
-  if (row >= 0 && row < static_cast<int>(rows_.size())) ShowTaskEditor(rows_[static_cast<std::size_t>(row)].task);
+  const std::vector<int> selected = SelectedRows();
+  if (!selected.empty()) ShowTaskEditor(rows_[static_cast<std::size_t>(selected.front())].task);
 }
 
 void TTaskForm::DeleteTaskClick() {
   if (!FamTree) return;
   std::vector<TTask*> tasks;
-  for (QListWidgetItem* item : ListBox1->selectedItems()) {
-    const int row = ListBox1->row(item);
-    if (row >= 0 && row < static_cast<int>(rows_.size())) tasks.push_back(rows_[static_cast<std::size_t>(row)].task);
-  }
+  for (int row : SelectedRows()) tasks.push_back(rows_[static_cast<std::size_t>(row)].task);
   if (tasks.empty()) return;
   const bool yes = SetupForm() ? SetupForm()->QueryDeleteTask() : ConfirmAction(8516);
   if (!yes) return;

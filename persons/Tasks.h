@@ -15,10 +15,11 @@
 class QAction;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QMenu;
 class QTimer;
 class QToolButton;
+class TTaskRowModel;
 
 // One row: the task, the link areas drawn in it (made while drawing) and its height as last
 // measured for the list's width (0 until it is measured).
@@ -44,7 +45,7 @@ class TTaskForm final : public QWidget, public IProgramWindow {
   void PostLanguageChange() override;
 
   // For tests.
-  QListWidget* List() const { return ListBox1; }
+  QListView* List() const { return ListBox1; }
   const std::vector<TTaskRef>& Rows() const { return rows_; }
   QLineEdit* SearchField() const { return EditSearch; }
   QTimer* Timer() const { return Timer1; }
@@ -79,11 +80,14 @@ class TTaskForm final : public QWidget, public IProgramWindow {
   void UpdateButtons();
   void ListBox1Click();
   void ClearRows();
+  // The rows of the list selected, in the order the selection holds them.
+  std::vector<int> SelectedRows() const;
   // Empties the rows now and fills them at the next turn of the event loop.
   void FillLater();
 
   QLabel* Label1;
-  QListWidget* ListBox1;
+  QListView* ListBox1;
+  TTaskRowModel* rowModel_;
   QToolButton* AddTask;
   QToolButton* EditTask;
   QToolButton* DeleteTask;

@@ -94,27 +94,37 @@ TEST_F(ResearchTasksTest, ThreeOrders) {
 }
 
 // Each order is that of a merge sort by the task comparisons themselves, on many tasks with
-// equal priorities, dates and repositories of one name.
+// equal priorities, dates and repositories of one name: a short list, a long one of few kinds
+// of tasks (dates before and after the date numbers' zero) and a long one of distinct dates.
 TEST_F(ResearchTasksTest, OrdersFollowTheTaskComparisons) {
   TRepository* repositories[] = {Repository("Church"), Repository("Archive"), Repository("Church"), nullptr};
-  for (int i = 0; i < 120; ++i)
-    Task("t" + std::to_string(i), {}, (i * 7) % 3, (i % 9) == 0 ? 100 : (i % 4) * 10,
-         (i % 5) == 0 ? 0 : EncodeDate(1900 + (i * 13) % 4, 1, 1), repositories[(i * 11) % 4]);
-  using Compare = int (*)(const TTask*, const TTask*);
-  const std::pair<int, std::vector<Compare>> orders[] = {
-      {TaskOrderPriority, {CompareTaskPriority, CompareTaskDate, CompareTaskRepository}},
-      {TaskOrderDate, {CompareTaskDate, CompareTaskPriority, CompareTaskRepository}},
-      {TaskOrderRepository, {CompareTaskRepository, CompareTaskPriority, CompareTaskDate}},
+  struct TCase {
+    int count;
+    int years;  // the dates' spread; 0: a distinct date for every task
   };
-  for (const auto& [order, comparisons] : orders) {
-    std::vector<TTask*> expected(tree_.tasks.begin(), tree_.tasks.end());
-    const std::vector<Compare>& chain = comparisons;
-    StableMergeSort(expected, [&chain](const TTask* a, const TTask* b) {
-      for (Compare compare : chain)
-        if (int result = compare(a, b)) return result;
-      return 0;
-    });
-    EXPECT_EQ(Titles(ListedTasks(tree_, true, "", order)), Titles(expected)) << order;
+  for (const TCase& listed : {TCase{120, 4}, TCase{9000, 4}, TCase{9000, 0}}) {
+    while (tree_.tasks.Count() > 0) tree_.DeleteTask(tree_.tasks.GetItem(tree_.tasks.Count() - 1));
+    for (int i = 0; i < listed.count; ++i) {
+      const double date = listed.years ? EncodeDate(1897 + (i * 13) % listed.years, 1, 1) : EncodeDate(1800, 1, 1) + i;
+      Task("t" + std::to_string(i), {}, (i * 7) % 3, (i % 9) == 0 ? 100 : (i % 4) * 10, (i % 5) == 0 ? 0 : date,
+           repositories[(i * 11) % 4]);
+    }
+    using Compare = int (*)(const TTask*, const TTask*);
+    const std::pair<int, std::vector<Compare>> orders[] = {
+        {TaskOrderPriority, {CompareTaskPriority, CompareTaskDate, CompareTaskRepository}},
+        {TaskOrderDate, {CompareTaskDate, CompareTaskPriority, CompareTaskRepository}},
+        {TaskOrderRepository, {CompareTaskRepository, CompareTaskPriority, CompareTaskDate}},
+    };
+    for (const auto& [order, comparisons] : orders) {
+      std::vector<TTask*> expected(tree_.tasks.begin(), tree_.tasks.end());
+      const std::vector<Compare>& chain = comparisons;
+      StableMergeSort(expected, [&chain](const TTask* a, const TTask* b) {
+        for (Compare compare : chain)
+          if (int result = compare(a, b)) return result;
+        return 0;
+      });
+      EXPECT_EQ(Titles(ListedTasks(tree_, true, "", order)), Titles(expected)) << order << " " << listed.count;
+    }
   }
 }
 

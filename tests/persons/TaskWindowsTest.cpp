@@ -23,6 +23,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QListWidget>
 #include <QPainter>
 #include <QSlider>
@@ -184,14 +186,40 @@ TEST_F(TaskWindowsTest, DeletingSelectedTasksFreesThemAndTheirEditor) {
   form.FillTaskList();
   ShowTaskEditor(first);
   ASSERT_NE(TaskEditor(), nullptr);
-  form.List()->item(0)->setSelected(true);
-  form.List()->item(1)->setSelected(true);
+  for (int row : {0, 1}) form.List()->selectionModel()->select(form.List()->model()->index(row, 0), QItemSelectionModel::Select);
   form.DeleteTaskClick();
   Flush();
   EXPECT_EQ(TaskEditor(), nullptr);
   ASSERT_EQ(tree_.tasks.Count(), 1);
   EXPECT_EQ(tree_.tasks.GetItem(0), kept);
   EXPECT_EQ(form.Rows().size(), 1u);
+}
+
+// Rows are chosen with the mouse as in any list: a click selects one, a click with Ctrl adds
+// one, the commands take the selected rows' tasks, and a double click opens the editor.
+TEST_F(TaskWindowsTest, MouseSelectsRowsForTheCommands) {
+  Task("Low", 0, 0);
+  TTask* high = Task("High", 2, 0);
+  Task("Normal", 1, 0);
+  TFixedQuestionService yes(true);
+  ScopedQuestionService questions(yes);
+  TTaskForm form;
+  ShowNarrow(form);
+  ASSERT_EQ(form.Rows().size(), 3u);
+  ASSERT_EQ(form.Rows()[0].task, high);
+  QWidget* viewport = form.List()->viewport();
+  const auto centre = [&form](int row) { return form.List()->visualRect(form.List()->model()->index(row, 0)).center(); };
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, centre(0));
+  QTest::mouseDClick(viewport, Qt::LeftButton, {}, centre(0));
+  ASSERT_NE(TaskEditor(), nullptr);
+  EXPECT_EQ(TaskEditor()->Task(), high);
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, centre(1));
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, centre(2));
+  form.DeleteTaskClick();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form.Rows().size(), 1u);
+  EXPECT_EQ(form.Rows()[0].task, high);
+  EXPECT_EQ(tree_.tasks.Count(), 1);
 }
 
 TEST_F(TaskWindowsTest, EditorTrackBarExpensesAndUntouchedText) {
