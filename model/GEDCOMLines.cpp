@@ -217,10 +217,77 @@ bool ReadBufferedLine(TLineReaderState& state, AnsiString& line) {
   return ReadBufferedLine(state, line, highBytes);
 }
 
+namespace {
+
+// The common case of ReadBufferedLine at once: a line that begins at the read position, holds
+// no control byte, and ends in the block. The line is looked at in one pass for its end and
+// its high bytes, with the reader's state in registers; false, with nothing changed, for every
+// other line. The line end that follows is counted as ReadBufferedLine counts it.
+bool ReadLineWithinBlock(TLineReaderState& state, AnsiString& line, bool& highBytes) {
+  constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t Highs = 0x8080808080808080ULL;
+  const char* const block = state.Block.get();
+  const char* const begin = block + state.ReadPosition;
+  const char* const end = block + state.BlockBytes;
+  if (begin >= end || IsLineEnd(*begin)) return false;
+  const char* at = begin;
+  std::uint64_t high = 0;
+  for (;;) {
+    if (end - at >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, 8);
+      // The lowest mark of `low` is the first byte below 32 (marks above it may be false).
+      const std::uint64_t low = (word - Ones * 32) & ~word & Highs;
+      if (low == 0) {
+        high |= word & Highs;
+        at += 8;
+        continue;
+      }
+      const int bit = std::countr_zero(low);
+      high |= word & Highs & ((std::uint64_t{1} << bit) - 1);
+      at += bit / 8;
+    } else {
+      while (at < end && AnsiByte(*at) >= 0x20) high |= AnsiByte(*at++) & 0x80;
+      if (at == end) return false;  // the line goes on in the next block
+    }
+    if (IsLineEnd(*at)) break;
+    if (*at != '\t') return false;  // a control byte
+    ++at;
+  }
+  line.assign(begin, at);
+  highBytes = high != 0;
+  state.LineNumber = state.LineEnds + 1;
+  // The line end, as far as it lies in the block.
+  std::uint64_t lineEnds = state.LineEnds;
+  char open = 0;
+  for (; at < end && IsLineEnd(*at); ++at) {
+    if (open != 0 && *at != open) {
+      open = 0;
+    } else {
+      ++lineEnds;
+      open = *at;
+    }
+  }
+  state.LineEnds = lineEnds;
+  state.OpenLineEnd = open;
+  state.ReadPosition = static_cast<std::size_t>(at - block);
+  // A line end that the block cuts goes on in the next one.
+  if (at == end) {
+    while (FillBlock(state) && IsLineEnd(state.Block[state.ReadPosition])) {
+      CountLineEnd(state, state.Block[state.ReadPosition]);
+      ++state.ReadPosition;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ReadBufferedLine(TLineReaderState& state, AnsiString& line, bool& highBytes) {
   line.clear();
   highBytes = false;
   if (state.EndOfFile) return false;
+  if (ReadLineWithinBlock(state, line, highBytes)) return true;
   // Line ends before the line: an empty line is no line, but it counts.
   for (;;) {
     if (!FillBlock(state)) return false;

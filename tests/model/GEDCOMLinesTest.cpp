@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -208,6 +209,72 @@ TEST(GEDCOMLines, HighBytesOfEachLine) {
     while (ReadBufferedLine(cutState, line, high)) highs.push_back(high);
     EXPECT_EQ(highs, (std::vector<bool>{true, false, cut.high >= 0, false})) << "high byte at " << cut.high;
   }
+}
+
+// Random lines over three blocks, of plain, high, tab and control bytes with every kind of line
+// end, read as a plain byte-by-byte reading of the rules reads them: the text with control
+// bytes as blanks, whether a byte is 0x80 or above, the number of the line in the file, and the
+// control bytes counted with the line of the first.
+TEST(GEDCOMLines, RandomLinesReadAsTheirBytesSay) {
+  std::mt19937 random(64);
+  const char alphabet[] = {'a', 'Z', '0', ' ', '@', '\t', '\x07', '\0', '\xE9', '\xFF', '\r', '\n'};
+  AnsiString bytes;
+  while (bytes.size() < 3 * LineReaderBlockSize) {
+    const std::size_t length = random() % 16 == 0 ? 300 : random() % 40;
+    for (std::size_t i = 0; i < length; ++i) {
+      // Mostly letters and blanks; now and then any byte of the alphabet, line ends too.
+      const std::size_t pick = random() % 64;
+      bytes += pick < 60 ? alphabet[pick % 4] : alphabet[random() % sizeof alphabet];
+    }
+    static const char* const ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\n\r\n", "\n\n"};
+    bytes += ends[random() % 6];
+  }
+  struct Read {
+    AnsiString text;
+    bool high = false;
+    std::uint64_t number = 0;
+    bool operator==(const Read&) const = default;
+  };
+  std::vector<Read> expected;
+  std::uint64_t lineEnds = 0, controls = 0, firstControl = 0;
+  char open = 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const char c = bytes[at];
+    if (c == '\r' || c == '\n') {
+      if (open != 0 && c != open) {
+        open = 0;
+      } else {
+        ++lineEnds;
+        open = c;
+      }
+      ++at;
+      continue;
+    }
+    Read line;
+    line.number = lineEnds + 1;
+    open = 0;
+    for (; at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n'; ++at) {
+      const unsigned char byte = static_cast<unsigned char>(bytes[at]);
+      line.high |= byte >= 0x80;
+      const bool control = byte < 0x20 && byte != '\t';
+      if (control && controls++ == 0) firstControl = line.number;
+      line.text += control ? ' ' : bytes[at];
+    }
+    expected.push_back(line);
+  }
+  TMemoryByteSource source(bytes);
+  TLineReaderState state(source);
+  std::vector<Read> read;
+  Read line;
+  while (ReadBufferedLine(state, line.text, line.high)) {
+    line.number = state.LineNumber;
+    read.push_back(line);
+  }
+  ASSERT_EQ(read.size(), expected.size());
+  for (std::size_t i = 0; i < read.size(); ++i) ASSERT_EQ(read[i], expected[i]) << "line " << i;
+  EXPECT_EQ(state.ControlCharacters, controls);
+  EXPECT_EQ(state.FirstControlLine, firstControl);
+  EXPECT_EQ(state.LineEnds, lineEnds);
 }
 
 TEST(GEDCOMLines, LastLineAndEndOfFileFlag) {
