@@ -416,6 +416,17 @@ int EventTypeOfTag(AnsiView tag) {
   return 0;
 }
 
+int EventTypeOfTag(AnsiView tag, int code) {
+  static const std::array<std::uint8_t, GedcomTagCount> kinds = [] {
+    std::array<std::uint8_t, GedcomTagCount> built{};
+    for (int row = 0; row < GedcomTagCount; ++row)
+      built[static_cast<std::size_t>(row)] = static_cast<std::uint8_t>(EventTypeOfTag(GedcomTagRows[row].tag));
+    return built;
+  }();
+  if (code > 0 && code < GedcomTagCount && tag == GedcomTagRows[code].tag) return kinds[static_cast<std::size_t>(code)];
+  return EventTypeOfTag(tag);
+}
+
 void TProducerDialect::Set(AnsiView producer) {
   familiendatei = producer == "Familiendatei-V1.0";
   genMaster30 = producer == "GEN-Master-3.0";

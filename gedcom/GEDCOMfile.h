@@ -356,6 +356,9 @@ double StrToFloatDot(AnsiView text);
 double ParseGedcomCoordinate(AnsiView text);
 // The event kind of a tag: its own kind, else (for the long forms) that of its row's tag.
 int EventTypeOfTag(AnsiView tag);
+// The same for a line's tag and the code read for it: a tag as its code's row writes it is
+// answered from a table by code.
+int EventTypeOfTag(AnsiView tag, int code);
 
 // ---------------------------------------------------------------------------------------
 // Dump

@@ -59,7 +59,7 @@ std::unique_ptr<TEvent> TGedcomReadSession::ReadEvent(TRecordWithGUID& owner, bo
   {
     const AnsiView tag = Line().tag;
     const AnsiView value = TrimView(Line().value);
-    int kind = EventTypeOfTag(tag);
+    int kind = EventTypeOfTag(tag, Line().code);
     if (kind == 0) {
       event->kind = EventOther;
       event->description = tag;

@@ -734,6 +734,7 @@ struct TReadAhead {
   // The caller's batch, its next line and its next loss change.
   alignas(64) TAheadBatch* batch = nullptr;
   std::size_t next = 0;
+  std::size_t count = 0;  // the lines of the batch
   std::size_t nextLoss = 0;
   std::size_t nextNumber = 0;
 
@@ -828,6 +829,7 @@ void TGedcomLineInput::StartReadingAhead() {
   ahead.loss = {};
   ahead.batch = nullptr;
   ahead.next = 0;
+  ahead.count = 0;
   ahead.nextLoss = 0;
   ahead.nextNumber = 0;
   ahead.lastNumber = ahead.state.LineNumber;
@@ -844,50 +846,54 @@ void TGedcomLineInput::StartReadingAhead() {
 
 bool TGedcomLineInput::TakeAheadLine(TGedcomLine& line) {
   TReadAhead& ahead = *readAhead_;
-  for (;;) {
-    if (ahead.batch && ahead.next < ahead.batch->lines.size()) {
-      const TAheadBatch& batch = *ahead.batch;
-      const std::size_t index = ahead.next++;
-      const TAheadLine& taken = batch.lines[index];
-      const char* text = batch.text.data();
-      line.level = taken.level;
-      line.code = taken.code;
-      line.tag = AnsiView(text + taken.tagOffset, taken.tagSize);
-      line.value = AnsiView(text + taken.valueOffset, taken.valueSize);
-      if (ahead.nextLoss < batch.losses.size() && batch.losses[ahead.nextLoss].line == index)
-        TakeAheadLoss(batch.losses[ahead.nextLoss++].count);
-      if (ahead.nextNumber < batch.numbers.size() && batch.numbers[ahead.nextNumber].line == index)
-        fileLine_ = batch.numbers[ahead.nextNumber++].number;
-      else
-        ++fileLine_;
-      CountLine(taken.percent);
-      return true;
-    }
-    if (ahead.batch && ahead.batch->end != TBatchEnd::More) {
-      FinishReadingAhead();
-      return false;
-    }
-    // The next batch; the oldest held one goes back.
-    bool wake = false;
-    {
-      std::unique_lock lock(ahead.mutex);
-      if (ahead.filled == ahead.taken) {
-        ahead.callerWaits = true;
-        ahead.filledOne.wait(lock, [&ahead] { return ahead.filled != ahead.taken; });
-        ahead.callerWaits = false;
-      }
-      ahead.batch = &ahead.batches[ahead.taken % AheadBatchCount];
-      ++ahead.taken;
-      ahead.next = 0;
-      ahead.nextLoss = 0;
-      ahead.nextNumber = 0;
-      if (ahead.taken - ahead.released > HeldBatches) {
-        ++ahead.released;
-        wake = ahead.readerWaits && AheadBatchCount - (ahead.filled - ahead.released) >= ResumeWhenFree;
-      }
-    }
-    if (wake) ahead.freedOne.notify_one();
+  while (ahead.next >= ahead.count)
+    if (!TakeAheadBatch()) return false;
+  const TAheadBatch& batch = *ahead.batch;
+  const std::size_t index = ahead.next++;
+  const TAheadLine& taken = batch.lines[index];
+  const char* text = batch.text.data();
+  line.level = taken.level;
+  line.code = taken.code;
+  line.tag = AnsiView(text + taken.tagOffset, taken.tagSize);
+  line.value = AnsiView(text + taken.valueOffset, taken.valueSize);
+  if (ahead.nextLoss < batch.losses.size() && batch.losses[ahead.nextLoss].line == index)
+    TakeAheadLoss(batch.losses[ahead.nextLoss++].count);
+  if (ahead.nextNumber < batch.numbers.size() && batch.numbers[ahead.nextNumber].line == index)
+    fileLine_ = batch.numbers[ahead.nextNumber++].number;
+  else
+    ++fileLine_;
+  CountLine(taken.percent);
+  return true;
+}
+
+bool TGedcomLineInput::TakeAheadBatch() {
+  TReadAhead& ahead = *readAhead_;
+  if (ahead.batch && ahead.batch->end != TBatchEnd::More) {
+    FinishReadingAhead();
+    return false;
   }
+  // The next batch; the oldest held one goes back.
+  bool wake = false;
+  {
+    std::unique_lock lock(ahead.mutex);
+    if (ahead.filled == ahead.taken) {
+      ahead.callerWaits = true;
+      ahead.filledOne.wait(lock, [&ahead] { return ahead.filled != ahead.taken; });
+      ahead.callerWaits = false;
+    }
+    ahead.batch = &ahead.batches[ahead.taken % AheadBatchCount];
+    ++ahead.taken;
+    ahead.next = 0;
+    ahead.count = ahead.batch->lines.size();
+    ahead.nextLoss = 0;
+    ahead.nextNumber = 0;
+    if (ahead.taken - ahead.released > HeldBatches) {
+      ++ahead.released;
+      wake = ahead.readerWaits && AheadBatchCount - (ahead.filled - ahead.released) >= ResumeWhenFree;
+    }
+  }
+  if (wake) ahead.freedOne.notify_one();
+  return true;
 }
 
 void TGedcomLineInput::TakeAheadLoss(std::uint64_t count) {
@@ -905,6 +911,7 @@ void TGedcomLineInput::FinishReadingAhead() {
   state_ = std::move(ahead.state);
   readingAhead_ = false;
   ahead.batch = nullptr;
+  ahead.next = ahead.count = 0;
   TakeAheadLoss(last.lossAtEnd);
   if (last.end == TBatchEnd::Error) {
     std::exception_ptr error = last.error;

@@ -341,6 +341,8 @@ class TGedcomLineInput {
   // The next line read ahead; false once the read-ahead has ended (a read error it met is
   // thrown here, where reading line by line would have met it).
   bool TakeAheadLine(TGedcomLine& line);
+  // Moves on to the next batch read ahead; false once the read-ahead has ended.
+  bool TakeAheadBatch();
   void FinishReadingAhead();
   void StopReadingAhead();
   void JoinContinuations();
@@ -384,18 +386,29 @@ class TGedcomLineInput {
 };
 
 // The code of the last line on each level, to know a line's parent.
+// A level never set has code 0. Every record and event reader keeps one, so the levels are
+// cleared only as far as they are used.
 class TLevelCodes {
  public:
-  void Set(int level, std::uint8_t code) { codes_[Clamp(level)] = code; }
+  void Set(int level, std::uint8_t code) {
+    const std::size_t at = Clamp(level);
+    while (used_ < at) codes_[used_++] = 0;
+    codes_[at] = code;
+    if (used_ == at) ++used_;
+  }
   // The code of the line one level up (0 above level 1).
-  std::uint8_t Parent(int level) const { return level > 0 ? codes_[Clamp(level - 1)] : 0; }
-  std::uint8_t At(int level) const { return codes_[Clamp(level)]; }
+  std::uint8_t Parent(int level) const { return level > 0 ? At(level - 1) : 0; }
+  std::uint8_t At(int level) const {
+    const std::size_t at = Clamp(level);
+    return at < used_ ? codes_[at] : 0;
+  }
 
  private:
   static std::size_t Clamp(int level) {
     return static_cast<std::size_t>(level < 0 ? 0 : level > NoGedcomLevel ? NoGedcomLevel : level);
   }
-  std::array<std::uint8_t, NoGedcomLevel + 1> codes_{};
+  std::array<std::uint8_t, NoGedcomLevel + 1> codes_;  // below used_ only
+  std::size_t used_ = 0;
 };
 
 // The dotted path of a line relative to its record ("TITL.CONT"), kept level by level.

@@ -534,12 +534,14 @@ bool ReadQuickPart(const AnsiView* words, std::size_t first, std::size_t last, D
 bool ReadQuickDate(AnsiView text, int& qualifier, DatePart& part1, DatePart& part2) {
   std::array<AnsiView, 8> words;
   std::size_t count = 0;
+  // Words of a few characters: looked at byte by byte, without a call for each.
   for (std::size_t at = 0;;) {
-    const std::size_t blank = text.find(' ', at);
-    const AnsiView word = text.substr(at, blank == AnsiView::npos ? AnsiView::npos : blank - at);
+    std::size_t blank = at;
+    while (blank < text.size() && text[blank] != ' ') ++blank;
+    const AnsiView word = text.substr(at, blank - at);
     if (word.empty() || count == words.size()) return false;
     words[count++] = word;
-    if (blank == AnsiView::npos) break;
+    if (blank == text.size()) break;
     at = blank + 1;
   }
   static constexpr struct {
@@ -574,7 +576,9 @@ bool ReadQuickDate(AnsiView text, int& qualifier, DatePart& part1, DatePart& par
 }  // namespace
 
 TNumericDateForm NumericDateForm(AnsiView text) {
-  if (text.find_first_of("-/") == AnsiView::npos) return NumericNone;
+  // Two searches for one character each: a search for either of two characters looks up the
+  // pair once for every character of the text.
+  if (text.find('-') == AnsiView::npos && text.find('/') == AnsiView::npos) return NumericNone;
   TNumericDateForm form = NumericNone;
   for (const AnsiString& word : SplitWords(text)) {
     DatePart part;
