@@ -254,7 +254,7 @@ bool ReadLineWithinBlock(TLineReaderState& state, AnsiString& line, bool& highBy
     if (*at != '\t') return false;  // a control byte
     ++at;
   }
-  line.assign(begin, at);
+  line.append(begin, at);  // the line was emptied
   highBytes = high != 0;
   state.LineNumber = state.LineEnds + 1;
   // The line end, as far as it lies in the block.

@@ -3,7 +3,10 @@
 #include "model/AnsiString.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 extern const std::array<unsigned char, 256> UpperCaseTable;
 extern const std::array<unsigned char, 256> LowerCaseTable;
@@ -20,10 +23,27 @@ AnsiView TrimView(AnsiView text);
 AnsiString LowerCaseText(AnsiView text);
 
 // True when the text holds "@@" (the reader and the writer of GEDCOM lines ask for every
-// line, so a plain loop over the few bytes of a value, not a search for a text).
+// line, so no search for a text). Eight bytes at a time: each "@" gets the high bit of its byte
+// marked exactly, and a mark beside a mark, also across the start of the eight, is a pair.
 inline bool HasDoubledAt(AnsiView text) {
-  for (std::size_t i = 1; i < text.size(); ++i)
-    if (text[i] == '@' && text[i - 1] == '@') return true;
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL, Ats = 0x4040404040404040ULL;
+  const char* at = text.data();
+  std::size_t left = text.size();
+  bool lastIsAt = false;
+  for (; left >= 8; at += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    const std::uint64_t other = word ^ Ats;  // zero bytes where the "@" are
+    const std::uint64_t marks = ~(((other & Low7) + Low7) | other | Low7);
+    if ((marks & (marks >> 8)) != 0 || (lastIsAt && (marks & 0x80) != 0)) return true;
+    lastIsAt = (marks >> 63) != 0;
+  }
+  for (; left > 0; ++at, --left) {
+    const bool isAt = *at == '@';
+    if (isAt && lastIsAt) return true;
+    lastIsAt = isAt;
+  }
   return false;
 }
 

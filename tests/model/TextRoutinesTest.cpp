@@ -19,6 +19,28 @@ TEST(TextRoutines, CaseTables) {
   }
 }
 
+// "@@" at every place of texts of up to 20 bytes, across the eight-byte steps too, and texts of
+// single "@" at every two places that do not touch.
+TEST(TextRoutines, HasDoubledAt) {
+  EXPECT_FALSE(HasDoubledAt(""));
+  EXPECT_FALSE(HasDoubledAt("@"));
+  EXPECT_TRUE(HasDoubledAt("@@"));
+  EXPECT_TRUE(HasDoubledAt("@@@"));
+  for (std::size_t size = 2; size <= 20; ++size) {
+    for (std::size_t at = 0; at + 1 < size; ++at) {
+      AnsiString text(size, '\xC0');  // 0x40 with the high bit: no "@"
+      text[at] = text[at + 1] = '@';
+      EXPECT_TRUE(HasDoubledAt(text)) << size << " " << at;
+      for (std::size_t other = 0; other < size; ++other) {
+        AnsiString single(size, 'A');
+        single[at] = '@';
+        if (other + 1 < at || other > at + 1) single[other] = '@';
+        EXPECT_FALSE(HasDoubledAt(single)) << size << " " << at << " " << other;
+      }
+    }
+  }
+}
+
 TEST(TextRoutines, CapitalizeWords) {
   EXPECT_EQ(CapitalizeWords("o'BRIEN-smith 2nd"), "O'Brien-Smith 2Nd");
   EXPECT_EQ(CapitalizeWords("\xE9LISE \x9A" "EVA"), "\xC9lise \x8A" "eva");
