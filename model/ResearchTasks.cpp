@@ -1,6 +1,5 @@
 #include "model/ResearchTasks.h"
 
-#include "model/CheckPrefetch.h"
 #include "model/MergeSort.h"
 #include "model/Numbers.h"
 #include "model/TaskAdvisor.h"
@@ -255,14 +254,10 @@ std::vector<TTask*> ListedTasks(const TFamTree& tree, bool showDone, AnsiView pa
 
 int CloseFixedAutoTasks(TFamTree& tree, const TTaskCheckList& checks) {
   int closed = 0;
-  // Every automatic task's check reads its person's events and those of its families and
-  // parents: a large tree asks for them ahead, as the whole-tree check does.
-  TTaskCheckPrefetch prefetch(tree.tasks);
+  const std::vector<std::uint8_t> passes = AutoTasksWhoseCheckPasses(tree.tasks, checks);
   for (int at = 0; at < tree.tasks.Count(); ++at) {
-    prefetch.Ahead(at);
+    if (!passes[static_cast<std::size_t>(at)]) continue;
     TTask* task = tree.tasks.GetItem(at);
-    if (!task->automatic) continue;
-    if (!EvaluateCheckByNumber(checks, static_cast<std::int32_t>(task->checkNumber), task->subject)) continue;
     task->progress = 100;
     task->automatic = false;
     ++closed;

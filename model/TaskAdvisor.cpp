@@ -8,7 +8,12 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -403,17 +408,23 @@ void DescribeCheckFailure(const TTaskCheckList& checks, AnsiString& title, AnsiS
 
 namespace {
 
-TTask* FailedCheck(TFamTree& tree, const TTaskCheckList& checks, TRecordWithGUID* record, std::int32_t number,
-                   bool onlyNew, bool& stop, TPersonDates* dates = nullptr) {
-  stop = false;
-  if (dates) {
+// The first check of a person that fails, FirstPersonCheck to LastPersonCheck; -1 when every
+// check passes (a number the list lacks passes). It reads the tree and changes nothing, so
+// that the whole-tree run may ask it on threads of their own.
+std::int32_t FirstFailedPersonCheck(const TTaskCheckList& checks, TIndividual* person) {
+  TPersonDates dates(person);
+  for (std::int32_t number = FirstPersonCheck; number <= LastPersonCheck; ++number) {
     const TTaskCheck* check = checks.FindByID(number);
-    if (!check || DatesPass(*check, [dates](int code, int) -> const std::vector<const TDate*>& { return dates->Of(code); }))
-      return nullptr;
-  } else if (EvaluateCheckByNumber(checks, number, record)) {
-    return nullptr;
+    if (check && !DatesPass(*check, [&dates](int code, int) -> const std::vector<const TDate*>& { return dates.Of(code); }))
+      return number;
   }
-  stop = true;
+  return -1;
+}
+
+// The task of a check that failed on the record: its automatic task, made when missing; with
+// onlyNew, null for an existing one.
+TTask* TaskOfFailure(TFamTree& tree, const TTaskCheckList& checks, TRecordWithGUID* record, std::int32_t number,
+                     bool onlyNew) {
   // An existing task keeps its text, so the failure is described only for a new one.
   if (TTask* existing = LookUpAutoTask(tree, number, record)) return onlyNew ? nullptr : existing;
   AnsiString title;
@@ -423,24 +434,166 @@ TTask* FailedCheck(TFamTree& tree, const TTaskCheckList& checks, TRecordWithGUID
   return MakeAutoTask(tree, std::move(title), std::move(text), severe ? 2 : 1, record, number);
 }
 
+// Threads of their own for evaluating checks on a long list, beside the thread that asks:
+// none on a machine of one processor, at most three.
+int CheckThreads() {
+  const unsigned processors = std::thread::hardware_concurrency();
+  return processors <= 1 ? 0 : static_cast<int>(std::min(3U, processors - 1));
+}
+
+// The first failed check of every person of a whole-tree run (FirstFailedPersonCheck),
+// evaluated ahead of the run on threads of their own, in chunks that the threads take in
+// turn: the run makes the tasks of the persons behind them. The evaluation only reads the
+// persons, their events, families and parents, which the run does not change (it gives
+// persons GUIDs and adds tasks). The run takes the chunks in order; one that no thread has
+// taken yet it evaluates itself.
+class TPersonCheckAhead {
+ public:
+  TPersonCheckAhead(const TIndividuals& persons, const TTaskCheckList& checks, int threads)
+      : persons_(persons),
+        checks_(checks),
+        chunks_((persons.Count() + ChunkSize - 1) / ChunkSize),
+        results_(static_cast<std::size_t>(persons.Count())),
+        states_(std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(chunks_))) {
+    for (int chunk = 0; chunk < chunks_; ++chunk) states_[chunk].store(Open, std::memory_order_relaxed);
+    try {
+      for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+    } catch (...) {
+      Stop();  // the threads started so far end; the run evaluates the rest itself
+    }
+  }
+  ~TPersonCheckAhead() { Stop(); }
+  TPersonCheckAhead(const TPersonCheckAhead&) = delete;
+  TPersonCheckAhead& operator=(const TPersonCheckAhead&) = delete;
+
+  // The first failed check of the person at `at`, once its chunk is evaluated.
+  std::int32_t FirstFailed(int at) {
+    const int chunk = at / ChunkSize;
+    for (;;) {
+      const int state = states_[chunk].load(std::memory_order_acquire);
+      if (state == Done) break;
+      if (state == Failed) std::rethrow_exception(error_);
+      // Chunks are taken in order: the chunk is taken, or the next to take is this one.
+      if (next_.load(std::memory_order_relaxed) <= chunk) {
+        const int taken = next_.fetch_add(1, std::memory_order_relaxed);
+        if (taken < chunks_) Evaluate(taken);
+        continue;
+      }
+      states_[chunk].wait(state, std::memory_order_acquire);
+    }
+    return results_[static_cast<std::size_t>(at)];
+  }
+
+ private:
+  static constexpr int ChunkSize = 2048;
+  enum : int { Open, Done, Failed };
+
+  void Work() {
+    while (!stop_.load(std::memory_order_relaxed)) {
+      const int taken = next_.fetch_add(1, std::memory_order_relaxed);
+      if (taken >= chunks_) return;
+      Evaluate(taken);
+    }
+  }
+  void Evaluate(int chunk) {
+    const int first = chunk * ChunkSize;
+    const int end = std::min(first + ChunkSize, persons_.Count());
+    try {
+      const TCheckPrefetch prefetch([this, end](int at) { return at < end ? persons_.GetItem(at) : nullptr; });
+      for (int at = first; at < end; ++at) {
+        prefetch.Ahead(at);
+        results_[static_cast<std::size_t>(at)] =
+            static_cast<std::int16_t>(FirstFailedPersonCheck(checks_, persons_.GetItem(at)));
+      }
+      states_[chunk].store(Done, std::memory_order_release);
+    } catch (...) {
+      {
+        std::lock_guard<std::mutex> lock(errorMutex_);
+        if (!error_) error_ = std::current_exception();
+      }
+      states_[chunk].store(Failed, std::memory_order_release);
+    }
+    states_[chunk].notify_all();
+  }
+  void Stop() {
+    stop_.store(true, std::memory_order_relaxed);
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+  }
+
+  const TIndividuals& persons_;
+  const TTaskCheckList& checks_;
+  const int chunks_;
+  std::vector<std::int16_t> results_;  // check numbers; -1 where every check passes
+  std::unique_ptr<std::atomic<int>[]> states_;
+  std::atomic<int> next_{0};
+  std::atomic<bool> stop_{false};
+  std::mutex errorMutex_;
+  std::exception_ptr error_;
+  std::vector<std::thread> threads_;
+};
+
+// Below this many persons a whole-tree run evaluates its checks on its own thread.
+constexpr int PersonsForCheckThreads = 16384;
+
 }  // namespace
+
+std::vector<std::uint8_t> AutoTasksWhoseCheckPasses(const TTasks& tasks, const TTaskCheckList& checks) {
+  const int count = tasks.Count();
+  std::vector<std::uint8_t> passes(static_cast<std::size_t>(count), 0);
+  // Each part of the list in turn; the memory of its persons is asked for ahead.
+  auto evaluate = [&tasks, &checks, &passes](int first, int end) {
+    TTaskCheckPrefetch prefetch(tasks);
+    for (int at = first; at < end; ++at) {
+      prefetch.Ahead(at);
+      const TTask* task = tasks.GetItem(at);
+      if (task->automatic &&
+          EvaluateCheckByNumber(checks, static_cast<std::int32_t>(task->checkNumber), task->subject))
+        passes[static_cast<std::size_t>(at)] = 1;
+    }
+  };
+  const int threads = count >= PersonsForCheckThreads ? CheckThreads() : 0;
+  if (threads == 0) {
+    evaluate(0, count);
+    return passes;
+  }
+  // A part for each other thread and one for this one; an evaluation that fails fails here.
+  const int parts = threads + 1;
+  std::vector<std::thread> running;
+  std::vector<std::exception_ptr> errors(static_cast<std::size_t>(parts));
+  auto part = [&](int index) {
+    try {
+      evaluate(static_cast<int>(static_cast<long long>(count) * index / parts),
+               static_cast<int>(static_cast<long long>(count) * (index + 1) / parts));
+    } catch (...) {
+      errors[static_cast<std::size_t>(index)] = std::current_exception();
+    }
+  };
+  int started = 0;
+  try {
+    for (; started < threads; ++started) running.emplace_back(part, started + 1);
+  } catch (...) {
+    // A thread that cannot start leaves its part to this one.
+  }
+  part(0);
+  for (std::thread& thread : running) thread.join();
+  for (int index = started + 1; index < parts; ++index) part(index);
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+  return passes;
+}
 
 TTask* CheckRecord(TFamTree& tree, const TTaskCheckList& checks, TRecordWithGUID* record, bool onlyNew) {
   if (!record) return nullptr;
   TCurrentTreeScope scope(&tree);
-  bool stop = false;
   if (auto* person = dynamic_cast<TIndividual*>(record)) {
-    TPersonDates dates(person);
-    for (std::int32_t number = FirstPersonCheck; number <= LastPersonCheck; ++number) {
-      TTask* task = FailedCheck(tree, checks, record, number, onlyNew, stop, &dates);
-      if (stop) return task;
-    }
-  } else if (dynamic_cast<TFamily*>(record)) {
-    return FailedCheck(tree, checks, record, 0, onlyNew, stop);
+    const std::int32_t number = FirstFailedPersonCheck(checks, person);
+    return number < 0 ? nullptr : TaskOfFailure(tree, checks, record, number, onlyNew);
   }
+  if (dynamic_cast<TFamily*>(record) && !EvaluateCheckByNumber(checks, 0, record))
+    return TaskOfFailure(tree, checks, record, 0, onlyNew);
   return nullptr;
 }
-
 
 bool CheckWholeTree(TFamTree* tree, const TTaskCheckList& checks, const TProgressCallback& progress) {
   if (!tree) return false;
@@ -454,15 +607,29 @@ bool CheckWholeTree(TFamTree* tree, const TTaskCheckList& checks, const TProgres
     const TIndividuals& individuals = tree->individuals;
     const TCheckPrefetch prefetch(
         [&individuals](int at) { return at < individuals.Count() ? individuals.GetItem(at) : nullptr; });
+    // A long list is evaluated ahead on other threads while this one makes the tasks. The
+    // persons stay as they are while the run goes on: the progress lets paint and timers run,
+    // but no click or key.
+    std::optional<TPersonCheckAhead> ahead;
+    if (const int threads = CheckThreads(); threads > 0 && individuals.Count() >= PersonsForCheckThreads)
+      ahead.emplace(individuals, checks, threads);
     // A family has the one check 0; where the list has none, no family can fail.
     const bool checkFamilies = checks.FindByID(0) != nullptr;
-    const long long persons = tree->individuals.Count();
+    const long long persons = individuals.Count();
     TProgressStretch steps(progress, 0, 100, persons + (checkFamilies ? tree->families.Count() : 0));
-    for (int at = 0; at < tree->individuals.Count(); ++at) {
+    for (int at = 0; at < individuals.Count(); ++at) {
       steps.Step(at);
-      prefetch.Ahead(at);
-      if (CheckRecord(*tree, checks, tree->individuals.GetItem(at), false)) failed = true;
+      TIndividual* person = individuals.GetItem(at);
+      std::int32_t number = -1;
+      if (ahead) {
+        number = ahead->FirstFailed(at);
+      } else {
+        prefetch.Ahead(at);
+        number = FirstFailedPersonCheck(checks, person);
+      }
+      if (number >= 0 && TaskOfFailure(*tree, checks, person, number, false)) failed = true;
     }
+    ahead.reset();
     if (checkFamilies) {
       for (int at = 0; at < tree->families.Count(); ++at) {
         steps.Step(persons + at);

@@ -38,6 +38,10 @@ bool EvaluateCheckByNumber(const TTaskCheckList& checks, std::int32_t number, TR
 
 // The first automatic task of the tree with that check number and record, or null.
 TTask* FindAutoTask(TFamTree& tree, std::int32_t number, const TRecordWithGUID* record);
+// For each task of the list: 1 where it is automatic and its check passes now on its record
+// (EvaluateCheckByNumber), else 0. It changes nothing; a long list is evaluated on threads of
+// their own.
+std::vector<std::uint8_t> AutoTasksWhoseCheckPasses(const TTasks& tasks, const TTaskCheckList& checks);
 // The automatic task of the pair when there is one, else a new one in the tree's task list
 // (the text as its one line, progress 0, no date, no expenses); a new task is announced to
 // the task list.

@@ -3,6 +3,7 @@
 #include "model/ResearchTasks.h"
 #include "model/TaskAdvisor.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -317,6 +318,57 @@ TEST_F(TaskAdvisorTest, WholeTreeMakesEachTaskOnce) {
   SetNewAutoTaskCallback({});
   EXPECT_FALSE(CheckWholeTree(nullptr, checks_));
   EXPECT_FALSE(CheckWholeTree(&tree_, TTaskCheckList()));
+}
+
+// A tree long enough to be evaluated on several threads gets the tasks that checking its
+// persons one by one finds, in the order of the persons, with the progress moving to its end;
+// closing the fixed tasks afterwards closes those whose check passes one by one.
+TEST_F(TaskAdvisorTest, LongTreeGetsTheTasksOfItsPersonsInTurn) {
+  std::vector<TIndividual*> persons(tree_.individuals.begin(), tree_.individuals.end());
+  for (int i = 0; persons.size() < 20000; ++i) {
+    TIndividual* father = Person("Father", std::to_string(i), SexMale);
+    AddEvent(father->events, EventDeath, std::to_string(1850 + i % 7));
+    TIndividual* mother = Person("Mother", std::to_string(i), SexFemale);
+    AddEvent(mother->events, EventBirth, std::to_string(1805 + i % 40));
+    TIndividual* child = Person("Child", std::to_string(i), SexMale);
+    AddEvent(child->events, EventBirth, std::to_string(1850 + i % 5));
+    if (i % 3 == 0) AddEvent(child->events, EventDeath, std::to_string(1849 + i % 6));
+    AddChild(Couple(father, mother), child);
+    persons.insert(persons.end(), {father, mother, child});
+  }
+  // A task the file holds for the failure of one person.
+  std::unique_ptr<TTask> held = NewTask();
+  held->automatic = true;
+  held->checkNumber = 1000;
+  held->subject = deadBeforeBirth_;
+  TTask* heldTask = tree_.AddTask(std::move(held));
+
+  std::vector<std::pair<TRecordWithGUID*, std::uint32_t>> expected;
+  for (TIndividual* person : persons) {
+    std::int32_t number = FirstPersonCheck;
+    while (number <= LastPersonCheck && Passes(number, person)) ++number;
+    if (number <= LastPersonCheck && person != deadBeforeBirth_) expected.emplace_back(person, number);
+  }
+  ASSERT_GT(expected.size(), 2000u);
+  std::vector<int> steps;
+  EXPECT_TRUE(CheckWholeTree(&tree_, checks_, [&steps](int percent) { steps.push_back(percent); }));
+  std::vector<std::pair<TRecordWithGUID*, std::uint32_t>> made;
+  for (TTask* task : tree_.tasks)
+    if (task != heldTask) made.emplace_back(task->subject, task->checkNumber);
+  EXPECT_EQ(made, expected);
+  ASSERT_GT(steps.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+  EXPECT_EQ(steps.back(), 100);
+
+  EXPECT_EQ(CloseFixedAutoTasks(tree_, checks_), 0);
+  // Some fathers now die late enough for their children.
+  for (std::size_t at = 0; at < persons.size(); ++at)
+    if (persons[at]->FirstNames() == "Father" && at % 9 == 0) persons[at]->events.SetDateText(EventDeath, "1900");
+  int fixed = 0;
+  for (const TTask* task : tree_.tasks)
+    if (Passes(static_cast<std::int32_t>(task->checkNumber), dynamic_cast<TIndividual*>(task->subject))) ++fixed;
+  ASSERT_GT(fixed, 0);
+  EXPECT_EQ(CloseFixedAutoTasks(tree_, checks_), fixed);
 }
 
 TEST_F(TaskAdvisorTest, FixedDataClosesTheTaskAndANewFailureMakesANewOne) {
