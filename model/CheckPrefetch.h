@@ -121,3 +121,49 @@ class TTaskCheckPrefetch {
   TRing ring_{};
   Persons persons_;
 };
+
+// The memory that the links of a failed check's text read, asked for ahead of the persons
+// whose tasks a whole-tree run makes: the person's fields and names and those of its parents
+// in its first parent family. In stages, as TCheckPrefetch.
+class TLinkPrefetch {
+ public:
+  explicit TLinkPrefetch(const TIndividuals& persons) : persons_(persons) {}
+
+  void Ahead(int at) const {
+    if (const TIndividual* person = At(at + 10)) PersonFields(person);
+    if (const TIndividual* person = At(at + 8)) {
+      PersonTexts(person);
+      if (!person->parentFamilies.Empty()) Fetch(person->parentFamilies.begin());
+    }
+    if (const TFamily* family = FirstParentFamily(At(at + 6))) {
+      Fetch(&family->wife);
+      Fetch(&family->husband);
+    }
+    if (const TFamily* family = FirstParentFamily(At(at + 4)))
+      for (const TIndividual* parent : {family->wife, family->husband})
+        if (parent) PersonFields(parent);
+    if (const TFamily* family = FirstParentFamily(At(at + 2)))
+      for (const TIndividual* parent : {family->wife, family->husband})
+        if (parent) PersonTexts(parent);
+  }
+
+ private:
+  static void Fetch(const void* address) { TCheckPrefetch<TLinkPrefetch*>::Fetch(address); }
+  // The person's own fields that lead to its texts.
+  static void PersonFields(const TIndividual* person) {
+    Fetch(person);
+    Fetch(&person->parentFamilies);
+    Fetch(&person->FirstNames());
+    Fetch(&person->LastName());
+  }
+  static void PersonTexts(const TIndividual* person) {
+    Fetch(person->FirstNames().data());
+    Fetch(person->LastName().data());
+  }
+  static const TFamily* FirstParentFamily(const TIndividual* person) {
+    return person && !person->parentFamilies.Empty() ? person->parentFamilies.GetItem(0) : nullptr;
+  }
+  const TIndividual* At(int at) const { return at < persons_.Count() ? persons_.GetItem(at) : nullptr; }
+
+  const TIndividuals& persons_;
+};

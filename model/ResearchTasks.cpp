@@ -181,35 +181,67 @@ bool SortTasksByClass(std::vector<TTaskSortEntry>& entries, int order) {
   return true;
 }
 
+// The sort entries of tasks as they are added, each repository numbered at its first task.
+class TTaskSortList {
+ public:
+  explicit TTaskSortList(std::size_t count) { entries_.reserve(count); }
+  void Add(TTask* task) {
+    std::int32_t repository = -1;
+    if (task->repository) {
+      auto [found, added] = numbers_.try_emplace(task->repository, static_cast<std::int32_t>(repositories_.size()));
+      if (added) repositories_.push_back(task->repository);
+      repository = found->second;
+    }
+    entries_.push_back({task, task->date, task->priority, repository, task->IsDone()});
+  }
+  // The entries with the rank of their repository's name in place of its number.
+  std::vector<TTaskSortEntry> Ranked() && {
+    std::vector<std::int32_t> order(repositories_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [this](std::int32_t a, std::int32_t b) {
+      return repositories_[static_cast<std::size_t>(a)]->name.compare(repositories_[static_cast<std::size_t>(b)]->name) < 0;
+    });
+    std::vector<std::int32_t> ranks(repositories_.size());
+    std::int32_t rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      // Repositories of one name compare equal: they share a rank.
+      if (i > 0 && repositories_[static_cast<std::size_t>(order[i])]->name !=
+                       repositories_[static_cast<std::size_t>(order[i - 1])]->name)
+        rank = static_cast<std::int32_t>(i);
+      ranks[static_cast<std::size_t>(order[i])] = rank;
+    }
+    for (TTaskSortEntry& entry : entries_)
+      if (entry.repository >= 0) entry.repository = ranks[static_cast<std::size_t>(entry.repository)];
+    return std::move(entries_);
+  }
+
+ private:
+  std::vector<TTaskSortEntry> entries_;
+  std::unordered_map<const TRepository*, std::int32_t> numbers_;
+  std::vector<const TRepository*> repositories_;
+};
+
+// Sorts the entries by the order.
+void SortTaskEntries(std::vector<TTaskSortEntry>& entries, int order);
+
 }  // namespace
 
 void SortTasks(std::vector<TTask*>& tasks, int order) {
+  TTaskSortList list(tasks.size());
+  for (TTask* task : tasks) list.Add(task);
+  std::vector<TTaskSortEntry> entries = std::move(list).Ranked();
+  SortTaskEntries(entries, order);
+  for (std::size_t i = 0; i < entries.size(); ++i) tasks[i] = entries[i].task;
+}
+
+namespace {
+
+void SortTaskEntries(std::vector<TTaskSortEntry>& entries, int order) {
   // The three comparisons on small entries that hold what they read, so that a sort of many
   // thousand tasks does not reach into every task at each of its comparisons. The same merge
   // sort on the same comparisons gives the same order.
   using TEntry = TTaskSortEntry;
-  std::unordered_map<const TRepository*, std::int32_t> ranks;
-  std::vector<const TRepository*> repositories;
-  for (const TTask* task : tasks)
-    if (task->repository && ranks.emplace(task->repository, 0).second) repositories.push_back(task->repository);
-  std::stable_sort(repositories.begin(), repositories.end(),
-                   [](const TRepository* a, const TRepository* b) { return a->name.compare(b->name) < 0; });
-  std::int32_t rank = 0;
-  for (std::size_t i = 0; i < repositories.size(); ++i) {
-    // Repositories of one name compare equal: they share a rank.
-    if (i > 0 && repositories[i]->name != repositories[i - 1]->name) rank = static_cast<std::int32_t>(i);
-    ranks[repositories[i]] = rank;
-  }
-  auto rankOf = [&ranks](const TRepository* repository) { return repository ? ranks.at(repository) : -1; };
-  std::vector<TEntry> entries;
-  entries.reserve(tasks.size());
-  for (TTask* task : tasks)
-    entries.push_back({task, task->date, task->priority, rankOf(task->repository), task->IsDone()});
-
-  if (SortTasksByClass(entries, order)) {
-    for (std::size_t i = 0; i < entries.size(); ++i) tasks[i] = entries[i].task;
-    return;
-  }
+  if (SortTasksByClass(entries, order)) return;
   // Each order's chain of comparisons as one function that the sort calls directly.
   const auto byPriority = [](const TEntry& a, const TEntry& b) {
     if (a.done || b.done) return static_cast<int>(a.done) - static_cast<int>(b.done);
@@ -239,16 +271,20 @@ void SortTasks(std::vector<TTask*>& tasks, int order) {
     StableMergeSort(entries, chain(byRepository, byPriority, byDate));
   else
     StableMergeSort(entries, chain(byPriority, byDate, byRepository));
-  for (std::size_t i = 0; i < entries.size(); ++i) tasks[i] = entries[i].task;
 }
 
+}  // namespace
+
 std::vector<TTask*> ListedTasks(const TFamTree& tree, bool showDone, AnsiView pattern, int order) {
-  std::vector<TTask*> listed;
-  listed.reserve(static_cast<std::size_t>(tree.tasks.Count()));
+  // The listed tasks go into the sort's entries as they are found: one walk over the tasks.
+  TTaskSortList list(static_cast<std::size_t>(tree.tasks.Count()));
   AnsiString joined;
   for (TTask* task : tree.tasks)
-    if ((!task->IsDone() || showDone) && TaskMatchesSearchIn(*task, pattern, joined)) listed.push_back(task);
-  SortTasks(listed, order);
+    if ((!task->IsDone() || showDone) && TaskMatchesSearchIn(*task, pattern, joined)) list.Add(task);
+  std::vector<TTaskSortEntry> entries = std::move(list).Ranked();
+  SortTaskEntries(entries, order);
+  std::vector<TTask*> listed(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) listed[i] = entries[i].task;
   return listed;
 }
 

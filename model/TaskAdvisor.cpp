@@ -611,6 +611,7 @@ bool CheckWholeTree(TFamTree* tree, const TTaskCheckList& checks, const TProgres
     // persons stay as they are while the run goes on: the progress lets paint and timers run,
     // but no click or key.
     std::optional<TPersonCheckAhead> ahead;
+    const TLinkPrefetch links(individuals);
     if (const int threads = CheckThreads(); threads > 0 && individuals.Count() >= PersonsForCheckThreads)
       ahead.emplace(individuals, checks, threads);
     // A family has the one check 0; where the list has none, no family can fail.
@@ -622,6 +623,7 @@ bool CheckWholeTree(TFamTree* tree, const TTaskCheckList& checks, const TProgres
       TIndividual* person = individuals.GetItem(at);
       std::int32_t number = -1;
       if (ahead) {
+        links.Ahead(at);
         number = ahead->FirstFailed(at);
       } else {
         prefetch.Ahead(at);
