@@ -1,5 +1,6 @@
 #include "app/Guard.h"
 
+#include "app/DeferredIcons.h"
 #include "app/Questions.h"
 
 #include <exception>
@@ -24,7 +25,9 @@ bool RunGuarded(const std::function<void()>& handler) {
   return false;
 }
 
-TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  InstallDeferredIconStyle();
+}
 
 bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {

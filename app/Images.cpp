@@ -1,5 +1,6 @@
 #include "app/Images.h"
 
+#include "app/DeferredIcons.h"
 #include "app/controls/KorpSpeedButton.h"
 #include "model/LookupMisses.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -883,13 +885,54 @@ QIcon GlyphStripIcon(const QImage& strip, int count) {
   return icon;
 }
 
+namespace {
+
+// The picture of a number at a size and its disabled look, drawn when an icon of them is first
+// used: the start shows the toolbar's few, the menus' wait until a menu opens.
+class TDrawnImagePair {
+ public:
+  TDrawnImagePair(int number, int size) : number_(number), size_(size) {}
+  const QPixmap& Picture() {
+    Draw();
+    return picture_;
+  }
+  const QPixmap& Disabled() {
+    Draw();
+    return disabled_;
+  }
+
+ private:
+  void Draw() {
+    if (drawn_) return;
+    picture_ = DrawImage(number_, size_);
+    disabled_ = DisabledImage(picture_);
+    drawn_ = true;
+  }
+  int number_, size_;
+  bool drawn_ = false;
+  QPixmap picture_, disabled_;
+};
+
+}  // namespace
+
 void LoadImages(TImageLists& images, bool largeIcons) {
   images.buttonSize = largeIcons ? 24 : 16;
   auto fill = [](std::vector<QIcon>& active, std::vector<QIcon>& inactive, int size) {
     active.assign(ImageCount, QIcon());
     inactive.assign(ImageCount, QIcon());
+    const bool deferred = IconsMayWait();
     for (int i = 0; i < ImageCount; ++i) {
       if (!HasPicture(i)) continue;
+      if (deferred) {
+        auto pair = std::make_shared<TDrawnImagePair>(i, size);
+        active[static_cast<std::size_t>(i)] = DeferredIcon([pair] {
+          QIcon icon(pair->Picture());
+          icon.addPixmap(pair->Disabled(), QIcon::Disabled);
+          return icon;
+        });
+        inactive[static_cast<std::size_t>(i)] = DeferredIcon([pair] { return QIcon(pair->Disabled()); });
+        continue;
+      }
       const QPixmap picture = DrawImage(i, size);
       const QPixmap disabled = DisabledImage(picture);
       QIcon icon(picture);
