@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <unordered_set>
 
 const TGedcomTagRow GedcomTagRows[GedcomTagCount] = {
@@ -652,8 +653,9 @@ bool TGedcomReadSession::Read(IByteSource& source, std::unique_ptr<TGedcomFileLo
   lock.reset();
 
   LinkSubmitterNotes();
-  LogMissingLinkTargets(start);
-  ResolveAliasesAndLogAssociations(start);
+  bool anyAssociation = false;
+  const bool checked = LogMissingLinkTargets(start, anyAssociation);
+  ResolveAliasesAndLogAssociations(start, checked ? std::optional<bool>(anyAssociation) : std::nullopt);
   std::vector<TRefusedChildLink> refused;
   ResolveLoadXrefs(tree, start, options.progress, &refused);
   for (const TRefusedChildLink& link : refused)
@@ -759,67 +761,78 @@ bool TRecordLineIndex::Note(std::uint8_t code, AnsiView identifier, std::uint64_
   return true;
 }
 
-bool TRecordLineIndex::Contains(std::uint8_t code, AnsiView identifier) const {
+const TIdentifierIndex* TRecordLineIndex::Kind(std::uint8_t code) const {
   for (const auto& [kind, index] : kinds_)
-    if (kind == code) return index.Find(identifier) != nullptr;
-  return false;
+    if (kind == code) return &index;
+  return nullptr;
 }
 
-void TGedcomReadSession::LogMissingLinkTargets(const TLoadStart& start) {
+bool TGedcomReadSession::LogMissingLinkTargets(const TLoadStart& start, bool& anyAssociation) {
   // A merge links to records of the tree as well; only a read into an empty tree knows that
   // a name no record of the file has is missing.
-  if (start.firstIndividual > 0 || start.firstFamily > 0) return;
-  auto known = [this](std::uint8_t code, const AnsiString& identifier) { return recordLines_.Contains(code, identifier); };
-  std::uint64_t persons = 0, families = 0, notes = 0, media = 0;
+  if (start.firstIndividual > 0 || start.firstFamily > 0) return false;
+  const TIdentifierIndex* personRecords = recordLines_.Kind(TagINDI);
+  const TIdentifierIndex* familyRecords = recordLines_.Kind(TagFAM);
+  const TIdentifierIndex* noteRecords = recordLines_.Kind(TagNOTE);
   // Media are also made in place under the identifiers the reader gives them.
   std::unordered_set<AnsiString> mediumIdentifiers;
   for (const TMultimedia* medium : tree.media) mediumIdentifiers.insert(medium->identifier);
-  auto count = [&](std::uint64_t& counter, std::uint8_t code, const AnsiString& identifier) {
-    if (identifier.empty()) return;
-    if (code == TagOBJE ? !mediumIdentifiers.contains(identifier) : !known(code, identifier)) ++counter;
+  struct TCounts {
+    std::uint64_t persons = 0, families = 0, notes = 0, media = 0;
+  };
+  auto count = [](std::uint64_t& counter, const TIdentifierIndex* records, const AnsiString& identifier) {
+    if (!identifier.empty() && !(records && records->Find(identifier))) ++counter;
+  };
+  auto countMedia = [&mediumIdentifiers](TCounts& counts, const TIdentifierList& identifiers) {
+    for (const AnsiString& identifier : identifiers)
+      if (!identifier.empty() && !mediumIdentifiers.contains(identifier)) ++counts.media;
   };
   // The first check after the last line: the bar goes from the reader's 90 % to 91 %.
   if (options.progress) options.progress(90);
+  TCounts counts;
+  anyAssociation = false;
   const long long personCount = tree.individuals.Count() - start.firstIndividual;
   TProgressStretch steps(options.progress, 90, 91, personCount + tree.families.Count() - start.firstFamily);
   for (int i = start.firstIndividual; i < tree.individuals.Count(); ++i) {
     steps.Step(i - start.firstIndividual);
     const TIndividualXREF* xref = tree.individuals.GetItem(i)->Xref();
     if (!xref) continue;
-    count(families, TagFAM, xref->firstParentFamily);
-    for (const AnsiString& identifier : xref->parentFamilies) count(families, TagFAM, identifier);
-    for (const AnsiString& identifier : xref->ownFamilies) count(families, TagFAM, identifier);
-    for (const AnsiString& identifier : xref->associations) count(persons, TagINDI, identifier);
-    for (const AnsiString& identifier : xref->notes) count(notes, TagNOTE, identifier);
-    for (const AnsiString& identifier : xref->media) count(media, TagOBJE, identifier);
+    count(counts.families, familyRecords, xref->firstParentFamily);
+    for (const AnsiString& identifier : xref->parentFamilies) count(counts.families, familyRecords, identifier);
+    for (const AnsiString& identifier : xref->ownFamilies) count(counts.families, familyRecords, identifier);
+    for (const AnsiString& identifier : xref->associations) count(counts.persons, personRecords, identifier);
+    if (!xref->associations.empty()) anyAssociation = true;
+    for (const AnsiString& identifier : xref->notes) count(counts.notes, noteRecords, identifier);
+    countMedia(counts, xref->media);
   }
   for (int i = start.firstFamily; i < tree.families.Count(); ++i) {
     steps.Step(personCount + i - start.firstFamily);
     const TFamilyXREF* xref = tree.families.GetItem(i)->Xref();
     if (!xref) continue;
-    count(persons, TagINDI, xref->husband);
-    count(persons, TagINDI, xref->wife);
-    for (const TChildLoadLink& child : xref->children) count(persons, TagINDI, child.child);
-    for (const AnsiString& identifier : xref->notes) count(notes, TagNOTE, identifier);
-    for (const AnsiString& identifier : xref->media) count(media, TagOBJE, identifier);
+    count(counts.persons, personRecords, xref->husband);
+    count(counts.persons, personRecords, xref->wife);
+    for (const TChildLoadLink& child : xref->children) count(counts.persons, personRecords, child.child);
+    for (const AnsiString& identifier : xref->notes) count(counts.notes, noteRecords, identifier);
+    countMedia(counts, xref->media);
   }
-  TLogText counts;
-  auto add = [&counts](std::uint64_t number, TImportLogText kind) {
+  TLogText line;
+  auto add = [&line](std::uint64_t number, TImportLogText kind) {
     if (number == 0) return;
-    if (!counts.Empty()) counts.AddRaw(", ");
-    counts.Add(kind, {std::to_string(number)});
+    if (!line.Empty()) line.AddRaw(", ");
+    line.Add(kind, {std::to_string(number)});
   };
-  add(persons, LogToPersons);
-  add(families, LogToFamilies);
-  add(notes, LogToNotes);
-  add(media, LogToMedia);
-  if (!counts.Empty()) log.Add(1, LogLinksToMissingRecords, counts, "");
+  add(counts.persons, LogToPersons);
+  add(counts.families, LogToFamilies);
+  add(counts.notes, LogToNotes);
+  add(counts.media, LogToMedia);
+  if (!line.Empty()) log.Add(1, LogLinksToMissingRecords, line, "");
   steps.Finish();
+  return true;
 }
 
-void TGedcomReadSession::ResolveAliasesAndLogAssociations(const TLoadStart& start) {
-  bool anyAssociation = false;
-  for (int i = start.firstIndividual; i < tree.individuals.Count() && !anyAssociation; ++i)
+void TGedcomReadSession::ResolveAliasesAndLogAssociations(const TLoadStart& start, std::optional<bool> associations) {
+  bool anyAssociation = associations.value_or(false);
+  for (int i = start.firstIndividual; i < tree.individuals.Count() && !associations && !anyAssociation; ++i)
     if (const TIndividualXREF* xref = tree.individuals.GetItem(i)->Xref()) anyAssociation = !xref->associations.empty();
   if (aliasLinks_.empty() && !anyAssociation) return;
   // The persons of this read by identifier; the later of two records of one identifier wins,

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 // The rows of the tag table; a tag's code is its row.
@@ -449,7 +450,8 @@ class TRecordLineIndex {
   // Notes the line of the identifier; false for a new identifier, true with the line noted
   // before in `before` for one seen already.
   bool Note(std::uint8_t code, AnsiView identifier, std::uint64_t line, std::uint64_t& before);
-  bool Contains(std::uint8_t code, AnsiView identifier) const;
+  // The identifiers of one tag code; null when the read had no such record.
+  const TIdentifierIndex* Kind(std::uint8_t code) const;
 
  private:
   std::vector<std::pair<std::uint8_t, TIdentifierIndex>> kinds_;  // a handful of tag codes
@@ -513,11 +515,13 @@ class TGedcomReadSession {
   // earlier record of the same kind used.
   void NoteRecordIdentifier();
   // Counts the links of this read's persons and families that name no record of the file,
-  // one log line for all of them.
-  void LogMissingLinkTargets(const TLoadStart& start);
+  // one log line for all of them. A read into an empty tree only: true when it looked at the
+  // persons, with `anyAssociation` telling whether one of them has an association.
+  bool LogMissingLinkTargets(const TLoadStart& start, bool& anyAssociation);
   // Names the further names of ALIA links after the persons they point to, and logs the
-  // links to persons that become text (ALIA names, ASSO notes).
-  void ResolveAliasesAndLogAssociations(const TLoadStart& start);
+  // links to persons that become text (ALIA names, ASSO notes). `associations` tells whether
+  // a person of this read has one, when known.
+  void ResolveAliasesAndLogAssociations(const TLoadStart& start, std::optional<bool> associations);
   void ReadHeader();
   void ReadSchema();
   void ReadSubmitter();

@@ -160,6 +160,13 @@ const Xref& XrefOf(const std::unique_ptr<TXrefRecord>& record) {
   return record && typeid(*record) == typeid(Xref) ? static_cast<const Xref&>(*record) : none;
 }
 
+// The load record as its kind, null for none or another kind.
+template <class Xref>
+Xref* XrefIfOf(const std::unique_ptr<TXrefRecord>& record) {
+  static_assert(std::is_final_v<Xref>);
+  return record && typeid(*record) == typeid(Xref) ? static_cast<Xref*>(record.get()) : nullptr;
+}
+
 template <class Xref>
 Xref* MakeXref(std::unique_ptr<TXrefRecord>& slot, AnsiView identifier) {
   auto made = std::make_unique<Xref>();
@@ -239,21 +246,21 @@ bool TEventXREF::HoldsNothing() const {
 // Making and reading load records
 
 TIndividualXREF* TIndividual::CreateXref(AnsiView identifier) { return MakeXref<TIndividualXREF>(loadRecord, identifier); }
-TIndividualXREF* TIndividual::Xref() const { return dynamic_cast<TIndividualXREF*>(loadRecord.get()); }
+TIndividualXREF* TIndividual::Xref() const { return XrefIfOf<TIndividualXREF>(loadRecord); }
 TFamilyXREF* TFamily::CreateXref(AnsiView identifier) { return MakeXref<TFamilyXREF>(loadRecord, identifier); }
-TFamilyXREF* TFamily::Xref() const { return dynamic_cast<TFamilyXREF*>(loadRecord.get()); }
+TFamilyXREF* TFamily::Xref() const { return XrefIfOf<TFamilyXREF>(loadRecord); }
 TEventXREF* TEvent::CreateXref(AnsiView identifier) { return MakeXref<TEventXREF>(loadRecord, identifier); }
-TEventXREF* TEvent::Xref() const { return dynamic_cast<TEventXREF*>(loadRecord.get()); }
+TEventXREF* TEvent::Xref() const { return XrefIfOf<TEventXREF>(loadRecord); }
 TSourceXREF* TSource::CreateXref(AnsiView identifier) { return MakeXref<TSourceXREF>(loadRecord, identifier); }
-TSourceXREF* TSource::Xref() const { return dynamic_cast<TSourceXREF*>(loadRecord.get()); }
+TSourceXREF* TSource::Xref() const { return XrefIfOf<TSourceXREF>(loadRecord); }
 TSourceCitXREF* TSourceCit::CreateXref() { return MakeXref<TSourceCitXREF>(loadRecord, {}); }
-TSourceCitXREF* TSourceCit::Xref() const { return dynamic_cast<TSourceCitXREF*>(loadRecord.get()); }
+TSourceCitXREF* TSourceCit::Xref() const { return XrefIfOf<TSourceCitXREF>(loadRecord); }
 TRepositoryXREF* TRepository::CreateXref(AnsiView identifier) { return MakeXref<TRepositoryXREF>(loadRecord, identifier); }
-TRepositoryXREF* TRepository::Xref() const { return dynamic_cast<TRepositoryXREF*>(loadRecord.get()); }
+TRepositoryXREF* TRepository::Xref() const { return XrefIfOf<TRepositoryXREF>(loadRecord); }
 TTaskXREF* TTask::CreateXref() { return MakeXref<TTaskXREF>(loadRecord, {}); }
-TTaskXREF* TTask::Xref() const { return dynamic_cast<TTaskXREF*>(loadRecord.get()); }
+TTaskXREF* TTask::Xref() const { return XrefIfOf<TTaskXREF>(loadRecord); }
 TLocationXREF* TLocation::CreateXref(AnsiView identifier) { return MakeXref<TLocationXREF>(loadRecord, identifier); }
-TLocationXREF* TLocation::Xref() const { return dynamic_cast<TLocationXREF*>(loadRecord.get()); }
+TLocationXREF* TLocation::Xref() const { return XrefIfOf<TLocationXREF>(loadRecord); }
 
 // ---------------------------------------------------------------------------------------
 // Resolution of each kind
@@ -684,17 +691,10 @@ void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCa
   individualSteps.Finish();
 
   // 8. Families of this load, with their positions for the sort of step 9; then tasks.
-  const int familyCount = tree.families.Count();
-  TProgressStretch familySteps(progress, 95, 97, familyCount - start.firstFamily);
-  for (int i = start.firstFamily; i < familyCount; ++i) {
-    familySteps.Step(i - start.firstFamily);
-    TFamily* family = tree.families.GetItem(i);
-    family->ResolveXrefs();
-    if (family->loadRecord) family->loadRecord->listPosition = i;
-  }
-  // A partner of a family is never one of its children.
-  for (int i = start.firstFamily; i < familyCount; ++i) {
-    TFamily* family = tree.families.GetItem(i);
+  // A partner of a family is never one of its children. Only the family's own links decide
+  // that (no later family adds it to the partner's parent families or the children), so it
+  // is settled right after the family's links, while its partners are at hand.
+  auto refusePartnersAsChildren = [&](TFamily* family) {
     for (TIndividual* partner : {family->husband, family->wife}) {
       if (!partner) continue;
       bool child = family->children.IndexOf(partner) >= 0;
@@ -706,6 +706,15 @@ void ResolveLoadXrefs(TFamTree& tree, const TLoadStart& start, const TProgressCa
       links.Forget(&partner->parentFamilies);
       if (refused) refused->push_back({partner, family, family->loadRecord ? family->loadRecord->identifier : AnsiString()});
     }
+  };
+  const int familyCount = tree.families.Count();
+  TProgressStretch familySteps(progress, 95, 97, familyCount - start.firstFamily);
+  for (int i = start.firstFamily; i < familyCount; ++i) {
+    familySteps.Step(i - start.firstFamily);
+    TFamily* family = tree.families.GetItem(i);
+    family->ResolveXrefs();
+    if (family->loadRecord) family->loadRecord->listPosition = i;
+    refusePartnersAsChildren(family);
   }
   for (TTask* task : tree.tasks) {
     task->ResolveXrefs();

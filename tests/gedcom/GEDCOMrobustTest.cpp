@@ -102,6 +102,26 @@ TEST(GedcomOddFiles, WarningsAndStableRoundTrip) {
   }
 }
 
+// The lines that the end of a read writes come in one order: the links to missing records,
+// the aliases and associations, the child links refused.
+TEST(GedcomOddFiles, LinesOfTheEndOfAReadKeepTheirOrder) {
+  TReadResult read = ReadGedcomText(GedcomFile(
+      "OTHER", "0 @I1@ INDI\n1 NAME John /Smith/\n1 FAMC @F1@\n1 FAMS @F1@\n1 ASSO @I2@\n2 RELA Friend\n"
+               "1 ALIA @I2@\n1 ALIA @I9@\n0 @I2@ INDI\n1 NAME Jack /Smyth/\n1 FAMC @F8@\n"
+               "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I7@\n1 OBJE @M4@\n"));
+  const std::string log = read.LogText();
+  const std::vector<std::string> inOrder = {
+      "links to records that are not in the file, not followed: 1 to persons, 1 to families, 1 to media",
+      "ALIA of Smith, John kept as the further name a.k.a.", "ALIA of Smith, John names no person of the file",
+      "ASSO of Smith, John kept as a note", "a person is never a child of his own family: @F1@ Smith, John"};
+  std::size_t at = 0;
+  for (const std::string& part : inOrder) {
+    const std::size_t found = log.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part << "\n" << log;
+    at = found + part.size();
+  }
+}
+
 TEST(GedcomOddFiles, ImpossibleDaysAreLoggedOnceEach) {
   TReadResult read = ReadGedcomText(
       GedcomFile("OTHER", "0 @I1@ INDI\n1 BIRT\n2 DATE 31 FEB 1900\n1 CHR\n2 DATE 29 FEB 1904\n1 DEAT\n2 DATE 28 FEB 1900\n"));
