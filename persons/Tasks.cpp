@@ -317,8 +317,19 @@ void TTaskForm::DrawRow(QPainter& painter, int row, const QRect& rect, bool sele
   painter.restore();
 }
 
+int TTaskForm::LeastRowHeight() const {
+  // The list lays out every row with this height before it is measured: the metrics are kept
+  // for the list's font, so that a list of many thousand rows asks for them once.
+  const QFont& font = ListBox1->font();
+  if (leastRowHeight_ <= 0 || !(font == leastRowFont_)) {
+    leastRowFont_ = font;
+    leastRowHeight_ = 4 * QFontMetrics(font).height();
+  }
+  return leastRowHeight_;
+}
+
 int TTaskForm::RowHeight(int row, int width) const {
-  const int least = 4 * QFontMetrics(ListBox1->font()).height();
+  const int least = LeastRowHeight();
   if (row < 0 || row >= static_cast<int>(rows_.size())) return least;
   QStringList lines;
   for (const AnsiString& line : TaskRowLines(*rows_[static_cast<std::size_t>(row)].task, TaskDateText(*rows_[static_cast<std::size_t>(row)].task)))
@@ -336,7 +347,7 @@ int TTaskForm::ListedRowHeight(int row, int width) {
   }
   TTaskRef& ref = rows_[static_cast<std::size_t>(row)];
   if (ref.height > 0) return ref.height;
-  const int least = 4 * QFontMetrics(ListBox1->font()).height();
+  const int least = LeastRowHeight();
   // Every row is at least `least` high: no row past this one starts on the first screen.
   const int firstScreenRows = ListBox1->viewport()->height() / std::max(1, least) + 1;
   if (row >= firstScreenRows) return least;

@@ -8,6 +8,7 @@
 
 #include "app/WindowBase.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <vector>
@@ -77,6 +78,8 @@ class TTaskForm final : public QWidget, public IProgramWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Four lines of the list's font: the least height of a row.
+  int LeastRowHeight() const;
   void UpdateButtons();
   void ListBox1Click();
   void ClearRows();
@@ -101,6 +104,8 @@ class TTaskForm final : public QWidget, public IProgramWindow {
   QTimer* Timer1;
   std::vector<TTaskRef> rows_;
   int measuredWidth_ = -1;  // the list width of the rows' measured heights
+  mutable QFont leastRowFont_;
+  mutable int leastRowHeight_ = 0;
   bool relayoutPending_ = false;
   int order_ = 0;
   QString hoverTarget_;
