@@ -12,6 +12,9 @@
 // order and read again (which sorts again) could come back in another order every time.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,4 +64,37 @@ void StableMergeSort(std::vector<T>& items, Compare compare) {
     }
     items[j] = std::move(moving);
   }
+}
+
+// The order of StableMergeSort by a text of each element under a transitive three-way
+// comparison of texts (a collation), made with one comparison sort of the distinct texts: a
+// list of a large file holds the same names many times over. `textOf` gives a view into the
+// element.
+template <class T, class TextOf, class CompareTexts>
+void StableMergeSortByText(std::vector<T>& items, TextOf textOf, CompareTexts compare) {
+  const std::size_t count = items.size();
+  if (count < 2) return;
+  std::unordered_map<std::string_view, std::uint32_t> numbers;
+  std::vector<std::string_view> texts;
+  std::vector<std::uint32_t> numberOf(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view text = textOf(items[i]);
+    const auto [found, added] = numbers.try_emplace(text, static_cast<std::uint32_t>(texts.size()));
+    if (added) texts.push_back(text);
+    numberOf[i] = found->second;
+  }
+  std::vector<std::uint32_t> byText(texts.size());
+  for (std::size_t i = 0; i < byText.size(); ++i) byText[i] = static_cast<std::uint32_t>(i);
+  StableMergeSort(byText, [&](std::uint32_t a, std::uint32_t b) { return compare(texts[a], texts[b]); });
+  // Texts that compare equal share a rank.
+  std::vector<std::uint32_t> rank(texts.size());
+  for (std::size_t i = 1; i < byText.size(); ++i)
+    rank[byText[i]] = rank[byText[i - 1]] + (compare(texts[byText[i]], texts[byText[i - 1]]) == 0 ? 0 : 1);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed(count);
+  for (std::size_t i = 0; i < count; ++i) keyed[i] = {rank[numberOf[i]], static_cast<std::uint32_t>(i)};
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<T> sorted;
+  sorted.reserve(count);
+  for (const auto& entry : keyed) sorted.push_back(std::move(items[entry.second]));
+  items = std::move(sorted);
 }

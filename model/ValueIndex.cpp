@@ -2,6 +2,7 @@
 
 #include "model/GEDCOMclasses_Internal.h"
 #include "model/Islands.h"
+#include "model/MergeSort.h"
 #include "model/Language.h"
 #include "model/Platform.h"
 #include "model/TextRoutines.h"
@@ -126,9 +127,9 @@ void SortByListName(std::vector<TIndividual*>& persons) {
   std::vector<std::pair<AnsiString, TIndividual*>> keyed;
   keyed.reserve(persons.size());
   for (TIndividual* person : persons) keyed.emplace_back(person->GetListName(), person);
-  std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-    return locale.CompareText(a.first, b.first, true) < 0;
-  });
+  StableMergeSortByText(
+      keyed, [](const auto& entry) { return AnsiView(entry.first); },
+      [&locale](AnsiView a, AnsiView b) { return locale.CompareText(a, b, true); });
   for (std::size_t i = 0; i < keyed.size(); ++i) persons[i] = keyed[i].second;
 }
 

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -183,6 +184,7 @@ void TNamesForm::Build() {
   lowerLayout->addLayout(lowerBar);
   People = new TKorpListBox(lower);
   People->setObjectName(QStringLiteral("People"));
+  People->setUniformItemSizes(true);
   lowerLayout->addWidget(People, 1);
 
   Splitter1->addWidget(upper);
@@ -338,10 +340,15 @@ void TNamesForm::ListboxClick() {
     if (const TValueEntry* entry = SelectedEntry()) persons_ = PersonsOfEntry(*FamTree, mode_, *entry);
   }
   int select = persons_.empty() ? -1 : 0;
+  // An island or a common name of a large file has hundreds of thousands of persons: the rows
+  // go in at once.
+  QStringList rows;
+  rows.reserve(static_cast<qsizetype>(persons_.size()));
   for (std::size_t i = 0; i < persons_.size(); ++i) {
-    AddListItem(People, AnsiToQString(persons_[i]->GetListName()));
+    rows.append(AnsiToQString(persons_[i]->GetListName()));
     if (persons_[i] == keep) select = static_cast<int>(i);
   }
+  People->addItems(rows);
   People->setCurrentRow(select);
   People->setUpdatesEnabled(true);
   UpdateButtons();

@@ -187,7 +187,6 @@ std::vector<TPlaceEntry> CollectPlaceTexts(TFamTree* tree, AnsiView pattern) {
   struct TPersonState {
     TIndividual* person;
     std::size_t mark;
-    AnsiString listName;
   };
   std::vector<TPersonState> states;
   std::unordered_map<const TIndividual*, int> numbers;
@@ -199,7 +198,7 @@ std::vector<TPlaceEntry> CollectPlaceTexts(TFamTree* tree, AnsiView pattern) {
     if (!entry) return;
     const std::size_t at = static_cast<std::size_t>(entry - entries.data());
     auto [found, added] = numbers.try_emplace(person, static_cast<int>(states.size()));
-    if (added) states.push_back({person, SIZE_MAX, {}});
+    if (added) states.push_back({person, SIZE_MAX});
     TPersonState& state = states[static_cast<std::size_t>(found->second)];
     if (state.mark == at) return;  // the same place as the person's last event
     state.mark = at;
@@ -215,23 +214,35 @@ std::vector<TPlaceEntry> CollectPlaceTexts(TFamTree* tree, AnsiView pattern) {
     }
   for (const TLocation* place : tree->places) entryOf(place->name);
   listed.resize(entries.size());
-  // The persons ranked by list name once (equal names share a rank), so that each text's list
-  // sorts by rank and keeps the order of use among equal names, as a sort by name would.
-  std::vector<int> byName(states.size());
-  for (std::size_t i = 0; i < states.size(); ++i) {
-    byName[i] = static_cast<int>(i);
-    states[i].listName = states[i].person->GetListName();
+  // The persons ranked by list name once (names that compare equal share a rank), so that each
+  // text's list sorts by rank and keeps the order of use among equal names, as a sort by name
+  // would. A large file holds the same names many times over: each distinct name is compared,
+  // not each person.
+  std::vector<AnsiString> names;
+  std::vector<int> nameOf(states.size());
+  {
+    std::unordered_map<AnsiString, int> nameNumbers;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+      AnsiString name = states[i].person->GetListName();
+      auto [found, added] = nameNumbers.try_emplace(std::move(name), static_cast<int>(names.size()));
+      if (added) names.push_back(found->first);
+      nameOf[i] = found->second;
+    }
   }
+  std::vector<int> byName(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) byName[i] = static_cast<int>(i);
   StableMergeSort(byName, [&](int a, int b) {
-    return CompareTexts(states[static_cast<std::size_t>(a)].listName, states[static_cast<std::size_t>(b)].listName);
+    return CompareTexts(names[static_cast<std::size_t>(a)], names[static_cast<std::size_t>(b)]);
   });
-  std::vector<int> rank(states.size());
+  std::vector<int> nameRank(names.size());
   for (std::size_t i = 0; i < byName.size(); ++i) {
-    const std::size_t person = static_cast<std::size_t>(byName[i]);
-    const bool same = i > 0 && CompareTexts(states[person].listName,
-                                            states[static_cast<std::size_t>(byName[i - 1])].listName) == 0;
-    rank[person] = i == 0 ? 0 : rank[static_cast<std::size_t>(byName[i - 1])] + (same ? 0 : 1);
+    const std::size_t name = static_cast<std::size_t>(byName[i]);
+    const std::size_t before = i > 0 ? static_cast<std::size_t>(byName[i - 1]) : 0;
+    const bool same = i > 0 && CompareTexts(names[name], names[before]) == 0;
+    nameRank[name] = i == 0 ? 0 : nameRank[before] + (same ? 0 : 1);
   }
+  std::vector<int> rank(states.size());
+  for (std::size_t i = 0; i < states.size(); ++i) rank[i] = nameRank[static_cast<std::size_t>(nameOf[i])];
   for (TPersonState& state : states) state.mark = SIZE_MAX;
   std::vector<std::pair<int, TIndividual*>> keyed;
   for (std::size_t e = 0; e < entries.size(); ++e) {

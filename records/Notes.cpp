@@ -14,6 +14,7 @@
 #include "app/controls/ListItems.h"
 #include "app/controls/SizeGrip.h"
 #include "model/Language.h"
+#include "model/MergeSort.h"
 #include "model/Platform.h"
 #include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
@@ -283,11 +284,10 @@ void TNotesForm::FillNoteList() {
   People->clear();
   std::vector<TNote*> notes = NotesToList(tree, QStringToAnsi(Edit1->text()), SearchPanel->isVisible());
   std::erase(notes, leavingNote_);
-  std::stable_sort(notes.begin(), notes.end(), [](const TNote* a, const TNote* b) {
-    const AnsiView first = a->text.empty() ? AnsiView() : AnsiView(a->text.front());
-    const AnsiView second = b->text.empty() ? AnsiView() : AnsiView(b->text.front());
-    return CurrentLocale().CompareText(first, second, true) < 0;
-  });
+  const ILocale& locale = CurrentLocale();
+  StableMergeSortByText(
+      notes, [](const TNote* note) { return note->text.empty() ? AnsiView() : AnsiView(note->text.front()); },
+      [&locale](AnsiView a, AnsiView b) { return locale.CompareText(a, b, true); });
   for (TNote* note : notes) {
     auto* item = AddListItem(Listbox, note->text.empty() ? QString() : AnsiToQString(NoteListEntry(*note)));
     SetItemRecord(item, note);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -117,6 +118,7 @@ void TRecordWindowFrame::BuildUsersPanel(std::initializer_list<QPushButton**> bu
   auto* peopleRow = new QHBoxLayout;
   People = new TKorpListBox(panel2);
   People->setObjectName(QStringLiteral("People"));
+  People->setUniformItemSizes(true);
   KeepPlaceWhenHidden(People);
   peopleRow->addWidget(People, 1);
 
@@ -149,12 +151,20 @@ TRecord* TRecordWindowFrame::CurrentUser() const { return RowRecord(People->curr
 
 void TRecordWindowFrame::FillUsers(const std::vector<TRecordUser>& rows, const TRecord* remembered) {
   People->clear();
+  // A record of a large file has hundreds of thousands of users: the rows go in at once, each
+  // row's record is set before the list may show them, and every row is one line of the same
+  // height.
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(rows.size()));
+  for (const TRecordUser& row : rows) texts.append(AnsiToQString(row.text));
+  People->setUpdatesEnabled(false);
+  People->addItems(texts);
   int select = -1;
-  for (const TRecordUser& row : rows) {
-    auto* item = AddListItem(People, AnsiToQString(row.text));
-    item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(row.record)));
-    if (remembered && row.record == remembered && select < 0) select = People->count() - 1;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    People->item(static_cast<int>(i))->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(rows[i].record)));
+    if (remembered && rows[i].record == remembered && select < 0) select = static_cast<int>(i);
   }
+  People->setUpdatesEnabled(true);
   People->show();
   if (People->count() > 0) People->setCurrentRow(select >= 0 ? select : 0);
 }

@@ -267,9 +267,9 @@ std::vector<TSourceUserEntry> FillPeopleList(TFamTree* tree, const std::vector<T
     if (CitesAny(place->Citations(), sources) && listed.insert(place).second)
       entries.push_back({LangText(SourcesOperationsTextLocation) + ": " + place->name, place});
   const ILocale& locale = CurrentLocale();
-  StableMergeSort(entries, [&locale](const TSourceUserEntry& a, const TSourceUserEntry& b) {
-    return locale.CompareText(a.text, b.text, true);
-  });
+  StableMergeSortByText(
+      entries, [](const TSourceUserEntry& entry) { return AnsiView(entry.text); },
+      [&locale](AnsiView a, AnsiView b) { return locale.CompareText(a, b, true); });
   return entries;
 }
 

@@ -4,8 +4,14 @@
 
 QString AnsiToQString(AnsiView text) {
   QString out;
-  out.reserve(static_cast<qsizetype>(text.size()));
-  for (char c : text) out += QChar(static_cast<char16_t>(Windows1252::ToUnicode(AnsiByte(c))));
+  if (text.empty()) {
+    out.reserve(0);
+    return out;
+  }
+  // One UTF-16 unit per byte, written in place: lists of a large file convert millions of texts.
+  out.resize(static_cast<qsizetype>(text.size()));
+  QChar* to = out.data();
+  for (char c : text) *to++ = QChar(static_cast<char16_t>(Windows1252::ToUnicode(AnsiByte(c))));
   return out;
 }
 

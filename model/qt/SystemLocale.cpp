@@ -6,9 +6,11 @@
 
 #include <unicode/ucol.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -107,9 +109,25 @@ AnsiString TSystemLocale::LanguageCode() const {
 }
 
 int TSystemLocale::CompareText(AnsiView a, AnsiView b, bool ignoreCase) const {
-  QCollator collator(Locale());
-  collator.setCaseSensitivity(ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
-  return collator.compare(AnsiToQString(a), AnsiToQString(b));
+  // Making a collator costs far more than a comparison, and a list of a large file sorts with
+  // millions of them: each thread keeps one per locale and case rule.
+  struct TKeptCollator {
+    QLocale locale;
+    bool ignoreCase;
+    QCollator collator;
+  };
+  thread_local std::vector<TKeptCollator> kept;
+  const QLocale locale = Locale();
+  auto found = std::find_if(kept.begin(), kept.end(), [&](const TKeptCollator& entry) {
+    return entry.ignoreCase == ignoreCase && entry.locale == locale;
+  });
+  if (found == kept.end()) {
+    QCollator collator(locale);
+    collator.setCaseSensitivity(ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    kept.push_back({locale, ignoreCase, std::move(collator)});
+    found = kept.end() - 1;
+  }
+  return found->collator.compare(AnsiToQString(a), AnsiToQString(b));
 }
 
 std::string TSystemLocale::SortKey(AnsiView text) const {

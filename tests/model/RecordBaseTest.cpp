@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 TEST_F(RecordsTest, NoteLinksCountEachRecordOnce) {
   TNote* note = NewNote("@N1@");
@@ -160,6 +165,32 @@ TEST(StableMergeSort, SortingTwiceGivesTheFirstResultAlsoForACircle) {
     StableMergeSort(twice, circle);
     EXPECT_EQ(twice, once);
   } while (std::next_permutation(items.begin(), items.end()));
+}
+
+TEST(StableMergeSort, ByTextGivesTheOrderOfTheSortOfEveryElement) {
+  // Texts that compare equal without being the same (case), repeats, the empty text, and
+  // lists already in order: each way gives the order of StableMergeSort on the elements.
+  auto caseless = [](std::string_view a, std::string_view b) {
+    std::string x(a), y(b);
+    for (char& c : x) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : y) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return x < y ? -1 : (x > y ? 1 : 0);
+  };
+  const std::vector<std::vector<std::string>> lists{
+      {},
+      {"b"},
+      {"b", "B", "a", "b", "", "A", "c", "a", "B", ""},
+      {"a", "A", "a", "b", "B"},
+      {"Meier", "Bauer", "meier", "Zahn", "bauer", "Meier", "Bauer"},
+  };
+  for (const std::vector<std::string>& texts : lists) {
+    std::vector<std::pair<std::string, int>> expected, byText;
+    for (std::size_t i = 0; i < texts.size(); ++i) expected.emplace_back(texts[i], static_cast<int>(i));
+    byText = expected;
+    StableMergeSort(expected, [&](const auto& a, const auto& b) { return caseless(a.first, b.first); });
+    StableMergeSortByText(byText, [](const auto& item) { return std::string_view(item.first); }, caseless);
+    EXPECT_EQ(byText, expected);
+  }
 }
 
 TEST_F(RecordsTest, FillListsSortLinksAndFitTexts) {

@@ -1,0 +1,153 @@
+// The commands a user gives on a family file of a million persons (one made before, named on
+// the command line), each timed from the command until its window is shown and the events it
+// posted are handled: every list window of the Edit menu, the statistics, the map, the save
+// with its progress window, the GEDCOM 6 export, each chart kind that starts from one person
+// (from the person in the middle of the file and from a founder with about 10,000 descendants'
+// boxes) and, last, the kinds over the whole tree. Each figure says whether it answered within
+// a second; the commands above a second must show progress and be cancelable.
+//   bench_MillionCommands FILE.ged [--whole-tree]
+#include "SyntheticTree.h"
+
+#include "app/CmdParam.h"
+#include "app/EntryPoints.h"
+#include "app/Main.h"
+#include "app/Program.h"
+#include "app/Questions.h"
+#include "app/SetupForm.h"
+#include "app/WindowRegistry.h"
+#include "chart/GraphOutput.h"
+#include "gedcom/GEDCOM6file.h"
+#include "model/GEDCOMclasses.h"
+#include "model/ProcessHeap.h"
+#include "program/Wiring.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+double CommandSeconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void TimeCommand(const std::string& name, const std::function<void()>& command) {
+  std::printf("%-62s ", name.c_str());
+  std::fflush(stdout);
+  const auto start = std::chrono::steady_clock::now();
+  command();
+  QCoreApplication::processEvents();
+  const double seconds = CommandSeconds(start);
+  std::printf("%7.3f s %s\n", seconds, seconds <= 1.0 ? "within 1 s" : "ABOVE 1 s");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetUpProcessHeap();
+  if (argc < 2 || !std::string_view(argv[1]).ends_with(".ged")) {
+    std::fprintf(stderr, "usage: bench_MillionCommands FILE.ged [--whole-tree]\n");
+    return 1;
+  }
+  const std::filesystem::path file = argv[1];
+  const bool wholeTree = argc > 2 && std::string_view(argv[2]) == "--whole-tree";
+  QTemporaryDir folder;
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication application(qtArgc, qtArgv);
+  ConnectProgram();
+  setenv("XDG_CONFIG_HOME", (folder.path() + "/config").toLocal8Bit().constData(), 1);
+  TProgramSeams seams;
+  TScriptedQuestions questions;
+  questions.defaultAnswer = TMessageAnswer::No;
+  SetQuestions(&questions);
+  CommandLine() = TCommandLineValues();
+  CommandLine().handsOffMode = true;
+  CommandLine().commandLineFile = file;
+  TMainForm mainForm;
+  std::unique_ptr<TSetupForm> setupForm;
+  TimeCommand("the start with the file", [&] { StartProgramWindows(mainForm, setupForm); });
+  TFamTree* tree = mainForm.Tree();
+  if (!tree || tree->individuals.Count() == 0) {
+    std::fprintf(stderr, "the program did not open %s\n", file.string().c_str());
+    return 1;
+  }
+  Windows().Close(TSingleWindow::TaskWindow);
+
+  for (const char* action :
+       {"EditLocations", "EditSources", "EditNotes", "EditMedia", "EditLastNames", "EditFirstNames", "EditOccupations",
+        "EditReligions", "EditNationalities", "EditEducation", "EditTitles", "EditIslands", "EditEventTypes",
+        "EditWitnessRoles", "EditMarriageTypes", "EditMap", "EditTasks", "FileStatus"}) {
+    QAction* command = mainForm.Action(QString::fromLatin1(action));
+    if (!command) continue;
+    TimeCommand(std::string("the command ") + action, [&] { command->trigger(); });
+    mainForm.CloseAllToolWindows();
+    QCoreApplication::processEvents();
+  }
+
+  TimeCommand("save as GEDCOM (with its progress window)",
+              [&] { mainForm.SaveFamilyFile((folder.path() + "/saved.ged").toStdString()); });
+  TimeCommand("export as GEDCOM 6", [&] { ExportGEDCOM6(*tree, (folder.path() + "/saved.xml").toStdString(), true); });
+
+  TIndividual* middle = tree->individuals.GetItem(tree->individuals.Count() / 2);
+  long founderBoxes = 0;
+  TIndividual* founder = FindFounder(*tree, 10000, founderBoxes);
+  std::printf("the founder has %ld descendants' boxes\n", founderBoxes);
+  // Each chart's steps: the chart built, its layout loaded, the window made, shown and painted.
+  auto chart = [&](int kind, TIndividual* person) {
+    std::vector<TIndividual*> start;
+    if (person) start.push_back(person);
+    auto step = std::chrono::steady_clock::now();
+    std::string steps;
+    auto stepDone = [&](const char* name) {
+      steps += std::string(" ") + name + " " + std::to_string(static_cast<int>(CommandSeconds(step) * 1000)) + " ms";
+      step = std::chrono::steady_clock::now();
+    };
+    std::shared_ptr<TGraphOutput> output = mainForm.CreateChartOutput(kind, start, 0);
+    stepDone("built");
+    IOpenedChartWindow* window = ChartEntryPoints().CreateChartWindow();
+    if (!output || !window || !mainForm.LoadChartLayout(*output, "Standard")) return;
+    stepDone("layout");
+    window->SetOutput(output, false);
+    window->InitChart();
+    stepDone("window");
+    mainForm.AddChartWindow(window->Widget());
+    window->Widget()->show();
+    window->SetBusy(false);
+    QCoreApplication::processEvents();
+    stepDone("shown");
+    std::printf("(%s) ", steps.c_str() + 1);
+  };
+  for (int kind : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 16, 17, 18, 19, 20}) {
+    for (TIndividual* person : {middle, founder}) {
+      if (!person) continue;
+      TimeCommand("chart kind " + std::to_string(kind) + (person == middle ? " of the middle person" : " of the founder"),
+                  [&] { chart(kind, person); });
+      mainForm.CloseAllToolWindows();
+      QCoreApplication::processEvents();
+    }
+  }
+  if (wholeTree) {
+    for (int kind : {10, 11, 21, 22, 23, 24, 25, 26}) {
+      TimeCommand("chart kind " + std::to_string(kind) + " over the whole tree", [&] { chart(kind, nullptr); });
+      mainForm.CloseAllToolWindows();
+      QCoreApplication::processEvents();
+    }
+  }
+  tree->SetModified(false);
+  mainForm.close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  SetQuestions(nullptr);
+  return 0;
+}
