@@ -333,7 +333,13 @@ void TMainForm::FileSaveAsExecute() {
     // lock and its modified flag.
     try {
       TWaitCursor wait;
-      ExportGEDCOM6(*tree_, target, true);
+      // Its progress window's Cancel (or a close of the program) stops the export before the
+      // file is written: an older file of the name stays as it was.
+      TCancelableProgress progress(this);
+      ExportGEDCOM6(*tree_, target, true, [&progress](int percent) { progress.Step(percent); });
+    } catch (const TLongRunStopped&) {
+      UpdateCaption();
+      return;
     } catch (const std::exception& error) {
       ShowMessageBox(MainFilesPathText(target) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()), TranslatedText(30430),
                      TMessageButtons::Ok, TMessageIcon::Error);

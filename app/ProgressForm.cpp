@@ -76,20 +76,30 @@ TProgressForm* ShownProgressForm() { return shownForm.data(); }
 TCancelableProgress::TCancelableProgress(QWidget* parent) : form_(parent) {
   form_.SetCancelable(true);
   form_.setWindowModality(Qt::ApplicationModal);
-  form_.show();
+  sinceStart_.start();
   sinceEvents_.start();
 }
 
 TCancelableProgress::~TCancelableProgress() { form_.hide(); }
 
+int& TCancelableProgress::ShowDelay() {
+  static int delay = 300;
+  return delay;
+}
+
 void TCancelableProgress::Step(int percent) {
-  const bool moved = percent != shown_;
+  bool moved = percent != shown_;
   if (moved) {
     shown_ = percent;
     form_.SetPosition(percent);
   }
+  if (!form_.isVisible() && sinceStart_.elapsed() >= ShowDelay()) {
+    form_.show();
+    moved = true;
+  }
   if (moved || sinceEvents_.elapsed() >= 50) {
-    QCoreApplication::processEvents();
+    // Until the window shows, nothing may start another command: paint and timers only.
+    QCoreApplication::processEvents(form_.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     sinceEvents_.restart();
   }
   if (form_.Cancelled() || run_.StopRequested()) throw TLongRunStopped{};

@@ -40,11 +40,13 @@ class TProgressForm final : public QDialog, public IProgramWindow, public IProgr
 // The progress window that is shown, else nullptr.
 TProgressForm* ShownProgressForm();
 
-// A command's long work in this window: shown at once and application modal, with its Cancel
-// button. Step moves the bar and lets window events through (when the percentage changes, and
-// at least every 50 ms); it throws TLongRunStopped once Cancel or Escape was pressed or a close
-// of the program asked the run to stop, so that the work ends where it stands and its caller
-// puts back what was there before. The window goes when this ends.
+// A command's long work in this window, application modal, with its Cancel button; it shows
+// once the work has taken ShowDelay milliseconds, so that short work passes without a window.
+// Step moves the bar and lets window events through (when the percentage changes, and at least
+// every 50 ms; clicks and keys only once the window shows, and only to it); it throws
+// TLongRunStopped once Cancel or Escape was pressed or a close of the program asked the run to
+// stop, so that the work ends where it stands and its caller puts back what was there before.
+// The window goes when this ends.
 class TCancelableProgress {
  public:
   explicit TCancelableProgress(QWidget* parent);
@@ -55,9 +57,13 @@ class TCancelableProgress {
   void Step(int percent);
   TProgressForm& Form() { return form_; }
 
+  // 300 ms; tests of the window set 0.
+  static int& ShowDelay();
+
  private:
   TLongRun run_;
   TProgressForm form_;
+  QElapsedTimer sinceStart_;
   QElapsedTimer sinceEvents_;
   int shown_ = -1;
 };

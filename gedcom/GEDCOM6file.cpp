@@ -4,7 +4,11 @@
 #include "model/GEDCOMclasses.h"
 #include "model/Windows1252.h"
 
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -58,7 +62,8 @@ AnsiString DateValue(const TDate& date) {
 
 class TGedcom6Writer {
  public:
-  TGedcom6Writer(TFamTree& tree, bool allRecords) : tree_(tree), all_(allRecords) {}
+  TGedcom6Writer(TFamTree& tree, bool allRecords, std::function<void(int percent)> progress = {})
+      : tree_(tree), all_(allRecords), progress_(std::move(progress)) {}
 
   AnsiString Write();
 
@@ -81,8 +86,15 @@ class TGedcom6Writer {
   void WriteGUIDs(const TRecordWithGUID& record);
   void WritePlace(AnsiView place);
 
+  // Counts the record about to be written; the records are the first 90 percent.
+  void AdvanceRecord();
+
   TFamTree& tree_;
   bool all_;
+  std::function<void(int percent)> progress_;
+  std::uint64_t recordSteps_ = 0;
+  std::uint64_t recordsStarted_ = 0;
+  int progressShown_ = -1;
   AnsiString out_;
   std::unordered_map<const TFamily*, int> familyIds_;
   std::unordered_map<const TIndividual*, int> individualIds_;
@@ -90,7 +102,16 @@ class TGedcom6Writer {
 };
 
 void TGedcom6Writer::Escaped(AnsiView text) {
-  for (char c : text) {
+  // Runs of bytes that stay as they are go over at once.
+  auto plain = [](char c) { return c != '&' && c != '<' && c != '>' && c != '"' && AnsiByte(c) >= 0x20; };
+  while (!text.empty()) {
+    std::size_t run = 0;
+    while (run < text.size() && plain(text[run])) ++run;
+    out_.append(text.data(), run);
+    text.remove_prefix(run);
+    if (text.empty()) break;
+    const char c = text.front();
+    text.remove_prefix(1);
     switch (c) {
       case '&': out_ += "&amp;"; break;
       case '<': out_ += "&lt;"; break;
@@ -322,16 +343,23 @@ AnsiString TGedcom6Writer::Write() {
   Item("<Link Target=\"ContactRec\" Ref=\"CONSUBM\"/>");
   Item("</Submitter>");
   Item("</HeaderRec>");
-  for (TFamily* family : tree_.families)
-    if (Written(family)) WriteFamily(family);
-  for (TIndividual* person : tree_.individuals)
-    if (Written(person)) WriteIndividual(person);
+  recordSteps_ = 2 * (static_cast<std::uint64_t>(tree_.families.Count()) + tree_.individuals.Count());
   for (TFamily* family : tree_.families) {
+    AdvanceRecord();
+    if (Written(family)) WriteFamily(family);
+  }
+  for (TIndividual* person : tree_.individuals) {
+    AdvanceRecord();
+    if (Written(person)) WriteIndividual(person);
+  }
+  for (TFamily* family : tree_.families) {
+    AdvanceRecord();
     if (!Written(family)) continue;
     for (const TEvent* event : family->events)
       if (IsFamilyEventKind(event->kind)) WriteEventRecord(event, family, nullptr);
   }
   for (TIndividual* person : tree_.individuals) {
+    AdvanceRecord();
     if (!Written(person)) continue;
     for (const TEvent* event : person->events)
       if (IsIndividualEventKind(event->kind)) WriteEventRecord(event, nullptr, person);
@@ -346,6 +374,15 @@ AnsiString TGedcom6Writer::Write() {
   return std::move(out_);
 }
 
+void TGedcom6Writer::AdvanceRecord() {
+  if (!progress_) return;
+  const int percent = recordSteps_ == 0 ? 0 : static_cast<int>(recordsStarted_ * 90 / recordSteps_);
+  ++recordsStarted_;
+  if (percent == progressShown_) return;
+  progressShown_ = percent;
+  progress_(percent);
+}
+
 }  // namespace
 
 std::string ExportGEDCOM6ToString(TFamTree& tree, bool allRecords) {
@@ -353,5 +390,13 @@ std::string ExportGEDCOM6ToString(TFamTree& tree, bool allRecords) {
 }
 
 void ExportGEDCOM6(TFamTree& tree, const std::filesystem::path& fileName, bool allRecords) {
-  WriteFileAtomically(fileName, ExportGEDCOM6ToString(tree, allRecords));
+  ExportGEDCOM6(tree, fileName, allRecords, {});
+}
+
+void ExportGEDCOM6(TFamTree& tree, const std::filesystem::path& fileName, bool allRecords,
+                   const std::function<void(int percent)>& progress) {
+  std::string bytes = Windows1252::ToUtf8(TGedcom6Writer(tree, allRecords, progress).Write());
+  if (progress) progress(95);
+  WriteFileAtomically(fileName, bytes);
+  if (progress) progress(100);
 }

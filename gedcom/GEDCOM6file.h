@@ -5,6 +5,7 @@
 #include "model/AnsiString.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 class TFamTree;
@@ -13,6 +14,10 @@ class TFamTree;
 // and of their notes and witnesses only the marked ones; links to persons that are not
 // written are left out. The file is replaced atomically; failures raise EInOutError.
 void ExportGEDCOM6(TFamTree& tree, const std::filesystem::path& fileName, bool allRecords);
+// The same with the percentage done (0..100); an exception thrown by `progress` ends the
+// export before the file is touched.
+void ExportGEDCOM6(TFamTree& tree, const std::filesystem::path& fileName, bool allRecords,
+                   const std::function<void(int percent)>& progress);
 
 // The same document as UTF-8 bytes.
 std::string ExportGEDCOM6ToString(TFamTree& tree, bool allRecords);

@@ -64,7 +64,16 @@ bool FromUnicode(char32_t cp, unsigned char& byte) {
 std::string ToUtf8(AnsiView text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (char c : text) AppendUtf8(out, ToUnicode(AnsiByte(c)));
+  // Runs of ASCII bytes are the same in UTF-8 and go over at once.
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = at;
+    while (end < text.size() && AnsiByte(text[end]) < 0x80) ++end;
+    out.append(text.data() + at, end - at);
+    if (end == text.size()) break;
+    AppendUtf8(out, ToUnicode(AnsiByte(text[end])));
+    at = end + 1;
+  }
   return out;
 }
 

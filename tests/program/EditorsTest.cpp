@@ -93,7 +93,13 @@ class EditorsTest : public TProgramJourney {
     return ReadFile(ProgramFamilyFile());
   }
 
+  void TearDown() override {
+    TCancelableProgress::ShowDelay() = showDelay_;
+    TProgramJourney::TearDown();
+  }
+
   QTemporaryDir folder_;
+  const int showDelay_ = TCancelableProgress::ShowDelay();
 };
 
 // What was typed into an open editor is in the file that Save in the main window writes.
@@ -289,8 +295,10 @@ TEST_F(EditorsTest, ClosingTheProgramDuringALoadWaitsForTheRead) {
   EXPECT_FALSE(main_->closeRefused);
 }
 
-// Escape on the progress window of a long command, once its bar has gone past `percent`.
+// Escape on the progress window of a long command, once its bar has gone past `percent`; the
+// window shows at once for the small files of the tests.
 void CancelProgressPast(int percent) {
+  TCancelableProgress::ShowDelay() = 0;
   auto* timer = new QTimer;
   timer->setInterval(0);
   QObject::connect(timer, &QTimer::timeout, [timer, percent] {
@@ -369,6 +377,29 @@ TEST_F(EditorsTest, ASaveCancelledWhileItWritesLeavesTheFileAndItsBackupAsTheyWe
   EXPECT_EQ(LockedGEDCOMFileName(), ProgramFamilyFile());
   EXPECT_NE(SavedFile().find("PLAC Koblenz"), std::string::npos);
   EXPECT_FALSE(main_->Tree()->Modified());
+}
+
+// A GEDCOM 6 export through Save As cancelled while it runs leaves an older file of the name
+// as it was and nothing beside it; the open family stays as it was.
+TEST_F(EditorsTest, AGedcom6ExportCancelledWhileItRunsKeepsTheOlderFile) {
+  StartOnFamilyFile(3000);
+  main_->Tree()->SetModified(true);
+  const fs::path folder = ProgramFamilyFile().parent_path();
+  const fs::path xml = folder / "family.xml";
+  {
+    std::ofstream older(xml, std::ios::binary);
+    older << "older";
+  }
+  const std::map<std::string, std::string> before = FolderContents(folder);
+  programDialogs_.answers.push_back(TFileDialogAnswer{QString::fromStdString(xml.string()), 1});
+  CancelProgressPast(30);
+  Trigger("FileSaveAs");
+  Settle();
+  EXPECT_EQ(FolderContents(folder), before);
+  EXPECT_EQ(main_->CurrentFileName, ProgramFamilyFile());
+  EXPECT_TRUE(main_->Tree()->Modified());
+  EXPECT_EQ(ShownProgressForm(), nullptr);
+  EXPECT_FALSE(LongRunActive());
 }
 
 // Save to Disk with a name whose extension is not one the chart is written as writes nothing
