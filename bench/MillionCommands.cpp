@@ -4,8 +4,9 @@
 // with its progress window, the GEDCOM 6 export, each chart kind that starts from one person
 // (from the person in the middle of the file and from a founder with about 10,000 descendants'
 // boxes) and, last, the kinds over the whole tree. Each figure says whether it answered within
-// a second; the commands above a second must show progress and be cancelable.
-//   bench_MillionCommands FILE.ged [--whole-tree]
+// a second; the commands above a second must show progress and be cancelable. With --only, just
+// the named commands of the menus run (for example --only EditIslands,EditMedia).
+//   bench_MillionCommands FILE.ged [--whole-tree] [--only ACTION[,ACTION...]]
 #include "SyntheticTree.h"
 
 #include "app/CmdParam.h"
@@ -23,8 +24,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,11 +59,27 @@ void TimeCommand(const std::string& name, const std::function<void()>& command) 
 int main(int argc, char** argv) {
   SetUpProcessHeap();
   if (argc < 2 || !std::string_view(argv[1]).ends_with(".ged")) {
-    std::fprintf(stderr, "usage: bench_MillionCommands FILE.ged [--whole-tree]\n");
+    std::fprintf(stderr, "usage: bench_MillionCommands FILE.ged [--whole-tree] [--only ACTION[,ACTION...]]\n");
     return 1;
   }
   const std::filesystem::path file = argv[1];
-  const bool wholeTree = argc > 2 && std::string_view(argv[2]) == "--whole-tree";
+  bool wholeTree = false;
+  std::vector<std::string> only;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--whole-tree") {
+      wholeTree = true;
+    } else if (argument == "--only" && i + 1 < argc) {
+      for (const QString& name : QString::fromLocal8Bit(argv[++i]).split(u',', Qt::SkipEmptyParts))
+        only.push_back(name.toStdString());
+    } else {
+      std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+      return 1;
+    }
+  }
+  const auto chosen = [&only](const char* action) {
+    return only.empty() || std::find(only.begin(), only.end(), action) != only.end();
+  };
   QTemporaryDir folder;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int qtArgc = 1;
@@ -89,13 +108,20 @@ int main(int argc, char** argv) {
        {"EditLocations", "EditSources", "EditNotes", "EditMedia", "EditLastNames", "EditFirstNames", "EditOccupations",
         "EditReligions", "EditNationalities", "EditEducation", "EditTitles", "EditIslands", "EditEventTypes",
         "EditWitnessRoles", "EditMarriageTypes", "EditMap", "EditTasks", "FileStatus"}) {
-    QAction* command = mainForm.Action(QString::fromLatin1(action));
+    QAction* command = chosen(action) ? mainForm.Action(QString::fromLatin1(action)) : nullptr;
     if (!command) continue;
     TimeCommand(std::string("the command ") + action, [&] { command->trigger(); });
     mainForm.CloseAllToolWindows();
     QCoreApplication::processEvents();
   }
 
+  if (!only.empty()) {
+    tree->SetModified(false);
+    mainForm.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetQuestions(nullptr);
+    return 0;
+  }
   TimeCommand("save as GEDCOM (with its progress window)",
               [&] { mainForm.SaveFamilyFile((folder.path() + "/saved.ged").toStdString()); });
   TimeCommand("export as GEDCOM 6", [&] { ExportGEDCOM6(*tree, (folder.path() + "/saved.xml").toStdString(), true); });
