@@ -112,7 +112,9 @@ QPixmap DrawTreePicture() {
 
 }  // namespace
 
-// The client area: the background picture, stretched.
+// The client area: the background picture, stretched. The stretched picture is kept at the
+// area's size, so that a paint (the whole area after a step of the start-up, a part of it
+// where a label changed) copies it instead of scaling the picture again.
 class TMainBackground final : public QWidget {
  public:
   explicit TMainBackground(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("MDIWallpaper1")); }
@@ -121,11 +123,24 @@ class TMainBackground final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Dark));
-    if (!pictureEnabled) return;
-    if (picture_.isNull()) picture_ = MakePicture();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), picture_);
+    const QColor dark = palette().color(QPalette::Dark);
+    if (!pictureEnabled) {
+      painter.fillRect(rect(), dark);
+      return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (stretched_.size() != pixels || stretched_.devicePixelRatio() != ratio || stretchedOver_ != dark) {
+      if (picture_.isNull()) picture_ = MakePicture();
+      stretched_ = QImage(pixels, QImage::Format_RGB32);
+      stretched_.setDevicePixelRatio(ratio);
+      stretchedOver_ = dark;
+      QPainter stretch(&stretched_);
+      stretch.fillRect(rect(), dark);
+      stretch.setRenderHint(QPainter::SmoothPixmapTransform);
+      stretch.drawImage(rect(), picture_);
+    }
+    painter.drawImage(QPoint(0, 0), stretched_);
   }
 
  private:
@@ -149,6 +164,8 @@ class TMainBackground final : public QWidget {
     return image;
   }
   QImage picture_;
+  QImage stretched_;  // the picture at the area's size, over the colour it was drawn on
+  QColor stretchedOver_;
 };
 
 IStartUpServices& CurrentStartUpServices() {
@@ -429,6 +446,15 @@ void TMainForm::LoadFrames() { framePictures_ = TFramePictureNameList(); }
 // ---------------------------------------------------------------------------------------
 // Start-up
 
+void TMainForm::ShowForStartUp() {
+  TWindowDimensions stored;
+  stored.Load();
+  const TWindowDimension* place = stored.Find("Main");
+  shownForStartUpOver_ = place ? std::optional<TWindowDimension>(*place) : std::nullopt;
+  if (!RestoreWindowDimension("Main", this, stored)) PlaceWithoutStoredPlace();
+  showMaximized();
+}
+
 bool TMainForm::StartUp() {
   ApplyInterfaceFont(this);
   QFont labelFont = LabelCurrentFile->font();
@@ -504,8 +530,17 @@ bool TMainForm::StartUp() {
     splash->hide();
     splash->deleteLater();
   }
-  if (!RestoreWindowDimension("Main", this)) PlaceWithoutStoredPlace();
-  showMaximized();
+  // A window shown maximised over the place restored now keeps its size: nothing is laid out
+  // or painted again. Setting the place of a maximised window would shrink it under a window
+  // manager, so one that is to get another place is first shown normal.
+  const TWindowDimension* place = WindowDimensions().Find("Main");
+  const bool placed = isMaximized() && shownForStartUpOver_ &&
+                      *shownForStartUpOver_ == (place ? std::optional<TWindowDimension>(*place) : std::nullopt);
+  if (!placed) {
+    if (isMaximized()) showNormal();
+    if (!RestoreWindowDimension("Main", this)) PlaceWithoutStoredPlace();
+    showMaximized();
+  }
   FormResize();
 
   // The main window shows the family before anything else runs: the whole-tree check takes a

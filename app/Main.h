@@ -19,6 +19,7 @@
 #include "gedcom/GEDCOMwrite.h"
 #include "gedcom/PluginLib.h"
 #include "model/ShellServices.h"
+#include "model/WindowDimensions.h"
 #include "output/qt/QtPictureService.h"
 
 #include <QList>
@@ -87,6 +88,10 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   explicit TMainForm(QWidget* parent = nullptr);
   ~TMainForm() override;
 
+  // The first showing, before StartUp: the window opens maximised, as the start-up leaves it,
+  // over the place it is restored to at the start-up's end (the stored one, if any), so that it
+  // is laid out and painted at its final size before the family is read.
+  void ShowForStartUp();
   // The start-up sequence; false when the installer stopped it.
   bool StartUp();
 
@@ -343,6 +348,8 @@ class TMainForm final : public QMainWindow, public IApplicationShell, public IPr
   std::unique_ptr<TPictureCache> pictureCache_;
   TLayoutContext layoutContext_;
   TMainBackground* background_ = nullptr;
+  // Set by ShowForStartUp: the stored place it showed the window over (none: the default place).
+  std::optional<std::optional<TWindowDimension>> shownForStartUpOver_;
   QString applicationTitle_;
   std::map<QString, std::function<void()>> handlers_;
   std::vector<std::function<void()>> actionUpdateHandlers_;

@@ -86,7 +86,7 @@ bool StartProgramWindows(TMainForm& mainForm, std::unique_ptr<TSetupForm>& setup
   QCoreApplication::processEvents();
   setupForm = std::make_unique<TSetupForm>();
   setupForm->hide();
-  mainForm.show();
+  mainForm.ShowForStartUp();
   // The splash stays above the main window shown after it, where no window manager keeps it there.
   splash->raise();
   // The start-up reads the family file with events let through: a close of the program

@@ -32,3 +32,26 @@ TEST_F(DesktopSessionTest, TheMainWindowIsManagedMinimisedAndRestored) {
   // The window manager's own word: the toolkit's minimised flag may follow it later.
   EXPECT_TRUE(WaitForWmState(main_.get(), TWmState::Normal));
 }
+
+// The main window opens maximised, and the place it is given back when the user restores it is
+// the one it had when the program last ended without being maximised.
+TEST_F(DesktopSessionTest, TheMainWindowOpensMaximisedOverItsStoredPlace) {
+  ASSERT_NO_FATAL_FAILURE(StartOnDesktop(SampleFile()));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const auto fillsTheScreen = [&] {
+    return main_->isMaximized() && XFrameGeometry(main_.get()).width() >= screen.width() - 2;
+  };
+  ASSERT_TRUE(WaitUntil(fillsTheScreen, "the main window maximised"));
+  main_->showNormal();
+  ASSERT_TRUE(WaitUntil([&] { return !main_->isMaximized(); }, "the main window restored"));
+  main_->resize(640, 480);
+  ASSERT_TRUE(WaitUntil([&] { return main_->size() == QSize(640, 480); }, "the main window at 640 x 480"));
+
+  ASSERT_TRUE(RestartProgram());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get(), 10000));
+  EXPECT_TRUE(WaitUntil(fillsTheScreen, "the main window maximised at the next start"));
+  main_->showNormal();
+  EXPECT_TRUE(WaitUntil([&] { return !main_->isMaximized() && main_->size() == QSize(640, 480); },
+                        "the stored 640 x 480 after the next start"))
+      << main_->width() << " x " << main_->height();
+}
