@@ -379,6 +379,28 @@ TEST(GedcomReadAhead, LogLinesNameTheLineForEachLineEnd) {
   }
 }
 
+// The line thread reads the values of DATE lines and marks the lines that continue no value;
+// the records built from them are those of a read line by line, at every batch end, also
+// for dates that are continued, padded, repeated, of other forms, or in citations, and for
+// continuations of the tags that keep their lines and of events of a program whose CONT
+// lines end the event.
+TEST(GedcomReadAhead, DatesAndContinuationsAtEveryBatchEndReadAsLineByLine) {
+  const std::string records =
+      "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 DATE 12 MAR 1850\n2 DATE ABT 1851\n1 DEAT\n2 DATE  1 JAN 1900 \n"
+      "1 CHR\n2 DATE BET 1850\n3 CONC  AND 1860\n1 BURI\n2 DATE FROM MAR 1900 TO 1901\n2 CONT after\n"
+      "1 RESI\n2 DATE 31 FEB 1900\n2 SOUR @S1@\n3 DATA\n4 DATE 5 MAY 1901\n1 OCCU Miller\n2 CONC  and baker\n"
+      "2 CONT at the mill\n1 EDUC\n2 DATE 1900-03-05\n2 PLAC Stadt\n3 CONC teil\n1 EVEN\n2 TYPE Fest\n"
+      "2 DATE (Ostern 1900)\n2 DATE EST 1900\n0 @S1@ SOUR\n1 TITL Buch\n2 CONT zwei\n2 CONC drei\n"
+      "1 TEXT a\n2 CONT b\n0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n2 DATE CAL 1875\n2 CONT Kirche\n0 @I2@ INDI\n"
+      "1 NAME C /D/\n2 CONC E\n1 BIRT\n2 DATE 1 APR 1800\n";
+  for (const char* producer : {"TEST", "AHNENWIN\n2 VERS 4.0"}) {
+    const std::string file = GedcomFile(producer, records + records);
+    const TReadTrace lineByLine = TraceRead(file, LineByLine);
+    for (std::size_t lines = 1; lines <= 7; ++lines)
+      ExpectSameRead(lineByLine, TraceRead(file, {0, lines}), std::string(producer) + " " + std::to_string(lines));
+  }
+}
+
 TEST(GedcomReadAhead, LinesLongerThanABatchsTextReadAsLineByLine) {
   std::string body;
   for (int i = 1; i <= 3; ++i)
