@@ -387,7 +387,9 @@ TEST(GedcomReadAhead, LogLinesNameTheLineForEachLineEnd) {
 TEST(GedcomReadAhead, DatesAndContinuationsAtEveryBatchEndReadAsLineByLine) {
   const std::string records =
       "0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 DATE 12 MAR 1850\n2 DATE ABT 1851\n1 DEAT\n2 DATE  1 JAN 1900 \n"
-      "1 CHR\n2 DATE BET 1850\n3 CONC  AND 1860\n1 BURI\n2 DATE FROM MAR 1900 TO 1901\n2 CONT after\n"
+      "1 CHR\n2 DATE BET 1850\n3 CONC  AND 1860\n1 BURI\n2 DATE FROM 3 MAR 1900 TO 4 APR 1901\n2 CONT after\n"
+      "1 CENS\n2 DATE BET 1 JAN 1850 AND 2 FEB 1860\n3 CONT later\n1 DEAT\n2 CONT dead\n1 OCCU Farmer\n"
+      "2 CONT in the village\n"
       "1 RESI\n2 DATE 31 FEB 1900\n2 SOUR @S1@\n3 DATA\n4 DATE 5 MAY 1901\n1 OCCU Miller\n2 CONC  and baker\n"
       "2 CONT at the mill\n1 EDUC\n2 DATE 1900-03-05\n2 PLAC Stadt\n3 CONC teil\n1 EVEN\n2 TYPE Fest\n"
       "2 DATE (Ostern 1900)\n2 DATE EST 1900\n0 @S1@ SOUR\n1 TITL Buch\n2 CONT zwei\n2 CONC drei\n"
