@@ -460,8 +460,10 @@ bool TMainForm::StartUp() {
   QFont labelFont = LabelCurrentFile->font();
   labelFont.setPointSize(16);
   LabelCurrentFile->setFont(labelFont);
-  // The windows shown so far are painted before the steps begin, which may take seconds.
-  PaintShownWindows({this, SplashForm()});
+  // The splash is painted before the steps begin, which may take seconds. The main window is
+  // painted when the window system shows it (a window manager maps it a little later), by the
+  // events each step lets through, and at the latest before the file is read.
+  PaintShownWindows({SplashForm()});
 
   ShowLoadStatus(TranslatedText(30440));  // "Loading Settings"
   if (SetupForm()) SetupForm()->LoadSettings();
@@ -935,18 +937,28 @@ bool TMainForm::QuerySave() {
 void TMainForm::AddChartWindow(QWidget* chartWindow) { ChartWindowList.append(chartWindow); }
 
 void TMainForm::CloseAllToolWindows() {
-  for (int i = 0; i < ToolWindowCount; ++i) Windows().Close(static_cast<TSingleWindow>(i));
+  // The main window is painted again where windows were closed over it; with none open (the
+  // start-up's read) nothing is painted.
+  bool closed = false;
+  for (int i = 0; i < ToolWindowCount; ++i) {
+    const auto kind = static_cast<TSingleWindow>(i);
+    if (!Windows().Get(kind)) continue;
+    Windows().Close(kind);
+    closed = true;
+  }
   while (!ChartWindowList.isEmpty()) {
     QPointer<QWidget> chart = ChartWindowList.takeLast();
     CloseAndFree(chart);
+    closed = true;
   }
   for (auto* list : {&Windows().MediumViewers, &Windows().RepositoryEditors, &Windows().TaskAdvisors,
                      &Windows().NoteEditors}) {
     const QList<QPointer<QWidget>> copy = *list;
     list->clear();
     for (QPointer<QWidget> window : copy) CloseAndFree(window);
+    closed = closed || !copy.isEmpty();
   }
-  update();
+  if (closed) update();
 }
 
 void TMainForm::FormMinimize() {

@@ -129,12 +129,15 @@ void PaintShownWindows(std::initializer_list<QWidget*> windows, int limitMs) {
   for (QWidget* window : windows) {
     if (window && window->isVisible()) window->setProperty(WaitedForProperty, true);
   }
-  // Layouts posted by the steps before are done by now; the paint goes straight to the screen.
+  // The events run above painted what the steps before changed (and a window when it came on
+  // the screen). The splash is painted once more, straight to the screen, so that its status
+  // text is there before the next step begins; the other windows (the main window's whole area)
+  // would only be painted again as they are.
   bool splashPainted = false;
   for (QWidget* window : windows) {
-    if (window && window->isVisible() && exposed(window)) {
+    if (window && window == SplashForm() && window->isVisible() && exposed(window)) {
       window->repaint();
-      splashPainted = splashPainted || window == SplashForm();
+      splashPainted = true;
     }
   }
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

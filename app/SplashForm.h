@@ -39,8 +39,9 @@ std::vector<QString>& LoadStatusLog();
 void ShowLoadProgress(int percent);
 
 // Runs the window system's expose and paint events (not input) until each of the shown windows
-// is on the screen, at most `limitMs` milliseconds, then paints them: a window shown just before
-// a long step would otherwise stay black until the step ends.
+// is on the screen, at most `limitMs` milliseconds, and with them the paints of what changed
+// (a window is painted when it comes on the screen), then paints the splash among them once
+// more: a window shown just before a long step would otherwise stay black until the step ends.
 void PaintShownWindows(std::initializer_list<QWidget*> windows, int limitMs = 2000);
 
 // Hides the splash window while it lives when the window is visible, and shows it again after.
