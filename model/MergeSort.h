@@ -66,12 +66,12 @@ void StableMergeSort(std::vector<T>& items, Compare compare) {
   }
 }
 
-// The order of StableMergeSort by a text of each element under a transitive three-way
-// comparison of texts (a collation), made with one comparison sort of the distinct texts: a
-// list of a large file holds the same names many times over. `textOf` gives a view into the
-// element.
-template <class T, class TextOf, class CompareTexts>
-void StableMergeSortByText(std::vector<T>& items, TextOf textOf, CompareTexts compare) {
+// The order of a stable sort by a text of each element, made from ranks of the distinct texts:
+// a list of a large file holds the same names many times over. `textOf` gives a view into the
+// element; `rankTexts` answers for the distinct texts (in the order first met) each one's rank,
+// texts that sort alike sharing one and a smaller rank coming first.
+template <class T, class TextOf, class RankTexts>
+void StableSortByTextRanks(std::vector<T>& items, TextOf textOf, RankTexts rankTexts) {
   const std::size_t count = items.size();
   if (count < 2) return;
   std::unordered_map<std::string_view, std::uint32_t> numbers;
@@ -83,18 +83,36 @@ void StableMergeSortByText(std::vector<T>& items, TextOf textOf, CompareTexts co
     if (added) texts.push_back(text);
     numberOf[i] = found->second;
   }
+  const std::vector<std::uint32_t> rank = rankTexts(static_cast<const std::vector<std::string_view>&>(texts));
+  // A counting sort by rank keeps the elements of one rank in their order.
+  std::uint32_t ranks = 0;
+  for (const std::uint32_t r : rank) ranks = std::max(ranks, r + 1);
+  std::vector<std::size_t> start(static_cast<std::size_t>(ranks) + 1);
+  for (std::size_t i = 0; i < count; ++i) ++start[rank[numberOf[i]] + 1];
+  for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+  std::vector<T> sorted(count);
+  for (std::size_t i = 0; i < count; ++i) sorted[start[rank[numberOf[i]]]++] = std::move(items[i]);
+  items = std::move(sorted);
+}
+
+// The ranks of the texts under a transitive three-way comparison of texts (a collation), from
+// one comparison sort: texts that compare equal share a rank.
+template <class CompareTexts>
+std::vector<std::uint32_t> RankTextsByComparison(const std::vector<std::string_view>& texts, CompareTexts compare) {
   std::vector<std::uint32_t> byText(texts.size());
   for (std::size_t i = 0; i < byText.size(); ++i) byText[i] = static_cast<std::uint32_t>(i);
   StableMergeSort(byText, [&](std::uint32_t a, std::uint32_t b) { return compare(texts[a], texts[b]); });
-  // Texts that compare equal share a rank.
   std::vector<std::uint32_t> rank(texts.size());
   for (std::size_t i = 1; i < byText.size(); ++i)
     rank[byText[i]] = rank[byText[i - 1]] + (compare(texts[byText[i]], texts[byText[i - 1]]) == 0 ? 0 : 1);
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed(count);
-  for (std::size_t i = 0; i < count; ++i) keyed[i] = {rank[numberOf[i]], static_cast<std::uint32_t>(i)};
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<T> sorted;
-  sorted.reserve(count);
-  for (const auto& entry : keyed) sorted.push_back(std::move(items[entry.second]));
-  items = std::move(sorted);
+  return rank;
+}
+
+// The order of StableMergeSort by a text of each element under a transitive three-way
+// comparison of texts, made with one comparison sort of the distinct texts.
+template <class T, class TextOf, class CompareTexts>
+void StableMergeSortByText(std::vector<T>& items, TextOf textOf, CompareTexts compare) {
+  StableSortByTextRanks(items, textOf, [&compare](const std::vector<std::string_view>& texts) {
+    return RankTextsByComparison(texts, compare);
+  });
 }

@@ -52,6 +52,13 @@ int FixedLocale::CompareText(AnsiView a, AnsiView b, bool ignoreCase) const {
   return a.size() < b.size() ? -1 : 1;
 }
 
+std::optional<std::string> FixedLocale::CompareTextKey(AnsiView text, bool ignoreCase) const {
+  std::string key(text);
+  if (ignoreCase)
+    for (char& c : key) c = static_cast<char>(UpperCaseTable[AnsiByte(c)]);
+  return key;
+}
+
 const ILocale& CurrentLocale() { return *currentLocale; }
 void SetCurrentLocale(const ILocale* locale) { currentLocale = locale ? locale : &defaultLocale; }
 

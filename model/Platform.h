@@ -4,6 +4,9 @@
 // switched with a scoped guard.
 #include "model/AnsiString.h"
 
+#include <optional>
+#include <string>
+
 // A point in time as the program counts it: days since 30 December 1899, the fraction being
 // the time of day (0.5 is noon).
 using TDateTime = double;
@@ -65,6 +68,14 @@ class ILocale {
   // language sorts them (case counting). Kept whole, however long. A locale that knows no
   // collation answers the text's own bytes.
   virtual std::string SortKey(AnsiView text) const { return std::string(text); }
+  // A key of the text whose bytes, compared as unsigned bytes, order texts exactly as
+  // CompareText with the same case rule does (texts it finds equal have equal keys); nothing
+  // for a locale that cannot make one, whose sorts then compare the texts themselves.
+  virtual std::optional<std::string> CompareTextKey(AnsiView text, bool ignoreCase) const {
+    (void)text;
+    (void)ignoreCase;
+    return std::nullopt;
+  }
 };
 
 // Fixed settings, for tests and as the default before the program sets the system's.
@@ -87,6 +98,8 @@ class FixedLocale final : public ILocale {
   int CompareText(AnsiView a, AnsiView b, bool ignoreCase) const override;
   // The text's own bytes: byte order.
   std::string SortKey(AnsiView text) const override { return std::string(text); }
+  // The bytes, case folded through the program's tables when asked.
+  std::optional<std::string> CompareTextKey(AnsiView text, bool ignoreCase) const override;
 };
 
 const ILocale& CurrentLocale();

@@ -2,7 +2,7 @@
 
 #include "model/GEDCOMclasses.h"
 #include "model/Language.h"
-#include "model/MergeSort.h"
+#include "model/LocaleSort.h"
 #include "model/Platform.h"
 
 namespace {
@@ -31,10 +31,7 @@ void TRecordUsersCollector::AddPlace(TRecord* place, const AnsiString& name) {
 void TRecordUsersCollector::AddCitedSource(const TSourceCit* citation) { AddSource(citation->source); }
 
 std::vector<TRecordUser> TRecordUsersCollector::Take() {
-  const ILocale& locale = CurrentLocale();
-  StableMergeSort(users_, [&locale](const TRecordUser& a, const TRecordUser& b) {
-    return locale.CompareText(a.text, b.text, true);
-  });
+  StableSortByLocaleText(users_, [](const TRecordUser& user) { return AnsiView(user.text); }, true);
   listed_.clear();
   return std::move(users_);
 }

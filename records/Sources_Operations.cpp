@@ -2,6 +2,7 @@
 
 #include "model/GEDCOMclasses.h"
 #include "model/Language.h"
+#include "model/LocaleSort.h"
 #include "model/MergeSort.h"
 #include "model/Numbers.h"
 #include "model/Platform.h"
@@ -266,10 +267,7 @@ std::vector<TSourceUserEntry> FillPeopleList(TFamTree* tree, const std::vector<T
   for (TLocation* place : tree->places)
     if (CitesAny(place->Citations(), sources) && listed.insert(place).second)
       entries.push_back({LangText(SourcesOperationsTextLocation) + ": " + place->name, place});
-  const ILocale& locale = CurrentLocale();
-  StableMergeSortByText(
-      entries, [](const TSourceUserEntry& entry) { return AnsiView(entry.text); },
-      [&locale](AnsiView a, AnsiView b) { return locale.CompareText(a, b, true); });
+  StableSortByLocaleText(entries, [](const TSourceUserEntry& entry) { return AnsiView(entry.text); }, true);
   return entries;
 }
 

@@ -10,6 +10,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,6 +47,31 @@ const UCollator* CollatorFor(const std::string& localeName) {
     ucol_setAttribute(collator.get(), UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
   }
   return collators.emplace(localeName, std::move(collator)).first->second.get();
+}
+
+// The collator that keys texts as CompareText's QCollator compares them: the locale's
+// collation opened by its BCP 47 name, normalisation on, numbers as text, punctuation not
+// ignorable and, without regard to case, the secondary strength. One per name and case rule,
+// kept for the run; null when ICU cannot open one.
+const UCollator* CompareCollatorFor(const std::string& bcp47Name, bool ignoreCase) {
+  static std::mutex guard;
+  static std::map<std::pair<std::string, bool>, TCollatorHandle> collators;
+  std::lock_guard lock(guard);
+  const std::pair<std::string, bool> name{bcp47Name, ignoreCase};
+  auto found = collators.find(name);
+  if (found != collators.end()) return found->second.get();
+  UErrorCode status = U_ZERO_ERROR;
+  TCollatorHandle collator(ucol_open(bcp47Name.c_str(), &status));
+  if (U_FAILURE(status)) collator.reset();
+  if (collator) {
+    status = U_ZERO_ERROR;
+    ucol_setAttribute(collator.get(), UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    ucol_setAttribute(collator.get(), UCOL_STRENGTH, ignoreCase ? UCOL_SECONDARY : UCOL_DEFAULT_STRENGTH, &status);
+    ucol_setAttribute(collator.get(), UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+    ucol_setAttribute(collator.get(), UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    if (U_FAILURE(status)) collator.reset();
+  }
+  return collators.emplace(name, std::move(collator)).first->second.get();
 }
 
 }  // namespace
@@ -128,6 +156,39 @@ int TSystemLocale::CompareText(AnsiView a, AnsiView b, bool ignoreCase) const {
     found = kept.end() - 1;
   }
   return found->collator.compare(AnsiToQString(a), AnsiToQString(b));
+}
+
+std::optional<std::string> TSystemLocale::CompareTextKey(AnsiView text, bool ignoreCase) const {
+  if (text.empty()) return std::string();
+  const QLocale locale = Locale();
+  const QString unicode = AnsiToQString(text);
+  // Every key of a text starts with 1, so an empty text's empty key comes before all of them,
+  // as the collator puts an empty text before any other.
+  std::string key(1, '\x01');
+  if (locale.language() == QLocale::C) {
+    // The collator of the C locale compares the UTF-16 code units (case folded when asked).
+    key.reserve(1 + 2 * static_cast<std::size_t>(unicode.size()));
+    for (const QChar c : unicode) {
+      const char16_t unit = ignoreCase ? c.toCaseFolded().unicode() : c.unicode();
+      key += static_cast<char>(unit >> 8);
+      key += static_cast<char>(unit & 0xFF);
+    }
+    return key;
+  }
+  const UCollator* collator = CompareCollatorFor(locale.bcp47Name().replace(u'-', u'_').toStdString(), ignoreCase);
+  if (!collator) return std::nullopt;
+  const auto* characters = reinterpret_cast<const UChar*>(unicode.utf16());
+  const auto length = static_cast<int32_t>(unicode.size());
+  key.resize(1 + static_cast<std::size_t>(length) * 3 + 16);
+  int32_t needed = ucol_getSortKey(collator, characters, length, reinterpret_cast<uint8_t*>(key.data() + 1),
+                                   static_cast<int32_t>(key.size() - 1));
+  if (needed > static_cast<int32_t>(key.size() - 1)) {
+    key.resize(1 + static_cast<std::size_t>(needed));
+    needed = ucol_getSortKey(collator, characters, length, reinterpret_cast<uint8_t*>(key.data() + 1), needed);
+  }
+  // The length counts the closing zero byte, which the comparison does not need.
+  key.resize(needed > 0 ? static_cast<std::size_t>(needed) : 1);
+  return key;
 }
 
 std::string TSystemLocale::SortKey(AnsiView text) const {

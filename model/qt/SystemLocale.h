@@ -29,6 +29,9 @@ class TSystemLocale final : public ILocale {
   // strength with punctuation not ignorable, so the ", " after a surname sorts before any
   // letter. Kept whole, without the closing zero byte.
   std::string SortKey(AnsiView text) const override;
+  // ICU's sort key under the settings of CompareText's collator (the C locale: the UTF-16
+  // code units, case folded when asked); an empty text's key is empty and sorts first.
+  std::optional<std::string> CompareTextKey(AnsiView text, bool ignoreCase) const override;
 
  private:
   QLocale Locale() const { return fixed_ ? locale_ : QLocale(); }

@@ -1,6 +1,8 @@
 #include "RecordsTestSupport.h"
 
+#include "model/LocaleSort.h"
 #include "model/MergeSort.h"
+#include "model/Platform.h"
 
 #include <algorithm>
 #include <array>
@@ -190,6 +192,46 @@ TEST(StableMergeSort, ByTextGivesTheOrderOfTheSortOfEveryElement) {
     StableMergeSort(expected, [&](const auto& a, const auto& b) { return caseless(a.first, b.first); });
     StableMergeSortByText(byText, [](const auto& item) { return std::string_view(item.first); }, caseless);
     EXPECT_EQ(byText, expected);
+  }
+}
+
+namespace {
+
+// A locale that compares without regard to case and makes no keys.
+class RecordBaseKeylessLocale final : public ILocale {
+ public:
+  AnsiString ShortDatePattern() const override { return "dd.MM.yyyy"; }
+  int TwoDigitYearMax() const override { return 2029; }
+  char DecimalSeparator() const override { return '.'; }
+  char ThousandsSeparator() const override { return ','; }
+  AnsiString CurrencySymbol() const override { return "$"; }
+  AnsiString LanguageCode() const override { return "en"; }
+  int CompareText(AnsiView a, AnsiView b, bool ignoreCase) const override { return fixed_.CompareText(a, b, ignoreCase); }
+
+ private:
+  FixedLocale fixed_;
+};
+
+}  // namespace
+
+TEST(StableMergeSort, ByLocaleTextGivesTheOrderOfTheLocalesComparison) {
+  // From the locale's keys, and from its comparison where it makes none, with either case
+  // rule: the order of StableMergeSort under the locale's CompareText.
+  const FixedLocale keyed;
+  const RecordBaseKeylessLocale keyless;
+  const std::vector<std::string> texts{"b", "B", "a", "\xE4", "", "A", "c", "\xC4", "a", "B", "", "ab", "Ab", "a"};
+  for (const ILocale* locale : {static_cast<const ILocale*>(&keyed), static_cast<const ILocale*>(&keyless)}) {
+    for (const bool ignoreCase : {true, false}) {
+      std::vector<std::pair<std::string, int>> expected, byLocale;
+      for (std::size_t i = 0; i < texts.size(); ++i) expected.emplace_back(texts[i], static_cast<int>(i));
+      byLocale = expected;
+      StableMergeSort(expected, [&](const auto& a, const auto& b) {
+        return locale->CompareText(a.first, b.first, ignoreCase);
+      });
+      StableSortByLocaleText(byLocale, [](const auto& item) { return std::string_view(item.first); }, ignoreCase,
+                             *locale);
+      EXPECT_EQ(byLocale, expected);
+    }
   }
 }
 

@@ -5,6 +5,9 @@
 #include "tests/model_qt/QtTestApplication.h"
 
 #include <QLocale>
+
+#include <optional>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +90,66 @@ TEST_F(SystemLocaleTest, SortKeysOrderNamesAsTheLanguageSorts) {
   FixedLocale fixed;
   EXPECT_EQ(fixed.SortKey("M\xFCller"), "M\xFCller");
   EXPECT_LT(fixed.SortKey("Mulm"), fixed.SortKey("M\xFCller"));
+}
+
+TEST_F(SystemLocaleTest, CompareTextKeysOrderAsCompareTextDoes) {
+  // Case, accents, punctuation and blanks, digits, letters a language sorts its own way, a
+  // text that is a prefix of another, control characters, the empty text and a long one.
+  const std::string texts[] = {"",
+                               "a",
+                               "A",
+                               "\xE4",
+                               "\xC4",
+                               "ab",
+                               "aB",
+                               "Ab",
+                               "Muller",
+                               "M\xFCller",
+                               "MULLER",
+                               "Mulm",
+                               "Meier, Anna",
+                               "Meier Anna",
+                               "Meier-Anna",
+                               "Meier, Anna (1850-1910)",
+                               "Meier, Anna (~1850-)",
+                               "Meier, Anna ([\x86]1910)",
+                               "Stra\xDFe",
+                               "Strasse",
+                               "\xF6l",
+                               "ol",
+                               "zebra",
+                               "\xC5ngstr\xF6m",
+                               "10",
+                               "9",
+                               " lead",
+                               "\x01",
+                               "\x01a",
+                               "Location: Berlin",
+                               "Source: Kirchenbuch",
+                               "\x80 euro",
+                               std::string(300, 'k') + "a",
+                               std::string(300, 'k') + "B"};
+  const QLocale locales[] = {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates),
+                             QLocale(QLocale::Swedish, QLocale::Sweden), QLocale::c()};
+  const auto sign = [](int value) { return (value > 0) - (value < 0); };
+  for (const QLocale& qtLocale : locales) {
+    TSystemLocale locale(qtLocale);
+    for (const bool ignoreCase : {true, false}) {
+      SCOPED_TRACE(qtLocale.name().toStdString() + (ignoreCase ? " without case" : " with case"));
+      for (const std::string& a : texts) {
+        const std::optional<std::string> keyA = locale.CompareTextKey(a, ignoreCase);
+        ASSERT_TRUE(keyA.has_value());
+        for (const std::string& b : texts) {
+          const std::string keyB = locale.CompareTextKey(b, ignoreCase).value_or("");
+          EXPECT_EQ(sign(keyA->compare(keyB)), sign(locale.CompareText(a, b, ignoreCase))) << a << " | " << b;
+        }
+      }
+    }
+  }
+  // Without a collation the key is the text's own bytes, case folded when asked.
+  FixedLocale fixed;
+  EXPECT_EQ(fixed.CompareTextKey("M\xFCller", false), "M\xFCller");
+  EXPECT_EQ(fixed.CompareTextKey("abc", true), fixed.CompareTextKey("ABC", true));
 }
 
 TEST(ReduceDatePatternTest, KeepsDayMonthYearAndTheirSeparators) {
