@@ -11,10 +11,9 @@
 #include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
 #include "app/controls/KorpSplitter.h"
-#include "app/controls/ListItems.h"
 #include "app/controls/SizeGrip.h"
 #include "model/Language.h"
-#include "model/MergeSort.h"
+#include "model/LocaleSort.h"
 #include "model/Platform.h"
 #include "model/qt/AnsiQString.h"
 #include "model/qt/TranslateForm.h"
@@ -29,8 +28,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QListWidgetItem>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -70,6 +75,91 @@ void ForEachOpenWindow(const std::function<void(IProgramWindow*)>& visit) {
 }
 
 }  // namespace
+
+// The sizes of the note list's entries. A large file has a hundred thousand notes, and the
+// list's measure of an entry's text takes tens of microseconds: measuring all before the list
+// shows would take seconds. So the rows are laid out as rows of one height with the width of
+// the widest entry measured so far; the first entries are measured at once and the others,
+// each exactly as the list measures it, a share at a time while the program is idle, the rows
+// being laid out again whenever a wider entry turns up. An entry of another height (a
+// character from another font) makes the list lay out every row by its own size again.
+class TNoteListDelegate final : public QStyledItemDelegate {
+ public:
+  explicit TNoteListDelegate(QListWidget* list) : QStyledItemDelegate(list), list_(list) {
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, [this] { MeasureShare(); });
+    list_->setUniformItemSizes(true);
+  }
+
+  // The entries changed: measured again from the first.
+  void Restart() {
+    timer_.stop();
+    measured_ = 0;
+    widest_ = QSize();
+    optionKnown_ = false;
+    if (exact_) {
+      exact_ = false;
+      list_->setUniformItemSizes(true);
+    }
+  }
+  void Stop() { timer_.stop(); }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (exact_) return QStyledItemDelegate::sizeHint(option, index);
+    auto* self = const_cast<TNoteListDelegate*>(this);
+    if (!optionKnown_ || option.font != option_.font) {
+      self->Restart();
+      self->option_ = option;
+      self->optionKnown_ = true;
+      self->MeasureRows(FirstShare);
+      if (exact_) return QStyledItemDelegate::sizeHint(option, index);
+      if (measured_ < list_->count()) self->timer_.start();
+    }
+    return widest_.isValid() ? widest_ : QStyledItemDelegate::sizeHint(option, index);
+  }
+
+ private:
+  static constexpr int FirstShare = 2000;
+  static constexpr int IdleShare = 250;
+
+  // Measures up to `count` more entries; answers whether the rows must be laid out again.
+  bool MeasureRows(int count) {
+    const int rows = list_->count();
+    const int end = std::min(rows, measured_ + count);
+    bool changed = false;
+    for (; measured_ < end; ++measured_) {
+      const QSize size = QStyledItemDelegate::sizeHint(option_, list_->model()->index(measured_, 0));
+      if (!widest_.isValid()) {
+        widest_ = size;
+      } else if (size.height() != widest_.height()) {
+        // Rows of their own heights: the list measures each itself, as for a short list.
+        exact_ = true;
+        timer_.stop();
+        list_->setUniformItemSizes(false);
+        return true;
+      } else if (size.width() > widest_.width()) {
+        widest_.setWidth(size.width());
+        changed = true;
+      }
+    }
+    return changed;
+  }
+
+  void MeasureShare() {
+    if (!optionKnown_ || exact_) return timer_.stop();
+    const bool changed = MeasureRows(IdleShare);
+    if (measured_ >= list_->count()) timer_.stop();
+    if (changed) list_->doItemsLayout();
+  }
+
+  QListWidget* list_;
+  QTimer timer_;
+  QStyleOptionViewItem option_;
+  bool optionKnown_ = false;
+  bool exact_ = false;
+  int measured_ = 0;
+  QSize widest_;
+};
 
 TRecordNotices ProgramRecordNotices() {
   TRecordNotices notices;
@@ -146,6 +236,8 @@ void TNotesForm::FormCreate() {
   Listbox = new TKorpListBox(Panel1);
   Listbox->setObjectName(QStringLiteral("Listbox"));
   Listbox->viewport()->installEventFilter(this);
+  entrySizes_ = new TNoteListDelegate(Listbox);
+  Listbox->setItemDelegate(entrySizes_);
   ButtonAddNote = MakeButton(Panel1, "ButtonAddNote");
   ButtonEditNote = MakeButton(Panel1, "ButtonEditNote");
   ButtonDeleteNote = MakeButton(Panel1, "ButtonDeleteNote");
@@ -229,6 +321,7 @@ void TNotesForm::showEvent(QShowEvent* event) {
 
 void TNotesForm::closeEvent(QCloseEvent* event) {
   FillTimer->stop();
+  entrySizes_->Stop();
   // Nothing may reach the records once the window is closed.
   busy_ = true;
   Listbox->clear();
@@ -284,13 +377,18 @@ void TNotesForm::FillNoteList() {
   People->clear();
   std::vector<TNote*> notes = NotesToList(tree, QStringToAnsi(Edit1->text()), SearchPanel->isVisible());
   std::erase(notes, leavingNote_);
-  const ILocale& locale = CurrentLocale();
-  StableMergeSortByText(
-      notes, [](const TNote* note) { return note->text.empty() ? AnsiView() : AnsiView(note->text.front()); },
-      [&locale](AnsiView a, AnsiView b) { return locale.CompareText(a, b, true); });
-  for (TNote* note : notes) {
-    auto* item = AddListItem(Listbox, note->text.empty() ? QString() : AnsiToQString(NoteListEntry(*note)));
-    SetItemRecord(item, note);
+  StableSortByLocaleText(
+      notes, [](const TNote* note) { return note->text.empty() ? AnsiView() : AnsiView(note->text.front()); }, true);
+  // The rows go in at once, each row's note set before the list may show them (so nothing
+  // needs telling meanwhile).
+  QStringList entries;
+  entries.reserve(static_cast<qsizetype>(notes.size()));
+  for (const TNote* note : notes) entries.append(note->text.empty() ? QString() : AnsiToQString(NoteListEntry(*note)));
+  MeasureEntriesAnew();
+  Listbox->addItems(entries);
+  {
+    const QSignalBlocker quiet(Listbox->model());
+    for (std::size_t i = 0; i < notes.size(); ++i) SetItemRecord(Listbox->item(static_cast<int>(i)), notes[i]);
   }
   Listbox->setCurrentRow(ReselectPosition(previous, Listbox->count()));
   busy_ = false;
@@ -298,6 +396,8 @@ void TNotesForm::FillNoteList() {
   ListboxClick();
   ButtonEditNote->setEnabled(Listbox->currentItem() != nullptr);
 }
+
+void TNotesForm::MeasureEntriesAnew() { entrySizes_->Restart(); }
 
 void TNotesForm::SelectNote(const TNote* note) {
   for (int i = 0; i < Listbox->count(); ++i) {
@@ -377,6 +477,7 @@ void TNotesForm::ButtonDeleteNoteClick() {
   busy_ = true;
   DeleteNoteEverywhere(note, ProgramRecordNotices());
   delete Listbox->takeItem(row);
+  MeasureEntriesAnew();
   People->clear();
   Listbox->setCurrentRow(ReselectPosition(row, Listbox->count()));
   busy_ = false;
@@ -442,7 +543,10 @@ void TNotesForm::RecordDeleted(TRecord* record) {
     leavingNote_ = note;
     QTimer::singleShot(0, this, [this] { leavingNote_ = nullptr; });
     // The window's own delete takes the entry itself.
-    if (!wasBusy) delete Listbox->takeItem(i);
+    if (!wasBusy) {
+      delete Listbox->takeItem(i);
+      MeasureEntriesAnew();
+    }
   }
   RemoveUser(record);
   busy_ = wasBusy;

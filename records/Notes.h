@@ -27,6 +27,7 @@ class TDragPayload;
 class TSizeGrip;
 class TKorpSplitterPanes;
 class TKorpListBox;
+class TNoteListDelegate;
 
 // The notices of the record deletions as the open windows of the program take them: the main
 // window's hand-off and broadcasts, the notes window's refill and the sources tree's rebuild.
@@ -84,12 +85,15 @@ class TNotesForm final : public TRecordWindowFrame {
   void ApplyTexts();
   void ApplyLooks();
   void SelectNote(const TNote* note);
+  // The entries are measured anew (after a refill or a removal).
+  void MeasureEntriesAnew();
   // The drag of the selected note (none without one), freed by the drag.
   TDragPayload* MakeNoteDrag() const;
   bool busy_ = false;
   bool shownOnce_ = false;
   int lastClientHeight_ = 0;
   QPoint dragStart_;
+  TNoteListDelegate* entrySizes_ = nullptr;
   // A note being deleted: left out of the refills the deletion's broadcast brings.
   const TNote* leavingNote_ = nullptr;
 };

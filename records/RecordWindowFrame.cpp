@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -160,9 +161,13 @@ void TRecordWindowFrame::FillUsers(const std::vector<TRecordUser>& rows, const T
   People->setUpdatesEnabled(false);
   People->addItems(texts);
   int select = -1;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    People->item(static_cast<int>(i))->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(rows[i].record)));
-    if (remembered && rows[i].record == remembered && select < 0) select = static_cast<int>(i);
+  {
+    // The records are no part of what the list shows: nothing needs telling while they go in.
+    const QSignalBlocker quiet(People->model());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      People->item(static_cast<int>(i))->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(rows[i].record)));
+      if (remembered && rows[i].record == remembered && select < 0) select = static_cast<int>(i);
+    }
   }
   People->setUpdatesEnabled(true);
   People->show();
