@@ -3,8 +3,6 @@
 #include "gedcom/GEDCOMfile_Internal.h"
 
 #include "model/Numbers.h"
-#include "model/QuickGedcomDate.h"
-#include "model/TextRoutines.h"
 #include "model/Windows1252.h"
 
 #include <cerrno>
@@ -435,7 +433,6 @@ void TGedcomLineInput::SetTrailer() {
   line_.code = TagTRLR;
   line_.tag = AnsiView(Buffer());
   line_.value = AnsiView(Buffer());
-  line_.quickDate = nullptr;
   atEnd_ = true;
 }
 
@@ -577,7 +574,6 @@ bool TGedcomLineInput::ReadSplitLine(TLineReaderState& state, AnsiString& into, 
     if (SplitGedcomLine(into, line.level, line.tag, line.value)) break;  // else an empty line
   }
   line.code = static_cast<std::uint8_t>(GedcomTagCode(line.tag));
-  line.quickDate = nullptr;
   UndoubleAtSigns(into, line);
   return true;
 }
@@ -619,7 +615,7 @@ void TGedcomLineInput::Next() {
   } else {
     lineNumber_ = fileLine_;
   }
-  if (join_ && JoinsContinuations(line_) && NextLineMayContinue()) JoinContinuations();
+  if (join_ && JoinsContinuations(line_)) JoinContinuations();
 }
 
 void TGedcomLineInput::JoinContinuations() {
@@ -645,7 +641,6 @@ void TGedcomLineInput::JoinContinuations() {
   if (joined) {
     line_.tag = joinedTag_;
     line_.value = joinedValue_;
-    line_.quickDate = nullptr;
   }
 }
 
@@ -653,9 +648,7 @@ void TGedcomLineInput::JoinContinuations() {
 // Read-ahead
 //
 // The reading thread fills batches in a fixed circle; the caller takes them in the same
-// order. Besides each line's level, tag and value, the reading thread notes the dates of DATE
-// lines and whether a line may continue the value of the line before it, which the caller
-// would otherwise look at line by line. The caller keeps the last two batches it took lines from (its current line and the
+// order. The caller keeps the last two batches it took lines from (its current line and the
 // line it read ahead for continuations lie in them) and gives older ones back. A line's
 // entry is small, since the caller's core reads every entry that the reading core wrote;
 // what seldom changes (characters lost) is noted only where it changes.
@@ -671,16 +664,6 @@ struct TAheadLine {
   std::uint8_t level;
   std::uint8_t code;
   std::uint8_t percent;
-  // False when the line is known not to continue the value of the line before it, as the
-  // caller joins continuations (true for the first line of a read-ahead).
-  bool mayContinue;
-};
-static_assert(sizeof(TAheadLine) == 20);
-
-// The value of a DATE line of that index, read when it has one of the common forms.
-struct TAheadDate {
-  std::uint32_t line;
-  TQuickGedcomDate date;
 };
 
 // The characters lost by the read-ahead up to the line of that index, where they grew.
@@ -709,7 +692,6 @@ struct alignas(64) TAheadBatch {
   std::vector<TAheadLine> lines;
   std::vector<TAheadLoss> losses;
   std::vector<TAheadNumber> numbers;
-  std::vector<TAheadDate> dates;
   AnsiString text;  // each line's characters with their terminating zero byte
   TBatchEnd end = TBatchEnd::More;
   std::exception_ptr error;
@@ -736,12 +718,6 @@ struct TReadAhead {
   TCharacterLoss loss;
   AnsiString line;
   std::uint64_t lastNumber = 0;  // the number in the file of the line read last
-  // How the caller joins continuations (the caller keeps its own copy, as it never reads
-  // this part), and the level and code of the line read last (-1 before the first line).
-  bool join = false;
-  bool eventsKeepCont = false;
-  int lastLevel = -1;
-  std::uint8_t lastCode = 0;
 
   alignas(64) std::mutex mutex;
   std::condition_variable filledOne;  // the caller waits for a batch
@@ -761,7 +737,6 @@ struct TReadAhead {
   std::size_t count = 0;  // the lines of the batch
   std::size_t nextLoss = 0;
   std::size_t nextNumber = 0;
-  std::size_t nextDate = 0;
 
   std::array<TAheadBatch, AheadBatchCount> batches;
 
@@ -798,7 +773,6 @@ void TReadAhead::Fill(TAheadBatch& target, std::size_t linesPerBatch) {
   target.lines.clear();
   target.losses.clear();
   target.numbers.clear();
-  target.dates.clear();
   target.text.clear();
   target.end = TBatchEnd::More;
   target.error = nullptr;
@@ -816,23 +790,11 @@ void TReadAhead::Fill(TAheadBatch& target, std::size_t linesPerBatch) {
       if (state.LineNumber != lastNumber + 1)
         target.numbers.push_back({static_cast<std::uint32_t>(target.lines.size()), state.LineNumber});
       lastNumber = state.LineNumber;
-      const auto index = static_cast<std::uint32_t>(target.lines.size());
-      if (split.code == TagDATE) {
-        TQuickGedcomDate date;
-        if (ReadQuickGedcomDate(TrimView(split.value), date)) target.dates.push_back({index, date});
-      }
-      TGedcomLine previous;
-      previous.level = lastLevel;
-      previous.code = lastCode;
-      const bool mayContinue =
-          lastLevel < 0 || !join || !JoinsContinuations(previous) || ContinuesValue(previous, split, eventsKeepCont);
-      lastLevel = split.level;
-      lastCode = split.code;
       target.lines.push_back({base + static_cast<std::uint32_t>(split.tag.data() - line.data()),
                               static_cast<std::uint32_t>(split.tag.size()),
                               base + static_cast<std::uint32_t>(split.value.data() - line.data()),
                               static_cast<std::uint32_t>(split.value.size()), static_cast<std::uint8_t>(split.level),
-                              split.code, state.PercentRead, mayContinue});
+                              split.code, state.PercentRead});
       if (split.level == 0 && split.code == TagHEAD) {
         target.end = TBatchEnd::Header;
         break;
@@ -870,12 +832,7 @@ void TGedcomLineInput::StartReadingAhead() {
   ahead.count = 0;
   ahead.nextLoss = 0;
   ahead.nextNumber = 0;
-  ahead.nextDate = 0;
   ahead.lastNumber = ahead.state.LineNumber;
-  ahead.join = aheadJoin_ = join_;
-  ahead.eventsKeepCont = aheadEventsKeepCont_ = eventsKeepCont_;
-  ahead.lastLevel = -1;
-  ahead.lastCode = 0;
   lossBase_ = loss_.count;
   readingAhead_ = true;
   try {
@@ -905,20 +862,8 @@ bool TGedcomLineInput::TakeAheadLine(TGedcomLine& line) {
     fileLine_ = batch.numbers[ahead.nextNumber++].number;
   else
     ++fileLine_;
-  if (ahead.nextDate < batch.dates.size() && batch.dates[ahead.nextDate].line == index)
-    line.quickDate = &batch.dates[ahead.nextDate++].date;
-  else
-    line.quickDate = nullptr;
   CountLine(taken.percent);
   return true;
-}
-
-bool TGedcomLineInput::NextLineMayContinue() const {
-  if (!readingAhead_) return true;
-  const TReadAhead& ahead = *readAhead_;
-  // A line of the next batch is looked at by taking it.
-  if (ahead.next >= ahead.count || aheadJoin_ != join_ || aheadEventsKeepCont_ != eventsKeepCont_) return true;
-  return ahead.batch->lines[ahead.next].mayContinue;
 }
 
 bool TGedcomLineInput::TakeAheadBatch() {
@@ -942,7 +887,6 @@ bool TGedcomLineInput::TakeAheadBatch() {
     ahead.count = ahead.batch->lines.size();
     ahead.nextLoss = 0;
     ahead.nextNumber = 0;
-    ahead.nextDate = 0;
     if (ahead.taken - ahead.released > HeldBatches) {
       ++ahead.released;
       wake = ahead.readerWaits && AheadBatchCount - (ahead.filled - ahead.released) >= ResumeWhenFree;

@@ -6,7 +6,6 @@
 #include "model/GEDCOMLines.h"
 #include "model/GEDCOMclasses_Xref.h"
 #include "model/IdentifierIndex.h"
-#include "model/QuickGedcomDate.h"
 
 #include <array>
 #include <chrono>
@@ -243,9 +242,6 @@ struct TGedcomLine {
   std::uint8_t code = 0;
   AnsiView tag;
   AnsiView value;
-  // For a DATE line read ahead whose trimmed value has one of the common forms: that value,
-  // read already (valid as long as the views are); null otherwise.
-  const TQuickGedcomDate* quickDate = nullptr;
 };
 
 // How much of a file the line input reads ahead on a second thread (below).
@@ -351,8 +347,6 @@ class TGedcomLineInput {
   void FinishReadingAhead();
   void StopReadingAhead();
   void JoinContinuations();
-  // False when the line read ahead after the current one is known not to continue its value.
-  bool NextLineMayContinue() const;
   void CountLine(int percent);
   // Takes the read-ahead's count of characters lost so far.
   void TakeAheadLoss(std::uint64_t count);
@@ -390,9 +384,6 @@ class TGedcomLineInput {
   std::unique_ptr<TReadAhead> readAhead_;
   bool readingAhead_ = false;
   std::uint64_t lossBase_ = 0;    // characters lost before this read-ahead began
-  // How continuations were joined when this read-ahead began.
-  bool aheadJoin_ = false;
-  bool aheadEventsKeepCont_ = false;
 };
 
 // The code of the last line on each level, to know a line's parent.

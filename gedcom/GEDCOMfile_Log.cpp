@@ -4,7 +4,6 @@
 
 #include "model/GEDCOMclasses_Date.h"
 #include "model/Language.h"
-#include "model/QuickGedcomDate.h"
 #include "model/ShellServices.h"
 
 namespace {
@@ -273,14 +272,7 @@ bool ImpossibleDay(int day, int month, int year, bool bc, int calendar) {
 }  // namespace
 
 void TGedcomReadSession::ReadDateValue(TDate& date, AnsiView value) {
-  // The line thread has read most values of DATE lines already.
-  const TQuickGedcomDate* quick = Line().quickDate;
-  const AnsiView readAhead = quick ? TrimView(Line().value) : AnsiView();
-  bool whole = true;
-  if (quick && value.data() == readAhead.data() && value.size() == readAhead.size())
-    StoreQuickGedcomDate(date, *quick);
-  else
-    whole = ParseGedcomDate(date, value);
+  const bool whole = ParseGedcomDate(date, value);
   // Dates of numbers are named as such, so that the user sees how each was taken.
   const TNumericDateForm numeric = NumericDateForm(value);
   if (numeric == NumericClear && whole)

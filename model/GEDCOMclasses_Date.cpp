@@ -2,7 +2,6 @@
 
 #include "model/GEDCOMclasses.h"
 #include "model/Numbers.h"
-#include "model/QuickGedcomDate.h"
 #include "model/StringHashTable.h"
 #include "model/TextRoutines.h"
 
@@ -595,31 +594,6 @@ bool ParseGedcomDate(TDate& date, AnsiView input) {
   if (!ReadQuickDate(input, qualifier, part1, part2)) return ParseGedcomDateGeneral(date, input);
   StoreReadDate(date, qualifier, CalendarGregorian, part1, part2, nullptr, false);
   return true;
-}
-
-bool ReadQuickGedcomDate(AnsiView text, TQuickGedcomDate& read) {
-  int qualifier = DateExact;
-  DatePart part1, part2;
-  if (!ReadQuickDate(text, qualifier, part1, part2)) return false;
-  read.qualifier = qualifier;
-  read.first = {part1.day, part1.month, part1.year, part1.bc, part1.dualYear};
-  read.second = {part2.day, part2.month, part2.year, part2.bc, part2.dualYear};
-  return true;
-}
-
-void StoreQuickGedcomDate(TDate& date, const TQuickGedcomDate& read) {
-  DatePart part1, part2;
-  part1.day = read.first.day;
-  part1.month = read.first.month;
-  part1.year = read.first.year;
-  part1.bc = read.first.bc;
-  part1.dualYear = read.first.dualYear;
-  part2.day = read.second.day;
-  part2.month = read.second.month;
-  part2.year = read.second.year;
-  part2.bc = read.second.bc;
-  part2.dualYear = read.second.dualYear;
-  StoreReadDate(date, read.qualifier, CalendarGregorian, part1, part2, nullptr, false);
 }
 
 bool ParseGedcomDateGeneral(TDate& date, AnsiView input) {
