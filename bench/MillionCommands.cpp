@@ -5,7 +5,8 @@
 // (from the person in the middle of the file and from a founder with about 10,000 descendants'
 // boxes) and, last, the kinds over the whole tree. Each figure says whether it answered within
 // a second; the commands above a second must show progress and be cancelable. With --only, just
-// the named commands of the menus run (for example --only EditIslands,EditMedia).
+// the named commands of the menus run (for example --only EditIslands,EditMedia). The sources
+// and notes windows are also timed at what a user does next in them.
 //   bench_MillionCommands FILE.ged [--whole-tree] [--only ACTION[,ACTION...]]
 #include "SyntheticTree.h"
 
@@ -15,15 +16,21 @@
 #include "app/Program.h"
 #include "app/Questions.h"
 #include "app/SetupForm.h"
+#include "app/controls/KorpListBox.h"
 #include "app/WindowRegistry.h"
 #include "chart/GraphOutput.h"
 #include "gedcom/GEDCOM6file.h"
 #include "model/GEDCOMclasses.h"
 #include "model/ProcessHeap.h"
 #include "program/Wiring.h"
+#include "records/Notes.h"
+#include "records/Sources.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QModelIndex>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -52,6 +59,35 @@ void TimeCommand(const std::string& name, const std::function<void()>& command) 
   const double seconds = CommandSeconds(start);
   std::printf("%7.3f s %s\n", seconds, seconds <= 1.0 ? "within 1 s" : "ABOVE 1 s");
   std::fflush(stdout);
+}
+
+// What a user does next in the sources and notes windows, each step timed as a command.
+void TimeNextSteps(std::string_view action) {
+  if (TSourcesForm* sources = action == "EditSources" ? SourcesWindow() : nullptr) {
+    const QModelIndex repository = sources->TreeModel->index(0, 0);
+    const QModelIndex source = sources->TreeModel->index(0, 0, repository);
+    auto select = [sources](const QModelIndex& index) {
+      sources->TreeView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    };
+    if (source.isValid()) TimeCommand("  then a click on the repository's first source", [&] { select(source); });
+    TimeCommand("  then typing \"Kirchenbuch M\" to find a source", [&] {
+      sources->TreeView->keyboardSearch(QStringLiteral("Kirchenbuch M"));
+    });
+    if (repository.isValid()) TimeCommand("  then a click on the repository again", [&] { select(repository); });
+  }
+  if (TNotesForm* notes = action == "EditNotes" ? NotesWindow() : nullptr) {
+    TimeCommand("  then a click on the last note", [&] { notes->Listbox->setCurrentRow(notes->Listbox->count() - 1); });
+    TimeCommand("  then the search for \"Weber\"", [&] {
+      notes->ButtonSearchClick();
+      notes->Edit1->setText(QStringLiteral("Weber"));
+      notes->FillTimerTimer();
+    });
+    TimeCommand("  then the search closed", [&] {
+      notes->ButtonSearchClick();
+      notes->FillTimerTimer();
+    });
+    TimeCommand("  then the deletion of the selected note", [&] { notes->ButtonDeleteNoteClick(); });
+  }
 }
 
 }  // namespace
@@ -111,6 +147,7 @@ int main(int argc, char** argv) {
     QAction* command = chosen(action) ? mainForm.Action(QString::fromLatin1(action)) : nullptr;
     if (!command) continue;
     TimeCommand(std::string("the command ") + action, [&] { command->trigger(); });
+    TimeNextSteps(action);
     mainForm.CloseAllToolWindows();
     QCoreApplication::processEvents();
   }

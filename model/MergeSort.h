@@ -77,6 +77,8 @@ void StableSortByTextRanks(std::vector<T>& items, TextOf textOf, RankTexts rankT
   std::unordered_map<std::string_view, std::uint32_t> numbers;
   std::vector<std::string_view> texts;
   std::vector<std::uint32_t> numberOf(count);
+  numbers.reserve(count);
+  texts.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view text = textOf(items[i]);
     const auto [found, added] = numbers.try_emplace(text, static_cast<std::uint32_t>(texts.size()));

@@ -52,6 +52,19 @@ int FixedLocale::CompareText(AnsiView a, AnsiView b, bool ignoreCase) const {
   return a.size() < b.size() ? -1 : 1;
 }
 
+bool ILocale::CompareTextKeys(const std::vector<AnsiView>& texts, bool ignoreCase, TTextKeys& keys) const {
+  keys.bytes.clear();
+  keys.ends.clear();
+  keys.ends.reserve(texts.size());
+  for (const AnsiView text : texts) {
+    const std::optional<std::string> key = CompareTextKey(text, ignoreCase);
+    if (!key) return false;
+    keys.bytes += *key;
+    keys.ends.push_back(keys.bytes.size());
+  }
+  return true;
+}
+
 std::optional<std::string> FixedLocale::CompareTextKey(AnsiView text, bool ignoreCase) const {
   std::string key(text);
   if (ignoreCase)

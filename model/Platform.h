@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // A point in time as the program counts it: days since 30 December 1899, the fraction being
 // the time of day (0.5 is noon).
@@ -76,6 +77,13 @@ class ILocale {
     (void)ignoreCase;
     return std::nullopt;
   }
+  // The keys of CompareTextKey for many texts at once, one after the other in `keys` (key i
+  // ends at ends[i]); a locale may make them on several threads. False when it makes none.
+  struct TTextKeys {
+    std::string bytes;
+    std::vector<std::size_t> ends;
+  };
+  virtual bool CompareTextKeys(const std::vector<AnsiView>& texts, bool ignoreCase, TTextKeys& keys) const;
 };
 
 // Fixed settings, for tests and as the default before the program sets the system's.

@@ -5,6 +5,7 @@
 #include "app/Fonts.h"
 #include "app/Images.h"
 #include "app/LongRun.h"
+#include "app/ProgressForm.h"
 #include "app/Main.h"
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
@@ -31,6 +32,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -470,7 +473,27 @@ void TSourcesForm::FillPeopleList() {
     UpdatePeopleButtons();
     return;
   }
-  FillUsers(::FillPeopleList(tree, selected), remembered);
+  // The users of a repository of a large file are hundreds of thousands: a listing that takes
+  // long shows its progress, and its Cancel leaves the list empty. The window's own commands
+  // wait meanwhile.
+  std::optional<TCancelableProgress> progress;
+  QElapsedTimer since;
+  since.start();
+  const bool wasBusy = busy_;
+  busy_ = true;
+  const auto step = [this, &progress, &since](int percent) {
+    if (!progress && since.elapsed() >= 100) progress.emplace(this);
+    if (progress) progress->Step(percent);
+  };
+  try {
+    std::vector<TSourceUserEntry> rows = ::FillPeopleList(tree, selected, [&step](int percent) { step(percent * 7 / 10); });
+    step(70);
+    FillUsers(rows, remembered);
+  } catch (const TLongRunStopped&) {
+    People->clear();
+    People->hide();
+  }
+  busy_ = wasBusy;
   UpdatePeopleButtons();
 }
 

@@ -237,7 +237,8 @@ std::vector<TSource*> SourcesOfSelection(TFamTree* tree, const std::vector<TReco
   return sources;
 }
 
-std::vector<TSourceUserEntry> FillPeopleList(TFamTree* tree, const std::vector<TRecord*>& selected) {
+std::vector<TSourceUserEntry> FillPeopleList(TFamTree* tree, const std::vector<TRecord*>& selected,
+                                             const std::function<void(int percent)>& progress) {
   std::vector<TSourceUserEntry> entries;
   if (!tree) return entries;
   std::vector<TSource*> list = SourcesOfSelection(tree, selected);
@@ -250,7 +251,11 @@ std::vector<TSourceUserEntry> FillPeopleList(TFamTree* tree, const std::vector<T
   auto addPerson = [&](TIndividual* person) {
     if (person && listed.insert(person).second) entries.push_back({person->GetListNameWithDates(), person});
   };
+  // The persons are most of the work: their share is reported every few thousand of them.
+  const std::size_t persons = static_cast<std::size_t>(tree->individuals.Count());
+  std::size_t seen = 0;
   for (TIndividual* person : tree->individuals) {
+    if (progress && ++seen % 4096 == 0) progress(static_cast<int>(seen * 80 / std::max<std::size_t>(persons, 1)));
     bool cites = CitesAny(person->Citations(), sources) || EventsCiteAny(person->events, sources);
     if (!cites)
       person->ForEachNameCitationList([&](TSourceCits& citations) {
@@ -267,7 +272,9 @@ std::vector<TSourceUserEntry> FillPeopleList(TFamTree* tree, const std::vector<T
   for (TLocation* place : tree->places)
     if (CitesAny(place->Citations(), sources) && listed.insert(place).second)
       entries.push_back({LangText(SourcesOperationsTextLocation) + ": " + place->name, place});
+  if (progress) progress(85);
   StableSortByLocaleText(entries, [](const TSourceUserEntry& entry) { return AnsiView(entry.text); }, true);
+  if (progress) progress(100);
   return entries;
 }
 

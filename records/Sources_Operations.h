@@ -90,8 +90,10 @@ std::vector<TSource*> SourcesOfSelection(TFamTree* tree, const std::vector<TReco
 using TSourceUserEntry = TRecordUser;
 // Every individual with an own, event or name citation of one of the sources; for every
 // family with such a citation of its own or on an event its husband and wife; every place
-// with such a citation. Each record once, sorted by text.
-std::vector<TSourceUserEntry> FillPeopleList(TFamTree* tree, const std::vector<TRecord*>& selected);
+// with such a citation. Each record once, sorted by text. `progress` hears the share done
+// (0 to 100) now and then; it may throw to stop the listing.
+std::vector<TSourceUserEntry> FillPeopleList(TFamTree* tree, const std::vector<TRecord*>& selected,
+                                             const std::function<void(int percent)>& progress = {});
 
 // Whether the record can hold a citation and does not cite the source yet (the add-people
 // chooser's filter).

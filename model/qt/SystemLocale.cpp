@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <string>
 #include <utility>
@@ -158,37 +159,98 @@ int TSystemLocale::CompareText(AnsiView a, AnsiView b, bool ignoreCase) const {
   return found->collator.compare(AnsiToQString(a), AnsiToQString(b));
 }
 
-std::optional<std::string> TSystemLocale::CompareTextKey(AnsiView text, bool ignoreCase) const {
-  if (text.empty()) return std::string();
-  const QLocale locale = Locale();
-  const QString unicode = AnsiToQString(text);
+namespace {
+
+// Appends the key of CompareTextKey to `out`: the collator's sort key, or without one (the C
+// locale) the UTF-16 code units.
+void AppendCompareTextKey(AnsiView text, bool ignoreCase, const UCollator* collator, std::string& out) {
   // Every key of a text starts with 1, so an empty text's empty key comes before all of them,
   // as the collator puts an empty text before any other.
-  std::string key(1, '\x01');
-  if (locale.language() == QLocale::C) {
+  if (text.empty()) return;
+  out += '\x01';
+  const QString unicode = AnsiToQString(text);
+  if (!collator) {
     // The collator of the C locale compares the UTF-16 code units (case folded when asked).
-    key.reserve(1 + 2 * static_cast<std::size_t>(unicode.size()));
     for (const QChar c : unicode) {
       const char16_t unit = ignoreCase ? c.toCaseFolded().unicode() : c.unicode();
-      key += static_cast<char>(unit >> 8);
-      key += static_cast<char>(unit & 0xFF);
+      out += static_cast<char>(unit >> 8);
+      out += static_cast<char>(unit & 0xFF);
     }
-    return key;
+    return;
   }
-  const UCollator* collator = CompareCollatorFor(locale.bcp47Name().replace(u'-', u'_').toStdString(), ignoreCase);
-  if (!collator) return std::nullopt;
   const auto* characters = reinterpret_cast<const UChar*>(unicode.utf16());
   const auto length = static_cast<int32_t>(unicode.size());
-  key.resize(1 + static_cast<std::size_t>(length) * 3 + 16);
-  int32_t needed = ucol_getSortKey(collator, characters, length, reinterpret_cast<uint8_t*>(key.data() + 1),
-                                   static_cast<int32_t>(key.size() - 1));
-  if (needed > static_cast<int32_t>(key.size() - 1)) {
-    key.resize(1 + static_cast<std::size_t>(needed));
-    needed = ucol_getSortKey(collator, characters, length, reinterpret_cast<uint8_t*>(key.data() + 1), needed);
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(length) * 3 + 16);
+  int32_t needed = ucol_getSortKey(collator, characters, length, reinterpret_cast<uint8_t*>(out.data() + at),
+                                   static_cast<int32_t>(out.size() - at));
+  if (needed > static_cast<int32_t>(out.size() - at)) {
+    out.resize(at + static_cast<std::size_t>(needed));
+    needed = ucol_getSortKey(collator, characters, length, reinterpret_cast<uint8_t*>(out.data() + at), needed);
   }
   // The length counts the closing zero byte, which the comparison does not need.
-  key.resize(needed > 0 ? static_cast<std::size_t>(needed) : 1);
+  out.resize(at + (needed > 0 ? static_cast<std::size_t>(needed - 1) : 0));
+}
+
+}  // namespace
+
+std::optional<std::string> TSystemLocale::CompareTextKey(AnsiView text, bool ignoreCase) const {
+  const QLocale locale = Locale();
+  const UCollator* collator = nullptr;
+  if (locale.language() != QLocale::C) {
+    collator = CompareCollatorFor(locale.bcp47Name().replace(u'-', u'_').toStdString(), ignoreCase);
+    if (!collator) return std::nullopt;
+  }
+  std::string key;
+  AppendCompareTextKey(text, ignoreCase, collator, key);
   return key;
+}
+
+bool TSystemLocale::CompareTextKeys(const std::vector<AnsiView>& texts, bool ignoreCase, TTextKeys& keys) const {
+  const QLocale locale = Locale();
+  const UCollator* collator = nullptr;
+  if (locale.language() != QLocale::C) {
+    collator = CompareCollatorFor(locale.bcp47Name().replace(u'-', u'_').toStdString(), ignoreCase);
+    if (!collator) return false;
+  }
+  // A long list is keyed in shares of at least 20,000 texts on threads of their own, each
+  // with its own copy of the collator.
+  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t shares = std::clamp<std::size_t>(texts.size() / 20000, 1, std::min<std::size_t>(8, processors));
+  std::vector<TTextKeys> parts(shares);
+  const auto keyShare = [&texts, &parts, shares, ignoreCase](std::size_t share, const UCollator* own) {
+    const std::size_t begin = texts.size() * share / shares;
+    const std::size_t end = texts.size() * (share + 1) / shares;
+    TTextKeys& part = parts[share];
+    part.ends.reserve(end - begin);
+    for (std::size_t i = begin; i < end; ++i) {
+      AppendCompareTextKey(texts[i], ignoreCase, own, part.bytes);
+      part.ends.push_back(part.bytes.size());
+    }
+  };
+  std::vector<TCollatorHandle> copies;
+  for (std::size_t share = 1; share < shares && collator; ++share) {
+    UErrorCode status = U_ZERO_ERROR;
+    copies.emplace_back(ucol_clone(collator, &status));
+    if (U_FAILURE(status) || !copies.back()) return false;
+  }
+  std::vector<std::thread> threads;
+  for (std::size_t share = 1; share < shares; ++share)
+    threads.emplace_back(keyShare, share, collator ? copies[share - 1].get() : nullptr);
+  keyShare(0, collator);
+  for (std::thread& thread : threads) thread.join();
+  keys.bytes.clear();
+  keys.ends.clear();
+  keys.ends.reserve(texts.size());
+  std::size_t total = 0;
+  for (const TTextKeys& part : parts) total += part.bytes.size();
+  keys.bytes.reserve(total);
+  for (const TTextKeys& part : parts) {
+    const std::size_t offset = keys.bytes.size();
+    keys.bytes += part.bytes;
+    for (const std::size_t partEnd : part.ends) keys.ends.push_back(offset + partEnd);
+  }
+  return true;
 }
 
 std::string TSystemLocale::SortKey(AnsiView text) const {

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <string>
+#include <vector>
 
 class TSystemLocale final : public ILocale {
  public:
@@ -32,6 +33,8 @@ class TSystemLocale final : public ILocale {
   // ICU's sort key under the settings of CompareText's collator (the C locale: the UTF-16
   // code units, case folded when asked); an empty text's key is empty and sorts first.
   std::optional<std::string> CompareTextKey(AnsiView text, bool ignoreCase) const override;
+  // A long list on several threads, each with its own copy of the collator.
+  bool CompareTextKeys(const std::vector<AnsiView>& texts, bool ignoreCase, TTextKeys& keys) const override;
 
  private:
   QLocale Locale() const { return fixed_ ? locale_ : QLocale(); }

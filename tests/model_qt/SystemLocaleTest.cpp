@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,6 +151,25 @@ TEST_F(SystemLocaleTest, CompareTextKeysOrderAsCompareTextDoes) {
   FixedLocale fixed;
   EXPECT_EQ(fixed.CompareTextKey("M\xFCller", false), "M\xFCller");
   EXPECT_EQ(fixed.CompareTextKey("abc", true), fixed.CompareTextKey("ABC", true));
+}
+
+TEST_F(SystemLocaleTest, KeysOfALongListAreTheKeysOfEachText) {
+  // A list long enough to be keyed on several threads gives each text its own key, in order.
+  std::vector<std::string> texts;
+  for (int i = 0; i < 45000; ++i) texts.push_back(i % 7 == 0 ? std::string() : "M\xFCller, " + std::to_string(i * 7919 % 100000));
+  const std::vector<AnsiView> views(texts.begin(), texts.end());
+  for (const QLocale& qtLocale : {QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+    TSystemLocale locale(qtLocale);
+    ILocale::TTextKeys keys;
+    ASSERT_TRUE(locale.CompareTextKeys(views, true, keys));
+    ASSERT_EQ(keys.ends.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); i += 997) {
+      const std::size_t start = i == 0 ? 0 : keys.ends[i - 1];
+      EXPECT_EQ(keys.bytes.substr(start, keys.ends[i] - start), locale.CompareTextKey(texts[i], true)) << i;
+    }
+    const std::size_t last = texts.size() - 1;
+    EXPECT_EQ(keys.bytes.substr(keys.ends[last - 1]), locale.CompareTextKey(texts[last], true));
+  }
 }
 
 TEST(ReduceDatePatternTest, KeepsDayMonthYearAndTheirSeparators) {
