@@ -6,7 +6,10 @@
 // boxes) and, last, the kinds over the whole tree. Each figure says whether it answered within
 // a second; the commands above a second must show progress and be cancelable. With --only, just
 // the named commands of the menus run (for example --only EditIslands,EditMedia). The sources
-// and notes windows are also timed at what a user does next in them.
+// and notes windows are also timed at what a user does next in them. The word Editing runs the
+// person window's commands (open a person, go to the father, a partner and a child, change the
+// last name and close, a new person, a delete), the merge, automatic merge and book windows,
+// and the PDF of a chart.
 //   bench_MillionCommands FILE.ged [--whole-tree] [--only ACTION[,ACTION...]]
 #include "SyntheticTree.h"
 
@@ -18,10 +21,14 @@
 #include "app/SetupForm.h"
 #include "app/controls/KorpListBox.h"
 #include "app/WindowRegistry.h"
+#include "chartwindow/Graph.h"
 #include "chart/GraphOutput.h"
 #include "gedcom/GEDCOM6file.h"
 #include "model/GEDCOMclasses.h"
 #include "model/ProcessHeap.h"
+#include "persons/Indi.h"
+#include "persons/IndiNewOrSelect.h"
+#include "persons/MergeAuto.h"
 #include "program/Wiring.h"
 #include "records/Notes.h"
 #include "records/Sources.h"
@@ -31,8 +38,10 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QModelIndex>
+#include <QPushButton>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -150,6 +159,111 @@ int main(int argc, char** argv) {
     TimeNextSteps(action);
     mainForm.CloseAllToolWindows();
     QCoreApplication::processEvents();
+  }
+
+  if (chosen("Editing")) {
+    // A person near the middle of the file with a father, a partner and a child, so that each
+    // jump of the person window has somewhere to go.
+    TIndividual* person = nullptr;
+    for (int index = tree->individuals.Count() / 2; index < tree->individuals.Count() && !person; ++index) {
+      TIndividual* candidate = tree->individuals.GetItem(index);
+      for (int family = 0; family < candidate->GetFamilyCount(); ++family) {
+        TFamily* partnership = candidate->GetFamily(family);
+        if (candidate->GetFather() && partnership->husband && partnership->wife && partnership->children.GetCount() > 0)
+          person = candidate;
+      }
+    }
+    const auto personWindow = [] { return dynamic_cast<TIndiForm*>(Windows().Get(TSingleWindow::PersonWindow)); };
+    if (person) {
+      TimeCommand("the person window of a person", [&] { mainForm.OpenPersonWindow(person); });
+      if (TIndiForm* form = personWindow()) {
+        TimeCommand("the person window: go to the father", [&] { form->GotoFatherClick(); });
+        mainForm.OpenPersonWindow(person);
+        QCoreApplication::processEvents();
+        TimeCommand("the person window: go to the partner", [&] { form->ButtonGotoMarriedClick(); });
+        mainForm.OpenPersonWindow(person);
+        QCoreApplication::processEvents();
+        TimeCommand("the person window: go to a child", [&] { form->ButtonGotoChildClick(); });
+        mainForm.OpenPersonWindow(person);
+        QCoreApplication::processEvents();
+        form->Lastname->setText(form->Lastname->text() + QStringLiteral("x"));
+        TimeCommand("the person window closed after a change of the last name", [&] { form->close(); });
+      }
+    }
+    // The new person: the selection window's Create, then the person window of the new person.
+    QTimer creator;
+    QObject::connect(&creator, &QTimer::timeout, [&creator] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* select = dynamic_cast<TIndiNewOrSelectForm*>(widget);
+        if (!select || !select->isVisible()) continue;
+        creator.stop();
+        select->Lastname->setText(QStringLiteral("Newcomer"));
+        select->Firstname->setText(QStringLiteral("Anna"));
+        select->SetSex('F');
+        select->CreateButton->click();
+      }
+    });
+    creator.start(1);
+    if (QAction* command = mainForm.Action(QStringLiteral("EditIndiNew")))
+      TimeCommand("the command EditIndiNew (selection window, Create)", [&] { command->trigger(); });
+    creator.stop();
+    Windows().Close(TSingleWindow::PersonWindow);
+    QCoreApplication::processEvents();
+    // The delete after the selection and the question: the same steps as the command.
+    TIndividual* victim = tree->individuals.GetItem(tree->individuals.Count() / 3);
+    mainForm.OpenPersonWindow(victim);
+    QCoreApplication::processEvents();
+    TimeCommand("the delete of the person shown", [&] {
+      mainForm.IndividualDeleted(victim);
+      tree->DeleteIndividual(victim);
+      mainForm.RefreshAllWindows();
+      mainForm.UpdateActionStates();
+    });
+    Windows().Close(TSingleWindow::PersonWindow);
+    QCoreApplication::processEvents();
+    // The duplicate search runs under its progress window with Cancel: the time of its first
+    // step and how far it came in 5 s, then its Cancel.
+    auto searchStart = std::chrono::steady_clock::now();
+    double firstStep = -1;
+    int lastPercent = 0;
+    bool cancelled = false;
+    TMergeAutoForm::SearchProgressHook() = [&](int percent) {
+      if (firstStep < 0) firstStep = CommandSeconds(searchStart);
+      lastPercent = percent;
+      if (CommandSeconds(searchStart) > 5)
+        if (TMergeAutoForm* form = MergeAutoForm()) form->stopSearch = cancelled = true;
+    };
+    for (const char* action : {"EditIndiMerge", "EditAutoMerge", "BookCreate"}) {
+      QAction* command = mainForm.Action(QString::fromLatin1(action));
+      if (!command) continue;
+      searchStart = std::chrono::steady_clock::now();
+      TimeCommand(std::string("the command ") + action, [&] { command->trigger(); });
+      mainForm.CloseAllToolWindows();
+      QCoreApplication::processEvents();
+    }
+    TMergeAutoForm::SearchProgressHook() = nullptr;
+    if (cancelled)
+      std::printf("the duplicate search: first progress step after %.3f s, %d %% done in 5 s, then cancelled\n",
+                  firstStep, lastPercent);
+    else
+      std::printf("the duplicate search: first progress step after %.3f s, finished\n", firstStep);
+    if (person) {
+      std::shared_ptr<TGraphOutput> output = mainForm.CreateChartOutput(1, {person}, 0);
+      IOpenedChartWindow* window = ChartEntryPoints().CreateChartWindow();
+      if (output && window && mainForm.LoadChartLayout(*output, "Standard")) {
+        window->SetOutput(output, false);
+        window->InitChart();
+        mainForm.AddChartWindow(window->Widget());
+        window->Widget()->show();
+        window->SetBusy(false);
+        QCoreApplication::processEvents();
+        if (auto* graph = dynamic_cast<TGraphForm*>(window->Widget()))
+          TimeCommand("chart kind 1 of the person saved as PDF",
+                      [&] { graph->SaveToFile((folder.path() + "/chart.pdf").toStdString()); });
+      }
+      mainForm.CloseAllToolWindows();
+      QCoreApplication::processEvents();
+    }
   }
 
   if (!only.empty()) {
