@@ -400,7 +400,17 @@ bool FindDuplicates(TFamTree& tree, TMergeCouples& couples, const TDuplicateProg
   const TSearchAccess access(persons);
   std::vector<std::pair<AnsiString, int>> entries;  // (word, person)
   std::vector<int> bucketZero;
+  // The words and the year estimates take the first 10 percent, reported on the clock like the
+  // comparisons, so that a large family's search moves and stops from its start.
+  auto preparing = [&](int phase, int done) {
+    lastPercent = static_cast<int>((static_cast<long long>(phase) * count + done) * 5 / count);
+    return timedReport();
+  };
   for (int i = 0; i < count; ++i) {
+    if (!preparing(0, i)) {
+      couples.clear();
+      return false;
+    }
     TIndividual* person = persons[i];
     std::vector<AnsiString> words = BucketWords(person);
     std::sort(words.begin(), words.end());
@@ -410,7 +420,12 @@ bool FindDuplicates(TFamTree& tree, TMergeCouples& couples, const TDuplicateProg
     counts.words += static_cast<long long>(words.size());
   }
   for (TIndividual* person : persons) person->estimatedBirthYear = 0;
-  for (TIndividual* person : persons) {
+  for (int i = 0; i < count; ++i) {
+    if (!preparing(1, i)) {
+      couples.clear();
+      return false;
+    }
+    TIndividual* person = persons[i];
     person->estimatedBirthYear = static_cast<std::int16_t>(person->EstimateBirthYear(person));
     ++counts.estimates;
   }
