@@ -2,7 +2,9 @@
 
 #include "app/EntryPoints.h"
 #include "app/FileDialogs.h"
+#include "app/LongRun.h"
 #include "app/Main.h"
+#include "app/ProgressForm.h"
 #include "app/Questions.h"
 #include "app/controls/FittedText.h"
 #include "app/controls/GlyphButton.h"
@@ -626,7 +628,13 @@ bool TExportWizardForm::ExportGEDCOM(const std::filesystem::path& fileName) {
   try {
     TWaitCursor wait;
     MarkForExportChoices(tree_, choices_);
-    WriteGEDCOM(tree_, fileName, ExportWriteOptions(choices_, false));
+    // A large export shows its progress; its Cancel stops the writer, which leaves no file.
+    TCancelableProgress progress(this);
+    TGedcomWriteOptions options = ExportWriteOptions(choices_, false);
+    options.progress = [&progress](int percent) { progress.Step(percent); };
+    WriteGEDCOM(tree_, fileName, options);
+  } catch (const TLongRunStopped&) {
+    return false;
   } catch (const std::exception& error) {
     ShowMessageBox(ExportWizardPathText(fileName) + QStringLiteral("\n\n") + QString::fromLocal8Bit(error.what()),
                    QStringLiteral("Error"), TMessageButtons::Ok, TMessageIcon::Error);

@@ -4,6 +4,7 @@
 #include "app/ExportWizard.h"
 #include "app/controls/GlyphButton.h"
 #include "app/FileDialogs.h"
+#include "app/ProgressForm.h"
 #include "app/Questions.h"
 #include "app/controls/KorpWizardLink.h"
 #include "gedcom/GEDCOMfile.h"
@@ -17,6 +18,8 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -136,6 +139,36 @@ TEST_F(ExportWizardTest, TheOpenFamilyFileIsNeverReplaced) {
   EXPECT_EQ(ReadFile(familyFile_), before);
   EXPECT_NE(wizard->result(), QDialog::Accepted);
   EXPECT_EQ(wizard->Pages->currentWidget(), wizard->PanelOptions);
+}
+
+// The export shows its progress; Escape on it while the file is written stops the export: no
+// file is left, and the wizard stays on its options page for another try.
+TEST_F(ExportWizardTest, AnExportCancelledOnItsProgressWindowLeavesNoFile) {
+  TFamily* second = Couple(father_, Person("Clara", "Roth", SexFemale));
+  for (int i = 0; i < 30; ++i) AddChild(second, Person("Kind", "Berg", SexMale));
+  const int showDelay = TCancelableProgress::ShowDelay();
+  TCancelableProgress::ShowDelay() = 0;
+  bool escaped = false;
+  QTimer escape;
+  escape.setInterval(0);
+  QObject::connect(&escape, &QTimer::timeout, [&] {
+    TProgressForm* form = ShownProgressForm();
+    if (!form || escaped) return;
+    escaped = true;
+    QTest::keyClick(form, Qt::Key_Escape);
+  });
+  escape.start();
+  auto wizard = WizardOnOptions(TExportWizardForm::WayFile);
+  const fs::path target = fs::path(folder_.path().toStdString()) / "part of it.ged";
+  dialogs_.answers.push_back(TFileDialogAnswer{QString::fromStdString(target.string()), 1});
+  wizard->Next->click();
+  escape.stop();
+  TCancelableProgress::ShowDelay() = showDelay;
+  EXPECT_TRUE(escaped);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_NE(wizard->result(), QDialog::Accepted);
+  EXPECT_EQ(wizard->Pages->currentWidget(), wizard->PanelOptions);
+  EXPECT_TRUE(questions_.asked.empty());
 }
 
 // The wizard minimised minimises the window it belongs to; restored, it restores that window.
