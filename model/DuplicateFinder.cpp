@@ -1,7 +1,6 @@
 #include "model/DuplicateFinder.h"
 
 #include "model/Numbers.h"
-#include "model/StringHashTable.h"
 #include "model/StringSimplify.h"
 #include "model/TextRoutines.h"
 
@@ -317,20 +316,21 @@ AnsiString CoupleText(const TIndividual* first, const TIndividual* second) {
 }
 
 void FindSameIdDuplicates(TFamTree& tree, TMergeCouples& couples) {
-  TStringHashTable seen;
-  int guidCount = 0;
-  for (const TIndividual* person : tree.individuals) guidCount += person->GetGUIDCount();
-  seen.AllocPool(guidCount * 36 + 1);
+  // The first person of each GUID text, byte for byte. A hash map: a trie of a million
+  // GUIDs of 36 characters each is walked slowly, sibling by sibling at every character.
+  std::size_t guidCount = 0;
+  for (const TIndividual* person : tree.individuals) guidCount += static_cast<std::size_t>(person->GetGUIDCount());
+  std::unordered_map<AnsiString, TIndividual*> seen;
+  seen.reserve(guidCount);
   std::unordered_set<const TIndividual*> pairedWith;
   for (TIndividual* person : tree.individuals) {
     pairedWith.clear();
     for (int i = 0; i < person->GetGUIDCount(); ++i) {
-      const AnsiString guid = person->GetGUIDText(i);
-      auto* earlier = seen.LookupObjectExact<TIndividual>(guid);
-      if (!earlier) {
-        seen.AddObject(guid, person);
-        continue;
-      }
+      AnsiString guid = person->GetGUIDText(i);
+      if (guid.empty()) continue;
+      const auto [at, added] = seen.try_emplace(std::move(guid), person);
+      if (added) continue;
+      TIndividual* earlier = at->second;
       if (earlier == person || !pairedWith.insert(earlier).second) continue;
       TMergeCouple couple;
       couple.firstPerson = person;
