@@ -111,10 +111,49 @@ class TGraphTree : public TGraphOutput {
   std::int32_t highestGeneration_ = 0;
 
  private:
+  // What a placement of a partnership box asks of its partners, a the left one: whether each
+  // partner has several partner lines, whether a has only the one connector, and the places of
+  // a and b in a's row.
+  struct TPartnerFacts {
+    bool husbandSeveral = false, wifeSeveral = false, aAlone = false;
+    std::int32_t aIndex = -1, bIndex = -1;
+  };
   double PlacePartnership(TFamRep& partnership, TIndiRep& husband, TIndiRep& wife, TIndiRep& a, TIndiRep& b,
                           TFamRep* previous, bool jumpPartner);
+  double PlacePartnership(TFamRep& partnership, TIndiRep& husband, TIndiRep& wife, TIndiRep& a, TIndiRep& b,
+                          TFamRep* previous, bool jumpPartner, const TPartnerFacts& facts);
   void IndexRows();
   std::int32_t IndexInRow(const TRep* rep, std::int32_t generation) const;
+
+  // What the balancing of one generation looks at, gathered once before its passes: boxes move
+  // while it runs, but the rows keep their order and the connectors their ends and jumps.
+  struct TBalanceChild {
+    TRep* rep;
+    std::int32_t index;  // in the row of the child's generation
+  };
+  struct TBalanceCouple {
+    TFamRep* box;
+    TFamRep* previous;  // the box before it in its row
+    TIndiRep* husband;
+    TIndiRep* wife;
+    bool jumpPartner;
+    std::int32_t husbandIndex, wifeIndex;  // in the row of the generation balanced
+    TPartnerFacts husbandLeft, wifeLeft;   // the partner facts with the husband or the wife as a
+    std::uint32_t childrenBegin, childrenEnd;
+  };
+  struct TBalanceSingle {
+    TIndiRep* parent;
+    std::int32_t parentIndex;  // in the row above
+    std::uint32_t childrenBegin, childrenEnd;
+  };
+  struct TBalanceRow {
+    std::vector<TBalanceCouple> couples;
+    std::vector<TBalanceChild> coupleChildren;  // the children each couple is centred over
+    std::vector<TBalanceSingle> singles;
+    std::vector<TBalanceChild> singleChildren;  // all children of each single parent
+  };
+  TBalanceRow MakeBalanceRow(std::int32_t generation) const;
+  bool BalanceRow(std::int32_t generation, const TBalanceRow& row);
 
   std::array<TRepList, TreeRowCount> personRows_;
   std::array<TRepList, TreeRowCount> partnershipRows_;
@@ -123,6 +162,8 @@ class TGraphTree : public TGraphOutput {
   std::int32_t balancingPasses_ = 0;
   // Each person rep's place in its row while the balancing runs (rows keep their order).
   std::unordered_map<const TRep*, std::int32_t> rowIndex_;
+  // The balancing's view of each generation (lowest first) while BalanceTree runs.
+  std::vector<TBalanceRow> balanceRows_;
 };
 
 // Ancestors, descendants, both, one family or all relatives of a start person.

@@ -152,6 +152,8 @@ double TGraphTree::RowFreeSpace(std::int32_t generation, std::int32_t from, std:
 
 void TGraphTree::BalanceTree() {
   IndexRows();
+  balanceRows_.clear();
+  for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) balanceRows_.push_back(MakeBalanceRow(g));
   const std::int32_t limit = BalancingPassLimit();
   std::int32_t passes = 0;
   bool moved = false;
@@ -171,6 +173,7 @@ void TGraphTree::BalanceTree() {
   MakeRoomForPartnershipBoxes();
   SeparatePartnershipBoxes();
   rowIndex_.clear();
+  balanceRows_.clear();
 }
 
 void TGraphTree::PlacePartnershipBoxes() {
@@ -365,22 +368,30 @@ void TGraphTree::SeparatePartnershipBoxes() {
 
 double TGraphTree::PlacePartnership(TFamRep& partnership, TIndiRep& husband, TIndiRep& wife, TIndiRep& a, TIndiRep& b,
                                     TFamRep* previous, bool jumpPartner) {
+  TPartnerFacts facts;
+  facts.husbandSeveral = HasSeveralPartnerConnectors(husband);
+  facts.wifeSeveral = HasSeveralPartnerConnectors(wife);
+  facts.aAlone = a.connectorList && a.connectorList->size() == 1;
+  facts.aIndex = IndexInRow(&a, a.generation);
+  facts.bIndex = IndexInRow(&b, a.generation);
+  return PlacePartnership(partnership, husband, wife, a, b, previous, jumpPartner, facts);
+}
+
+double TGraphTree::PlacePartnership(TFamRep& partnership, TIndiRep& husband, TIndiRep& wife, TIndiRep& a, TIndiRep& b,
+                                    TFamRep* previous, bool jumpPartner, const TPartnerFacts& facts) {
   double middle = -1e10;
-  const bool husbandSeveral = HasSeveralPartnerConnectors(husband);
-  const bool wifeSeveral = HasSeveralPartnerConnectors(wife);
   const double spacing = Spacing();
-  if (husbandSeveral && !wifeSeveral) {
+  if (facts.husbandSeveral && !facts.wifeSeveral) {
     partnership.left = Centre(wife) - partnership.width / 2;
-  } else if (wifeSeveral && !husbandSeveral) {
+  } else if (facts.wifeSeveral && !facts.husbandSeveral) {
     partnership.left = Centre(husband) - partnership.width / 2;
   } else if (jumpPartner) {
     partnership.left = -10.0;
   } else {
     // A partner without parents and other partnerships in the chart moves next to the other
     // one, unless a box of the row stands between them.
-    if (a.left + a.width + spacing < b.left && a.connectorList && a.connectorList->size() == 1) {
-      const std::int32_t g = a.generation;
-      const std::int32_t ia = IndexInRow(&a, g), ib = IndexInRow(&b, g);
+    if (a.left + a.width + spacing < b.left && facts.aAlone) {
+      const std::int32_t ia = facts.aIndex, ib = facts.bIndex;
       if (ia >= 0 && ib >= 0 && std::abs(ib - ia) == 1) a.left = b.left - a.width - spacing;
     }
     middle = (Centre(husband) + Centre(wife)) / 2;
@@ -398,77 +409,68 @@ double TGraphTree::PlacePartnership(TFamRep& partnership, TIndiRep& husband, TIn
 }
 
 bool TGraphTree::BalanceGeneration(std::int32_t g) {
-  bool moved = false;
-  const TRepList& partnerships = PartnershipRow(g);
+  const std::size_t row = static_cast<std::size_t>(g - lowestGeneration_);
+  if (g >= lowestGeneration_ && row < balanceRows_.size()) return BalanceRow(g, balanceRows_[row]);
+  return BalanceRow(g, MakeBalanceRow(g));
+}
 
-  // Part 1: couples over their children, children under their couple.
-  double childrenEnd = 0, partnersEnd = 0;
+TGraphTree::TBalanceRow TGraphTree::MakeBalanceRow(std::int32_t g) const {
+  TBalanceRow plan;
+  auto partnerFacts = [this](TIndiRep& a, TIndiRep& b, bool aIsHusband) {
+    TPartnerFacts facts;
+    facts.husbandSeveral = HasSeveralPartnerConnectors(aIsHusband ? a : b);
+    facts.wifeSeveral = HasSeveralPartnerConnectors(aIsHusband ? b : a);
+    facts.aAlone = a.connectorList && a.connectorList->size() == 1;
+    facts.aIndex = IndexInRow(&a, a.generation);
+    facts.bIndex = IndexInRow(&b, a.generation);
+    return facts;
+  };
+
+  // Part 1: couples over their children. A couple takes its first husband and first wife
+  // line; the children it is centred over come by lines that do not jump, and are no child of
+  // another line too.
+  const TRepList& partnerships = PartnershipRow(g);
   for (std::size_t k = 0; k < partnerships.size(); ++k) {
     auto* p = static_cast<TFamRep*>(partnerships[k]);
-    TFamRep* previous = k > 0 ? static_cast<TFamRep*>(partnerships[k - 1]) : nullptr;
-    TIndiRep* h = nullptr;
-    TIndiRep* w = nullptr;
-    bool jumpPartner = false;
+    TBalanceCouple couple{};
+    couple.box = p;
+    couple.previous = k > 0 ? static_cast<TFamRep*>(partnerships[k - 1]) : nullptr;
+    couple.childrenBegin = static_cast<std::uint32_t>(plan.coupleChildren.size());
     bool haveHusband = false, haveWife = false;
-    double childMin = 1e10, childMax = -1e10;
-    TRep* lowestChild = nullptr;
     if (p->connectorList) {
       for (TRep* item : *p->connectorList) {
         auto* connector = static_cast<TConnectorRep*>(item);
         if (connector->connectorType == ConnectorHusband && !haveHusband) {
           haveHusband = true;
-          h = dynamic_cast<TIndiRep*>(connector->startRep);
-          jumpPartner = jumpPartner || connector->jump;
+          couple.husband = dynamic_cast<TIndiRep*>(connector->startRep);
+          couple.jumpPartner = couple.jumpPartner || connector->jump;
         } else if (connector->connectorType == ConnectorWife && !haveWife) {
           haveWife = true;
-          w = dynamic_cast<TIndiRep*>(connector->startRep);
-          jumpPartner = jumpPartner || connector->jump;
+          couple.wife = dynamic_cast<TIndiRep*>(connector->startRep);
+          couple.jumpPartner = couple.jumpPartner || connector->jump;
         } else if (connector->connectorType == ConnectorChild && !connector->jump) {
           auto* child = dynamic_cast<TIndiRep*>(connector->endRep);
           if (!child || HasSeveralChildConnectors(*child)) continue;
-          if (child->left < childMin) {
-            childMin = child->left;
-            lowestChild = child;
-          }
-          childMax = std::max(childMax, child->left + child->width);
+          plan.coupleChildren.push_back({child, IndexInRow(child, g - 1)});
         }
       }
     }
     // Every partnership of a tree has both partners; one without is left where it is.
-    if (!h || !w) continue;
-    TIndiRep& a = h->left >= w->left ? *w : *h;
-    TIndiRep& b = &a == h ? *w : *h;
-    double middle = PlacePartnership(*p, *h, *w, a, b, previous, jumpPartner);
-
-    if (middle > 0 && middle + 0.01 < Centre(*p)) {
-      const double diff = Centre(*p) - middle;
-      if (diff > 0.01) {
-        a.left += diff;
-        PushRowRight(g, IndexInRow(&a, g));
-        middle = PlacePartnership(*p, *h, *w, a, b, previous, jumpPartner);
-        moved = true;
-      }
+    if (!couple.husband || !couple.wife) {
+      plan.coupleChildren.resize(couple.childrenBegin);
+      continue;
     }
-    double s = childMin >= childrenEnd ? (childMin + childMax) / 2 - Centre(*p) : 0;
-    if (a.left < partnersEnd) s = 0;
-    if (s > 0.01 && !jumpPartner) {
-      a.left += s;
-      PushRowRight(g, IndexInRow(&a, g));
-      PlacePartnership(*p, *h, *w, a, b, previous, jumpPartner);
-      moved = true;
-    } else if (s < -0.01 && lowestChild) {
-      lowestChild->left += -s;
-      PushRowRight(g - 1, IndexInRow(lowestChild, g - 1));
-      moved = true;
-      childMax += -s;
-    }
-    childrenEnd = std::max(childrenEnd, childMax);
-    partnersEnd = std::max(partnersEnd, b.left + b.width);
+    couple.childrenEnd = static_cast<std::uint32_t>(plan.coupleChildren.size());
+    couple.husbandIndex = IndexInRow(couple.husband, g);
+    couple.wifeIndex = IndexInRow(couple.wife, g);
+    couple.husbandLeft = partnerFacts(*couple.husband, *couple.wife, true);
+    couple.wifeLeft = partnerFacts(*couple.wife, *couple.husband, false);
+    plan.couples.push_back(couple);
   }
 
-  // Part 2: single parents over their children.
-  const TRepList& persons = PersonRow(g);
-  for (TRep* item : persons) {
+  // Part 2: single parents over their children: a person of the row with one parent line,
+  // the parent of its first father or mother line, and all children of that parent's lines.
+  for (TRep* item : PersonRow(g)) {
     auto* r = dynamic_cast<TIndiRep*>(item);
     if (!r || !r->connectorList || HasSeveralChildConnectors(*r)) continue;
     TIndiRep* q = nullptr;
@@ -481,21 +483,86 @@ bool TGraphTree::BalanceGeneration(std::int32_t g) {
       }
     }
     if (!q || !q->connectorList) continue;
-    TRep* leftmost = nullptr;
-    TRep* rightmost = nullptr;
+    TBalanceSingle single{q, IndexInRow(q, g + 1), static_cast<std::uint32_t>(plan.singleChildren.size()), 0};
     for (TRep* c : *q->connectorList) {
       auto* connector = static_cast<TConnectorRep*>(c);
       if ((connector->connectorType != ConnectorFather && connector->connectorType != ConnectorMother) ||
           connector->startRep != q || !connector->endRep)
         continue;
-      TRep* child = connector->endRep;
-      if (!leftmost || child->left < leftmost->left) leftmost = child;
-      if (!rightmost || child->left > rightmost->left) rightmost = child;
+      plan.singleChildren.push_back({connector->endRep, IndexInRow(connector->endRep, g)});
     }
-    if (!leftmost) continue;
-    double s = (Centre(*leftmost) + Centre(*rightmost)) / 2 - Centre(*q);
+    single.childrenEnd = static_cast<std::uint32_t>(plan.singleChildren.size());
+    if (single.childrenEnd == single.childrenBegin) continue;
+    plan.singles.push_back(single);
+  }
+  return plan;
+}
+
+bool TGraphTree::BalanceRow(std::int32_t g, const TBalanceRow& plan) {
+  bool moved = false;
+
+  // Part 1: couples over their children, children under their couple.
+  double childrenEnd = 0, partnersEnd = 0;
+  for (const TBalanceCouple& couple : plan.couples) {
+    TFamRep& p = *couple.box;
+    TIndiRep* h = couple.husband;
+    TIndiRep* w = couple.wife;
+    double childMin = 1e10, childMax = -1e10;
+    const TBalanceChild* lowestChild = nullptr;
+    for (std::uint32_t i = couple.childrenBegin; i < couple.childrenEnd; ++i) {
+      const TBalanceChild& child = plan.coupleChildren[i];
+      if (child.rep->left < childMin) {
+        childMin = child.rep->left;
+        lowestChild = &child;
+      }
+      childMax = std::max(childMax, child.rep->left + child.rep->width);
+    }
+    const bool husbandFirst = !(h->left >= w->left);
+    TIndiRep& a = husbandFirst ? *h : *w;
+    TIndiRep& b = husbandFirst ? *w : *h;
+    const TPartnerFacts& facts = &a == h ? couple.husbandLeft : couple.wifeLeft;
+    const std::int32_t aIndex = &a == h ? couple.husbandIndex : couple.wifeIndex;
+    double middle = PlacePartnership(p, *h, *w, a, b, couple.previous, couple.jumpPartner, facts);
+
+    if (middle > 0 && middle + 0.01 < Centre(p)) {
+      const double diff = Centre(p) - middle;
+      if (diff > 0.01) {
+        a.left += diff;
+        PushRowRight(g, aIndex);
+        middle = PlacePartnership(p, *h, *w, a, b, couple.previous, couple.jumpPartner, facts);
+        moved = true;
+      }
+    }
+    double s = childMin >= childrenEnd ? (childMin + childMax) / 2 - Centre(p) : 0;
+    if (a.left < partnersEnd) s = 0;
+    if (s > 0.01 && !couple.jumpPartner) {
+      a.left += s;
+      PushRowRight(g, aIndex);
+      PlacePartnership(p, *h, *w, a, b, couple.previous, couple.jumpPartner, facts);
+      moved = true;
+    } else if (s < -0.01 && lowestChild) {
+      lowestChild->rep->left += -s;
+      PushRowRight(g - 1, lowestChild->index);
+      moved = true;
+      childMax += -s;
+    }
+    childrenEnd = std::max(childrenEnd, childMax);
+    partnersEnd = std::max(partnersEnd, b.left + b.width);
+  }
+
+  // Part 2: single parents over their children.
+  for (const TBalanceSingle& single : plan.singles) {
+    TIndiRep* q = single.parent;
+    const TBalanceChild* leftmost = nullptr;
+    const TBalanceChild* rightmost = nullptr;
+    for (std::uint32_t i = single.childrenBegin; i < single.childrenEnd; ++i) {
+      const TBalanceChild& child = plan.singleChildren[i];
+      if (!leftmost || child.rep->left < leftmost->rep->left) leftmost = &child;
+      if (!rightmost || child.rep->left > rightmost->rep->left) rightmost = &child;
+    }
+    double s = (Centre(*leftmost->rep) + Centre(*rightmost->rep)) / 2 - Centre(*q);
     if (s > 0.01) {
-      const std::int32_t iq = IndexInRow(q, g + 1);
+      const std::int32_t iq = single.parentIndex;
       const double h = RowFreeSpace(g + 1, iq, iq + 1);
       s = std::min(s, h);
       q->left += s;
@@ -504,10 +571,10 @@ bool TGraphTree::BalanceGeneration(std::int32_t g) {
       PushRowRight(g + 1, shortPushes ? std::max(iq, 0) : 0);
       moved = true;
     } else if (s < -0.01) {
-      const std::int32_t il = IndexInRow(leftmost, g);
-      const double h = RowFreeSpace(g, il, IndexInRow(rightmost, g) + 1);
+      const std::int32_t il = leftmost->index;
+      const double h = RowFreeSpace(g, il, rightmost->index + 1);
       if (-s > h) s = -h;
-      leftmost->left += -s;
+      leftmost->rep->left += -s;
       PushRowRight(g, shortPushes ? std::max(il, 0) : 0);
       moved = true;
     }
@@ -561,53 +628,65 @@ void TGraphTree::CloseEmptyColumns() {
       anchored.insert(box);
     }
 
-  std::vector<TOccupiedspace> spans;
+  // The columns: the stretches of x that person boxes of any row cover, boxes that touch or
+  // overlap joined into one, from left to right.
+  std::vector<TOccupiedspace> boxes;
   for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g)
-    for (TRep* rep : PersonRow(g)) {
-      const float from = static_cast<float>(rep->left);
-      const float to = static_cast<float>(rep->left + rep->width);
-      bool placed = false;
-      for (TOccupiedspace& span : spans)
-        if (span.from <= from && span.to >= to) {
-          placed = true;
-          break;
-        }
-      if (!placed)
-        for (TOccupiedspace& span : spans)
-          if (span.from <= to && span.to >= from) {
-            span.from = std::min(span.from, from);
-            span.to = std::max(span.to, to);
-            placed = true;
-            break;
-          }
-      if (!placed) spans.push_back({from, to});
-    }
-  for (std::size_t i = spans.size(); i-- > 1;) {
-    for (std::size_t j = i; j-- > 0;) {
-      if (spans[j].from <= spans[i].to && spans[j].to >= spans[i].from) {
-        spans[j].from = std::min(spans[j].from, spans[i].from);
-        spans[j].to = std::max(spans[j].to, spans[i].to);
-        spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(i));
-        break;
-      }
+    for (TRep* rep : PersonRow(g))
+      boxes.push_back({static_cast<float>(rep->left), static_cast<float>(rep->left + rep->width)});
+  std::sort(boxes.begin(), boxes.end(),
+            [](const TOccupiedspace& x, const TOccupiedspace& y) { return x.from < y.from; });
+  std::vector<TOccupiedspace> spans;
+  for (const TOccupiedspace& box : boxes) {
+    if (!spans.empty() && box.from <= spans.back().to) {
+      spans.back().to = std::max(spans.back().to, box.to);
+    } else {
+      spans.push_back(box);
     }
   }
-  std::stable_sort(spans.begin(), spans.end(),
-                   [](const TOccupiedspace& x, const TOccupiedspace& y) { return x.from < y.from; });
+
+  // Each gap wider than twice the spacing closes to that width, from left to right: the boxes
+  // right of the gap move left, and so do the columns after it.
+  struct TGap {
+    float thisTo, nextFrom, h;
+  };
+  std::vector<TGap> gaps;
   for (std::size_t i = 0; i + 1 < spans.size(); ++i) {
     const float gap = spans[i + 1].from - spans[i].to;
     if (gap <= spacing2) continue;
     const float h = gap - spacing2;
-    const float thisTo = spans[i].to, nextFrom = spans[i + 1].from;
-    for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) {
-      for (TRep* rep : PersonRow(g))
-        if (static_cast<float>(rep->left) > thisTo) rep->left -= h;
-      for (TRep* rep : PartnershipRow(g))
-        if (!anchored.count(rep) && static_cast<float>(rep->left) >= nextFrom) rep->left -= h;
-    }
+    gaps.push_back({spans[i].to, spans[i + 1].from, h});
     for (std::size_t j = i + 1; j < spans.size(); ++j) {
       spans[j].from -= h;
       spans[j].to -= h;
+    }
+  }
+  // A box moves at each gap that it stands right of at that moment, gap after gap. Where the
+  // gaps' edges only grow from gap to gap, a box that stays at one gap stays at all later ones.
+  auto rising = [&gaps](float TGap::*edge) {
+    for (std::size_t i = 1; i < gaps.size(); ++i)
+      if (!(gaps[i - 1].*edge <= gaps[i].*edge)) return false;
+    return true;
+  };
+  const bool personsStop = rising(&TGap::thisTo);
+  const bool boxesStop = rising(&TGap::nextFrom);
+  for (std::int32_t g = lowestGeneration_; g <= highestGeneration_; ++g) {
+    for (TRep* rep : PersonRow(g)) {
+      double left = rep->left;
+      for (const TGap& gap : gaps) {
+        if (static_cast<float>(left) > gap.thisTo) left -= gap.h;
+        else if (personsStop) break;
+      }
+      rep->left = left;
+    }
+    for (TRep* rep : PartnershipRow(g)) {
+      if (anchored.count(rep)) continue;
+      double left = rep->left;
+      for (const TGap& gap : gaps) {
+        if (static_cast<float>(left) >= gap.nextFrom) left -= gap.h;
+        else if (boxesStop) break;
+      }
+      rep->left = left;
     }
   }
   for (const TAnchoredBox& entry : anchoredBoxes) entry.box->left += anchorCentre(entry) - entry.centre;
