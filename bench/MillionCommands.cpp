@@ -4,13 +4,16 @@
 // with its progress window, the GEDCOM 6 export, each chart kind that starts from one person
 // (from the person in the middle of the file and from a founder with about 10,000 descendants'
 // boxes) and, last, the kinds over the whole tree. Each figure says whether it answered within
-// a second; the commands above a second must show progress and be cancelable. With --only, just
-// the named commands of the menus run (for example --only EditIslands,EditMedia). The sources
-// and notes windows are also timed at what a user does next in them. The word Editing runs the
-// person window's commands (open a person, go to the father, a partner and a child, change the
-// last name and close, a new person, a delete), the merge, automatic merge and book windows,
-// and the PDF of a chart.
-//   bench_MillionCommands FILE.ged [--whole-tree] [--only ACTION[,ACTION...]]
+// a second; the commands above a second must show progress and be cancelable. The person
+// selection window is timed as a user works in it: opened, searched by its search row (an
+// event with a date, a surname, first names) and marked by its mark menu. With --only, the
+// commands whose names hold one of the given words run (the start always runs; for example
+// --only EditIslands,EditMedia or --only "search row,chart kind 5 ").
+// The sources and notes windows are also timed at what a user does next in them. The word Editing
+// runs the person window's commands (open a person, go to the father, a partner and a child,
+// change the last name and close, a new person, a delete), the merge, automatic merge and book
+// windows, and the PDF of a chart.
+//   bench_MillionCommands FILE.ged [--whole-tree] [--only WORD[,WORD...]]
 #include "SyntheticTree.h"
 
 #include "app/CmdParam.h"
@@ -35,8 +38,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QModelIndex>
 #include <QPushButton>
 #include <QString>
@@ -51,6 +56,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,7 +65,19 @@ double CommandSeconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The words of --only; empty: every command runs.
+std::vector<std::string> onlyWords;
+
+bool CommandWanted(const std::string& name) {
+  if (onlyWords.empty()) return true;
+  for (const std::string& word : onlyWords) {
+    if (name.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
 void TimeCommand(const std::string& name, const std::function<void()>& command) {
+  if (!CommandWanted(name)) return;
   std::printf("%-62s ", name.c_str());
   std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
@@ -104,27 +122,27 @@ void TimeNextSteps(std::string_view action) {
 int main(int argc, char** argv) {
   SetUpProcessHeap();
   if (argc < 2 || !std::string_view(argv[1]).ends_with(".ged")) {
-    std::fprintf(stderr, "usage: bench_MillionCommands FILE.ged [--whole-tree] [--only ACTION[,ACTION...]]\n");
+    std::fprintf(stderr, "usage: bench_MillionCommands FILE.ged [--whole-tree] [--only WORD[,WORD...]]\n");
     return 1;
   }
   const std::filesystem::path file = argv[1];
   bool wholeTree = false;
-  std::vector<std::string> only;
   for (int i = 2; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--whole-tree") {
       wholeTree = true;
     } else if (argument == "--only" && i + 1 < argc) {
-      for (const QString& name : QString::fromLocal8Bit(argv[++i]).split(u',', Qt::SkipEmptyParts))
-        only.push_back(name.toStdString());
+      std::string_view words = argv[++i];
+      while (!words.empty()) {
+        const std::size_t comma = words.find(',');
+        if (comma != 0) onlyWords.emplace_back(words.substr(0, comma));
+        words = comma == std::string_view::npos ? std::string_view() : words.substr(comma + 1);
+      }
     } else {
       std::fprintf(stderr, "unknown argument %s\n", argv[i]);
       return 1;
     }
   }
-  const auto chosen = [&only](const char* action) {
-    return only.empty() || std::find(only.begin(), only.end(), action) != only.end();
-  };
   QTemporaryDir folder;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int qtArgc = 1;
@@ -141,7 +159,11 @@ int main(int argc, char** argv) {
   CommandLine().commandLineFile = file;
   TMainForm mainForm;
   std::unique_ptr<TSetupForm> setupForm;
-  TimeCommand("the start with the file", [&] { StartProgramWindows(mainForm, setupForm); });
+  {
+    const std::vector<std::string> words = std::exchange(onlyWords, {});
+    TimeCommand("the start with the file", [&] { StartProgramWindows(mainForm, setupForm); });
+    onlyWords = words;
+  }
   TFamTree* tree = mainForm.Tree();
   if (!tree || tree->individuals.Count() == 0) {
     std::fprintf(stderr, "the program did not open %s\n", file.string().c_str());
@@ -153,15 +175,22 @@ int main(int argc, char** argv) {
        {"EditLocations", "EditSources", "EditNotes", "EditMedia", "EditLastNames", "EditFirstNames", "EditOccupations",
         "EditReligions", "EditNationalities", "EditEducation", "EditTitles", "EditIslands", "EditEventTypes",
         "EditWitnessRoles", "EditMarriageTypes", "EditMap", "EditTasks", "FileStatus"}) {
-    QAction* command = chosen(action) ? mainForm.Action(QString::fromLatin1(action)) : nullptr;
+    QAction* command = mainForm.Action(QString::fromLatin1(action));
     if (!command) continue;
     TimeCommand(std::string("the command ") + action, [&] { command->trigger(); });
-    TimeNextSteps(action);
+    if (CommandWanted(std::string("the command ") + action)) {
+      // The next steps in its window belong to the command.
+      const std::vector<std::string> words = std::exchange(onlyWords, {});
+      TimeNextSteps(action);
+      onlyWords = words;
+    }
     mainForm.CloseAllToolWindows();
     QCoreApplication::processEvents();
   }
 
-  if (chosen("Editing")) {
+  if (onlyWords.empty() || std::find(onlyWords.begin(), onlyWords.end(), "Editing") != onlyWords.end()) {
+    // The word Editing runs the whole group.
+    const std::vector<std::string> words = std::exchange(onlyWords, {});
     // A person near the middle of the file with a father, a partner and a child, so that each
     // jump of the person window has somewhere to go.
     TIndividual* person = nullptr;
@@ -264,23 +293,112 @@ int main(int argc, char** argv) {
       mainForm.CloseAllToolWindows();
       QCoreApplication::processEvents();
     }
+    onlyWords = words;
   }
 
-  if (!only.empty()) {
-    tree->SetModified(false);
-    mainForm.close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetQuestions(nullptr);
-    return 0;
-  }
   TimeCommand("save as GEDCOM (with its progress window)",
               [&] { mainForm.SaveFamilyFile((folder.path() + "/saved.ged").toStdString()); });
   TimeCommand("export as GEDCOM 6", [&] { ExportGEDCOM6(*tree, (folder.path() + "/saved.xml").toStdString(), true); });
 
   TIndividual* middle = tree->individuals.GetItem(tree->individuals.Count() / 2);
+  // The person selection of several persons (as the charts of several persons ask), with the
+  // middle person preselected: opened, then its search row used as a user does, then its mark
+  // menu on the middle person. A search is timed from the end of the window's pause for typing.
+  {
+    TIndiNewOrSelectForm* selection = nullptr;
+    auto openSelection = [&] {
+      selection = new TIndiNewOrSelectForm(&mainForm);
+      selection->setAttribute(Qt::WA_DeleteOnClose);
+      TPersonSelectRequest request;
+      request.mode = 4;
+      request.preselected = {middle};
+      selection->Prepare(request);
+      selection->show();
+      if (selection->FillTimer.isActive()) selection->FillTimerTimer();
+    };
+    auto rows = [&] {
+      std::printf("(%d rows, %zu selected) ", selection->RowCount(), selection->SelectedIndividuals().size());
+    };
+    auto typed = [](QLineEdit* edit, const QString& text) {
+      edit->setText(text);
+      emit edit->textEdited(text);
+    };
+    auto search = [&] {
+      if (selection->FillTimer.isActive()) selection->FillTimerTimer();
+      QCoreApplication::processEvents();
+      rows();
+    };
+    auto clearSearch = [&] {
+      typed(selection->EditSearchLastName, QString());
+      typed(selection->EditSearchFirstName, QString());
+      selection->SetEventOption(SearchNoEvent);
+      selection->FillListBox();
+    };
+    const std::string opening = "the person selection window (several persons)";
+    if (CommandWanted(opening)) {
+      TimeCommand(opening, [&] {
+        openSelection();
+        rows();
+      });
+    } else if (CommandWanted("search row") || CommandWanted("mark menu")) {
+      openSelection();
+    }
+    if (selection) {
+      selection->SearchButton->click();
+      QCoreApplication::processEvents();
+      TimeCommand("search row: Find, birth, date 1850", [&] {
+        selection->SetEventOption(SearchFindEvent);
+        const int birth = selection->EventCode->findData(static_cast<int>(EventBirth));
+        selection->EventCode->setCurrentIndex(birth);
+        typed(selection->EventDate, QStringLiteral("1850"));
+        selection->EventDateExit();
+        search();
+      });
+      TimeCommand("search row: Find, birth, date ABT 1850", [&] {
+        typed(selection->EventDate, QStringLiteral("ABT 1850"));
+        selection->EventDateExit();
+        search();
+      });
+      TimeCommand("search row: Missing, burial", [&] {
+        selection->SetEventOption(SearchMissingEvent);
+        selection->EventCode->setCurrentIndex(selection->EventCode->findData(static_cast<int>(EventBurial)));
+        search();
+      });
+      clearSearch();
+      TimeCommand("search row: surname Krüger", [&] {
+        typed(selection->EditSearchLastName, QStringLiteral("Krüger"));
+        search();
+      });
+      clearSearch();
+      TimeCommand("search row: first names Anna", [&] {
+        typed(selection->EditSearchFirstName, QStringLiteral("Anna"));
+        search();
+      });
+      clearSearch();
+      // The mark menu on the middle person, selected afresh before each command.
+      for (const char* command : {"Alle1", "Vorfahren1", "Nachfahren1", "Verwandte1", "x1", "LDAP1", "Auswahlumkehren1"}) {
+        QAction* action = selection->PopupMenu1->findChild<QAction*>(QString::fromLatin1(command));
+        if (!action) continue;
+        selection->ApplyPreselection();
+        QCoreApplication::processEvents();
+        if (std::string_view(command) == "LDAP1") questions.textAnswers.push_back(QStringLiteral("Leipzig, Sachsen"));
+        TimeCommand("mark menu: " + action->text().toStdString() + " (the middle person selected)", [&] {
+          action->trigger();
+          rows();
+        });
+      }
+      selection->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+
+  // The founder is looked for when a chart of the founder is timed.
+  bool chartsOfTheFounder = false;
+  for (int kind = 1; kind <= 28 && !chartsOfTheFounder; ++kind)
+    chartsOfTheFounder = CommandWanted("chart kind " + std::to_string(kind) + " of the founder");
   long founderBoxes = 0;
-  TIndividual* founder = FindFounder(*tree, 10000, founderBoxes);
-  std::printf("the founder has %ld descendants' boxes\n", founderBoxes);
+  TIndividual* founder = chartsOfTheFounder ? FindFounder(*tree, 10000, founderBoxes) : nullptr;
+  if (chartsOfTheFounder) std::printf("the founder has %ld descendants' boxes\n", founderBoxes);
   // Each chart's steps: the chart built, its layout loaded, the window made, shown and painted.
   auto chart = [&](int kind, TIndividual* person) {
     std::vector<TIndividual*> start;
