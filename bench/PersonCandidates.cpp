@@ -1,6 +1,7 @@
 // Fills the person selection's candidate list for the synthetic family file: every person
 // with its sort key, then sorted (with byte keys and with the keys of a German collation);
-// then the same with a surname search and with an event search. Arguments: the generator
+// then the same with a surname search and with an event search; each list also collected and
+// sorted in one step, as the selection window fills its list. Arguments: the generator
 // (default: the shared one) and the number of persons (default 100,000); a GEDCOM file (a name
 // ending in .ged) in place of the generator is read as it is.
 #include "BenchTargets.h"
@@ -11,6 +12,8 @@
 #include "model/qt/SystemLocale.h"
 
 #include <QLocale>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -35,6 +38,18 @@ void Fill(const TFamTree& tree, const char* what, const TIndividualPredicate& pr
   std::printf("%-32s %7zu candidates: collected in %7.1f ms, sorted in %7.1f ms, %7.1f ms in all\n", what, list.size(),
               collected, Milliseconds(start) - collected, Milliseconds(start));
   targets.AtMost(std::string(what) + ", collected and sorted", Milliseconds(start), 500, "ms");
+  // As the selection window fills its list: both steps in one.
+  const auto together = std::chrono::steady_clock::now();
+  TCandidates joined;
+  CollectSortedCandidates(&tree, joined, predicate, nullptr, {}, nullptr);
+  std::printf("%-32s %7zu candidates: collected and sorted in one in %7.1f ms\n", what, joined.size(),
+              Milliseconds(together));
+  targets.Holds(std::string(what) + ", the same list collected and sorted in one",
+                joined.size() == list.size() &&
+                    std::equal(joined.begin(), joined.end(), list.begin(), [](const TCandidate& a, const TCandidate& b) {
+                      return a.individual == b.individual && a.sortKey == b.sortKey;
+                    }));
+  targets.AtMost(std::string(what) + ", collected and sorted in one", Milliseconds(together), 500, "ms");
 }
 
 }  // namespace

@@ -93,6 +93,84 @@ bool FirstNamesMatches(const TIndividual& individual, AnsiView text, const TName
   return searched.empty();
 }
 
+TPreparedNameSearch::TPreparedNameSearch(AnsiView text, const TNameSearchOptions& options)
+    : text_(text), options_(options) {
+  SplitWords(text, searched_, options.precision);
+  prepared_ = searched_.size() <= 64;
+  if (prepared_) all_ = searched_.size() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << searched_.size()) - 1;
+}
+
+std::uint64_t TPreparedNameSearch::Matched(AnsiView name) const {
+  auto found = matched_.find(name);
+  if (found != matched_.end()) return found->second;
+  // A searched word goes when any word of the name matches it, whatever the other searched
+  // words do, so the words that one name removes are the same whichever remain.
+  Words words;
+  SplitWords(name, words, options_.precision);
+  std::uint64_t bits = 0;
+  for (std::size_t k = 0; k < searched_.size(); ++k) {
+    Words pattern = {searched_[k]};
+    RemoveMatchedWords(words, pattern);
+    if (pattern.empty()) bits |= std::uint64_t{1} << k;
+  }
+  matched_.emplace(AnsiString(name), bits);
+  return bits;
+}
+
+bool TPreparedNameSearch::SurnameMatches(const TIndividual& individual) const {
+  if (!prepared_) return ::SurnameMatches(individual, text_, options_);
+  std::uint64_t left = all_;
+  // Whether the name leaves any searched word unmatched.
+  auto remains = [&](AnsiView name) {
+    if (left == 0) return false;
+    left &= ~Matched(name);
+    return left != 0;
+  };
+  if (!remains(individual.LastName())) return true;
+  if (options_.partners) {
+    for (const TFamily* family : individual.Families()) {
+      const TIndividual* partner = family->husband == &individual ? family->wife : family->husband;
+      if (partner && !remains(partner->LastName())) return true;
+    }
+  }
+  if (options_.children) {
+    for (const TFamily* family : individual.Families()) {
+      for (int i = 0; i < family->children.GetCount(); ++i) {
+        const TIndividual* child = family->children.GetChild(i);
+        if (child && !remains(child->LastName())) return true;
+      }
+    }
+  }
+  if (options_.titles) {
+    for (const TEvent* event : individual.events) {
+      if (event->kind == TitleEventKind() && !remains(event->description)) return true;
+    }
+  }
+  if (options_.furtherNames) {
+    for (const TName* name : individual.Names()) {
+      if (!remains(name->lastName)) return true;
+    }
+  }
+  return left == 0;
+}
+
+bool TPreparedNameSearch::FirstNamesMatches(const TIndividual& individual) const {
+  if (!prepared_) return ::FirstNamesMatches(individual, text_, options_);
+  std::uint64_t left = all_;
+  auto remains = [&](AnsiView name) {
+    if (left == 0) return false;
+    left &= ~Matched(name);
+    return left != 0;
+  };
+  if (!remains(individual.FirstNames())) return true;
+  if (options_.furtherNames) {
+    for (const TName* name : individual.Names()) {
+      if (!remains(name->firstNames)) return true;
+    }
+  }
+  return left == 0;
+}
+
 bool FilterMatchesIndividual(TIndividual& individual, const TFilter& filter, const TNameSearchOptions& options) {
   switch (filter.Operator) {
     case foNone:

@@ -5,6 +5,10 @@
 #include "model/AnsiString.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class TIndividual;
 
@@ -35,6 +39,31 @@ bool SurnameMatches(const TIndividual& individual, AnsiView text, const TNameSea
 // The same for first names: the person's first names (call-name marks split words), then the
 // first names of the further names.
 bool FirstNamesMatches(const TIndividual& individual, AnsiView text, const TNameSearchOptions& options);
+
+// SurnameMatches and FirstNamesMatches of one searched text for many persons, with the same
+// answers: the searched words are split once, and which of them the words of a name match is
+// worked out once for each distinct name text met.
+class TPreparedNameSearch {
+ public:
+  TPreparedNameSearch(AnsiView text, const TNameSearchOptions& options);
+  bool SurnameMatches(const TIndividual& individual) const;
+  bool FirstNamesMatches(const TIndividual& individual) const;
+
+ private:
+  // The searched words, by their place in the text, that a word of the name matches.
+  std::uint64_t Matched(AnsiView name) const;
+
+  AnsiString text_;
+  TNameSearchOptions options_;
+  std::vector<AnsiString> searched_;
+  std::uint64_t all_ = 0;  // a bit for each searched word
+  bool prepared_ = false;  // at most 64 words; more are matched as the plain functions do
+  struct TTextHash {
+    using is_transparent = void;
+    std::size_t operator()(AnsiView text) const { return std::hash<AnsiView>{}(text); }
+  };
+  mutable std::unordered_map<AnsiString, std::uint64_t, TTextHash, std::equal_to<>> matched_;
+};
 
 // Whether the person meets the filter:
 // - no operator (a failed parse) is true;

@@ -251,11 +251,53 @@ int CompareCandidates(const TCandidates& list, int index1, int index2) {
   return CompareCandidates(list.at(static_cast<std::size_t>(index1)), list.at(static_cast<std::size_t>(index2)));
 }
 
+namespace {
+
+// CompareCandidates on small entries: the rank of the key among the list's keys and the
+// date's parts, so that the sort neither compares key strings nor looks for the date among a
+// person's events at each of its many comparisons. The same merge sort on the same
+// comparisons gives the same order.
+struct TCandidateOrder {
+  std::uint32_t rank, index;
+  std::uint16_t year = 0, month = 0, day = 0;
+  bool dated = false;
+};
+
+void SetCandidateOrderDate(TCandidateOrder& entry, const TIndividual* individual) {
+  if (const TDate* date = individual ? CandidateSortDate(*individual) : nullptr) {
+    entry.dated = true;
+    entry.year = date->year;
+    entry.month = date->month;
+    entry.day = date->day;
+  }
+}
+
+void SortCandidateOrders(std::vector<TCandidateOrder>& entries) {
+  StableMergeSort(entries, [](const TCandidateOrder& a, const TCandidateOrder& b) {
+    if (a.rank != b.rank) return a.rank < b.rank ? -1 : 1;
+    if (!a.dated || !b.dated) return (a.dated ? 1 : 0) - (b.dated ? 1 : 0);
+    TDate first, second;
+    first.year = a.year, first.month = a.month, first.day = a.day;
+    second.year = b.year, second.month = b.month, second.day = b.day;
+    return CompareDates(first, second);
+  });
+}
+
+// A person's two name fields, as the key of the names met in a walk.
+struct TNamePair {
+  std::string_view last, first;
+  bool operator==(const TNamePair&) const = default;
+};
+struct TNamePairHash {
+  std::size_t operator()(const TNamePair& names) const {
+    const std::size_t last = std::hash<std::string_view>{}(names.last);
+    return last ^ (std::hash<std::string_view>{}(names.first) + 0x9e3779b97f4a7c15ULL + (last << 6) + (last >> 2));
+  }
+};
+
+}  // namespace
+
 void SortCandidates(TCandidates& list) {
-  // CompareCandidates on small entries: the rank of the key among the list's keys and the
-  // date's parts, so that the sort neither compares key strings nor looks for the date among
-  // a person's events at each of its many comparisons. The same merge sort on the same
-  // comparisons gives the same order.
   const std::size_t count = list.size();
   if (count < 2) return;
   std::unordered_map<std::string_view, std::uint32_t> distinct;
@@ -265,35 +307,81 @@ void SortCandidates(TCandidates& list) {
     if (distinct.try_emplace(candidate.sortKey, 0).second) keys.push_back(candidate.sortKey);
   std::sort(keys.begin(), keys.end());
   for (std::size_t i = 0; i < keys.size(); ++i) distinct[keys[i]] = static_cast<std::uint32_t>(i);
-  struct TEntry {
-    std::uint32_t rank, index;
-    std::uint16_t year = 0, month = 0, day = 0;
-    bool dated = false;
-  };
-  std::vector<TEntry> entries(count);
+  std::vector<TCandidateOrder> entries(count);
   for (std::size_t i = 0; i < count; ++i) {
-    TEntry& entry = entries[i];
+    TCandidateOrder& entry = entries[i];
     entry.rank = distinct.find(list[i].sortKey)->second;
     entry.index = static_cast<std::uint32_t>(i);
-    if (const TDate* date = list[i].individual ? CandidateSortDate(*list[i].individual) : nullptr) {
-      entry.dated = true;
-      entry.year = date->year;
-      entry.month = date->month;
-      entry.day = date->day;
-    }
+    SetCandidateOrderDate(entry, list[i].individual);
   }
-  StableMergeSort(entries, [](const TEntry& a, const TEntry& b) {
-    if (a.rank != b.rank) return a.rank < b.rank ? -1 : 1;
-    if (!a.dated || !b.dated) return (a.dated ? 1 : 0) - (b.dated ? 1 : 0);
-    TDate first, second;
-    first.year = a.year, first.month = a.month, first.day = a.day;
-    second.year = b.year, second.month = b.month, second.day = b.day;
-    return CompareDates(first, second);
-  });
+  SortCandidateOrders(entries);
   TCandidates sorted;
   sorted.reserve(count);
-  for (const TEntry& entry : entries) sorted.push_back(std::move(list[entry.index]));
+  for (const TCandidateOrder& entry : entries) sorted.push_back(std::move(list[entry.index]));
   list = std::move(sorted);
+}
+
+void CollectSortedCandidates(const TFamTree* tree, TCandidates& target, const TIndividualPredicate& predicate,
+                             void* userData, const TCandidateProgress& progress, int* percent) {
+  target.clear();
+  if (!tree) return;
+  const int count = tree->individuals.Count();
+  // Each distinct pair of name fields once, then each distinct list name once: a large file
+  // holds the same names many times over, and a key of the user's collation costs far more
+  // than a look-up. The persons are not changed during the walk, so their names can be looked
+  // at in place.
+  std::unordered_map<TNamePair, std::uint32_t, TNamePairHash> byNames;
+  std::unordered_map<AnsiString, std::uint32_t> byListName;
+  std::vector<std::string> keys;
+  std::vector<TCandidateOrder> entries;
+  std::vector<TIndividual*> individuals;
+  entries.reserve(static_cast<std::size_t>(count));
+  individuals.reserve(static_cast<std::size_t>(count));
+  int visited = 0;
+  for (TIndividual* individual : tree->individuals) {
+    ++visited;
+    if (!predicate || predicate(*individual)) {
+      const TNamePair names{individual->LastName(), individual->FirstNames()};
+      auto found = byNames.find(names);
+      if (found == byNames.end()) {
+        AnsiString name = individual->GetListName();
+        auto byName = byListName.find(name);
+        if (byName == byListName.end()) {
+          keys.push_back(CurrentLocale().SortKey(name));
+          byName = byListName.emplace(std::move(name), static_cast<std::uint32_t>(keys.size() - 1)).first;
+        }
+        found = byNames.emplace(names, byName->second).first;
+      }
+      TCandidateOrder& entry = entries.emplace_back();
+      entry.rank = found->second;  // the key's number until the keys are ranked
+      entry.index = static_cast<std::uint32_t>(individuals.size());
+      SetCandidateOrderDate(entry, individual);
+      individuals.push_back(individual);
+    }
+    if (progress && visited % 500 == 0) {
+      if (percent) *percent = static_cast<int>(RoundHalfEvenToInt(visited * 100.0 / count));
+      progress(userData);
+    }
+  }
+  // The rank of each key among the distinct keys, compared as bytes: different names can
+  // share a key.
+  std::vector<std::uint32_t> order(keys.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+  std::vector<std::uint32_t> rank(keys.size());
+  std::uint32_t next = 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && keys[order[i]] != keys[order[i - 1]]) ++next;
+    rank[order[i]] = next;
+  }
+  std::vector<std::uint32_t> keyOf(entries.size());
+  for (TCandidateOrder& entry : entries) {
+    keyOf[entry.index] = entry.rank;
+    entry.rank = rank[entry.rank];
+  }
+  SortCandidateOrders(entries);
+  target.reserve(entries.size());
+  for (const TCandidateOrder& entry : entries) target.push_back({keys[keyOf[entry.index]], individuals[entry.index]});
 }
 
 bool IsMale(TIndividual& individual) { return individual.SexLetter() == "M"; }
@@ -352,14 +440,15 @@ struct TPreparedEventSearch {
 TIndividualPredicate PreparedSearchPredicate() {
   struct TPrepared {
     TNameSearchOptions options = CurrentNameSearchOptions();
-    AnsiString lastName = Search.LastName, firstNames = Search.FirstNames;
+    bool lastNameSet = !Search.LastName.empty(), firstNamesSet = !Search.FirstNames.empty();
+    TPreparedNameSearch lastName{Search.LastName, options}, firstNames{Search.FirstNames, options};
     std::uint8_t option = Search.EventOption, code = Search.EventCode;
     TPreparedEventSearch event{Search.EventCode, Search.EventType, SearchPrecision, Search.EventDate};
   };
   return [prepared = std::make_shared<const TPrepared>()](TIndividual& individual) {
     const TPrepared& search = *prepared;
-    if (!search.lastName.empty() && !SurnameMatches(individual, search.lastName, search.options)) return false;
-    if (!search.firstNames.empty() && !FirstNamesMatches(individual, search.firstNames, search.options)) return false;
+    if (search.lastNameSet && !search.lastName.SurnameMatches(individual)) return false;
+    if (search.firstNamesSet && !search.firstNames.FirstNamesMatches(individual)) return false;
     switch (search.option) {
       case SearchFindEvent: {
         auto matches = [&search](const TEvents& events) {
@@ -505,11 +594,18 @@ void MarkRelatives(TIndividual* individual, std::vector<int>& marks, bool up, bo
 }
 
 int CountLocationUse(const TIndividual& individual, AnsiView name) {
-  const AnsiString wanted = UpperCaseText(name);
+  return CountUpperLocationUse(individual, UpperCaseText(name));
+}
+
+int CountUpperLocationUse(const TIndividual& individual, AnsiView wanted) {
   int count = 0;
   auto countEvents = [&](const TEvents& events) {
     for (const TEvent* event : events) {
-      if (event->place.size() == wanted.size() && UpperCaseText(event->place) == wanted) ++count;
+      const AnsiString& place = event->place;
+      if (place.size() != wanted.size()) continue;
+      std::size_t i = 0;
+      while (i < place.size() && UpperCaseChar(place[i]) == wanted[i]) ++i;
+      if (i == place.size()) ++count;
     }
   };
   countEvents(individual.events);

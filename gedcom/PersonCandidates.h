@@ -90,6 +90,11 @@ int CompareCandidates(const TCandidate& a, const TCandidate& b);
 int CompareCandidates(const TCandidates& list, int index1, int index2);
 // Sorts the list by CompareCandidates; equal entries keep their order.
 void SortCandidates(TCandidates& list);
+// Fills the target with CollectCandidates (one predicate, no stop flag, the same progress)
+// followed by SortCandidates: the same list in the same order, with each distinct name's key
+// made and ranked once.
+void CollectSortedCandidates(const TFamTree* tree, TCandidates& target, const TIndividualPredicate& predicate,
+                             void* userData, const TCandidateProgress& progress, int* percent);
 
 // Sex letters "M" and "F".
 bool IsMale(TIndividual& individual);
@@ -147,3 +152,5 @@ void MarkRelatives(TIndividual* individual, std::vector<int>& marks, bool up, bo
 // The number of the person's own events and the events of its own families whose place,
 // upper-cased, equals the name upper-cased.
 int CountLocationUse(const TIndividual& individual, AnsiView name);
+// The same with the name already upper-cased, for a walk over many persons.
+int CountUpperLocationUse(const TIndividual& individual, AnsiView upperName);

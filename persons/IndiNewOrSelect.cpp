@@ -656,10 +656,8 @@ void TIndiNewOrSelectForm::FillListBox() {
       FillProgress();
     };
   }
-  candidates_.reserve(static_cast<std::size_t>(persons));
-  CollectCandidates(tree_, candidates_, searching ? PreparedSearchPredicate() : TIndividualPredicate(), {},
-                    nullptr, progress, nullptr, &percent);
-  SortCandidates(candidates_);
+  CollectSortedCandidates(tree_, candidates_, searching ? PreparedSearchPredicate() : TIndividualPredicate(), nullptr,
+                          progress, &percent);
   QGuiApplication::restoreOverrideCursor();
   // 7.
   done();
@@ -674,18 +672,38 @@ std::vector<TIndividual*> TIndiNewOrSelectForm::Rows() const {
   return rows;
 }
 
+std::vector<std::pair<int, int>> TIndiNewOrSelectForm::SelectedRowRanges() const {
+  // From the selection's ranges, not row by row: a marked group can be thousands of ranges,
+  // and asking the selection about each row of each range would take the square of that.
+  std::vector<std::pair<int, int>> ranges;
+  for (const QItemSelectionRange& range : ListView1->selectionModel()->selection()) {
+    if (range.isValid()) ranges.emplace_back(range.top(), range.bottom());
+  }
+  std::sort(ranges.begin(), ranges.end());
+  std::vector<std::pair<int, int>> joined;
+  for (const auto& range : ranges) {
+    if (!joined.empty() && range.first <= joined.back().second + 1) {
+      joined.back().second = std::max(joined.back().second, range.second);
+    } else {
+      joined.push_back(range);
+    }
+  }
+  return joined;
+}
+
 std::vector<TIndividual*> TIndiNewOrSelectForm::SelectedIndividuals() const {
-  QModelIndexList selected = ListView1->selectionModel()->selectedRows();
-  std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   std::vector<TIndividual*> individuals;
-  for (const QModelIndex& index : selected) {
-    if (TIndividual* individual = model_->IndividualAt(index.row())) individuals.push_back(individual);
+  for (const auto& [first, last] : SelectedRowRanges()) {
+    for (int row = first; row <= last; ++row) {
+      if (TIndividual* individual = model_->IndividualAt(row)) individuals.push_back(individual);
+    }
   }
   return individuals;
 }
 
 void TIndiNewOrSelectForm::UpdateCount() {
-  const int selected = static_cast<int>(ListView1->selectionModel()->selectedRows().size());
+  long long selected = 0;
+  for (const auto& [first, last] : SelectedRowRanges()) selected += last - first + 1;
   CountLabel->setText(QStringLiteral("%1 / %2").arg(selected).arg(RowCount()));
 }
 
@@ -726,16 +744,24 @@ void TIndiNewOrSelectForm::SetRowSelection(const std::vector<bool>& selected) {
     rows.select(model_->index(row), model_->index(end));
     row = end + 1;
   }
-  ListView1->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+  // Cleared first: the selection compares a new selection with the old one range by range.
+  ListView1->selectionModel()->clearSelection();
+  ListView1->selectionModel()->select(rows, QItemSelectionModel::Select);
   UpdateSelectionState();
 }
 
 void TIndiNewOrSelectForm::MarkAll() { ListView1->selectAll(); }
 
 void TIndiNewOrSelectForm::InvertSelection() {
-  if (RowCount() == 0) return;
-  QItemSelection all(model_->index(0), model_->index(RowCount() - 1));
-  ListView1->selectionModel()->select(all, QItemSelectionModel::Toggle);
+  const int count = RowCount();
+  if (count == 0) return;
+  // The rows between the selected ranges, selected afresh: toggling a whole list over a
+  // selection of many ranges splits each range against every other.
+  std::vector<bool> inverted(static_cast<std::size_t>(count), true);
+  for (const auto& [first, last] : SelectedRowRanges()) {
+    for (int row = std::max(first, 0); row <= last && row < count; ++row) inverted[static_cast<std::size_t>(row)] = false;
+  }
+  SetRowSelection(inverted);
 }
 
 void TIndiNewOrSelectForm::MarkByLocation() {

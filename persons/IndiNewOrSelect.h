@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -137,6 +138,8 @@ class TIndiNewOrSelectForm final : public QDialog, public IProgramWindow {
   void FillEventCodes();
   void UpdateSelectionState();
   void UpdateCount();
+  // The selected rows as ranges of first and last row, in order, apart and not touching.
+  std::vector<std::pair<int, int>> SelectedRowRanges() const;
   void SetRowSelection(const std::vector<bool>& selected);
   void ShowSexPicture();
   void ShowEventOptionText();

@@ -121,8 +121,9 @@ std::vector<bool> MarkRelativesRows(TFamTree* tree, const TCandidates& rows, con
 
 std::vector<bool> LocationRows(const TCandidates& rows, AnsiView placeName) {
   std::vector<bool> selected(rows.size());
+  const AnsiString wanted = UpperCaseText(placeName);
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    selected[row] = rows[row].individual && CountLocationUse(*rows[row].individual, placeName) >= 1;
+    selected[row] = rows[row].individual && CountUpperLocationUse(*rows[row].individual, wanted) >= 1;
   }
   return selected;
 }

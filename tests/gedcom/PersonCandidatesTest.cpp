@@ -32,12 +32,28 @@ class PersonCandidatesTest : public RecordsTest {
     return date;
   }
 
-  // The candidates of the whole tree (or those passing the predicate), sorted.
+  // The candidates of the whole tree (or those passing the predicate), sorted; collected and
+  // sorted in one step, as the selection window does, they are the same.
   TCandidates Candidates(const TIndividualPredicate& predicate = {}) {
     TCandidates list;
     CollectCandidates(&tree_, list, predicate, {}, nullptr, {}, nullptr, nullptr);
     SortCandidates(list);
+    ExpectSameList(CollectedAndSorted(predicate), list);
     return list;
+  }
+
+  TCandidates CollectedAndSorted(const TIndividualPredicate& predicate = {}) {
+    TCandidates joined = {{"left over", nullptr}};
+    CollectSortedCandidates(&tree_, joined, predicate, nullptr, {}, nullptr);
+    return joined;
+  }
+
+  static void ExpectSameList(const TCandidates& list, const TCandidates& expected) {
+    ASSERT_EQ(list.size(), expected.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(list[i].individual, expected[i].individual) << i;
+      EXPECT_EQ(list[i].sortKey, expected[i].sortKey) << i;
+    }
   }
 
   std::vector<AnsiString> Completions(AnsiView typed) {
@@ -177,11 +193,8 @@ TEST_F(PersonCandidatesTest, SortGivesTheOrderOfTheCandidateComparison) {
   TCandidates expected = list;
   StableMergeSort(expected, [](const TCandidate& a, const TCandidate& b) { return CompareCandidates(a, b); });
   SortCandidates(list);
-  ASSERT_EQ(list.size(), expected.size());
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    EXPECT_EQ(list[i].individual, expected[i].individual) << i;
-    EXPECT_EQ(list[i].sortKey, expected[i].sortKey) << i;
-  }
+  ExpectSameList(list, expected);
+  ExpectSameList(CollectedAndSorted(), expected);
 }
 
 // A locale that sorts case-blind, to see that the keys come from the current locale.
@@ -256,6 +269,19 @@ TEST_F(PersonCandidatesTest, CollectingAppliesBothPredicatesReportsProgressAndSt
       nullptr, &percent);
   EXPECT_EQ(reports, (std::vector<int>{31, 62, 94}));
   EXPECT_EQ(list.size(), 1600u);
+  // Collected and sorted in one, with the same reports.
+  reports.clear();
+  CollectSortedCandidates(
+      &tree_, list, {}, &userData,
+      [&](void* data) {
+        EXPECT_EQ(data, &userData);
+        reports.push_back(percent);
+      },
+      &percent);
+  EXPECT_EQ(reports, (std::vector<int>{31, 62, 94}));
+  EXPECT_EQ(list.size(), 1600u);
+  CollectSortedCandidates(nullptr, list, {}, nullptr, {}, nullptr);
+  EXPECT_TRUE(list.empty());
 
   // A stop flag set by the first report ends the collection there.
   std::atomic<bool> stop = false;
@@ -377,13 +403,23 @@ TEST_F(PersonCandidatesTest, SearchMatchesNamesOfPartnersAndFurtherNames) {
   EXPECT_EQ(found("", "anna", 7), (Set{wife, other}));
   EXPECT_EQ(found("Mei*", "Anna", 7), (Set{wife}));
   EXPECT_EQ(found("", "", 7), (Set{meier, wife, widow, other}));
+  // Each searched word may be found in another of the names looked at, and a word typed
+  // twice is found by one name word; a word that no name has fails the whole search.
+  EXPECT_EQ(found("Schulz Mei*", "", 1), (Set{meier, wife}));
+  EXPECT_EQ(found("Schulz Mei*", "", 0), (Set{}));
+  EXPECT_EQ(found("Meier meier", "Hans", 0), (Set{meier}));
+  EXPECT_EQ(found("Meier Lang", "", 0), (Set{widow}));
+  EXPECT_EQ(found("Meier Lang Berg", "", 7), (Set{}));
+  EXPECT_EQ(found("", "Ma?ia An*", 0), (Set{wife}));
   // The precision reaches the name simplifier.
   TIndividual* schmidt = Person("", "Schmidt");
   Search.LastName = "Schmitt";
   Search.FirstNames.clear();
   EXPECT_FALSE(MatchesSearch(*schmidt));
+  EXPECT_FALSE(PreparedSearchPredicate()(*schmidt));
   SearchPrecision = 1;
   EXPECT_TRUE(MatchesSearch(*schmidt));
+  EXPECT_TRUE(PreparedSearchPredicate()(*schmidt));
 }
 
 TEST_F(PersonCandidatesTest, SearchFindsAndMissesEventsOfThePersonAndItsFamilies) {

@@ -351,6 +351,42 @@ TEST_F(SelectionTest, MarkCommandsSelectGroups) {
   EXPECT_FALSE(Modified());
 }
 
+// A selection of many separate, touching and overlapping ranges is counted row by row once,
+// and inverting it selects exactly the other rows.
+TEST_F(SelectionTest, ScatteredSelectionsAreCountedAndInverted) {
+  for (int i = 0; i < 36; ++i) Woman("Extra")->SetLastName("Zander");
+  auto form = Open(Request(SelectionSelectSeveral));
+  ASSERT_EQ(form->RowCount(), 40);
+  QItemSelectionModel* selection = form->ListView1->selectionModel();
+  selection->clearSelection();
+  const std::pair<int, int> ranges[] = {{0, 0}, {2, 3}, {4, 6}, {10, 10}, {5, 12}, {30, 31}};
+  for (const auto& [first, last] : ranges) {
+    selection->select(QItemSelection(form->ListView1->model()->index(first, 0), form->ListView1->model()->index(last, 0)),
+                      QItemSelectionModel::Select);
+  }
+  std::vector<int> selectedRows = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 30, 31};
+  auto individualsOf = [&](const std::vector<int>& rows) {
+    std::vector<TIndividual*> individuals;
+    for (int row : rows) individuals.push_back(form->Rows()[static_cast<std::size_t>(row)]);
+    return individuals;
+  };
+  EXPECT_EQ(form->CountLabel->text(), "14 / 40");
+  EXPECT_EQ(form->SelectedIndividuals(), individualsOf(selectedRows));
+
+  form->InvertSelection();
+  std::vector<int> otherRows;
+  for (int row = 0; row < 40; ++row) {
+    if (std::find(selectedRows.begin(), selectedRows.end(), row) == selectedRows.end()) otherRows.push_back(row);
+  }
+  EXPECT_EQ(form->CountLabel->text(), "26 / 40");
+  EXPECT_EQ(form->SelectedIndividuals(), individualsOf(otherRows));
+  form->InvertSelection();
+  EXPECT_EQ(form->SelectedIndividuals(), individualsOf(selectedRows));
+  form->MarkAll();
+  form->InvertSelection();
+  EXPECT_EQ(form->CountLabel->text(), "0 / 40");
+}
+
 TEST_F(SelectionTest, EventConditionShowsItsFields) {
   struct TCase {
     int option, kind;
