@@ -2,6 +2,8 @@
 #include "model/GEDCOMclasses_Internal.h"
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 using namespace gedcom_classes;
 
@@ -122,6 +124,17 @@ T& NeedEventPart(std::unique_ptr<T>& part) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<long> existingWitnessLists{0};
+}  // namespace
+
+TWitnesses::TWitnesses() { ++existingWitnessLists; }
+TWitnesses::TWitnesses(TWitnesses&& other) noexcept : TOwnList<TWitnessRecord>(std::move(other)) {
+  ++existingWitnessLists;
+}
+TWitnesses::~TWitnesses() { --existingWitnessLists; }
+long TWitnesses::Existing() { return existingWitnessLists.load(std::memory_order_relaxed); }
 
 TAge& TEvent::NeedAge() { return NeedEventPart(NeedRareFields().age); }
 TAge& TEvent::NeedHusbandAge() { return NeedEventPart(NeedRareFields().husbandAge); }

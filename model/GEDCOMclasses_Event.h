@@ -60,7 +60,16 @@ struct TWitnessRecord {
   AnsiString GetFieldText(AnsiView path) const;
 };
 
-class TWitnesses : public TOwnList<TWitnessRecord> {};
+class TWitnesses : public TOwnList<TWitnessRecord> {
+ public:
+  TWitnesses();
+  TWitnesses(TWitnesses&& other) noexcept;
+  TWitnesses& operator=(TWitnesses&& other) noexcept = default;
+  ~TWitnesses();
+  // The number of witness lists in the process. None: no event of any tree has a witness and
+  // no mirror event finds its record, so a walk over the links may leave the events out.
+  static long Existing();
+};
 
 class TEvent : public TRecordWithMMandNotesAndSources {
  public:

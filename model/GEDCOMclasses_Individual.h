@@ -72,6 +72,7 @@ class TIndividual : public TRecordWithGUID {
   TFamilyRefs parentFamilies;  // the first is the primary one
   std::unique_ptr<TXrefRecord> loadRecord;
   bool exportMark = false;
+  // A visited flag any walk over the persons may overwrite (the islands, the value index).
   bool islandMark = false;
   // Cache written by IsLiving and by the estimates of partners; 0 = none.
   std::int16_t estimatedBirthYear = 0;

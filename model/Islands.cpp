@@ -20,6 +20,9 @@ void ReachWitnesses(std::vector<TIndividual*>& pending, const TEvent* event) {
 }  // namespace
 
 void CollectIsland(std::vector<TIndividual*>* list, int& count, TIndividual* individual, bool withWitnesses) {
+  // Without any witness list no event leads anywhere, and the events are not looked at (a
+  // third of the walk's time on a large file).
+  withWitnesses = withWitnesses && TWitnesses::Existing() > 0;
   std::vector<TIndividual*> pending;
   Reach(pending, individual);
   while (!pending.empty()) {
@@ -64,14 +67,19 @@ void ClearIslandMarks(TFamTree& tree) {
   for (TIndividual* person : tree.individuals) person->islandMark = false;
 }
 
-std::vector<TIsland> FindIslands(TFamTree& tree) {
+std::vector<TIsland> FindIslands(TFamTree& tree, std::vector<TIndividual*>* walk) {
   ClearIslandMarks(tree);
+  if (walk) {
+    walk->clear();
+    walk->reserve(static_cast<std::size_t>(tree.individuals.Count()));
+  }
   std::vector<TIsland> islands;
   for (TIndividual* person : tree.individuals) {
     if (person->islandMark) continue;
     TIsland island;
     island.firstIndividual = person;
-    CollectIsland(nullptr, island.count, person, true);
+    if (walk) island.walkStart = walk->size();
+    CollectIsland(walk, island.count, person, true);
     islands.push_back(island);
   }
   std::stable_sort(islands.begin(), islands.end(),

@@ -3,6 +3,7 @@
 // partners, children) and by witness roles. Every person belongs to exactly one island.
 #include "model/GEDCOMclasses.h"
 
+#include <cstddef>
 #include <vector>
 
 // An island: its first individual (in tree order) and the number of persons in it.
@@ -10,6 +11,7 @@ class TIsland {
  public:
   TIndividual* firstIndividual = nullptr;
   int count = 0;
+  std::size_t walkStart = 0;  // where its persons begin in FindIslands' walk
 };
 
 // Walks from `individual` to every person linked to it that is not yet marked (islandMark),
@@ -22,8 +24,10 @@ void CollectIsland(std::vector<TIndividual*>* list, int& count, TIndividual* ind
 void ClearIslandMarks(TFamTree& tree);
 
 // Every island of the tree (with witnesses), largest first; islands of one size in the order
-// of their first individuals. Clears the marks first; afterwards every person is marked.
-std::vector<TIsland> FindIslands(TFamTree& tree);
+// of their first individuals. Clears the marks first; afterwards every person is marked. With
+// `walk`, it receives every person, island by island in the order of the walk from the
+// island's first individual (as IslandPersons gives them), each island's from its walkStart.
+std::vector<TIsland> FindIslands(TFamTree& tree, std::vector<TIndividual*>* walk = nullptr);
 
 // The persons of the island of `individual` in the order of the walk (marks cleared first).
 std::vector<TIndividual*> IslandPersons(TFamTree& tree, TIndividual* individual);

@@ -8,8 +8,12 @@
 #include "model/TextRoutines.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
-#include <unordered_set>
+#include <thread>
 
 namespace {
 
@@ -42,13 +46,13 @@ constexpr const char* FemaleGodparentMarker = "|SF";
 class TSortedEntries {
  public:
   explicit TSortedEntries(bool keepEmpty) : keepEmpty_(keepEmpty) {}
-  void Insert(AnsiString text, int object) {
+  void Insert(AnsiView text, int object) {
     if (text.empty() && !keepEmpty_) return;
     auto place = std::lower_bound(entries_.begin(), entries_.end(), text,
-                                  [](const TValueEntry& entry, const AnsiString& key) { return entry.text < key; });
-    if (place != entries_.end() && place->text == text) return;
+                                  [](const TValueEntry& entry, AnsiView key) { return AnsiView(entry.text) < key; });
+    if (place != entries_.end() && AnsiView(place->text) == text) return;
     TValueEntry entry;
-    entry.text = std::move(text);
+    entry.text = AnsiString(text);
     entry.object = object;
     entries_.insert(place, std::move(entry));
   }
@@ -79,12 +83,17 @@ void InsertWitnessRole(TSortedEntries& entries, const TWitnessRecord& record) {
   }
 }
 
-void InsertEventKind(TSortedEntries& entries, const TEvent* event) {
-  if (event->kind == EventWitnessLink) return;
-  if (event->kind == EventOther)
+// The entry of an event in mode 9. `listed` remembers the standard kinds put in already, so
+// that the kind's text is made once, not once per event.
+void InsertEventKind(TSortedEntries& entries, const TEvent* event, std::array<bool, EventKindCount>& listed) {
+  const int kind = event->kind;
+  if (kind == EventWitnessLink) return;
+  if (kind == EventOther) {
     entries.Insert(event->description, 1);
-  else
-    entries.Insert(EventKindName(event->kind) + StandardEntryMarker, event->kind);
+  } else if (kind < 0 || kind >= EventKindCount || !listed[static_cast<std::size_t>(kind)]) {
+    if (kind >= 0 && kind < EventKindCount) listed[static_cast<std::size_t>(kind)] = true;
+    entries.Insert(EventKindName(kind) + StandardEntryMarker, kind);
+  }
 }
 
 AnsiString MarriageEntryText(const AnsiString& value) { return value.empty() ? AnsiString(EmptyValueText) : value; }
@@ -122,15 +131,133 @@ void ForEachHeldWitnessRecord(const TIndividual* person, Visit&& visit) {
 
 int EventKindOfMode(int mode) { return ValueIndexMode(mode).eventKind; }
 
+// A quick hash of a text: its length and its first and last eight bytes (all of a text of up
+// to 16 bytes). Texts alike in those are told apart by comparing them.
+std::uint64_t ValueIndexTextHash(AnsiView text, std::uint64_t seed) {
+  std::uint64_t head = 0, tail = 0;
+  const std::size_t size = text.size();
+  if (size > 0) std::memcpy(&head, text.data(), std::min<std::size_t>(size, 8));
+  if (size > 8) std::memcpy(&tail, text.data() + (size > 16 ? size - 8 : 8), std::min<std::size_t>(size - 8, 8));
+  std::uint64_t h = (seed ^ size) * 0x9e3779b97f4a7c15ULL;
+  h = (h ^ head) * 0xff51afd7ed558ccdULL;
+  h = (h ^ (h >> 29) ^ tail) * 0xc4ceb9fe1a85ec53ULL;
+  return h ^ (h >> 32);
+}
+
+// Numbers the distinct pairs of surname and first names (a person's list name is made of them
+// alone) in the order they are met: an open table, for a large file holds few distinct pairs
+// many times over.
+class TValueIndexNamePairs {
+ public:
+  std::uint32_t NumberOf(const TIndividual* person) {
+    const AnsiView last = person->LastName();
+    const AnsiView first = person->FirstNames();
+    const std::uint64_t hash = ValueIndexTextHash(first, ValueIndexTextHash(last, 0));
+    if ((holders_.size() + 1) * 2 > slots_.size()) Grow();
+    std::size_t at = static_cast<std::size_t>(hash) & (slots_.size() - 1);
+    while (slots_[at].number != 0) {
+      const TSlot& slot = slots_[at];
+      if (slot.hash == hash) {
+        const TIndividual* holder = holders_[slot.number - 1];
+        if (AnsiView(holder->LastName()) == last && AnsiView(holder->FirstNames()) == first) return slot.number - 1;
+      }
+      at = (at + 1) & (slots_.size() - 1);
+    }
+    holders_.push_back(person);
+    slots_[at] = {hash, static_cast<std::uint32_t>(holders_.size())};
+    return static_cast<std::uint32_t>(holders_.size() - 1);
+  }
+  // One person of each pair, by number.
+  const std::vector<const TIndividual*>& Holders() const { return holders_; }
+
+ private:
+  struct TSlot {
+    std::uint64_t hash = 0;
+    std::uint32_t number = 0;  // the pair's number + 1; 0: free
+  };
+  void Grow() {
+    std::vector<TSlot> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(64, old.size() * 2), TSlot{});
+    for (const TSlot& slot : old) {
+      if (slot.number == 0) continue;
+      std::size_t at = static_cast<std::size_t>(slot.hash) & (slots_.size() - 1);
+      while (slots_[at].number != 0) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = slot;
+    }
+  }
+  std::vector<TSlot> slots_;
+  std::vector<const TIndividual*> holders_;
+};
+
+// Numbers the pairs of the persons from `first` to `last` into `numberOf`, fetching the names a
+// few persons ahead: the persons lie all over memory.
+void NumberNamePairs(TValueIndexNamePairs& pairs, const std::vector<TIndividual*>& persons, std::size_t first,
+                     std::size_t last, std::vector<std::uint32_t>& numberOf) {
+  constexpr std::size_t Ahead = 16;
+  for (std::size_t i = first; i < last; ++i) {
+    if (i + Ahead < last) {
+      const TIndividual* later = persons[i + Ahead];
+      __builtin_prefetch(&later->LastName());
+      __builtin_prefetch(&later->FirstNames());
+    }
+    numberOf[i] = pairs.NumberOf(persons[i]);
+  }
+}
+
+// A stable sort by list name (the locale's comparison without regard to case). The list name
+// of each distinct pair of surname and first names is made and compared, not each person's,
+// and the persons are then placed by the rank of their name in one counting pass.
 void SortByListName(std::vector<TIndividual*>& persons) {
+  const std::size_t count = persons.size();
+  if (count < 2) return;
+  TValueIndexNamePairs pairs;
+  std::vector<std::uint32_t> numberOf(count);
+  // Most of the time goes into fetching the persons' names, which several threads do side by
+  // side for a long list, each numbering the pairs of its part; the parts' numbers then become
+  // those of the whole, in the order the pairs are first met.
+  constexpr std::size_t PartSize = 20000;
+  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = std::min<std::size_t>({count / PartSize, 8, processors});
+  if (threads < 2) {
+    NumberNamePairs(pairs, persons, 0, count, numberOf);
+  } else {
+    std::vector<TValueIndexNamePairs> partPairs(threads);
+    std::vector<std::thread> running;
+    const std::size_t step = (count + threads - 1) / threads;
+    for (std::size_t t = 0; t < threads; ++t)
+      running.emplace_back([&, t] {
+        NumberNamePairs(partPairs[t], persons, std::min(count, t * step), std::min(count, (t + 1) * step), numberOf);
+      });
+    for (std::thread& thread : running) thread.join();
+    for (std::size_t t = 0; t < threads; ++t) {
+      std::vector<std::uint32_t> whole;
+      whole.reserve(partPairs[t].Holders().size());
+      for (const TIndividual* holder : partPairs[t].Holders()) whole.push_back(pairs.NumberOf(holder));
+      for (std::size_t i = std::min(count, t * step); i < std::min(count, (t + 1) * step); ++i)
+        numberOf[i] = whole[numberOf[i]];
+    }
+  }
+  const std::vector<const TIndividual*>& holders = pairs.Holders();
+  std::vector<AnsiString> names;
+  names.reserve(holders.size());
+  for (const TIndividual* holder : holders) names.push_back(holder->GetListName());
   const ILocale& locale = CurrentLocale();
-  std::vector<std::pair<AnsiString, TIndividual*>> keyed;
-  keyed.reserve(persons.size());
-  for (TIndividual* person : persons) keyed.emplace_back(person->GetListName(), person);
-  StableMergeSortByText(
-      keyed, [](const auto& entry) { return AnsiView(entry.first); },
-      [&locale](AnsiView a, AnsiView b) { return locale.CompareText(a, b, true); });
-  for (std::size_t i = 0; i < keyed.size(); ++i) persons[i] = keyed[i].second;
+  std::vector<std::uint32_t> byName(names.size());
+  for (std::size_t i = 0; i < byName.size(); ++i) byName[i] = static_cast<std::uint32_t>(i);
+  StableMergeSort(byName,
+                  [&](std::uint32_t a, std::uint32_t b) { return locale.CompareText(names[a], names[b], true); });
+  // Names that compare equal share a rank.
+  std::vector<std::uint32_t> rank(names.size());
+  for (std::size_t i = 1; i < byName.size(); ++i)
+    rank[byName[i]] =
+        rank[byName[i - 1]] + (locale.CompareText(names[byName[i]], names[byName[i - 1]], true) == 0 ? 0 : 1);
+  // The counting pass keeps the order of the persons within a rank.
+  std::vector<std::size_t> start(names.size() + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) ++start[rank[numberOf[i]] + 1];
+  for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+  std::vector<TIndividual*> sorted(count);
+  for (std::size_t i = 0; i < count; ++i) sorted[start[rank[numberOf[i]]]++] = persons[i];
+  persons = std::move(sorted);
 }
 
 }  // namespace
@@ -149,17 +276,18 @@ AnsiString ValueEntryShownText(const TValueEntry& entry) {
   return entry.text.substr(0, entry.text.rfind(StandardEntryMarker));
 }
 
-std::vector<TValueEntry> CollectValues(TFamTree& tree, int mode) {
+std::vector<TValueEntry> CollectValues(TFamTree& tree, int mode, std::vector<TIndividual*>* islandWalk) {
   ValueIndexMode(mode);
   if (mode == ValueModeIslands) {
     std::vector<TValueEntry> entries;
     const AnsiString persons = LangText(IslandPersonsText);
     const AnsiString person = LangText(IslandPersonText);
-    for (const TIsland& island : FindIslands(tree)) {
+    for (const TIsland& island : FindIslands(tree, islandWalk)) {
       TValueEntry entry;
       entry.text = std::to_string(island.count) + " " + (island.count == 1 ? person : persons);
       entry.firstIndividual = island.firstIndividual;
       entry.count = island.count;
+      entry.walkStart = island.walkStart;
       entries.push_back(std::move(entry));
     }
     return entries;
@@ -167,6 +295,7 @@ std::vector<TValueEntry> CollectValues(TFamTree& tree, int mode) {
   // A person without surname or an attribute without value is no value of its own.
   TSortedEntries entries(!ValueModeEditsPersons(mode));
   const int kind = EventKindOfMode(mode);
+  std::array<bool, EventKindCount> listedKinds{};
   for (const TIndividual* person : tree.individuals) {
     switch (mode) {
       case ValueModeSurnames:
@@ -178,7 +307,7 @@ std::vector<TValueEntry> CollectValues(TFamTree& tree, int mode) {
         for (const TName* name : person->Names()) entries.Insert(name->firstNames, 0);
         break;
       case ValueModeEventTypes:
-        for (const TEvent* event : person->events) InsertEventKind(entries, event);
+        for (const TEvent* event : person->events) InsertEventKind(entries, event, listedKinds);
         break;
       case ValueModeWitnessRoles:
         ForEachHeldWitnessRecord(person, [&](const TWitnessRecord& record) { InsertWitnessRole(entries, record); });
@@ -195,9 +324,9 @@ std::vector<TValueEntry> CollectValues(TFamTree& tree, int mode) {
     for (const TFamily* family : tree.families) {
       for (const TEvent* event : family->events) {
         if (mode == ValueModeEventTypes)
-          InsertEventKind(entries, event);
+          InsertEventKind(entries, event, listedKinds);
         else if (event->kind == EventMarriage)
-          entries.Insert(MarriageEntryText(event->description), 0);
+          entries.Insert(event->description.empty() ? AnsiView(EmptyValueText) : AnsiView(event->description), 0);
       }
     }
   }
@@ -212,24 +341,34 @@ void SortValuesForDisplay(std::vector<TValueEntry>& entries, int mode) {
   });
 }
 
-std::vector<TValueEntry> ValueIndexEntries(TFamTree& tree, int mode) {
-  std::vector<TValueEntry> entries = CollectValues(tree, mode);
+std::vector<TValueEntry> ValueIndexEntries(TFamTree& tree, int mode, std::vector<TIndividual*>* islandWalk) {
+  std::vector<TValueEntry> entries = CollectValues(tree, mode, islandWalk);
   SortValuesForDisplay(entries, mode);
   return entries;
 }
 
-std::vector<TIndividual*> PersonsOfEntry(TFamTree& tree, int mode, const TValueEntry& entry) {
+std::vector<TIndividual*> PersonsOfEntry(TFamTree& tree, int mode, const TValueEntry& entry,
+                                         const std::vector<TIndividual*>* islandWalk) {
   ValueIndexMode(mode);
   std::vector<TIndividual*> persons;
   if (mode == ValueModeIslands) {
-    if (entry.firstIndividual && tree.individuals.Contains(entry.firstIndividual))
+    const std::size_t count = static_cast<std::size_t>(std::max(entry.count, 0));
+    if (islandWalk && entry.firstIndividual && entry.walkStart < islandWalk->size() &&
+        count <= islandWalk->size() - entry.walkStart && (*islandWalk)[entry.walkStart] == entry.firstIndividual) {
+      const auto from = islandWalk->begin() + static_cast<std::ptrdiff_t>(entry.walkStart);
+      persons.assign(from, from + static_cast<std::ptrdiff_t>(count));
+    } else if (entry.firstIndividual && tree.individuals.Contains(entry.firstIndividual)) {
       persons = IslandPersons(tree, entry.firstIndividual);
+    }
     SortByListName(persons);
     return persons;
   }
-  std::unordered_set<const TIndividual*> listed;
+  // Each person is looked at once below; its visited flag tells the partners' pass whether
+  // the person is listed already.
   auto add = [&](TIndividual* person) {
-    if (person && listed.insert(person).second) persons.push_back(person);
+    if (!person || person->islandMark) return;
+    person->islandMark = true;
+    persons.push_back(person);
   };
   const int kind = EventKindOfMode(mode);
   const int entryKind = mode == ValueModeEventTypes ? (IsStandardEntry(entry) ? entry.object : EventOther) : 0;
@@ -237,6 +376,7 @@ std::vector<TIndividual*> PersonsOfEntry(TFamTree& tree, int mode, const TValueE
     return event->kind == entryKind && (entryKind != EventOther || event->description == entry.text);
   };
   for (TIndividual* person : tree.individuals) {
+    person->islandMark = false;
     bool fits = false;
     switch (mode) {
       case ValueModeSurnames:

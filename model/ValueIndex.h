@@ -5,6 +5,7 @@
 // made to a value everywhere. The windows that show it stay thin and call these.
 #include "model/GEDCOMclasses.h"
 
+#include <cstddef>
 #include <vector>
 
 // The modes of the value index.
@@ -55,6 +56,7 @@ struct TValueEntry {
   int object = 0;
   TIndividual* firstIndividual = nullptr;  // mode 8
   int count = 0;                           // mode 8: persons of the island
+  std::size_t walkStart = 0;               // mode 8: where the island's persons begin in the walk
 };
 
 // The entry's text as shown: without the marker of modes 9 and 10.
@@ -64,17 +66,22 @@ bool IsStandardEntry(const TValueEntry& entry);
 
 // Collects the entries of a mode in one pass over the tree. Modes other than 8 give every
 // text once, in case-sensitive byte order (modes 1-7 leave out the empty text); mode 8 gives
-// the islands largest first.
-std::vector<TValueEntry> CollectValues(TFamTree& tree, int mode);
+// the islands largest first and, with `islandWalk`, every person in the order of the island
+// walk (FindIslands), which PersonsOfEntry takes in place of a walk of its own.
+std::vector<TValueEntry> CollectValues(TFamTree& tree, int mode, std::vector<TIndividual*>* islandWalk = nullptr);
 // The display order: the locale's comparison without regard to case; entries that compare
 // equal keep their case-sensitive order. Mode 8 keeps its order.
 void SortValuesForDisplay(std::vector<TValueEntry>& entries, int mode);
 // CollectValues, then SortValuesForDisplay.
-std::vector<TValueEntry> ValueIndexEntries(TFamTree& tree, int mode);
+std::vector<TValueEntry> ValueIndexEntries(TFamTree& tree, int mode, std::vector<TIndividual*>* islandWalk = nullptr);
 
 // The persons that carry the entry, each once, ordered by list name (the locale's comparison
-// without regard to case).
-std::vector<TIndividual*> PersonsOfEntry(TFamTree& tree, int mode, const TValueEntry& entry);
+// without regard to case). Overwrites the persons' visited flags (islandMark). In mode 8 the
+// persons are those of `islandWalk` from the entry's walkStart when it is given and still
+// holds the island's first individual there (the walk must be of the tree as it is now);
+// otherwise the island is walked again.
+std::vector<TIndividual*> PersonsOfEntry(TFamTree& tree, int mode, const TValueEntry& entry,
+                                         const std::vector<TIndividual*>* islandWalk = nullptr);
 
 // The text the rename question is preset with: "<empty>" in mode 11 for the empty value, the
 // text before the marker in mode 10.

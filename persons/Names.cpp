@@ -18,6 +18,7 @@
 #include "app/SetupForm.h"
 #include "app/WindowRegistry.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/KorpListView.h"
 #include "app/controls/KorpSplitter.h"
 #include "app/controls/SizeGrip.h"
 
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QToolButton>
-#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -182,9 +182,10 @@ void TNamesForm::Build() {
   lowerBar->addWidget(ButtonAddPeople);
   lowerBar->addWidget(ButtonDeletePeople);
   lowerLayout->addLayout(lowerBar);
-  People = new TKorpListBox(lower);
+  // An island or a common value of a large file lists hundreds of thousands of persons: the
+  // list makes the names of the rows it shows only.
+  People = new TKorpListView(lower);
   People->setObjectName(QStringLiteral("People"));
-  People->setUniformItemSizes(true);
   lowerLayout->addWidget(People, 1);
 
   Splitter1->addWidget(upper);
@@ -203,8 +204,8 @@ void TNamesForm::Build() {
   // The values of modes 1 to 7 drag onto the person window.
   Listbox->viewport()->installEventFilter(this);
   connect(Listbox, &QListWidget::itemDoubleClicked, this, [this] { ButtonEditNameClick(); });
-  connect(People, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
-  connect(People, &QListWidget::itemDoubleClicked, this, [this] { ButtonGotoPersonClick(); });
+  connect(People, &TKorpListView::currentRowChanged, this, [this] { UpdateButtons(); });
+  connect(People, &TKorpListView::rowDoubleClicked, this, [this] { ButtonGotoPersonClick(); });
   Listbox->OnHotkeyAdd = [this] { if (ButtonAddName->isEnabled()) ButtonAddNameClick(); };
   Listbox->OnHotkeyDelete = [this] { if (ButtonDeleteName->isEnabled()) ButtonDeleteNameClick(); };
   Listbox->OnHotkeyEdit = [this] { if (ButtonEditName->isEnabled()) ButtonEditNameClick(); };
@@ -246,6 +247,8 @@ void TNamesForm::ShowList(int mode) {
   TranslateForm(this);
   RestoreWindowDimension(row.placeName, this);
   FillList();
+  // The activation that follows finds the lists just filled.
+  filledForActivation_ = true;
   show();
   raise();
   activateWindow();
@@ -296,6 +299,7 @@ void TNamesForm::FillList() {
   }
   if (!FamTree) {
     entries_.clear();
+    islandWalk_.clear();
     filling_ = true;
     Listbox->clear();
     filling_ = false;
@@ -304,7 +308,9 @@ void TNamesForm::FillList() {
     UpdateButtons();
     return;
   }
-  entries_ = ValueIndexEntries(*FamTree, mode_);
+  // The islands' walk is kept, so that the persons of an island need no walk of their own.
+  islandWalk_.clear();
+  entries_ = ValueIndexEntries(*FamTree, mode_, mode_ == ValueModeIslands ? &islandWalk_ : nullptr);
   ShowEntries(keepText, keepObject);
 }
 
@@ -337,18 +343,14 @@ void TNamesForm::ListboxClick() {
   People->clear();
   persons_.clear();
   if (FamTree) {
-    if (const TValueEntry* entry = SelectedEntry()) persons_ = PersonsOfEntry(*FamTree, mode_, *entry);
+      if (const TValueEntry* entry = SelectedEntry())
+      persons_ = PersonsOfEntry(*FamTree, mode_, *entry, islandWalk_.empty() ? nullptr : &islandWalk_);
   }
   int select = persons_.empty() ? -1 : 0;
-  // An island or a common name of a large file has hundreds of thousands of persons: the rows
-  // go in at once.
-  QStringList rows;
-  rows.reserve(static_cast<qsizetype>(persons_.size()));
-  for (std::size_t i = 0; i < persons_.size(); ++i) {
-    rows.append(AnsiToQString(persons_[i]->GetListName()));
+  for (std::size_t i = 0; i < persons_.size(); ++i)
     if (persons_[i] == keep) select = static_cast<int>(i);
-  }
-  People->addItems(rows);
+  People->SetRows(static_cast<int>(persons_.size()),
+                  [this](int row) { return AnsiToQString(persons_[static_cast<std::size_t>(row)]->GetListName()); });
   People->setCurrentRow(select);
   People->setUpdatesEnabled(true);
   UpdateButtons();
@@ -504,12 +506,14 @@ void TNamesForm::ConvertCase(TCaseConversion conversion) {
 }
 
 void TNamesForm::IndividualDeleted(TIndividual* individual) {
-  // The person leaves the lists at once; the next activation fills them from the tree.
+  // The person leaves the lists at once; the next activation fills them from the tree. Until
+  // then an island's persons are found by a walk of their own.
+  islandWalk_.clear();
   const auto listed = std::find(persons_.begin(), persons_.end(), individual);
   if (listed != persons_.end()) {
     const int row = static_cast<int>(listed - persons_.begin());
     persons_.erase(listed);
-    delete People->takeItem(row);
+    People->RemoveRow(row);
   }
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].firstIndividual != individual) continue;
@@ -528,7 +532,16 @@ void TNamesForm::IndividualDeleted(TIndividual* individual) {
 
 void TNamesForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FillList();
+  if (event->type() != QEvent::ActivationChange) return;
+  if (!isActiveWindow()) {
+    filledForActivation_ = false;
+    return;
+  }
+  if (filledForActivation_) {
+    filledForActivation_ = false;
+    return;
+  }
+  FillList();
 }
 
 void TNamesForm::showEvent(QShowEvent* event) {

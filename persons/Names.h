@@ -19,6 +19,7 @@ class QToolButton;
 class QPushButton;
 class TDragPayload;
 class TKorpListBox;
+class TKorpListView;
 class TKorpSplitterPanes;
 class TSizeGrip;
 
@@ -68,7 +69,7 @@ class TNamesForm : public QWidget, public IProgramWindow {
   QMenu* ConvertMenu = nullptr;
   TKorpSplitterPanes* Splitter1 = nullptr;
   QLabel* LabelAssocIndis = nullptr;
-  TKorpListBox* People = nullptr;
+  TKorpListView* People = nullptr;
   QToolButton* ButtonAddPeople = nullptr;
   QToolButton* ButtonDeletePeople = nullptr;
   QToolButton* ButtonGotoPerson = nullptr;
@@ -95,9 +96,13 @@ class TNamesForm : public QWidget, public IProgramWindow {
   int mode_ = 1;
   double upperShare_ = 0.5;
   bool filling_ = false;
+  // Set by ShowList, which fills the lists, for the activation that follows the showing.
+  bool filledForActivation_ = false;
   QPoint dragStart_;
   std::vector<TValueEntry> entries_;
   std::vector<TIndividual*> persons_;
+  // Mode 8: every person in the order of the islands' walk of the last fill.
+  std::vector<TIndividual*> islandWalk_;
 };
 
 // The value index window of a mode (1-11), made when missing; not shown.

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 TKorpListBox::TKorpListBox(QWidget* parent) : QListWidget(parent) {
   setMouseTracking(true);
   viewport()->setMouseTracking(true);
@@ -49,21 +51,25 @@ void TKorpListBox::keyReleaseEvent(QKeyEvent* event) {
   if (handler && *handler) (*handler)();
 }
 
-void TKorpListBox::paintEvent(QPaintEvent* event) {
-  QListWidget::paintEvent(event);
-  if (count() > 0 || noItemsText_.isEmpty()) return;
-  QPainter painter(viewport());
-  painter.setFont(font());
+void PaintListBoxNoItemsText(QWidget* viewport, const QFont& font, const QString& text) {
+  QPainter painter(viewport);
+  painter.setFont(font);
   painter.setPen(QColor(128, 128, 128));
-  const QRect area = viewport()->rect();
+  const QRect area = viewport->rect();
   // Measured word-wrapped from x = 4 to the width less 8, then centred in the box.
   const QRect bounds(4, 0, std::max(1, area.width() - 8), area.height());
   const int flags = Qt::TextWordWrap | Qt::AlignHCenter;
-  const QRect needed = painter.boundingRect(bounds, flags, noItemsText_);
+  const QRect needed = painter.boundingRect(bounds, flags, text);
   QRect target = bounds;
   target.setTop(std::max(0, (area.height() - needed.height()) / 2));
   target.setHeight(needed.height());
-  painter.drawText(target, flags, noItemsText_);
+  painter.drawText(target, flags, text);
+}
+
+void TKorpListBox::paintEvent(QPaintEvent* event) {
+  QListWidget::paintEvent(event);
+  if (count() > 0 || noItemsText_.isEmpty()) return;
+  PaintListBoxNoItemsText(viewport(), font(), noItemsText_);
 }
 
 void TKorpListBox::UpdateHint(const QPoint& position) {

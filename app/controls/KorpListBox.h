@@ -8,6 +8,11 @@
 
 #include <functional>
 
+class QFont;
+
+// Paints the empty list's text in grey, word-wrapped and centred, over a list's viewport.
+void PaintListBoxNoItemsText(QWidget* viewport, const QFont& font, const QString& text);
+
 class TKorpListBox : public QListWidget {
   Q_OBJECT
  public:

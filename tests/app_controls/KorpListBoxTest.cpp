@@ -1,6 +1,7 @@
 // The list box's empty-list text, hot keys and hint, and the one-line rich edit's forced
 // attributes and joined lines.
 #include "app/controls/KorpListBox.h"
+#include "app/controls/KorpListView.h"
 #include "app/controls/RichEditLine.h"
 #include "model/qt/AnsiQString.h"
 #include "model/qt/UnderlineMarkedText.h"
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <gtest/gtest.h>
@@ -94,6 +96,68 @@ TEST(KorpListBoxTest, HintOnlyForItemsWiderThanTheBox) {
   EXPECT_EQ(box.HintItem(), 1);
   moveTo(QPoint(10, box.viewport()->height() - 5));
   EXPECT_EQ(box.HintItem(), -1);
+}
+
+// The long list asks for the texts of the rows it shows only, and keeps the current row as
+// the list box does.
+TEST(KorpListViewTest, MakesTheTextsOfTheShownRowsOnly) {
+  TestApplication();
+  TKorpListView list;
+  list.resize(200, 120);
+  list.SetNoItemsText(QStringLiteral("nobody"));
+  list.show();
+  QImage image = list.viewport()->grab().toImage();
+  EXPECT_TRUE(HasGreyPixel(image, QRect(0, image.height() / 3, image.width(), image.height() / 3)));
+  int asked = 0;
+  constexpr int rows = 1000000;
+  list.SetRows(rows, [&asked](int row) {
+    ++asked;
+    return QStringLiteral("row %1").arg(row);
+  });
+  QApplication::processEvents();
+  list.viewport()->grab();
+  EXPECT_EQ(list.count(), rows);
+  EXPECT_GT(asked, 0);
+  EXPECT_LT(asked, 1000);
+  list.setCurrentRow(-1);
+  EXPECT_EQ(list.currentRow(), -1);
+  QSignalSpy changes(&list, &TKorpListView::currentRowChanged);
+  list.setCurrentRow(rows - 1);
+  EXPECT_EQ(list.currentRow(), rows - 1);
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes.at(0).at(0).toInt(), rows - 1);
+  EXPECT_EQ(list.RowText(5), QStringLiteral("row 5"));
+  list.RemoveRow(0);
+  EXPECT_EQ(list.count(), rows - 1);
+  list.clear();
+  EXPECT_EQ(list.count(), 0);
+  EXPECT_EQ(list.currentRow(), -1);
+  EXPECT_EQ(list.RowText(0), QString());
+}
+
+TEST(KorpListViewTest, HotKeysAndHintAsTheListBox) {
+  TestApplication();
+  TKorpListView list;
+  list.resize(120, 100);
+  const QStringList texts{QStringLiteral("short"),
+                          QStringLiteral("a very long entry that cannot fit into this narrow box")};
+  list.SetRows(2, [&texts](int row) { return texts[row]; });
+  int fired = 0;
+  list.OnHotkeyDelete = [&] { fired = 2; };
+  list.show();
+  QTest::keyPress(&list, Qt::Key_Delete);
+  QTest::keyRelease(&list, Qt::Key_Delete);
+  EXPECT_EQ(fired, 2);
+  auto moveTo = [&](QPoint point) {
+    QMouseEvent move(QEvent::MouseMove, point, list.viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &move);
+  };
+  moveTo(list.visualRect(list.model()->index(0, 0)).center());
+  EXPECT_EQ(list.HintItem(), -1);
+  moveTo(list.visualRect(list.model()->index(1, 0)).center());
+  EXPECT_EQ(list.HintItem(), 1);
+  EXPECT_EQ(list.viewport()->toolTip(), texts[1]);
 }
 
 class RichEditLineTest : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -361,6 +363,64 @@ TEST_F(RecordsTest, IslandsOfTheFixture) {
   std::vector<TValueEntry> entries = ValueIndexEntries(tree_, ValueModeIslands);
   EXPECT_EQ(Names(PersonsOfEntry(tree_, ValueModeIslands, entries[1])),
             (std::vector<AnsiString>{"Waise, Eins", "Waise, Zwei"}));
+}
+
+// The walk that the islands' entries keep gives each island's persons as a walk of its own
+// does; a walk that no longer fits the entry is left aside.
+TEST_F(RecordsTest, IslandPersonsFromTheKeptWalk) {
+  TValueFixture f;
+  std::vector<TIndividual*> walk;
+  const std::vector<TValueEntry> entries = ValueIndexEntries(tree_, ValueModeIslands, &walk);
+  ASSERT_EQ(walk.size(), static_cast<std::size_t>(tree_.individuals.Count()));
+  for (const TValueEntry& entry : entries) {
+    SCOPED_TRACE(entry.text);
+    EXPECT_EQ(walk[entry.walkStart], entry.firstIndividual);
+    const std::vector<TIndividual*> own = IslandPersons(tree_, entry.firstIndividual);
+    EXPECT_TRUE(std::equal(own.begin(), own.end(), walk.begin() + static_cast<std::ptrdiff_t>(entry.walkStart)));
+    EXPECT_EQ(PersonsOfEntry(tree_, ValueModeIslands, entry, &walk), PersonsOfEntry(tree_, ValueModeIslands, entry));
+  }
+  std::vector<TIndividual*> stale(walk.rbegin(), walk.rend());
+  EXPECT_EQ(Names(PersonsOfEntry(tree_, ValueModeIslands, entries[1], &stale)),
+            (std::vector<AnsiString>{"Waise, Eins", "Waise, Zwei"}));
+}
+
+// The walk leaves the events out while no witness list exists: the count of the lists must
+// follow every list made and freed.
+TEST_F(RecordsTest, WitnessListsAreCounted) {
+  const long before = TWitnesses::Existing();
+  TIndividual* person = NewIndividual();
+  TEvent* event = person->events.AddNew(EventBaptism);
+  event->NeedWitnesses();
+  event->NeedWitnesses();
+  EXPECT_EQ(TWitnesses::Existing(), before + 1);
+  tree_.DeleteIndividual(person);
+  EXPECT_EQ(TWitnesses::Existing(), before);
+}
+
+// A long list is sorted by list name in parts side by side; the order is that of one stable
+// sort by the list names: equal names (also of other pairs of surname and first names, as the
+// call-name marks are left out, or differing in case) keep the tree's order.
+TEST_F(RecordsTest, ManyPersonsOfAnEntryInTheOrderOfAStableSort) {
+  const char* lastNames[] = {"Meier", "meier", "Bauer", "Zorn", "", "Ölmann", "Abel"};
+  const char* firstNames[] = {"Anna", "_Anna_", "anna", "Karl Otto", "Karl _Otto_", "", "Zoe"};
+  constexpr int count = 45000;
+  for (int i = 0; i < count; ++i) {
+    TIndividual* person = NewIndividual();
+    person->SetLastName(lastNames[(i * 7 + i / 5) % 7]);
+    person->SetFirstNames(firstNames[(i * 3 + i / 11) % 7]);
+    person->AddAttribute(EventOccupation, "Bauer");
+  }
+  TValueEntry entry;
+  entry.text = "Bauer";
+  const std::vector<TIndividual*> persons = PersonsOfEntry(tree_, ValueModeOccupations, entry);
+  std::vector<std::pair<AnsiString, TIndividual*>> named;
+  for (TIndividual* person : tree_.individuals) named.emplace_back(person->GetListName(), person);
+  std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+    return CurrentLocale().CompareText(a.first, b.first, true) < 0;
+  });
+  std::vector<TIndividual*> expected;
+  for (const auto& [name, person] : named) expected.push_back(person);
+  EXPECT_TRUE(persons == expected);
 }
 
 TEST_F(RecordsTest, IslandsOrderLargestFirst) {

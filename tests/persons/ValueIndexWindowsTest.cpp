@@ -10,6 +10,7 @@
 #include "app/EntryPoints.h"
 #include "app/Questions.h"
 #include "app/controls/KorpListBox.h"
+#include "app/controls/KorpListView.h"
 #include "model/Language.h"
 #include "model/qt/TranslateForm.h"
 #include "tests/model_qt/QtTestApplication.h"
