@@ -167,7 +167,9 @@ void TLocationsForm::FillLocationList() {
   const bool hadSelection = Listbox->currentItem() != nullptr;
   Listbox->clear();
   People->clear();
-  entries_ = CollectPlaceTexts(tree, Edit1->isVisible() ? AnsiView(pattern_) : AnsiView());
+  // The persons of a text are found when it is selected: a large file's places each have
+  // tens of thousands.
+  entries_ = CollectPlaceTexts(tree, Edit1->isVisible() ? AnsiView(pattern_) : AnsiView(), false);
   int select = -1;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     auto* item = AddListItem(Listbox, AnsiToQString(entries_[i].text));
@@ -214,8 +216,10 @@ void TLocationsForm::ListboxClick() {
     const int index = item->data(Qt::UserRole).toInt();
     std::vector<TRecordUser> rows;
     if (index >= 0 && index < static_cast<int>(entries_.size())) {
-      for (TIndividual* person : entries_[static_cast<std::size_t>(index)].persons)
-        rows.push_back({person->GetListNameWithDates(), person});
+      const std::vector<TIndividual*> persons =
+          PlaceUsers(LocationsShownTree(), entries_[static_cast<std::size_t>(index)].text);
+      rows.reserve(persons.size());
+      for (TIndividual* person : persons) rows.push_back({person->GetListNameWithDates(), person});
     }
     FillUsers(rows);
   }

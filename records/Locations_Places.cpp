@@ -3,6 +3,7 @@
 #include "model/GEDCOMclasses.h"
 #include "model/MergeSort.h"
 #include "model/Numbers.h"
+#include "model/PersonOrder.h"
 #include "model/Platform.h"
 #include "model/TextRoutines.h"
 
@@ -168,9 +169,40 @@ AnsiString PlaceSearchPattern(AnsiView searchText) {
   return pattern;
 }
 
-std::vector<TPlaceEntry> CollectPlaceTexts(TFamTree* tree, AnsiView pattern) {
+namespace {
+
+// The texts of CollectPlaceTexts without their persons, sorted by text.
+std::vector<TPlaceEntry> CollectPlaceTextsAlone(TFamTree& tree, AnsiView pattern) {
+  std::vector<TPlaceEntry> entries;
+  // Keyed by views of the records' own texts, which stay put while the list is made; a text
+  // that does not match the pattern is remembered too, so that it is matched once.
+  std::unordered_map<AnsiView, bool> seen;
+  auto take = [&](const AnsiString& text) {
+    if (text.empty()) return;
+    const auto [found, added] = seen.try_emplace(AnsiView(text), false);
+    if (!added) return;
+    if (!pattern.empty() && !MatchesWildcard(text, pattern)) return;
+    found->second = true;
+    entries.push_back({text, {}});
+  };
+  for (TIndividual* person : tree.individuals)
+    for (const TEvent* event : person->events) take(event->place);
+  for (TFamily* family : tree.families) {
+    // A family without partners names nobody, and its places count as no place of a person.
+    if (!family->husband && !family->wife) continue;
+    for (const TEvent* event : family->events) take(event->place);
+  }
+  for (const TLocation* place : tree.places) take(place->name);
+  StableMergeSort(entries, [](const TPlaceEntry& a, const TPlaceEntry& b) { return CompareTexts(a.text, b.text); });
+  return entries;
+}
+
+}  // namespace
+
+std::vector<TPlaceEntry> CollectPlaceTexts(TFamTree* tree, AnsiView pattern, bool withPersons) {
   std::vector<TPlaceEntry> entries;
   if (!tree) return entries;
+  if (!withPersons) return CollectPlaceTextsAlone(*tree, pattern);
   // Keyed by views of the records' own texts, which stay put while the list is made.
   std::unordered_map<AnsiView, std::size_t> index;  // exact text -> entry
   auto entryOf = [&](const AnsiString& text) -> TPlaceEntry* {
@@ -259,6 +291,35 @@ std::vector<TPlaceEntry> CollectPlaceTexts(TFamTree* tree, AnsiView pattern) {
   }
   StableMergeSort(entries, [](const TPlaceEntry& a, const TPlaceEntry& b) { return CompareTexts(a.text, b.text); });
   return entries;
+}
+
+std::vector<TIndividual*> PlaceUsers(TFamTree* tree, AnsiView text) {
+  std::vector<TIndividual*> persons;
+  if (!tree || text.empty()) return persons;
+  // Each person's visited flag tells the families' pass whether it is listed already.
+  for (TIndividual* person : tree->individuals) {
+    person->islandMark = false;
+    for (const TEvent* event : person->events)
+      if (event->place == text) {
+        person->islandMark = true;
+        persons.push_back(person);
+        break;
+      }
+  }
+  auto add = [&](TIndividual* person) {
+    if (!person || person->islandMark) return;
+    person->islandMark = true;
+    persons.push_back(person);
+  };
+  for (TFamily* family : tree->families)
+    for (const TEvent* event : family->events)
+      if (event->place == text) {
+        add(family->husband);
+        add(family->wife);
+        break;
+      }
+  SortPersonsByListName(persons);
+  return persons;
 }
 
 void SuggestPlaceNames(TFamTree* tree, std::vector<AnsiString>& items, AnsiView typedText) {

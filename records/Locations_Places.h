@@ -93,8 +93,12 @@ struct TPlaceEntry {
 // Every distinct non-empty place text (case counting) of the events of individuals (with the
 // individual), of families (with husband and wife; a family without partners adds nothing)
 // and the names of the place records,
-// those matching the pattern when it is not empty; sorted by text.
-std::vector<TPlaceEntry> CollectPlaceTexts(TFamTree* tree, AnsiView pattern);
+// those matching the pattern when it is not empty; sorted by text. Without persons the
+// entries' lists stay empty (PlaceUsers gives them one by one).
+std::vector<TPlaceEntry> CollectPlaceTexts(TFamTree* tree, AnsiView pattern, bool withPersons = true);
+// The persons of one place text, as the text's entry of CollectPlaceTexts lists them.
+// Overwrites the persons' visited flags (islandMark).
+std::vector<TIndividual*> PlaceUsers(TFamTree* tree, AnsiView text);
 
 // The completion of a place field: for a typed text of 3 characters or more, the distinct
 // place texts of events and names of place records beginning with it (without regard to

@@ -21,6 +21,7 @@
 #include "records/EditMultimedia.h"
 #include "records/MediaCheck.h"
 #include "records/Media_AddWizard.h"
+#include "records/Media_Kinds.h"
 #include "records/Media_Thumbnails.h"
 #include "persons/Indi_Lists.h"
 #include "records/Media_Users.h"
@@ -39,6 +40,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <set>
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 constexpr char MediaWindowPlaceName[] = "Media";
@@ -53,16 +58,46 @@ TFamTree* MediaShownTree() { return MainForm() ? MainForm()->Tree() : FamTree; }
 // ---------------------------------------------------------------------------------------
 // The item contract (app/MediaItems.h)
 
-void FillMediaIcons(QListWidget* list, const std::vector<QIcon>& kindIcons) {
-  if (!list) return;
+namespace {
+
+void SetSmallIconLooks(QListWidget* list) {
   list->setViewMode(QListView::ListMode);
   list->setIconSize(QSize(16, 16));
+}
+
+// The kinds of the media of one list: the image readers are asked for their formats once,
+// and each distinct format is looked up once.
+class TMediaListKinds {
+ public:
+  TMediaKind Of(const AnsiString& format) {
+    const auto found = known_.find(format);
+    if (found != known_.end()) return found->second;
+    const TMediaKind kind = MediaKindOf(format, pictureFormats_);
+    known_.emplace(format, kind);
+    return kind;
+  }
+
+ private:
+  std::set<AnsiString> pictureFormats_ = RegisteredPictureFormats();
+  std::unordered_map<AnsiString, TMediaKind> known_;
+};
+
+QIcon SmallKindIcon(const TMultimedia& medium, const std::vector<QIcon>& kindIcons, TMediaListKinds& kinds) {
+  const auto kind = static_cast<std::size_t>(kinds.Of(medium.format));
+  return kind < kindIcons.size() ? kindIcons[kind] : QIcon();
+}
+
+}  // namespace
+
+void FillMediaIcons(QListWidget* list, const std::vector<QIcon>& kindIcons) {
+  if (!list) return;
+  SetSmallIconLooks(list);
+  TMediaListKinds kinds;
   for (int i = 0; i < list->count(); ++i) {
     QListWidgetItem* item = list->item(i);
     const TMultimedia* medium = ItemMedium(item);
     if (!medium) continue;
-    const auto kind = static_cast<std::size_t>(MediaKindOf(medium->format));
-    item->setIcon(kind < kindIcons.size() ? kindIcons[kind] : QIcon());
+    item->setIcon(SmallKindIcon(*medium, kindIcons, kinds));
   }
 }
 
@@ -121,12 +156,13 @@ void FillMediaLargeIcons(QListWidget* list) {
   if (!IconLists().contains(list)) IconLists().append(list);
   const std::filesystem::path familyFile = MainForm() ? MainForm()->FamilyFileName() : std::filesystem::path();
   TThumbnailWorker& worker = MediaThumbnailWorker();
+  TMediaListKinds kinds;
   for (int i = 0; i < list->count(); ++i) {
     QListWidgetItem* item = list->item(i);
     TMultimedia* medium = ItemMedium(item);
     if (!medium) continue;
     const QImage now = ThumbnailNowOrQueued(*medium, familyFile, worker);
-    item->setIcon(now.isNull() ? LargeKindIcon(MediaKindOf(medium->format)) : QIcon(QPixmap::fromImage(now)));
+    item->setIcon(now.isNull() ? LargeKindIcon(kinds.Of(medium->format)) : QIcon(QPixmap::fromImage(now)));
   }
 }
 
@@ -314,18 +350,27 @@ void TMediaForm::FillMediaList() {
   // The first medium in tree order is the one selected; the list then shows them by title.
   TMultimedia* first = media.empty() ? nullptr : media.front();
   SortMediaByTitle(media);
-  for (TMultimedia* medium : media) {
-    auto* item = AddListItem(MediaList, AnsiToQString(medium->title));
-    SetItemMedium(item, medium);
-  }
   const bool icons = SetupForm() && SetupForm()->Settings.ShowMediaIcons;
-  if (icons) {
-    FillMediaLargeIcons(MediaList);
-  } else {
-    static const std::vector<QIcon> none;
-    FillMediaIcons(MediaList, main ? main->Images().SmallImages : none);
+  static const std::vector<QIcon> none;
+  const std::vector<QIcon>& kindIcons = main ? main->Images().SmallImages : none;
+  // A large file has tens of thousands of media: each item gets its small icon before it goes
+  // into the list, where every change of an item is reported to the view, and the kinds of the
+  // formats are looked up once.
+  if (!icons) SetSmallIconLooks(MediaList);
+  TMediaListKinds kinds;
+  int firstRow = -1;
+  for (std::size_t i = 0; i < media.size(); ++i) {
+    auto* item = new QListWidgetItem(AnsiToQString(media[i]->title));
+    SetItemMedium(item, media[i]);
+    if (!icons) item->setIcon(SmallKindIcon(*media[i], kindIcons, kinds));
+    MediaList->addItem(item);
+    if (media[i] == first && firstRow < 0) firstRow = static_cast<int>(i);
   }
-  if (first) SelectMedium(first);
+  if (icons) FillMediaLargeIcons(MediaList);
+  if (firstRow >= 0) {
+    MediaList->setCurrentRow(firstRow);
+    MediaList->scrollToItem(MediaList->item(firstRow));
+  }
   const bool selected = MediaList->currentItem() != nullptr;
   ButtonEditMedia->setEnabled(selected);
   ButtonDeleteMedia->setEnabled(selected);

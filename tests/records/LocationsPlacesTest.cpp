@@ -151,8 +151,15 @@ TEST_F(RecordsTest, PlacesWindowListsEachTextWithItsPersons) {
   for (const TPlaceEntry& entry : all) texts.push_back(entry.text + ":" + std::to_string(entry.persons.size()));
   EXPECT_EQ(texts, (std::vector<std::string>{"Birmingham:2", "Hamburg:1", "hamburg:1", "Zug:0"}));
   EXPECT_EQ(all[0].persons, (std::vector<TIndividual*>{bob, cid}));
+  std::vector<std::string> alone;
+  for (const TPlaceEntry& entry : CollectPlaceTexts(&tree_, "", false))
+    alone.push_back(entry.text + ":" + std::to_string(PlaceUsers(&tree_, entry.text).size()));
+  EXPECT_EQ(alone, texts);
   std::vector<std::string> found;
   for (const TPlaceEntry& entry : CollectPlaceTexts(&tree_, PlaceSearchPattern("ham"))) found.push_back(entry.text);
+  EXPECT_EQ(found, (std::vector<std::string>{"Birmingham", "Hamburg", "hamburg"}));
+  found.clear();
+  for (const TPlaceEntry& entry : CollectPlaceTexts(&tree_, PlaceSearchPattern("ham"), false)) found.push_back(entry.text);
   EXPECT_EQ(found, (std::vector<std::string>{"Birmingham", "Hamburg", "hamburg"}));
 }
 
@@ -175,6 +182,14 @@ TEST_F(RecordsTest, PlacesWindowListsAPersonOnceUnderEachText) {
   EXPECT_EQ(all[0].persons, (std::vector<TIndividual*>{ann, secondDan, firstDan}));
   EXPECT_EQ(all[1].text, "Zug");
   EXPECT_EQ(all[1].persons, (std::vector<TIndividual*>{ann, firstDan}));
+  // The window lists the texts alone and asks for the persons of the one selected.
+  std::vector<TPlaceEntry> texts = CollectPlaceTexts(&tree_, "", false);
+  ASSERT_EQ(texts.size(), all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(texts[i].text, all[i].text);
+    EXPECT_TRUE(texts[i].persons.empty());
+    EXPECT_EQ(PlaceUsers(&tree_, all[i].text), all[i].persons) << all[i].text;
+  }
 }
 
 TEST_F(RecordsTest, SuggestPlaceNamesOnlyForAFewMatches) {
