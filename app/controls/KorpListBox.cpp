@@ -72,21 +72,40 @@ void TKorpListBox::paintEvent(QPaintEvent* event) {
   PaintListBoxNoItemsText(viewport(), font(), noItemsText_);
 }
 
-void TKorpListBox::UpdateHint(const QPoint& position) {
-  QListWidgetItem* under = itemAt(position);
+void UpdateListBoxHint(QAbstractItemView& list, const QPoint& position, int& hintRow,
+                       const std::function<QString(int)>& textOf) {
+  const QModelIndex under = list.indexAt(position);
   int wanted = -1;
-  if (under) {
-    const int textWidth = fontMetrics().horizontalAdvance(under->text()) + 4;
-    if (textWidth > viewport()->width() - 4) wanted = row(under);
+  QString text;
+  if (under.isValid()) {
+    text = textOf(under.row());
+    const int textWidth = list.fontMetrics().horizontalAdvance(text) + 4;
+    if (textWidth > list.viewport()->width() - 4) wanted = under.row();
   }
-  if (wanted == hintItem_) return;
-  hintItem_ = wanted;
+  if (wanted == hintRow) return;
+  hintRow = wanted;
   if (wanted < 0) {
     QToolTip::hideText();
-    viewport()->setToolTip(QString());
+    list.viewport()->setToolTip(QString());
   } else {
-    viewport()->setToolTip(under->text());
+    list.viewport()->setToolTip(text);
   }
+}
+
+bool ListBoxHintEvent(QAbstractItemView& list, QEvent* event, int& hintRow, const std::function<QString(int)>& textOf) {
+  if (event->type() == QEvent::Leave) UpdateListBoxHint(list, QPoint(-1, -1), hintRow, textOf);
+  if (event->type() != QEvent::ToolTip) return false;
+  auto* help = static_cast<QHelpEvent*>(event);
+  UpdateListBoxHint(list, help->pos(), hintRow, textOf);
+  if (hintRow < 0)
+    QToolTip::hideText();
+  else
+    QToolTip::showText(help->globalPos(), textOf(hintRow), list.viewport());
+  return true;
+}
+
+void TKorpListBox::UpdateHint(const QPoint& position) {
+  UpdateListBoxHint(*this, position, hintItem_, [this](int row) { return item(row)->text(); });
 }
 
 void TKorpListBox::mouseMoveEvent(QMouseEvent* event) {
@@ -100,16 +119,6 @@ void TKorpListBox::leaveEvent(QEvent* event) {
 }
 
 bool TKorpListBox::viewportEvent(QEvent* event) {
-  if (event->type() == QEvent::Leave) UpdateHint(QPoint(-1, -1));
-  if (event->type() == QEvent::ToolTip) {
-    auto* help = static_cast<QHelpEvent*>(event);
-    UpdateHint(help->pos());
-    if (hintItem_ < 0) {
-      QToolTip::hideText();
-      return true;
-    }
-    QToolTip::showText(help->globalPos(), item(hintItem_)->text(), viewport());
-    return true;
-  }
+  if (ListBoxHintEvent(*this, event, hintItem_, [this](int row) { return item(row)->text(); })) return true;
   return QListWidget::viewportEvent(event);
 }

@@ -8,10 +8,21 @@
 
 #include <functional>
 
+class QAbstractItemView;
+class QEvent;
 class QFont;
+class QPoint;
 
 // Paints the empty list's text in grey, word-wrapped and centred, over a list's viewport.
 void PaintListBoxNoItemsText(QWidget* viewport, const QFont& font, const QString& text);
+
+// The hint of a list of one column, whose row texts `textOf` gives: `hintRow` becomes the row
+// under `position` whose text is wider than the list (-1 for none), and the viewport's tool
+// tip follows it.
+void UpdateListBoxHint(QAbstractItemView& list, const QPoint& position, int& hintRow,
+                       const std::function<QString(int)>& textOf);
+// The list's viewport events of the hint (leave, tool tip); true when the event is handled.
+bool ListBoxHintEvent(QAbstractItemView& list, QEvent* event, int& hintRow, const std::function<QString(int)>& textOf);
 
 class TKorpListBox : public QListWidget {
   Q_OBJECT

@@ -2,10 +2,8 @@
 
 #include "app/controls/KorpListBox.h"
 
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QToolTip>
 
 #include <algorithm>
 #include <utility>
@@ -96,22 +94,7 @@ void TKorpListView::paintEvent(QPaintEvent* event) {
 }
 
 void TKorpListView::UpdateHint(const QPoint& position) {
-  const QModelIndex under = indexAt(position);
-  int wanted = -1;
-  QString text;
-  if (under.isValid()) {
-    text = rows_->Text(under.row());
-    const int textWidth = fontMetrics().horizontalAdvance(text) + 4;
-    if (textWidth > viewport()->width() - 4) wanted = under.row();
-  }
-  if (wanted == hintItem_) return;
-  hintItem_ = wanted;
-  if (wanted < 0) {
-    QToolTip::hideText();
-    viewport()->setToolTip(QString());
-  } else {
-    viewport()->setToolTip(text);
-  }
+  UpdateListBoxHint(*this, position, hintItem_, [this](int row) { return rows_->Text(row); });
 }
 
 void TKorpListView::mouseMoveEvent(QMouseEvent* event) {
@@ -125,16 +108,6 @@ void TKorpListView::leaveEvent(QEvent* event) {
 }
 
 bool TKorpListView::viewportEvent(QEvent* event) {
-  if (event->type() == QEvent::Leave) UpdateHint(QPoint(-1, -1));
-  if (event->type() == QEvent::ToolTip) {
-    auto* help = static_cast<QHelpEvent*>(event);
-    UpdateHint(help->pos());
-    if (hintItem_ < 0) {
-      QToolTip::hideText();
-      return true;
-    }
-    QToolTip::showText(help->globalPos(), rows_->Text(hintItem_), viewport());
-    return true;
-  }
+  if (ListBoxHintEvent(*this, event, hintItem_, [this](int row) { return rows_->Text(row); })) return true;
   return QListView::viewportEvent(event);
 }
