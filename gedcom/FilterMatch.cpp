@@ -26,6 +26,52 @@ int TitleEventKind() {
   return kind;
 }
 
+// Hands `leavesNone` each surname text that a surname search looks at, in order: the person's
+// own, then as the options say the partners', the children's, the titles and the further
+// names'; true as soon as one answers true (no searched word is left).
+template <class LeavesNone>
+bool VisitSearchedSurnameTexts(const TIndividual& individual, const TNameSearchOptions& options, LeavesNone&& leavesNone) {
+  if (leavesNone(individual.LastName())) return true;
+  if (options.partners) {
+    for (const TFamily* family : individual.Families()) {
+      const TIndividual* partner = family->husband == &individual ? family->wife : family->husband;
+      if (partner && leavesNone(partner->LastName())) return true;
+    }
+  }
+  if (options.children) {
+    for (const TFamily* family : individual.Families()) {
+      for (int i = 0; i < family->children.GetCount(); ++i) {
+        const TIndividual* child = family->children.GetChild(i);
+        if (child && leavesNone(child->LastName())) return true;
+      }
+    }
+  }
+  if (options.titles) {
+    for (const TEvent* event : individual.events) {
+      if (event->kind == TitleEventKind() && leavesNone(event->description)) return true;
+    }
+  }
+  if (options.furtherNames) {
+    for (const TName* name : individual.Names()) {
+      if (leavesNone(name->lastName)) return true;
+    }
+  }
+  return false;
+}
+
+// The same for a first-name search: the person's first names, then the further names'.
+template <class LeavesNone>
+bool VisitSearchedFirstNameTexts(const TIndividual& individual, const TNameSearchOptions& options,
+                                 LeavesNone&& leavesNone) {
+  if (leavesNone(individual.FirstNames())) return true;
+  if (options.furtherNames) {
+    for (const TName* name : individual.Names()) {
+      if (leavesNone(name->firstNames)) return true;
+    }
+  }
+  return false;
+}
+
 bool FieldNumberAtMost(TIndividual& individual, const TFilter& filter) {
   AnsiString field = FieldTextOrEmpty(individual, UpperCaseText(filter.Attribute));
   return StrToIntDef(field, 0) <= StrToIntDef(filter.Value, -1);
@@ -51,32 +97,9 @@ bool SurnameMatches(const TIndividual& individual, AnsiView text, const TNameSea
   const int precision = options.precision;
   Words searched;
   SplitWords(text, searched, precision);
-  if (!RemoveWordsOf(individual.LastName(), searched, precision)) return true;
-
-  if (options.partners) {
-    for (const TFamily* family : individual.Families()) {
-      const TIndividual* partner = family->husband == &individual ? family->wife : family->husband;
-      if (partner && !RemoveWordsOf(partner->LastName(), searched, precision)) return true;
-    }
-  }
-  if (options.children) {
-    for (const TFamily* family : individual.Families()) {
-      for (int i = 0; i < family->children.GetCount(); ++i) {
-        const TIndividual* child = family->children.GetChild(i);
-        if (child && !RemoveWordsOf(child->LastName(), searched, precision)) return true;
-      }
-    }
-  }
-  if (options.titles) {
-    for (const TEvent* event : individual.events) {
-      if (event->kind == TitleEventKind() && !RemoveWordsOf(event->description, searched, precision)) return true;
-    }
-  }
-  if (options.furtherNames) {
-    for (const TName* name : individual.Names()) {
-      if (!RemoveWordsOf(name->lastName, searched, precision)) return true;
-    }
-  }
+  if (VisitSearchedSurnameTexts(individual, options,
+                                [&](AnsiView name) { return !RemoveWordsOf(name, searched, precision); }))
+    return true;
   return searched.empty();
 }
 
@@ -84,12 +107,9 @@ bool FirstNamesMatches(const TIndividual& individual, AnsiView text, const TName
   const int precision = options.precision;
   Words searched;
   SplitWords(text, searched, precision);
-  if (!RemoveWordsOf(individual.FirstNames(), searched, precision)) return true;
-  if (options.furtherNames) {
-    for (const TName* name : individual.Names()) {
-      if (!RemoveWordsOf(name->firstNames, searched, precision)) return true;
-    }
-  }
+  if (VisitSearchedFirstNameTexts(individual, options,
+                                  [&](AnsiView name) { return !RemoveWordsOf(name, searched, precision); }))
+    return true;
   return searched.empty();
 }
 
@@ -120,54 +140,22 @@ std::uint64_t TPreparedNameSearch::Matched(AnsiView name) const {
 bool TPreparedNameSearch::SurnameMatches(const TIndividual& individual) const {
   if (!prepared_) return ::SurnameMatches(individual, text_, options_);
   std::uint64_t left = all_;
-  // Whether the name leaves any searched word unmatched.
-  auto remains = [&](AnsiView name) {
-    if (left == 0) return false;
-    left &= ~Matched(name);
-    return left != 0;
-  };
-  if (!remains(individual.LastName())) return true;
-  if (options_.partners) {
-    for (const TFamily* family : individual.Families()) {
-      const TIndividual* partner = family->husband == &individual ? family->wife : family->husband;
-      if (partner && !remains(partner->LastName())) return true;
-    }
-  }
-  if (options_.children) {
-    for (const TFamily* family : individual.Families()) {
-      for (int i = 0; i < family->children.GetCount(); ++i) {
-        const TIndividual* child = family->children.GetChild(i);
-        if (child && !remains(child->LastName())) return true;
-      }
-    }
-  }
-  if (options_.titles) {
-    for (const TEvent* event : individual.events) {
-      if (event->kind == TitleEventKind() && !remains(event->description)) return true;
-    }
-  }
-  if (options_.furtherNames) {
-    for (const TName* name : individual.Names()) {
-      if (!remains(name->lastName)) return true;
-    }
-  }
+  if (VisitSearchedSurnameTexts(individual, options_, [&](AnsiView name) { return LeavesNone(left, name); }))
+    return true;
   return left == 0;
 }
 
 bool TPreparedNameSearch::FirstNamesMatches(const TIndividual& individual) const {
   if (!prepared_) return ::FirstNamesMatches(individual, text_, options_);
   std::uint64_t left = all_;
-  auto remains = [&](AnsiView name) {
-    if (left == 0) return false;
-    left &= ~Matched(name);
-    return left != 0;
-  };
-  if (!remains(individual.FirstNames())) return true;
-  if (options_.furtherNames) {
-    for (const TName* name : individual.Names()) {
-      if (!remains(name->firstNames)) return true;
-    }
-  }
+  if (VisitSearchedFirstNameTexts(individual, options_, [&](AnsiView name) { return LeavesNone(left, name); }))
+    return true;
+  return left == 0;
+}
+
+bool TPreparedNameSearch::LeavesNone(std::uint64_t& left, AnsiView name) const {
+  if (left == 0) return true;
+  left &= ~Matched(name);
   return left == 0;
 }
 

@@ -52,6 +52,8 @@ class TPreparedNameSearch {
  private:
   // The searched words, by their place in the text, that a word of the name matches.
   std::uint64_t Matched(AnsiView name) const;
+  // Takes the searched words that the name matches out of `left`; true when none is left.
+  bool LeavesNone(std::uint64_t& left, AnsiView name) const;
 
   AnsiString text_;
   TNameSearchOptions options_;
